@@ -1,0 +1,22 @@
+#pragma once
+// Command-line options of the game binary.
+#include <string>
+#include <vector>
+
+#include "platform/core/result.h"
+
+namespace mw::app {
+
+struct Options {
+  bool help = false;
+  bool version = false;
+  bool headless = false;
+  std::string data_dir;  // empty: the default data directory
+  int frames = -1;       // stop after this many frames (-1: run until quit)
+  std::vector<std::string> rest;  // a tool's sub-command and its arguments
+};
+
+Result<Options> parse_options(const std::vector<std::string>& args);
+std::string usage();
+
+}  // namespace mw::app

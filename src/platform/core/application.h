@@ -1,0 +1,52 @@
+#pragma once
+// The application as the game sees it: its private data directory, opening addresses in the
+// system browser, quitting, and the graphics quality level.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/core/preferences.h"
+#include "platform/core/result.h"
+
+namespace mw {
+
+class Application {
+ public:
+  // data_dir empty: $XDG_DATA_HOME/marrowind, else ~/.local/share/marrowind.
+  explicit Application(std::string data_dir = {});
+
+  static std::string default_data_dir();
+  const std::string& persistent_data_path() const { return data_dir_; }
+  Preferences& prefs() { return prefs_; }
+
+  // Opens an http or https address in the system browser, started directly (no shell).
+  // Any other scheme is refused with an error.
+  Status open_url(const std::string& url);
+  // Tests and headless runs replace the launcher; the default starts xdg-open.
+  using UrlOpener = std::function<Status(const std::string&)>;
+  void set_url_opener(UrlOpener opener) { opener_ = std::move(opener); }
+  static bool is_web_address(const std::string& url);
+
+  void quit() { quit_requested_ = true; }
+  bool quit_requested() const { return quit_requested_; }
+
+  // Quality levels 0 ("Very Low") to 5 ("Ultra").
+  static const std::vector<std::string>& quality_names();
+  int quality_level() const { return quality_; }
+  void set_quality_level(int level);
+
+  // The running application; set by the constructor, cleared by the destructor.
+  static Application* current();
+  ~Application();
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
+
+ private:
+  std::string data_dir_;
+  Preferences prefs_;
+  UrlOpener opener_;
+  bool quit_requested_ = false;
+  int quality_ = 2;
+};
+
+}  // namespace mw

@@ -1,0 +1,46 @@
+#include "platform/core/input.h"
+
+#include <algorithm>
+
+namespace mw {
+
+void InputState::begin_frame() {
+  went_down_.fill(false);
+  went_up_.fill(false);
+  mouse_down_.fill(false);
+  mouse_up_.fill(false);
+  axes_["Mouse ScrollWheel"] = 0;
+  pointer_delta_ = {};
+  std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
+  for (auto& t : touches_) {
+    t.phase = TouchPhase::Stationary;
+    t.delta = {};
+  }
+}
+
+void InputState::set_key(Key k, bool down) {
+  auto i = index(k);
+  if (down && !held_[i]) went_down_[i] = true;
+  if (!down && held_[i]) went_up_[i] = true;
+  held_[i] = down;
+}
+
+float InputState::get_axis(const std::string& name) const {
+  auto it = axes_.find(name);
+  return it == axes_.end() ? 0.0f : it->second;
+}
+
+void InputState::set_pointer(Vec2 pos) {
+  pointer_delta_ = pointer_delta_ + (pos - pointer_);
+  pointer_ = pos;
+}
+
+void InputState::set_mouse_button(int b, bool down) {
+  if (b < 0 || b >= 3) return;
+  auto i = static_cast<std::size_t>(b);
+  if (down && !mouse_[i]) mouse_down_[i] = true;
+  if (!down && mouse_[i]) mouse_up_[i] = true;
+  mouse_[i] = down;
+}
+
+}  // namespace mw

@@ -1,0 +1,196 @@
+#pragma once
+// World: the running game. Owns the scene objects, time, input, the scene list, delayed calls,
+// step routines and the main-thread executor, and steps them frame by frame.
+//
+// One frame, step(dt):
+//   1. input.begin_frame() has been called by the shell, which then filled this frame's input;
+//   2. work posted to the main-thread executor runs;
+//   3. a scene load requested earlier takes effect: the old scene's objects (but survivors)
+//      are destroyed, the new scene is built (on_create / on_enable run as objects appear);
+//   4. start() of every component that has not started;
+//   5. physics steps, as many as the scaled frame time fills (0.02 s each): fixed_update() of
+//      every component, then the physics system's step, which reports triggers and collisions;
+//   6. update() of every component;
+//   7. delayed calls that are due; routines waiting for the next frame or for a time;
+//   8. late_update() of every component;
+//   9. the frame's drawing (the shell's callback);
+//  10. routines waiting for the end of the frame;
+//  11. destroyed objects and components are freed.
+// destroy() runs on_disable and on_destroy at once and takes the component out of every later
+// phase; the memory goes at the end of the frame, so pointers held during the frame stay valid.
+// Components created during a frame take part from their first start() on.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/executor.h"
+#include "platform/core/game_object.h"
+#include "platform/core/input.h"
+#include "platform/core/random.h"
+#include "platform/core/time.h"
+
+namespace mw {
+
+// The physics engine plugs in here (platform/physics); the world steps it.
+class PhysicsSystem {
+ public:
+  virtual ~PhysicsSystem() = default;
+  virtual void step(float dt) = 0;
+};
+
+// A background scene load in progress: progress runs from 0 to 1; done once the new scene
+// has replaced the old one.
+struct SceneLoad {
+  std::string scene;
+  float progress = 0;
+  bool done = false;
+};
+
+class World {
+ public:
+  World();
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // ---- objects
+  GameObject& create_object(std::string name, GameObject* parent = nullptr);
+  // Active objects only, as the game looks them up.
+  GameObject* find(const std::string& name) const;
+  GameObject* find_with_tag(const std::string& tag) const;
+  std::vector<GameObject*> find_all_with_tag(const std::string& tag) const;
+  // Any object, active or not (tests, tools).
+  GameObject* find_any(const std::string& name) const;
+  template <typename T>
+  std::vector<T*> find_components(bool include_inactive = false) const {
+    std::vector<T*> out;
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed() && (include_inactive || c->is_active_and_enabled()))
+        out.push_back(t);
+    return out;
+  }
+  std::vector<GameObject*> roots() const;
+  std::size_t object_count() const { return objects_.size(); }
+
+  // ---- frame
+  void step(float unscaled_dt);
+  using DrawCallback = std::function<void()>;
+  void set_draw_callback(DrawCallback cb) { draw_ = std::move(cb); }
+
+  Time& time() { return time_; }
+  const Time& time() const { return time_; }
+  void set_time_scale(float s) { time_.time_scale = s < 0 ? 0 : s; }
+  InputState& input() { return input_; }
+  MainThreadExecutor& executor() { return executor_; }
+  Random& random() { return random_; }
+
+  void set_physics(std::shared_ptr<PhysicsSystem> p) { physics_ = std::move(p); }
+  PhysicsSystem* physics() const { return physics_.get(); }
+  // Systems owned by the world for its lifetime (physics world, vehicle registry, mixer...).
+  template <typename T>
+  T* service() const {
+    for (auto& s : services_)
+      if (auto* t = dynamic_cast<Holder<T>*>(s.get())) return t->value.get();
+    return nullptr;
+  }
+  template <typename T>
+  T& add_service(std::shared_ptr<T> v) {
+    T& ref = *v;
+    services_.push_back(std::make_unique<Holder<T>>(std::move(v)));
+    return ref;
+  }
+
+  // ---- scenes
+  using SceneBuilder = std::function<void(World&)>;
+  // The list index of a scene is its registration order.
+  void register_scene(const std::string& name, SceneBuilder builder);
+  int scene_count() const { return static_cast<int>(scenes_.size()); }
+  int scene_index(const std::string& name) const;  // -1 if unknown
+  // Takes effect at the next frame boundary. Unknown scenes are logged and ignored.
+  void load_scene(const std::string& name);
+  void load_scene(int index);
+  // The same in the background: takes a few frames, reporting progress.
+  std::shared_ptr<SceneLoad> load_scene_async(const std::string& name);
+  std::shared_ptr<SceneLoad> load_scene_async(int index);
+  // Builds a scene now, outside the frame (start-up, tests).
+  void load_scene_now(const std::string& name);
+  const std::string& active_scene() const { return active_scene_; }
+  std::vector<std::function<void(const std::string&)>> on_scene_loaded;
+
+  // ---- internals used by GameObject and Component
+  void destroy(GameObject& o);
+  void destroy(Component& c);
+  void schedule_invoke(Component& c, std::string name, float seconds, std::function<void()> call);
+  void cancel_invoke(const Component& c, std::string_view name, bool any_name);
+  bool is_invoking(const Component& c, std::string_view name) const;
+  void start_routine(Component& c, Routine r);
+  void stop_routines(const Component& c);
+  void register_component(std::shared_ptr<Component> c);
+  void register_object(std::shared_ptr<GameObject> o);
+  bool in_step() const { return in_step_; }
+
+  // The world the game runs in (set while a world exists).
+  static World* current();
+
+ private:
+  struct HolderBase {
+    virtual ~HolderBase() = default;
+  };
+  template <typename T>
+  struct Holder : HolderBase {
+    explicit Holder(std::shared_ptr<T> v) : value(std::move(v)) {}
+    std::shared_ptr<T> value;
+  };
+  struct Invoke {
+    std::weak_ptr<Component> target;
+    std::uint64_t owner_id;
+    std::string name;
+    double due;
+    std::uint64_t seq;
+    std::function<void()> call;
+  };
+  struct RoutineSlot {
+    std::weak_ptr<Component> owner;
+    std::uint64_t owner_id;
+    Routine::Handle handle;
+    double due = 0;  // for timed waits
+    bool running = false, cancelled = false;
+  };
+
+  void apply_pending_load();
+  void run_starts();
+  template <typename F>
+  void for_each_live(F&& f);
+  void fire_invokes();
+  void resume_routines(bool end_of_frame_phase);
+  void resume(RoutineSlot& slot);
+  void schedule_wait(RoutineSlot& slot);
+  void remove_destroyed();
+  void unload_scene_objects();
+
+  std::vector<std::shared_ptr<GameObject>> objects_;
+  std::vector<std::shared_ptr<Component>> components_;
+  std::vector<Invoke> invokes_;
+  std::vector<std::unique_ptr<RoutineSlot>> routines_;
+  std::vector<std::unique_ptr<HolderBase>> services_;
+  std::vector<std::pair<std::string, SceneBuilder>> scenes_;
+  std::string active_scene_;
+  std::string pending_scene_;
+  std::shared_ptr<SceneLoad> pending_async_;
+  int async_frames_ = 0;
+  std::shared_ptr<PhysicsSystem> physics_;
+  DrawCallback draw_;
+  Time time_;
+  InputState input_;
+  MainThreadExecutor executor_;
+  Random random_;
+  double fixed_accumulator_ = 0;
+  std::uint64_t next_component_id_ = 1;
+  std::uint64_t next_invoke_seq_ = 1;
+  bool in_step_ = false;
+  bool has_destroyed_ = false;
+};
+
+}  // namespace mw

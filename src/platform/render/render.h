@@ -1,0 +1,62 @@
+#pragma once
+// What the renderer draws, as components on scene objects: meshes with simple materials,
+// cameras and lights. The desktop shell reads these; nothing here touches a graphics API.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+
+namespace mw {
+
+enum class MeshShape { Box, Sphere, Cylinder, Cone, Plane, Custom };
+
+struct Material {
+  Color color = Color::white();
+  Color emission = {0, 0, 0, 1};  // glow (checkpoint gates, lit lamps)
+  float roughness = 0.8f;
+  std::string pattern;  // a named procedural pattern: "road", "snow", "bark"...
+  bool transparent = false;
+};
+
+// A mesh in the object's local frame; size is the full extent along each axis
+// (a cylinder's axis is local y).
+class MeshRenderer : public Component {
+ public:
+  MeshShape shape = MeshShape::Box;
+  Vec3 size{1, 1, 1};
+  Material material;
+  bool cast_shadows = true;
+  // For MeshShape::Custom: triangles in the local frame.
+  std::vector<Vec3> vertices;
+  std::vector<std::uint32_t> indices;
+};
+
+class Camera : public Component {
+ public:
+  float field_of_view = 60;  // vertical, degrees
+  float near_clip = 0.1f, far_clip = 1000;
+  int depth = 0;  // the highest active camera draws the scene
+  Color background{0.62f, 0.70f, 0.78f, 1};
+};
+
+enum class LightKind { Directional, Spot, Point };
+
+class Light : public Component {
+ public:
+  LightKind kind = LightKind::Directional;
+  Color color = Color::white();
+  float intensity = 1;
+  float range = 30;       // spot and point
+  float spot_angle = 45;  // full cone angle, degrees
+};
+
+// Scene-wide look: fog and ambient light.
+struct Environment {
+  Color ambient{0.35f, 0.38f, 0.42f, 1};
+  Color fog_color{0.75f, 0.80f, 0.85f, 1};
+  float fog_density = 0.004f;
+};
+
+}  // namespace mw

@@ -1,0 +1,51 @@
+#include "platform/ui/ui_driver.h"
+
+#include "platform/ui/widgets.h"
+
+namespace mw {
+
+Result<GameObject*> UiDriver::find(const std::string& name) const {
+  if (auto* o = world_.find_any(name)) return o;
+  return Error{"no object named \"" + name + "\" in scene \"" + world_.active_scene() + "\""};
+}
+
+Status UiDriver::click(const std::string& name) {
+  auto o = find(name);
+  if (!o) return Error{o.error()};
+  GameObject* g = *o;
+  if (!g->active_in_hierarchy()) return Error{"\"" + name + "\" is hidden"};
+  if (auto* b = g->get_component<Button>()) {
+    if (!b->click()) return Error{"button \"" + name + "\" is not interactable"};
+    return {};
+  }
+  if (auto* t = g->get_component<Toggle>()) {
+    if (!t->click()) return Error{"toggle \"" + name + "\" is not interactable"};
+    return {};
+  }
+  return Error{"\"" + name + "\" has no button or toggle"};
+}
+
+Result<std::string> UiDriver::label(const std::string& name) const {
+  auto o = find(name);
+  if (!o) return Error{o.error()};
+  if (auto* t = (*o)->get_component<Text>()) return t->text;
+  if (auto* t = (*o)->get_component_in_children<Text>(true)) return t->text;
+  return Error{"\"" + name + "\" has no text label"};
+}
+
+Result<bool> UiDriver::shown(const std::string& name) const {
+  auto o = find(name);
+  if (!o) return Error{o.error()};
+  return (*o)->active_in_hierarchy();
+}
+
+Status UiDriver::set_slider(const std::string& name, float value) {
+  auto o = find(name);
+  if (!o) return Error{o.error()};
+  auto* s = (*o)->get_component<Slider>();
+  if (!s) return Error{"\"" + name + "\" has no slider"};
+  s->set_value(value);
+  return {};
+}
+
+}  // namespace mw

@@ -1,0 +1,28 @@
+#pragma once
+// Drives the UI of a running world by object name, as a player would: the test helper and the
+// engine behind --script. Every call that names an object that is not there says so.
+#include <string>
+
+#include "platform/core/result.h"
+#include "platform/core/world.h"
+
+namespace mw {
+
+class UiDriver {
+ public:
+  explicit UiDriver(World& world) : world_(world) {}
+
+  // Any object, shown or hidden.
+  Result<GameObject*> find(const std::string& name) const;
+  // Clicks the Button or Toggle on the named object; an error if it is missing, hidden or
+  // not interactable.
+  Status click(const std::string& name);
+  Result<std::string> label(const std::string& name) const;
+  Result<bool> shown(const std::string& name) const;
+  Status set_slider(const std::string& name, float value);
+
+ private:
+  World& world_;
+};
+
+}  // namespace mw

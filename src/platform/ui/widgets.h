@@ -1,0 +1,148 @@
+#pragma once
+// The UI control model: what the game sets and reads. The desktop shell draws it and feeds it
+// clicks and drags; tests drive it directly. Layout is in the 16:9 reference frame, 1920×1080,
+// origin top-left, so it scales to any window.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+
+namespace mw {
+
+template <typename... Args>
+class Event {
+ public:
+  using Handler = std::function<void(Args...)>;
+  void add_listener(Handler h) { handlers_.push_back(std::move(h)); }
+  void remove_all_listeners() { handlers_.clear(); }
+  void invoke(Args... args) const {
+    auto copy = handlers_;  // a handler may add or clear listeners
+    for (auto& h : copy) h(args...);
+  }
+  std::size_t listener_count() const { return handlers_.size(); }
+
+ private:
+  std::vector<Handler> handlers_;
+};
+
+struct Rect {
+  float x = 0, y = 0, w = 0, h = 0;
+  bool contains(Vec2 p) const { return p.x >= x && p.y >= y && p.x <= x + w && p.y <= y + h; }
+};
+
+// Placement of a UI object inside its parent's rectangle (or the screen): the anchor is a point
+// of the parent (0..1 each way), the offset moves the object's centre from it, in reference pixels.
+class RectTransform : public Component {
+ public:
+  Vec2 anchor{0.5f, 0.5f};
+  Vec2 offset;
+  Vec2 size{200, 80};
+  // Stretch to the parent's rectangle, less the margins (ignores anchor, offset, size).
+  bool stretch = false;
+  float margin = 0;
+
+  Rect screen_rect() const;
+  static constexpr float kReferenceWidth = 1920, kReferenceHeight = 1080;
+};
+
+// A screen-space layer of UI; higher sort orders draw on top.
+class Canvas : public Component {
+ public:
+  int sort_order = 0;
+  // Drawn after the canvas's controls (the FPS read-out draws here).
+  std::function<void()> overlay;
+};
+
+enum class TextAlign { Left, Center, Right };
+
+class Text : public Component {
+ public:
+  std::string text;
+  Color color = Color::white();
+  float font_size = 36;
+  TextAlign align = TextAlign::Center;
+};
+
+enum class FillMethod { None, Horizontal, Vertical, Radial };
+
+class Image : public Component {
+ public:
+  std::string sprite;  // name of the picture (drawn by the shell); empty: a flat rectangle
+  Color color = Color::white();
+  FillMethod fill_method = FillMethod::None;
+  float fill_amount() const { return fill_amount_; }
+  void set_fill_amount(float v) { fill_amount_ = clamp01(v); }
+
+ private:
+  float fill_amount_ = 1;
+};
+
+class Button : public Component {
+ public:
+  bool interactable = true;
+  Event<> on_click;
+  // A press by the player or a test: runs the handlers if the button is shown and interactable.
+  bool click();
+};
+
+class Toggle : public Component {
+ public:
+  Event<bool> on_value_changed;
+  bool interactable = true;
+  bool is_on() const { return is_on_; }
+  // Raises on_value_changed only when the value changes.
+  void set_is_on(bool on);
+  void set_is_on_without_notify(bool on) { is_on_ = on; }
+  bool click();
+
+ private:
+  bool is_on_ = false;
+};
+
+class Slider : public Component {
+ public:
+  Event<float> on_value_changed;
+  bool interactable = true;
+  bool whole_numbers = false;
+  float min_value() const { return min_; }
+  float max_value() const { return max_; }
+  void set_range(float min, float max);
+  float value() const { return value_; }
+  // Keeps the value within the range (rounded with whole_numbers); raises on_value_changed
+  // only when the kept value differs from the old one.
+  void set_value(float v);
+  void set_value_without_notify(float v) { value_ = constrain(v); }
+  float normalized_value() const { return max_ > min_ ? (value_ - min_) / (max_ - min_) : 0.0f; }
+
+ private:
+  float constrain(float v) const;
+  float min_ = 0, max_ = 1, value_ = 0;
+};
+
+class Scrollbar : public Component {
+ public:
+  Event<float> on_value_changed;
+  float size = 0.2f;  // the handle's share of the track
+  bool vertical = true;
+  float value() const { return value_; }
+  void set_value(float v);
+
+ private:
+  float value_ = 0;
+};
+
+// The colour picker of the colour shops.
+class ColorPicker : public Component {
+ public:
+  Event<Color> on_value_changed;
+  Color color() const { return color_; }
+  // Raises on_value_changed only when the colour differs from the current one.
+  void set_color(Color c);
+
+ private:
+  Color color_ = Color::white();
+};
+
+}  // namespace mw
