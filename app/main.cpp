@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "options.h"
+#include "tools.h"
 #include "platform/core/application.h"
 #include "platform/core/headless.h"
 #include "platform/core/log.h"
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (!opts->rest.empty()) {
+    if (auto rc = mw::app::run_tool(opts->rest)) return *rc;
     std::fprintf(stderr, "marrowind: unknown command %s\n\n%s", opts->rest[0].c_str(), mw::app::usage().c_str());
     return 2;
   }

@@ -1,6 +1,7 @@
 #include "options.h"
 
 #include <charconv>
+#include <cstddef>
 
 namespace mw::app {
 
@@ -44,7 +45,9 @@ Result<Options> parse_options(const std::vector<std::string>& args) {
     } else if (!a.empty() && a[0] == '-' && o.rest.empty()) {
       return Error{"unknown option " + a};
     } else {
-      o.rest.push_back(a);
+      // A sub-command takes the rest of the line as its own arguments.
+      o.rest.assign(args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
+      break;
     }
   }
   return o;
