@@ -346,10 +346,12 @@ std::shared_ptr<SceneLoad> World::load_scene_async(int index) {
 }
 
 void World::unload_scene_objects() {
-  for (auto& o : objects_)
-    if (!o->parent_ && !o->keep_on_load_ && !o->destroying_) destroy(*o);
   bool was = in_step_;
-  in_step_ = true;  // keep destroy() from re-entering removal
+  in_step_ = true;  // keep destroy() from freeing objects while we walk the list
+  std::vector<GameObject*> doomed;
+  for (auto& o : objects_)
+    if (!o->parent_ && !o->keep_on_load_ && !o->destroying_) doomed.push_back(o.get());
+  for (GameObject* o : doomed) destroy(*o);
   remove_destroyed();
   in_step_ = was;
 }

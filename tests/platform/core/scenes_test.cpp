@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/headless.h"
+#include "platform/core/world.h"
+#include "probe.h"
+
+using mw::test::Log;
+using mw::test::Probe;
+using Lines = std::vector<std::string>;
+
+namespace {
+struct Loader : mw::Component {
+  std::string target;
+  void update() override {
+    if (!target.empty()) world().load_scene(std::exchange(target, {}));
+  }
+};
+
+void register_scenes(mw::World& w, Log& log) {
+  w.register_scene("UIScene", [&log](mw::World& world) {
+    world.create_object("menu").add_component<Probe>(log, "menu");
+    world.create_object("loader").add_component<Loader>();
+  });
+  w.register_scene("Alaska", [&log](mw::World& world) { world.create_object("road").add_component<Probe>(log, "road"); });
+}
+}  // namespace
+
+TEST(Scenes, LoadReplacesSceneAtFrameBoundaryAndKeepsSurvivors) {
+  Log log;  // outlives the world, whose teardown still logs
+  mw::World world;
+  register_scenes(world, log);
+  EXPECT_EQ(world.scene_index("Alaska"), 1);
+  world.load_scene_now("UIScene");
+  auto& keeper = world.create_object("store");
+  keeper.add_component<Probe>(log, "store");
+  keeper.dont_destroy_on_load();
+  mw::HeadlessRunner run(world, 0.02f);
+  run.frame();
+
+  world.find("loader")->get_component<Loader>()->target = "Alaska";
+  log.clear();
+  run.frame();
+  EXPECT_EQ(world.active_scene(), "UIScene") << "the load waits for the frame boundary";
+  EXPECT_EQ(log.only(".late").size(), 2u) << "the old scene finishes its frame";
+  log.clear();
+  run.frame();
+  EXPECT_EQ(world.active_scene(), "Alaska");
+  EXPECT_EQ(world.find("menu"), nullptr);
+  EXPECT_NE(world.find("store"), nullptr);
+  Lines head(log.lines.begin(), log.lines.begin() + 4);
+  EXPECT_EQ(head, (Lines{"menu.disable", "menu.destroy", "road.create", "road.enable"}));
+}
+
+TEST(Scenes, LoadByIndexAndUnknownNamesAreIgnored) {
+  Log log;  // outlives the world, whose teardown still logs
+  mw::World world;
+  register_scenes(world, log);
+  world.load_scene_now("UIScene");
+  world.load_scene("NoSuchScene");
+  world.load_scene(7);
+  mw::HeadlessRunner run(world);
+  run.frame();
+  EXPECT_EQ(world.active_scene(), "UIScene");
+  world.load_scene(1);
+  run.frame();
+  EXPECT_EQ(world.active_scene(), "Alaska");
+}
+
+TEST(Scenes, BackgroundLoadReportsProgressThenSwitches) {
+  Log log;  // outlives the world, whose teardown still logs
+  mw::World world;
+  register_scenes(world, log);
+  world.load_scene_now("UIScene");
+  auto op = world.load_scene_async("Alaska");
+  mw::HeadlessRunner run(world);
+  std::vector<float> progress;
+  while (!op->done) {
+    run.frame();
+    progress.push_back(op->progress);
+    ASSERT_LT(progress.size(), 100u);
+  }
+  EXPECT_GE(progress.size(), 2u);
+  EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+  EXPECT_FLOAT_EQ(progress.back(), 1.0f);
+  EXPECT_EQ(world.active_scene(), "Alaska");
+}
