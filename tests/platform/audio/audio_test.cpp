@@ -1,0 +1,51 @@
+#include <gtest/gtest.h>
+
+#include "platform/audio/audio.h"
+#include "platform/core/headless.h"
+#include "platform/core/world.h"
+
+namespace {
+mw::ClipRef clip(const char* name, float seconds) {
+  auto c = std::make_shared<mw::AudioClip>();
+  c->name = name;
+  c->length_seconds = seconds;
+  return c;
+}
+}  // namespace
+
+TEST(Audio, OneShotsMixOverThePlayingClipAndEndOnTheirOwn) {
+  mw::World world;
+  auto& src = world.create_object("horn").add_component<mw::AudioSource>();
+  src.clip = clip("engine", 1.0f);
+  src.loop = true;
+  src.play();
+  src.play_one_shot(clip("beep", 0.2f));
+  src.play_one_shot(clip("beep", 0.2f));
+  EXPECT_EQ(src.voices().size(), 3u);
+  mw::HeadlessRunner run(world, 0.1f);
+  world.set_time_scale(0);  // sound runs in real time, not game time
+  run.frames(3);
+  ASSERT_EQ(src.voices().size(), 1u);
+  EXPECT_EQ(src.voices()[0].clip->name, "engine");
+  run.frames(20);
+  EXPECT_TRUE(src.is_playing()) << "a looping clip keeps playing";
+  src.stop();
+  EXPECT_TRUE(src.voices().empty());
+  EXPECT_EQ(mw::audio().played(), (std::vector<std::string>{"engine", "beep", "beep"}));
+}
+
+TEST(Audio, GlobalVolumeIsClampedAndHiddenSourcesFallSilent) {
+  mw::World world;
+  mw::audio().set_global_volume(3);
+  EXPECT_FLOAT_EQ(mw::audio().global_volume(), 1.0f);
+  mw::audio().set_global_volume(-1);
+  EXPECT_FLOAT_EQ(mw::audio().global_volume(), 0.0f);
+  auto& o = world.create_object("radio");
+  auto& src = o.add_component<mw::AudioSource>();
+  src.clip = clip("tune", 5);
+  src.play();
+  EXPECT_EQ(mw::audio().sources().size(), 1u);
+  o.set_active(false);
+  EXPECT_TRUE(mw::audio().sources().empty());
+  EXPECT_FALSE(src.is_playing());
+}
