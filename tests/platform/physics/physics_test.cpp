@@ -1,0 +1,186 @@
+#include "platform/physics/physics.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/core/game_object.h"
+#include "platform/core/headless.h"
+
+namespace mw {
+namespace {
+
+// Records every physics hook it receives, with the other side's object name.
+class Probe : public Component {
+ public:
+  std::vector<std::string> log;
+  std::vector<Collision> hits;
+  void on_trigger_enter(Collider& c) override { log.push_back("enter " + c.game_object().name()); }
+  void on_trigger_stay(Collider& c) override { stays++, (void)c; }
+  void on_trigger_exit(Collider& c) override { log.push_back("exit " + c.game_object().name()); }
+  void on_collision_enter(const Collision& c) override { hits.push_back(c); }
+  int stays = 0;
+};
+
+struct PhysicsFixture : ::testing::Test {
+  World world;
+  PhysicsWorld& physics = PhysicsWorld::install(world);
+
+  GameObject& ground() {
+    auto& g = world.create_object("Ground");
+    g.set_position({0, -0.5f, 0});
+    g.add_component<BoxCollider>().size = {200, 1, 200};
+    return g;
+  }
+  GameObject& ball(Vec3 at, float mass = 1) {
+    auto& b = world.create_object("Ball");
+    b.set_position(at);
+    b.add_component<SphereCollider>().radius = 0.5f;
+    b.add_component<Rigidbody>().mass = mass;
+    return b;
+  }
+  GameObject& trigger(Vec3 at, Vec3 size) {
+    auto& t = world.create_object("Gate");
+    t.set_position(at);
+    auto& c = t.add_component<BoxCollider>();
+    c.size = size;
+    c.is_trigger = true;
+    return t;
+  }
+  void steps(int n) {
+    for (int i = 0; i < n; ++i) physics.step(Time::kFixedDeltaTime);
+  }
+};
+
+TEST_F(PhysicsFixture, BodyFallsAndRestsOnGround) {
+  ground();
+  auto& b = ball({0, 5, 0});
+  steps(200);
+  EXPECT_NEAR(b.position().y, 0.5f, 0.05f);
+  EXPECT_NEAR(b.get_component<Rigidbody>()->velocity().length(), 0.0f, 0.05f);
+}
+
+TEST_F(PhysicsFixture, KinematicAndFrozenBodies) {
+  ground();
+  auto& k = ball({0, 5, 0});
+  k.get_component<Rigidbody>()->set_kinematic(true);
+  auto& spin = ball({3, 0.5f, 0});
+  auto* rb = spin.get_component<Rigidbody>();
+  rb->set_freeze_rotation(true);
+  rb->set_angular_velocity({0, 5, 0});
+  steps(50);
+  EXPECT_FLOAT_EQ(k.position().y, 5.0f) << "a kinematic body is not moved by the simulation";
+  EXPECT_NEAR(spin.euler_angles().y, 0.0f, 0.01f) << "frozen rotation";
+  // Switching kinematic off hands it back to gravity.
+  k.get_component<Rigidbody>()->set_kinematic(false);
+  steps(20);
+  EXPECT_LT(k.position().y, 4.5f);
+}
+
+TEST_F(PhysicsFixture, TriggerReportsEnterStayExitOnBothSides) {
+  auto& gate = trigger({0, 0, 5}, {4, 4, 1});
+  auto& g = gate.add_component<Probe>();
+  auto& b = ball({0, 0, 0});
+  auto& p = b.add_component<Probe>();
+  auto* rb = b.get_component<Rigidbody>();
+  rb->use_gravity = false;
+  rb->set_velocity({0, 0, 10});
+  steps(100);  // 20 m: right through the gate
+  EXPECT_EQ(g.log, (std::vector<std::string>{"enter Ball", "exit Ball"}));
+  EXPECT_EQ(p.log, (std::vector<std::string>{"enter Gate", "exit Gate"}));
+  EXPECT_GT(g.stays, 0);
+  EXPECT_EQ(g.stays, p.stays);
+}
+
+TEST_F(PhysicsFixture, ChildColliderReportsToItsBodysObject) {
+  auto& gate = trigger({0, 0, 5}, {4, 4, 1});
+  auto& car = world.create_object("Car");
+  auto& body = world.create_object("Body", &car);
+  body.set_tag("Player");
+  body.add_component<BoxCollider>().size = {1, 1, 2};
+  auto& root_probe = car.add_component<Probe>();
+  auto& rb = car.add_component<Rigidbody>();
+  rb.use_gravity = false;
+  rb.set_velocity({0, 0, 10});
+  auto& g = gate.add_component<Probe>();
+  steps(100);
+  EXPECT_EQ(g.log, (std::vector<std::string>{"enter Body", "exit Body"})) << "the trigger sees the child collider";
+  EXPECT_EQ(root_probe.log, (std::vector<std::string>{"enter Gate", "exit Gate"}));
+}
+
+TEST_F(PhysicsFixture, DisabledTriggerReportsNothingAndLayersFilter) {
+  auto& gate = trigger({0, 0, 5}, {4, 4, 1});
+  auto& g = gate.add_component<Probe>();
+  gate.get_component<BoxCollider>()->set_enabled(false);
+  auto& other = trigger({0, 0, 10}, {4, 4, 1});
+  other.set_layer(3);
+  auto& o = other.add_component<Probe>();
+  physics.set_layer_collision(0, 3, false);
+  auto& b = ball({0, 0, 0});
+  auto* rb = b.get_component<Rigidbody>();
+  rb->use_gravity = false;
+  rb->set_velocity({0, 0, 10});
+  steps(150);
+  EXPECT_TRUE(g.log.empty());
+  EXPECT_TRUE(o.log.empty()) << "layer 0 does not reach layer 3";
+}
+
+TEST_F(PhysicsFixture, CollisionReportsOtherObjectAndRelativeSpeed) {
+  auto& wall = world.create_object("Wall");
+  wall.set_position({0, 0, 5});
+  wall.add_component<BoxCollider>().size = {10, 10, 1};
+  auto& wp = wall.add_component<Probe>();
+  auto& b = ball({0, 0, 0});
+  auto& bp = b.add_component<Probe>();
+  auto* rb = b.get_component<Rigidbody>();
+  rb->use_gravity = false;
+  rb->set_velocity({0, 0, 8});
+  steps(60);
+  ASSERT_EQ(wp.hits.size(), 1u);
+  ASSERT_EQ(bp.hits.size(), 1u);
+  EXPECT_EQ(wp.hits[0].game_object, &b);
+  EXPECT_EQ(bp.hits[0].game_object, &wall);
+  EXPECT_NEAR(bp.hits[0].relative_speed, 8.0f, 0.3f);
+  EXPECT_NEAR(bp.hits[0].relative_velocity.z, 8.0f, 0.3f);
+  EXPECT_NEAR(wp.hits[0].relative_velocity.z, -8.0f, 0.3f);
+}
+
+TEST_F(PhysicsFixture, LineCastFindsFirstHitAndIgnoresTriggers) {
+  ground();
+  trigger({0, 2, 0}, {4, 1, 4});
+  auto& wall = world.create_object("Wall");
+  wall.set_position({0, 1, 10});
+  wall.add_component<BoxCollider>().size = {4, 2, 1};
+  RaycastHit hit;
+  ASSERT_TRUE(physics.line_cast({0, 5, 0}, {0, -5, 0}, &hit));
+  EXPECT_NEAR(hit.distance, 5.0f, 1e-3f) << "went through the trigger to the ground";
+  EXPECT_EQ(&hit.collider->game_object(), world.find("Ground"));
+  ASSERT_TRUE(physics.line_cast({0, 1, 0}, {0, 1, 20}, &hit));
+  EXPECT_NEAR(hit.distance, 9.5f, 1e-3f);
+  EXPECT_FALSE(physics.line_cast({0, 1, 0}, {0, 1, 9}));
+  wall.set_layer(4);
+  EXPECT_FALSE(physics.line_cast({0, 1, 0}, {0, 1, 20}, &hit, kAllLayers & ~(1u << 4)));
+}
+
+TEST_F(PhysicsFixture, MeshColliderHoldsABody) {
+  auto& road = world.create_object("Road");
+  auto& m = road.add_component<MeshCollider>();
+  m.vertices = {{-10, 0, -10}, {10, 0, -10}, {10, 0, 10}, {-10, 0, 10}};
+  m.indices = {0, 2, 1, 0, 3, 2};
+  auto& b = ball({0, 3, 0});
+  steps(150);
+  EXPECT_NEAR(b.position().y, 0.5f, 0.05f);
+}
+
+TEST_F(PhysicsFixture, SteppedByTheWorld) {
+  ground();
+  auto& b = ball({0, 5, 0});
+  HeadlessRunner run(world, 0.02f);
+  run.frames(10);
+  EXPECT_EQ(physics.step_count(), 10u);
+  EXPECT_LT(b.position().y, 5.0f);
+}
+
+}  // namespace
+}  // namespace mw
