@@ -16,6 +16,9 @@ namespace {
 Application* g_current = nullptr;
 
 Status spawn_xdg_open(const std::string& url) {
+  // Reap browsers started earlier so they do not linger as zombies.
+  while (::waitpid(-1, nullptr, WNOHANG) > 0) {
+  }
   pid_t pid = 0;
   std::string prog = "xdg-open";
   char* argv[] = {prog.data(), const_cast<char*>(url.c_str()), nullptr};

@@ -6,6 +6,7 @@
 
 #include "platform/core/application.h"
 #include "platform/core/files.h"
+#include "platform/core/input.h"
 #include "platform/core/preferences.h"
 #include "platform/core/random.h"
 
@@ -88,4 +89,24 @@ TEST(Application, OpensOnlyWebAddressesAndPassesThemWhole) {
   app.set_quality_level(9);
   EXPECT_EQ(app.quality_level(), 5);
   fs::remove_all(dir);
+}
+
+TEST(Input, KeysGoDownAndUpForOneFrameOnly) {
+  mw::InputState in;
+  in.begin_frame();
+  in.set_key(mw::Key::Escape, true);
+  in.add_axis("Mouse ScrollWheel", 0.5f);
+  EXPECT_TRUE(in.get_key_down(mw::kBackKey));
+  EXPECT_TRUE(in.get_key(mw::kBackKey));
+  EXPECT_FLOAT_EQ(in.get_axis("Mouse ScrollWheel"), 0.5f);
+  in.begin_frame();
+  EXPECT_FALSE(in.get_key_down(mw::kBackKey)) << "held, but it went down last frame";
+  EXPECT_TRUE(in.get_key(mw::kBackKey));
+  EXPECT_FLOAT_EQ(in.get_axis("Mouse ScrollWheel"), 0.0f) << "scroll is per frame";
+  in.set_key(mw::Key::Escape, false);
+  EXPECT_TRUE(in.get_key_up(mw::kBackKey));
+
+  in.touches().push_back({1, {10, 10}, {}, mw::TouchPhase::Ended});
+  in.begin_frame();
+  EXPECT_TRUE(in.touches().empty()) << "ended touches are dropped at the next frame";
 }
