@@ -1,12 +1,122 @@
+// `marrowind vehicle-test`: drives one catalogue vehicle headless on flat ground and prints its
+// trajectory, one JSON line per 0.1 s of game time. The tuning bench for data/vehicles.json.
+#include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <optional>
+#include <string>
 
+#include "platform/core/game_object.h"
+#include "platform/core/headless.h"
+#include "platform/core/log.h"
+#include "platform/physics/physics.h"
+#include "platform/vehicle/vehicle.h"
 #include "tools.h"
+
+#ifndef MARROWIND_DATA_DIR
+#define MARROWIND_DATA_DIR "data"
+#endif
 
 namespace mw::app {
 
-int vehicle_test_main(const std::vector<std::string>&) {
-  std::fputs("vehicle-test: not built yet\n", stderr);
+namespace {
+
+constexpr const char* kUsage =
+    "usage: marrowind vehicle-test --vehicle N --throttle T --steer S --seconds D [--brake-at B] [--max-speed K]\n"
+    "  N  vehicle index in data/vehicles.json (from 0)\n"
+    "  T  throttle, -1..1 (negative reverses)     S  steering, -1 (left)..1 (right)\n"
+    "  D  game seconds to drive, above 0, at most 3600\n"
+    "  B  game second at which the throttle is released and the brakes applied fully\n"
+    "  K  maximum speed in km/h (default: the vehicle's top speed)\n"
+    "  --data DIR  designer data directory (default: the source tree's data/)\n";
+
+int usage(const std::string& why) {
+  std::fprintf(stderr, "vehicle-test: %s\n%s", why.c_str(), kUsage);
   return 2;
+}
+
+std::optional<double> number(const std::string& s) {
+  double v = 0;
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (ec != std::errc() || p != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
+  return v;
+}
+
+}  // namespace
+
+int vehicle_test_main(const std::vector<std::string>& args) {
+  std::optional<double> vehicle, throttle, steer, seconds, brake_at, max_speed;
+  std::string data_dir = MARROWIND_DATA_DIR;
+  for (std::size_t i = 0; i < args.size(); i += 2) {
+    const std::string& a = args[i];
+    if (i + 1 >= args.size()) return usage("missing value after " + a);
+    const std::string& v = args[i + 1];
+    if (a == "--data") {
+      data_dir = v;
+      continue;
+    }
+    std::optional<double>* slot = a == "--vehicle"     ? &vehicle
+                                  : a == "--throttle"  ? &throttle
+                                  : a == "--steer"     ? &steer
+                                  : a == "--seconds"   ? &seconds
+                                  : a == "--brake-at"  ? &brake_at
+                                  : a == "--max-speed" ? &max_speed
+                                                       : nullptr;
+    if (!slot) return usage("unknown option " + a);
+    *slot = number(v);
+    if (!*slot) return usage("not a number: " + a + " " + v);
+  }
+  if (!vehicle || !throttle || !steer || !seconds) return usage("--vehicle, --throttle, --steer and --seconds are required");
+  if (*vehicle < 0 || std::floor(*vehicle) != *vehicle) return usage("--vehicle must be a whole number from 0");
+  if (std::abs(*throttle) > 1) return usage("--throttle must be within -1..1");
+  if (std::abs(*steer) > 1) return usage("--steer must be within -1..1");
+  if (*seconds <= 0 || *seconds > 3600) return usage("--seconds must be above 0 and at most 3600");
+  if (brake_at && *brake_at < 0) return usage("--brake-at must be 0 or more");
+  if (max_speed && *max_speed <= 0) return usage("--max-speed must be above 0");
+
+  auto catalogue = VehicleCatalogue::load(data_dir);
+  if (!catalogue) {
+    std::fprintf(stderr, "vehicle-test: %s\n", catalogue.error().c_str());
+    return 1;
+  }
+  if (*vehicle >= static_cast<double>(catalogue->vehicles.size()))
+    return usage("--vehicle must be below " + std::to_string(catalogue->vehicles.size()));
+
+  log::set_stderr(false);
+  World world;
+  PhysicsWorld::install(world);
+  auto& ground = world.create_object("Ground");
+  // Flat ground as two triangles: exact for wheel rays however far the car goes.
+  constexpr float kHalf = 500000;
+  auto& flat = ground.add_component<MeshCollider>();
+  flat.vertices = {{-kHalf, 0, -kHalf}, {kHalf, 0, -kHalf}, {kHalf, 0, kHalf}, {-kHalf, 0, kHalf}};
+  flat.indices = {0, 2, 1, 0, 3, 2};
+  auto& reg = VehicleRegistry::of(world);
+  reg.catalogue = std::make_shared<VehicleCatalogue>(std::move(*catalogue));
+  VehicleController* car = spawn_vehicle(world, static_cast<int>(*vehicle), {0, 0, 0}, Quat::identity(), false, true, true);
+  if (!car) return 1;
+  if (max_speed) car->set_max_speed(static_cast<float>(*max_speed));
+
+  // One physics step per frame; every fifth step is 0.1 s.
+  HeadlessRunner run(world, Time::kFixedDeltaTime);
+  const long total = std::lround(*seconds / Time::kFixedDeltaTime);
+  for (long step = 1; step <= total; ++step) {
+    double t = static_cast<double>(step - 1) * Time::kFixedDeltaTime;
+    bool braking = brake_at && t >= *brake_at - 1e-9;
+    car->throttle_input = braking ? 0.0f : static_cast<float>(*throttle);
+    car->brake_input = braking ? 1.0f : 0.0f;
+    car->steer_input = static_cast<float>(*steer);
+    run.frame();
+    if (step % 5 == 0) {
+      Vec3 p = car->game_object().position();
+      float yaw = car->game_object().euler_angles().y;
+      if (yaw > 180) yaw -= 360;
+      std::printf("{\"t\":%.2f,\"speed_kmh\":%.3f,\"x\":%.3f,\"z\":%.3f,\"yaw_deg\":%.3f}\n",
+                  static_cast<double>(step) * Time::kFixedDeltaTime, static_cast<double>(car->speed_kmh()),
+                  static_cast<double>(p.x), static_cast<double>(p.z), static_cast<double>(yaw));
+    }
+  }
+  return 0;
 }
 
 }  // namespace mw::app

@@ -1,0 +1,73 @@
+#pragma once
+// Designer data of the vehicle package: vehicle templates (data/vehicles.json) and the
+// changeable wheel models (data/wheels.json). Read once, validated, never written.
+#include <string>
+#include <vector>
+
+#include "platform/core/math.h"
+#include "platform/core/result.h"
+
+namespace mw {
+
+enum class DriveLayout { AWD, FWD, RWD };
+
+// Engine force multiplier at a road speed; linear between points, flat beyond the ends.
+struct TorquePoint {
+  float speed_kmh = 0;
+  float factor = 1;
+};
+
+struct WheelPlacement {
+  Vec3 position;  // top of the suspension, in the vehicle's frame (+z forward, +x right)
+  bool front = true;
+};
+
+struct VehicleTemplate {
+  std::string name;
+  Vec3 body_size{1.8f, 1.3f, 4.2f};
+  Vec3 body_center{0, 0.95f, 0};
+  float mass = 1200;
+  Vec3 center_of_mass{0, 0.45f, 0};
+  float engine_force = 6000;  // newtons at the driven wheels, all together
+  std::vector<TorquePoint> torque_curve;
+  float top_speed_kmh = 160;
+  float brake_force = 12000;  // newtons, all wheels together
+  DriveLayout drive = DriveLayout::RWD;
+  float max_steer_angle = 35;        // degrees, at walking pace
+  float high_speed_steer_angle = 8;  // degrees, at 120 km/h and above
+  std::vector<WheelPlacement> wheels;  // front-left, front-right, rear-left, rear-right
+  float wheel_radius = 0.34f;
+  float wheel_width = 0.24f;
+  float front_suspension = 0.2f, rear_suspension = 0.2f;  // rest length, metres
+  float suspension_stiffness = 40;  // per unit of mass
+  float suspension_damping = 4;
+  float tyre_grip = 1.6f;
+  float front_camber = 0, rear_camber = 0;  // degrees, drawn only
+  Color body_color{0.8f, 0.1f, 0.1f, 1};
+  Color smoke_color{0.9f, 0.9f, 0.9f, 1};
+  Color headlight_color{1, 0.97f, 0.85f, 1};
+};
+
+struct WheelModel {
+  std::string name;
+  float radius = 0.34f;
+  float width = 0.24f;
+  Color color{0.15f, 0.15f, 0.15f, 1};  // tyre
+  Color rim_color{0.75f, 0.75f, 0.78f, 1};
+  std::string pattern;  // how the rim is drawn
+};
+
+class VehicleCatalogue {
+ public:
+  std::vector<VehicleTemplate> vehicles;
+  std::vector<WheelModel> wheels;
+
+  // Parses both files; the error names the file, the entry and the field.
+  static Result<VehicleCatalogue> parse(const std::string& vehicles_json, const std::string& wheels_json,
+                                        const std::string& vehicles_name = "vehicles.json",
+                                        const std::string& wheels_name = "wheels.json");
+  // Reads <dir>/vehicles.json and <dir>/wheels.json.
+  static Result<VehicleCatalogue> load(const std::string& data_dir);
+};
+
+}  // namespace mw

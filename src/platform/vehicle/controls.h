@@ -1,0 +1,137 @@
+#pragma once
+// The vehicle package's screen side: dashboard read-out and buttons, the mobile control kinds,
+// the touch-drag surface, the chase driving camera and the demo spawner. All are components
+// on UI or scene objects, so the desktop draws them and tests drive them directly.
+#include <algorithm>
+#include <string>
+
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+#include "platform/vehicle/vehicle.h"
+
+namespace mw {
+
+class InputState;
+class GameObject;
+
+// What a control kind makes of the input state.
+struct ControlOutput {
+  float throttle = 0, brake = 0, steer = 0, handbrake = 0;
+};
+
+// An on-screen pedal or arrow: pressed while a finger or the mouse holds it (the desktop sets it).
+class TouchButton : public Component {
+ public:
+  bool pressed = false;
+};
+
+// An on-screen steering wheel turned by dragging; springs back when let go.
+class SteeringWheelControl : public Component {
+ public:
+  float max_angle = 270;      // degrees of wheel rotation to full lock
+  float return_speed = 540;   // degrees per second back to centre once released
+  float angle = 0;
+  bool held = false;
+  void drag(float degrees) { angle = std::clamp(angle + degrees, -max_angle, max_angle); }
+  float steer() const { return max_angle > 0 ? angle / max_angle : 0.0f; }
+  void update() override;
+};
+
+// An on-screen stick: x steers, y is throttle (up) or brake (down).
+class JoystickControl : public Component {
+ public:
+  Vec2 value;  // each -1..1
+  void set_value(Vec2 v) { value = {std::clamp(v.x, -1.0f, 1.0f), std::clamp(v.y, -1.0f, 1.0f)}; }
+};
+
+// The mobile controls of the driving HUD. Each kind maps the input state to the car's inputs:
+//   TouchScreen   gas / brake / left / right / handbrake buttons;
+//   Gyro          the device tilt steers, the pedal buttons drive;
+//   SteeringWheel the on-screen wheel steers, the pedal buttons drive;
+//   Joystick      the stick steers and drives, the handbrake button still works.
+class MobileControls : public Component {
+ public:
+  TouchButton* gas = nullptr;
+  TouchButton* brake = nullptr;
+  TouchButton* left = nullptr;
+  TouchButton* right = nullptr;
+  TouchButton* handbrake = nullptr;
+  SteeringWheelControl* wheel = nullptr;
+  JoystickControl* joystick = nullptr;
+  float tilt_sensitivity = 1.5f;
+
+  ControlOutput read(const InputState& in, MobileControlKind kind) const;
+  // Shows the parts of the kind and hides the others.
+  void show_kind(MobileControlKind kind);
+  void on_enable() override;
+};
+
+// The speed and engine read-out the HUD shows; reads the active player vehicle.
+class DashboardInputs : public Component {
+ public:
+  float speed_kmh() const;
+  float rpm() const;
+  bool engine_running() const;
+};
+
+enum class DashboardButtonType { Headlights, LeftIndicator, RightIndicator, HazardLights, EngineStart, Gear, ChangeCamera };
+
+// A dashboard button: clicking its Button runs on_clicked(), which the game may override
+// (it adds the blinker click) before calling perform().
+class DashboardButton : public Component {
+ public:
+  DashboardButtonType type = DashboardButtonType::Headlights;
+  virtual void on_clicked() { perform(); }
+  // The package's own action on the active player vehicle.
+  void perform();
+  void on_create() override;
+};
+
+struct DragEvent {
+  Vec2 position;  // reference pixels
+  Vec2 delta;     // movement since the previous drag event
+};
+
+// A screen area whose drags orbit the driving camera. The game overrides the handlers.
+class TouchDragSurface : public Component {
+ public:
+  bool pressing = false;
+  virtual void on_drag(const DragEvent& e);
+  virtual void on_end_drag(const DragEvent& e);
+};
+
+// Follows the player vehicle from behind; drags orbit it, and it swings back when let go.
+class DrivingCamera : public Component {
+ public:
+  GameObject* target = nullptr;
+  float distance = 6, height = 2.2f;
+  float orbit_yaw = 0, orbit_pitch = 10;  // degrees, from drags
+  float drag_sensitivity = 0.2f;
+  float return_rate = 2;  // per second once the drag surface is let go
+  bool dragging = false;
+  void on_drag(const DragEvent& e);
+  void on_create() override;
+  void on_destroy() override;
+  void late_update() override;
+};
+
+// Spawns the chosen template as the player vehicle when it first runs. The game's level
+// spawner extends it (choice of index and pose).
+class VehicleDemoSpawner : public Component {
+ public:
+  int selected_vehicle_index = 0;
+  int behavior_index = 0;
+  void start() override { spawn(); }
+  // Spawns at this object's pose; a current player vehicle hands over its pose and is removed.
+  virtual void spawn();
+  void spawn_at(Vec3 position, Quat rotation);
+};
+
+// Builds a standard dashboard under a canvas object; returns the root of the buttons.
+GameObject& build_dashboard(World& world, GameObject& canvas);
+// Builds the mobile controls under a canvas object and registers them.
+MobileControls& build_mobile_controls(World& world, GameObject& canvas);
+// A driving camera object with a Camera, registered as the active one.
+DrivingCamera& create_driving_camera(World& world);
+
+}  // namespace mw

@@ -1,0 +1,244 @@
+#pragma once
+// The vehicle package: a raycast car on the physics world, its wheels, lights and tyre smoke,
+// the scene registry and spawning from the catalogue.
+//
+// A spawned vehicle is this tree (the collider tagged "Player" sits two levels below the
+// object that carries the controller, as the game expects):
+//   <template name>      VehicleController, Rigidbody, VehicleLights, TyreSmoke
+//     Colliders / Body   BoxCollider (tag "Player" for the player vehicle)
+//     Model / BodyMesh   MeshRenderer (the paint), Model / Cabin
+//     Wheels / FL FR RL RR    VehicleWheel, child "Mesh" with a MeshRenderer
+//     Lights / ...       headlights (Light), brake and indicator lamps (MeshRenderer)
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+#include "platform/core/world.h"
+#include "platform/vehicle/catalogue.h"
+
+namespace mw {
+
+class VehicleController;
+class DrivingCamera;
+class MobileControls;
+class Rigidbody;
+class MeshRenderer;
+
+class VehicleWheel : public Component {
+ public:
+  bool front = true, left = true;
+  int index = 0;  // 0 FL, 1 FR, 2 RL, 3 RR
+  float radius = 0.34f, width = 0.24f;
+  float camber_angle = 0;  // degrees; tilts the drawn wheel only
+  std::string model;       // the fitted wheel model's name
+  Color tyre_color{0.15f, 0.15f, 0.15f, 1}, rim_color{0.75f, 0.75f, 0.78f, 1};
+
+  // Read back from the simulation after each step.
+  float steer_angle = 0;  // degrees
+  float spin = 0;         // degrees of roll about the axle
+  bool grounded = false;
+  float slip = 0;  // 0 gripping .. 1 sliding
+  int ground_material = 0;
+
+  // The physics wheel's suspension rest length, metres.
+  float suspension_distance() const;
+  VehicleController* vehicle() const;
+};
+
+enum class IndicatorState { Off, Left, Right, Hazard };
+
+class VehicleLights : public Component {
+ public:
+  bool low_beam() const { return low_beam_; }
+  bool high_beam() const { return high_beam_; }
+  void set_low_beam(bool on);
+  void set_high_beam(bool on);
+  // The dashboard's headlight switch: off -> low -> low and high -> off.
+  void toggle_headlights();
+  Color headlight_color() const { return color_; }
+  void set_headlight_color(Color c);
+
+  IndicatorState indicator() const { return indicator_; }
+  void set_indicator(IndicatorState s);
+  void toggle_left_indicator();
+  void toggle_right_indicator();
+  void toggle_hazard();
+  // Blinking lamps are lit for the first half of each 0.8 s of game time.
+  bool left_lamp_lit() const;
+  bool right_lamp_lit() const;
+  bool brake_lamps_lit() const { return brake_lit_; }
+
+  void update() override;
+
+ private:
+  friend class VehicleController;
+  void refresh();
+  bool low_beam_ = false, high_beam_ = false, brake_lit_ = false;
+  Color color_ = Color::white();
+  IndicatorState indicator_ = IndicatorState::Off;
+  float blink_clock_ = 0;
+};
+
+// A smoke puff the renderer draws as a soft billboard.
+struct SmokeParticle {
+  Vec3 position;
+  Vec3 velocity;
+  float size = 0.3f;
+  float age = 0, lifetime = 1.6f;
+  Color color;
+};
+
+class TyreSmoke : public Component {
+ public:
+  static constexpr int kMaterialSlots = 4;
+  // Emits only while switched on and a tyre slips.
+  bool enabled() const { return on_; }
+  void set_particles_enabled(bool on) { on_ = on; }
+  Color color(int slot) const;
+  void set_color(int slot, Color c);
+  const std::vector<SmokeParticle>& particles() const { return particles_; }
+  std::size_t max_particles = 256;
+
+  // Called by the controller each step: a puff per slipping wheel.
+  void emit(Vec3 at, Vec3 velocity, int material_slot, float strength);
+  void fixed_update() override;
+
+ private:
+  bool on_ = false;
+  std::array<Color, kMaterialSlots> colors_{};
+  std::vector<SmokeParticle> particles_;
+  int emit_counter_ = 0;
+};
+
+// What the game and the dashboard read from the car.
+struct DashboardReadout {
+  float speed_kmh = 0;  // absolute road speed
+  float rpm = 0;
+  bool reverse = false;
+  bool engine_running = false;
+};
+
+class VehicleController : public Component {
+ public:
+  VehicleController();
+  ~VehicleController() override;
+
+  VehicleTemplate spec;  // the template it was built from
+
+  // ---- control inputs: throttle -1..1 (negative brakes, then reverses), brake 0..1,
+  // steer -1 (left)..1 (right), handbrake 0..1. A handbrake set by code holds until cleared.
+  float throttle_input = 0, brake_input = 0, steer_input = 0, handbrake_input = 0;
+  // Drives at all (display vehicles in the garage do not).
+  bool controllable = true;
+  // Reads the keyboard, controller or mobile controls each step; off when code drives it.
+  bool player_input = false;
+  bool reverse_gear = false;  // throttle drives backwards
+
+  float max_speed() const { return max_speed_kmh_; }
+  void set_max_speed(float kmh);
+  float max_brake() const { return max_brake_; }
+  void set_max_brake(float newtons);
+
+  // ---- engine
+  bool engine_running() const { return engine_running_; }
+  bool ignition = false;
+  float fuel_input = 0;
+  void start_engine();
+  void kill_engine();  // fuel 0, running and ignition cleared
+  // The start/stop toggle: runs the registry's engine hook if set, else the default below.
+  void kill_or_start_engine();
+  void default_kill_or_start_engine();
+
+  // ---- readings
+  float speed_kmh() const;         // absolute
+  float forward_speed_kmh() const;  // signed along the car's nose
+  DashboardReadout dashboard() const;
+  Rigidbody* rigidbody() const;
+
+  // ---- wheels and tuning (front pair / rear pair)
+  const std::vector<VehicleWheel*>& wheels() const { return wheels_; }
+  VehicleWheel* front_left_wheel() const { return wheel(0); }
+  VehicleWheel* front_right_wheel() const { return wheel(1); }
+  VehicleWheel* rear_left_wheel() const { return wheel(2); }
+  VehicleWheel* rear_right_wheel() const { return wheel(3); }
+  void change_wheels(const WheelModel& model, bool apply_radius);
+  void set_front_camber(float degrees);
+  void set_rear_camber(float degrees);
+  void set_front_suspension(float distance);
+  void set_rear_suspension(float distance);
+
+  VehicleLights* lights() const;
+  TyreSmoke* smoke() const;
+  void set_headlight_color(Color c);
+  void set_smoke_color(int slot, Color c);
+  MeshRenderer* body_mesh() const;
+
+  void on_enable() override;
+  void on_disable() override;
+  void fixed_update() override;
+
+  struct Sim;  // the simulation side (vehicle.cpp)
+  float suspension_of(int wheel_index) const;
+
+ private:
+  friend class VehicleWheel;
+  friend VehicleController& spawn_vehicle(World&, const VehicleTemplate&, Vec3, Quat, bool, bool, bool);
+  VehicleWheel* wheel(std::size_t i) const { return i < wheels_.size() ? wheels_[i] : nullptr; }
+  void read_player_input();
+  void apply_wheel_params();
+  std::unique_ptr<Sim> sim_;
+  std::vector<VehicleWheel*> wheels_;
+  std::array<float, 4> suspension_{0.2f, 0.2f, 0.2f, 0.2f};
+  float max_speed_kmh_ = 160, max_brake_ = 12000;
+  bool engine_running_ = false;
+  float device_handbrake_ = 0;
+  float steer_angle_ = 0;
+  float forward_kmh_ = 0;
+};
+
+enum class MobileControlKind { TouchScreen = 0, Gyro = 1, SteeringWheel = 2, Joystick = 3 };
+enum class InputMode { Mobile, KeyboardAndController };
+
+// The scene registry: which vehicle the player drives and which camera follows it, the input
+// settings, the catalogue, and the hooks the game extends. One per World (a service).
+class VehicleRegistry {
+ public:
+  static VehicleRegistry& of(World& world);  // created on first use
+
+  VehicleController* active_player_vehicle() const;
+  void set_active_player_vehicle(VehicleController* v);
+  DrivingCamera* active_camera() const;
+  void set_active_camera(DrivingCamera* c);
+  MobileControls* mobile_controls() const;
+  void set_mobile_controls(MobileControls* m);
+
+  InputMode input_mode = InputMode::KeyboardAndController;
+  MobileControlKind control_kind() const { return kind_; }
+  void set_mobile_control_kind(MobileControlKind k) { kind_ = k; }
+
+  std::shared_ptr<const VehicleCatalogue> catalogue;
+
+  // Replaces the engine toggle (the game adds its seat-belt check and calls the default).
+  std::function<void(VehicleController&)> engine_toggle_hook;
+  // Runs on every new vehicle before it is shown (the game adds its own components here).
+  std::vector<std::function<void(VehicleController&)>> on_vehicle_built;
+
+ private:
+  std::weak_ptr<Component> player_, camera_, mobile_;
+  MobileControlKind kind_ = MobileControlKind::TouchScreen;
+};
+
+// Builds a vehicle from a template at a pose; the three switches as named. With
+// register_as_player the new vehicle is activated and then becomes the active player vehicle
+// (and the active driving camera's target).
+VehicleController& spawn_vehicle(World& world, const VehicleTemplate& t, Vec3 position, Quat rotation,
+                                 bool register_as_player, bool controllable, bool engine_running);
+// From the registry's catalogue; null when the index is outside it (logged).
+VehicleController* spawn_vehicle(World& world, int template_index, Vec3 position, Quat rotation,
+                                 bool register_as_player, bool controllable, bool engine_running);
+
+}  // namespace mw
