@@ -1,0 +1,84 @@
+#pragma once
+// Traffic lights: designer-ordered phases (0 green, 1 yellow, 2 red by convention) that cycle
+// with their own durations in game time, and a trigger volume in front of the stop line whose
+// collider can be switched off and on. The game extends on_collider_entered().
+#include <string>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+
+namespace mw {
+
+class Collider;
+class GameObject;
+class World;
+
+struct LightPhase {
+  float duration = 5;              // seconds of game time
+  GameObject* lamp = nullptr;      // shown while this phase is on (may be empty)
+  Color color = Color::white();    // the lamp's glow when lit
+};
+
+class TrafficLight : public Component {
+ public:
+  std::vector<LightPhase> phases;
+  Collider* trigger = nullptr;  // the stop-line volume
+
+  int current_phase() const { return current_; }  // the index of the phase shown
+  float time_in_phase() const { return static_cast<float>(elapsed_); }
+  void set_phase(int index);
+
+  void disable_collider();
+  void enable_collider();
+  bool collider_enabled() const;
+
+  // A collider entered the trigger volume; the default does nothing.
+  virtual void on_collider_entered(Collider& other);
+
+  void start() override;
+  void fixed_update() override;
+
+ private:
+  void show();
+  int current_ = 0;
+  double elapsed_ = 0;  // double: long cycles must not drift a step
+};
+
+// Sits on the trigger's object and hands entries to its light.
+class TrafficLightTrigger : public Component {
+ public:
+  TrafficLight* light = nullptr;
+  void on_trigger_enter(Collider& other) override;
+};
+
+// A pole with three lamps (green, yellow, red) and a stop-line trigger `trigger_size` wide,
+// `trigger_offset` in front of the pole. T lets the game build its own light class.
+template <typename T = TrafficLight>
+T& build_traffic_light(World& world, const std::string& name, Vec3 position, Quat rotation,
+                       std::vector<float> durations = {8, 2, 8}, Vec3 trigger_size = {7, 3, 2},
+                       Vec3 trigger_offset = {0, 1.5f, 4});
+void attach_traffic_light_parts(World& world, TrafficLight& light, const std::vector<float>& durations, Vec3 trigger_size,
+                                Vec3 trigger_offset);
+
+}  // namespace mw
+
+#include "platform/core/game_object.h"
+#include "platform/core/world.h"
+
+namespace mw {
+
+template <typename T>
+T& build_traffic_light(World& world, const std::string& name, Vec3 position, Quat rotation, std::vector<float> durations,
+                       Vec3 trigger_size, Vec3 trigger_offset) {
+  auto& o = world.create_object(name);
+  o.set_active(false);
+  o.set_position(position);
+  o.set_rotation(rotation);
+  auto& light = o.add_component<T>();
+  attach_traffic_light_parts(world, light, durations, trigger_size, trigger_offset);
+  o.set_active(true);
+  return light;
+}
+
+}  // namespace mw

@@ -1,0 +1,320 @@
+#include "platform/vehicle/vehicle.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/core/game_object.h"
+#include "platform/core/headless.h"
+#include "platform/core/log.h"
+#include "platform/physics/physics.h"
+#include "platform/ui/widgets.h"
+#include "platform/vehicle/controls.h"
+
+namespace mw {
+namespace {
+
+const VehicleCatalogue& catalogue() {
+  static VehicleCatalogue c = [] {
+    auto r = VehicleCatalogue::load(MARROWIND_SOURCE_DIR "/data");
+    EXPECT_TRUE(r.ok()) << (r.ok() ? "" : r.error());
+    return r.ok() ? std::move(r.value()) : VehicleCatalogue{};
+  }();
+  return c;
+}
+
+// A flat ground, one car of the catalogue and a 0.02 s frame (one physics step each).
+struct Drive {
+  World world;
+  VehicleController* car = nullptr;
+  HeadlessRunner run{world, Time::kFixedDeltaTime};
+  explicit Drive(int index = 1) {
+    log::set_stderr(false);
+    PhysicsWorld::install(world);
+    auto& g = world.create_object("Ground");
+    auto& m = g.add_component<MeshCollider>();
+    m.vertices = {{-5000, 0, -5000}, {5000, 0, -5000}, {5000, 0, 5000}, {-5000, 0, 5000}};
+    m.indices = {0, 2, 1, 0, 3, 2};
+    VehicleRegistry::of(world).catalogue = std::make_shared<VehicleCatalogue>(catalogue());
+    car = spawn_vehicle(world, index, {0, 0, 0}, Quat::identity(), true, true, true);
+    car->player_input = false;  // the test drives
+  }
+  void seconds(float s, float throttle, float steer = 0, float brake = 0) {
+    for (int i = 0; i < static_cast<int>(s / Time::kFixedDeltaTime + 0.5f); ++i) {
+      car->throttle_input = throttle;
+      car->steer_input = steer;
+      car->brake_input = brake;
+      run.frame();
+    }
+  }
+  Vec3 pos() const { return car->game_object().position(); }
+};
+
+TEST(VehicleCatalogue, DataLoadsAndBadFieldsAreNamed) {
+  ASSERT_GE(catalogue().vehicles.size(), 3u);
+  ASSERT_GE(catalogue().wheels.size(), 2u);
+  auto bad = VehicleCatalogue::parse(R"({"vehicles":[{"name":"X","mass":1000,"engine_force":1,"top_speed_kmh":100,
+      "brake_force":1,"drive":"4WD","wheels":[[0,0,0],[0,0,0],[0,0,0],[0,0,0]]}]})",
+                                     R"({"wheels":[{"name":"W","radius":0.3,"width":0.2}]})");
+  ASSERT_FALSE(bad.ok());
+  EXPECT_NE(bad.error().find("vehicle 0"), std::string::npos);
+  EXPECT_NE(bad.error().find("\"drive\""), std::string::npos);
+}
+
+TEST(VehicleSpawn, PlayerVehicleIsRegisteredWithTaggedColliderTwoLevelsDown) {
+  Drive d;
+  auto& reg = VehicleRegistry::of(d.world);
+  EXPECT_EQ(reg.active_player_vehicle(), d.car);
+  EXPECT_TRUE(d.car->engine_running());
+  auto* body = d.car->game_object().find_descendant("Body");
+  ASSERT_NE(body, nullptr);
+  EXPECT_EQ(body->tag(), "Player");
+  EXPECT_EQ(body->parent()->parent(), &d.car->game_object());
+  EXPECT_NE(d.car->body_mesh(), nullptr);
+  // A garage display vehicle: no switch set.
+  auto& display = spawn_vehicle(d.world, catalogue().vehicles[0], {10, 0, 0}, Quat::identity(), false, false, false);
+  EXPECT_EQ(reg.active_player_vehicle(), d.car);
+  EXPECT_FALSE(display.engine_running());
+  EXPECT_EQ(display.game_object().find_descendant("Body")->tag(), "Untagged");
+}
+
+TEST(VehicleDrive, AcceleratesTopsOutAtMaxSpeedAndBrakesToAStop) {
+  Drive d;
+  d.car->set_max_speed(60);
+  d.seconds(2, 1);
+  float early = d.car->speed_kmh();
+  EXPECT_GT(early, 15);
+  float peak = 0;
+  for (int i = 0; i < 10; ++i) {
+    d.seconds(1, 1);
+    peak = std::max(peak, d.car->speed_kmh());
+  }
+  EXPECT_NEAR(d.car->speed_kmh(), 60, 2.5f);
+  EXPECT_LT(peak, 61.0f);
+  d.seconds(5, 0, 0, 1);
+  EXPECT_LT(d.car->speed_kmh(), 0.5f);
+  float z = d.pos().z;
+  d.seconds(1, 0, 0, 1);
+  EXPECT_NEAR(d.pos().z, z, 0.05f) << "stays stopped";
+}
+
+TEST(VehicleDrive, StopsFasterWithMoreBrake) {
+  float distance[2];
+  float brakes[2] = {4000, 16000};
+  for (int i = 0; i < 2; ++i) {
+    Drive d;
+    d.car->set_max_speed(80);
+    d.seconds(8, 1);
+    float z0 = d.pos().z;
+    d.car->set_max_brake(brakes[i]);
+    d.seconds(10, 0, 0, 1);
+    distance[i] = d.pos().z - z0;
+  }
+  EXPECT_GT(distance[0], distance[1] * 2);
+}
+
+TEST(VehicleDrive, TurnsTheWaySteeredAndReverses) {
+  Drive right, left, back;
+  right.seconds(4, 0.6f, 1);
+  left.seconds(4, 0.6f, -1);
+  float yr = right.car->game_object().euler_angles().y, yl = left.car->game_object().euler_angles().y;
+  EXPECT_GT(yr, 20);
+  EXPECT_LT(yr, 180);
+  EXPECT_GT(yl, 180);
+  EXPECT_GT(right.pos().x, 1);
+  EXPECT_LT(left.pos().x, -1);
+  back.seconds(3, -1);
+  EXPECT_LT(back.pos().z, -1);
+  EXPECT_LT(back.car->forward_speed_kmh(), -3);
+}
+
+TEST(VehicleDrive, NoDriveWithEngineOffOrWhenNotControllable) {
+  Drive d;
+  d.car->kill_or_start_engine();
+  EXPECT_FALSE(d.car->engine_running());
+  EXPECT_FALSE(d.car->ignition);
+  d.seconds(2, 1);
+  EXPECT_LT(d.car->speed_kmh(), 0.5f);
+  d.car->kill_or_start_engine();
+  d.car->controllable = false;
+  d.seconds(2, 1);
+  EXPECT_LT(d.car->speed_kmh(), 0.5f);
+}
+
+TEST(VehicleDrive, SameInputsGiveTheSameTrajectory) {
+  auto trajectory = [] {
+    Drive d(2);
+    std::vector<float> out;
+    for (int i = 0; i < 40; ++i) {
+      d.seconds(0.2f, 1, i < 20 ? 0.4f : -0.7f, i > 35 ? 1.0f : 0.0f);
+      out.push_back(d.pos().x);
+      out.push_back(d.pos().z);
+      out.push_back(d.car->game_object().euler_angles().y);
+    }
+    return out;
+  };
+  auto a = trajectory();
+  auto b = trajectory();
+  EXPECT_EQ(a, b);
+}
+
+TEST(VehicleTuning, WheelsCamberSuspensionAndColours) {
+  Drive d;
+  const WheelModel& big = catalogue().wheels.back();
+  d.car->change_wheels(big, false);
+  EXPECT_EQ(d.car->front_left_wheel()->model, big.name);
+  EXPECT_FLOAT_EQ(d.car->front_left_wheel()->radius, catalogue().vehicles[1].wheel_radius) << "radius kept without apply-radius";
+  d.car->change_wheels(big, true);
+  for (auto* w : d.car->wheels()) EXPECT_FLOAT_EQ(w->radius, big.radius);
+  d.car->set_front_camber(-3);
+  d.car->set_rear_camber(2);
+  d.car->set_front_suspension(0.3f);
+  d.car->set_rear_suspension(0.1f);
+  EXPECT_FLOAT_EQ(d.car->front_left_wheel()->camber_angle, -3);
+  EXPECT_FLOAT_EQ(d.car->rear_left_wheel()->camber_angle, 2);
+  EXPECT_FLOAT_EQ(d.car->front_left_wheel()->suspension_distance(), 0.3f);
+  EXPECT_FLOAT_EQ(d.car->rear_left_wheel()->suspension_distance(), 0.1f);
+  // The bigger wheels lift the car once it settles.
+  Drive stock;
+  stock.seconds(2, 0);
+  Drive lifted;
+  lifted.car->change_wheels(big, true);
+  lifted.seconds(2, 0);
+  EXPECT_GT(lifted.pos().y, stock.pos().y + 0.02f);
+  d.car->set_headlight_color(Color::red());
+  d.car->set_smoke_color(0, Color::green());
+  EXPECT_EQ(d.car->lights()->headlight_color(), Color::red());
+  EXPECT_EQ(d.car->smoke()->color(0), Color::green());
+}
+
+TEST(VehicleEffects, SmokeOnlyWhenSwitchedOnAndSlipping) {
+  Drive d;
+  d.seconds(5, 1);
+  EXPECT_TRUE(d.car->smoke()->particles().empty());
+  d.car->smoke()->set_particles_enabled(true);
+  d.car->smoke()->set_color(0, Color::green());
+  d.seconds(1, 1);
+  EXPECT_TRUE(d.car->smoke()->particles().empty()) << "straight-line driving does not slip";
+  d.car->handbrake_input = 1;
+  d.seconds(0.5f, 0, 1);
+  ASSERT_FALSE(d.car->smoke()->particles().empty());
+  EXPECT_EQ(d.car->smoke()->particles().front().color.g, 1.0f);
+}
+
+TEST(VehicleEffects, LightsAndDashboardButtons) {
+  Drive d;
+  auto& canvas = d.world.create_object("Canvas");
+  canvas.add_component<Canvas>();
+  build_dashboard(d.world, canvas);
+  auto click = [&](const char* name) { ASSERT_TRUE(d.world.find(name)->get_component<Button>()->click()); };
+  VehicleLights& l = *d.car->lights();
+  click("HeadlightsButton");
+  EXPECT_TRUE(l.low_beam());
+  click("HeadlightsButton");
+  EXPECT_TRUE(l.high_beam());
+  click("LeftIndicatorButton");
+  EXPECT_EQ(l.indicator(), IndicatorState::Left);
+  click("HazardButton");
+  EXPECT_EQ(l.indicator(), IndicatorState::Hazard);
+  d.run.frames(10);  // 0.2 s: the first half of a blink
+  EXPECT_TRUE(l.left_lamp_lit() && l.right_lamp_lit());
+  d.run.frames(20);
+  EXPECT_FALSE(l.left_lamp_lit());
+  // The engine hook replaces the toggle; the game calls the default itself.
+  int calls = 0;
+  VehicleRegistry::of(d.world).engine_toggle_hook = [&](VehicleController& v) {
+    ++calls;
+    v.default_kill_or_start_engine();
+  };
+  click("EngineStartButton");
+  EXPECT_EQ(calls, 1);
+  EXPECT_FALSE(d.car->engine_running());
+}
+
+TEST(VehicleControls, EachMobileKindMapsItsInputs) {
+  World world;
+  auto& canvas = world.create_object("Canvas");
+  MobileControls& mc = build_mobile_controls(world, canvas);
+  InputState in;
+  in.set_tilt(0.4f);
+  mc.gas->pressed = true;
+  mc.right->pressed = true;
+  mc.wheel->angle = -135;
+  mc.joystick->set_value({0.5f, -0.8f});
+  struct Case {
+    MobileControlKind kind;
+    float throttle, brake, steer;
+  } cases[] = {{MobileControlKind::TouchScreen, 1, 0, 1},
+               {MobileControlKind::Gyro, 1, 0, 0.6f},
+               {MobileControlKind::SteeringWheel, 1, 0, -0.5f},
+               {MobileControlKind::Joystick, 0, 0.8f, 0.5f}};
+  for (const Case& c : cases) {
+    mc.show_kind(c.kind);
+    ControlOutput out = mc.read(in, c.kind);
+    EXPECT_FLOAT_EQ(out.throttle, c.throttle) << static_cast<int>(c.kind);
+    EXPECT_FLOAT_EQ(out.brake, c.brake) << static_cast<int>(c.kind);
+    EXPECT_NEAR(out.steer, c.steer, 1e-5f) << static_cast<int>(c.kind);
+  }
+}
+
+TEST(VehicleControls, DragSurfaceOrbitsTheCameraOnlyInMobileMode) {
+  Drive d;
+  DrivingCamera& cam = create_driving_camera(d.world);
+  auto& surface = d.world.create_object("Drag").add_component<TouchDragSurface>();
+  surface.on_drag({{0, 0}, {100, 0}});
+  EXPECT_FALSE(surface.pressing);
+  EXPECT_FLOAT_EQ(cam.orbit_yaw, 0);
+  VehicleRegistry::of(d.world).input_mode = InputMode::Mobile;
+  surface.on_drag({{0, 0}, {100, 0}});
+  EXPECT_TRUE(surface.pressing);
+  EXPECT_GT(cam.orbit_yaw, 0);
+  surface.on_end_drag({});
+  EXPECT_FALSE(surface.pressing);
+  d.run.frames(5);
+  EXPECT_LT(Vec3::distance(cam.game_object().position(), d.pos()), cam.distance + cam.height + 1);
+}
+
+// Counts the trigger hooks a car's objects receive.
+class GateProbe : public Component {
+ public:
+  int enter = 0, stay = 0, exit = 0;
+  void on_trigger_enter(Collider&) override { ++enter; }
+  void on_trigger_stay(Collider&) override { ++stay; }
+  void on_trigger_exit(Collider&) override { ++exit; }
+};
+
+TEST(VehicleDrive, DrivingThroughATriggerReportsEnterStayExitOnce) {
+  Drive d;
+  auto& gate = d.world.create_object("Gate");
+  gate.set_position({0, 1.5f, 25});
+  auto& box = gate.add_component<BoxCollider>();
+  box.is_trigger = true;
+  box.size = {8, 3, 2};
+  auto& g = gate.add_component<GateProbe>();
+  auto& car_probe = d.car->game_object().add_component<GateProbe>();
+  d.seconds(8, 1);
+  EXPECT_GT(d.pos().z, 40);
+  EXPECT_EQ(g.enter, 1);
+  EXPECT_EQ(g.exit, 1);
+  EXPECT_GT(g.stay, 0);
+  EXPECT_EQ(car_probe.enter, 1);
+  EXPECT_EQ(car_probe.exit, 1);
+}
+
+TEST(VehicleSpawn, DemoSpawnerReplacesThePlayerVehicleAtItsPose) {
+  Drive d;
+  d.seconds(2, 1);
+  Vec3 was = d.pos();
+  auto& sp = d.world.create_object("Spawner").add_component<VehicleDemoSpawner>();
+  sp.selected_vehicle_index = 0;
+  d.run.frame();
+  auto* now = VehicleRegistry::of(d.world).active_player_vehicle();
+  ASSERT_NE(now, nullptr);
+  EXPECT_NE(now, d.car);
+  EXPECT_EQ(now->spec.name, catalogue().vehicles[0].name);
+  EXPECT_NEAR(now->game_object().position().z, was.z, 1.0f);
+}
+
+}  // namespace
+}  // namespace mw
