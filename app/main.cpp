@@ -1,20 +1,26 @@
-// The game binary: parses the command line, opens the data directory and runs the game.
+// The game binary: parses the command line, opens the data directory and runs the game in a
+// window, or without one under --headless.
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "desktop/shell.h"
 #include "options.h"
-#include "tools.h"
 #include "platform/core/application.h"
-#include "platform/core/headless.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "scenes/test_track.h"
+#include "tools.h"
 
 #ifndef MARROWIND_VERSION
 #define MARROWIND_VERSION "0.0.0"
 #endif
+#ifndef MARROWIND_DATA_DIR
+#define MARROWIND_DATA_DIR "data"
+#endif
 
 int main(int argc, char** argv) {
+  const double started = mw::now_seconds();
   std::vector<std::string> args(argv + 1, argv + argc);
   auto opts = mw::app::parse_options(args);
   if (!opts) {
@@ -38,16 +44,30 @@ int main(int argc, char** argv) {
   mw::Application app(opts->data_dir);
   mw::log::open_file(app.persistent_data_path() + "/marrowind.log");
   mw::log::info("app", "data directory " + app.persistent_data_path());
+  if (opts->quality >= 0) app.set_quality_level(opts->quality);
 
-  mw::World world;
-  world.register_scene("UIScene", [](mw::World& w) { w.create_object("Placeholder"); });
-  world.load_scene_now("UIScene");
+  int rc = 0;
+  {
+    mw::World world;
+    // Until the game's scenes exist, the test track is the game.
+    if (auto st = mw::register_test_track(world, MARROWIND_DATA_DIR); !st) {
+      std::fprintf(stderr, "marrowind: %s\n", st.error().c_str());
+      return 1;
+    }
+    world.load_scene_now(mw::kTestTrackScene);
 
-  // Until the window lands the game runs headless for a few frames and exits.
-  mw::HeadlessRunner runner(world);
-  int frames = opts->frames >= 0 ? opts->frames : 60;
-  for (int i = 0; i < frames && !app.quit_requested(); ++i) runner.frame();
-  mw::log::info("app", "stopped after " + std::to_string(world.time().frame_count) + " frames");
+    mw::ShellOptions so;
+    so.width = opts->width;
+    so.height = opts->height;
+    so.fullscreen = opts->fullscreen;
+    so.frames = opts->frames;
+    so.screenshot = opts->screenshot;
+    so.report = opts->report;
+    so.script = opts->script;
+    so.start_seconds = started;
+    rc = opts->headless ? mw::run_headless(world, app, so) : mw::run_window(world, app, so);
+    mw::log::info("app", "stopped after " + std::to_string(world.time().frame_count) + " frames");
+  }
   mw::log::close_file();
-  return 0;
+  return rc;
 }

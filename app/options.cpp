@@ -6,13 +6,24 @@
 namespace mw::app {
 
 std::string usage() {
-  return "usage: marrowind [--data-dir DIR] [--headless] [--frames N]\n"
+  return "usage: marrowind [options]\n"
          "       marrowind --help | --version\n"
+         "       marrowind COMMAND [ARGS...]   (vehicle-test, ...)\n"
          "\n"
-         "  --data-dir DIR  keep saves, preferences and the log in DIR\n"
-         "                  (default: $XDG_DATA_HOME/marrowind or ~/.local/share/marrowind)\n"
-         "  --headless      run the game without a window\n"
-         "  --frames N      stop after N frames\n";
+         "  --data-dir DIR     keep saves, preferences and the log in DIR\n"
+         "                     (default: $XDG_DATA_HOME/marrowind or ~/.local/share/marrowind)\n"
+         "  --headless         run the game without a window\n"
+         "  --frames N         stop after N frames\n"
+         "  --screenshot FILE  write a PNG of the last frame to FILE (with --frames: then exit)\n"
+         "  --report           print frames=.. fps=.. frame_ms_p50=.. frame_ms_p99=.. at exit\n"
+         "  --script FILE      play the timed input steps of FILE (the format is described\n"
+         "                     at the top of src/desktop/script.h)\n"
+         "  --quality N        graphics quality 0 (lowest) to 5 (highest)\n"
+         "  --size WxH         window size in pixels (default 1280x720)\n"
+         "  --fullscreen       start in fullscreen (F11 or Alt+Enter toggles)\n"
+         "\n"
+         "keys: arrows or WASD drive, Space handbrake, Q/E blinkers, H horn, L lights,\n"
+         "      Escape back, F11 fullscreen\n";
 }
 
 static bool parse_int(const std::string& s, int& out) {
@@ -34,14 +45,31 @@ Result<Options> parse_options(const std::vector<std::string>& args) {
       o.version = true;
     } else if (a == "--headless") {
       o.headless = true;
-    } else if (a == "--data-dir") {
-      auto v = value("a directory");
+    } else if (a == "--report") {
+      o.report = true;
+    } else if (a == "--fullscreen") {
+      o.fullscreen = true;
+    } else if (a == "--data-dir" || a == "--screenshot" || a == "--script") {
+      auto v = value(a == "--data-dir" ? "a directory" : "a file");
       if (!v) return Error{v.error()};
-      o.data_dir = *v;
+      if (v->empty()) return Error{a + " needs a non-empty path"};
+      (a == "--data-dir" ? o.data_dir : a == "--screenshot" ? o.screenshot : o.script) = *v;
     } else if (a == "--frames") {
       auto v = value("a number of frames");
       if (!v) return Error{v.error()};
       if (!parse_int(*v, o.frames) || o.frames < 0) return Error{"--frames needs a whole number >= 0, not " + *v};
+    } else if (a == "--quality") {
+      auto v = value("a level 0..5");
+      if (!v) return Error{v.error()};
+      if (!parse_int(*v, o.quality) || o.quality < 0 || o.quality > 5)
+        return Error{"--quality needs a level from 0 to 5, not " + *v};
+    } else if (a == "--size") {
+      auto v = value("a size WxH");
+      if (!v) return Error{v.error()};
+      auto x = v->find('x');
+      if (x == std::string::npos || !parse_int(v->substr(0, x), o.width) || !parse_int(v->substr(x + 1), o.height) ||
+          o.width < 64 || o.height < 64 || o.width > 16384 || o.height > 16384)
+        return Error{"--size needs WIDTHxHEIGHT between 64 and 16384, not " + *v};
     } else if (!a.empty() && a[0] == '-' && o.rest.empty()) {
       return Error{"unknown option " + a};
     } else {

@@ -1,1 +1,41 @@
 #include "platform/render/render.h"
+
+#include <algorithm>
+
+#include "platform/core/game_object.h"
+#include "platform/core/time.h"
+
+namespace mw {
+
+void ParticleSystem::update() {
+  const float dt = time().delta_time;
+  for (auto& p : particles_) {
+    p.age += dt;
+    p.position += p.velocity * dt;
+    p.velocity = p.velocity * (1.0f - std::min(1.0f, 1.5f * dt));
+    p.size = lerp(start_size, end_size, std::min(1.0f, p.age / p.life));
+  }
+  std::erase_if(particles_, [](const Particle& p) { return p.age >= p.life; });
+  if (!emitting) {
+    carry_ = 0;
+    return;
+  }
+  carry_ += rate * dt;
+  auto jitter = [this] {
+    seed_ = seed_ * 1664525u + 1013904223u;
+    return static_cast<float>(seed_ >> 8) / 16777216.0f - 0.5f;
+  };
+  const Vec3 origin = game_object().position();
+  while (carry_ >= 1 && particles_.size() < max_particles) {
+    carry_ -= 1;
+    Particle p;
+    p.position = origin + Vec3{jitter() * 0.3f, 0, jitter() * 0.3f};
+    p.velocity = initial_velocity + Vec3{jitter(), jitter() * 0.3f, jitter()};
+    p.life = lifetime * (0.8f + 0.4f * (jitter() + 0.5f));
+    p.size = start_size;
+    particles_.push_back(p);
+  }
+  if (carry_ > 1) carry_ = 1;
+}
+
+}  // namespace mw

@@ -52,6 +52,30 @@ class Light : public Component {
   float spot_angle = 45;  // full cone angle, degrees
 };
 
+// Soft camera-facing puffs (tyre smoke, exhaust): emitted at the object's position while
+// `emitting`, they rise, grow and fade. Simulated here so headless runs see the same state.
+class ParticleSystem : public Component {
+ public:
+  struct Particle {
+    Vec3 position, velocity;
+    float age = 0, life = 1, size = 0.4f;
+  };
+  Color color{0.9f, 0.9f, 0.92f, 0.6f};
+  bool emitting = false;
+  float rate = 30;          // puffs per second
+  float lifetime = 1.6f;    // seconds
+  float start_size = 0.4f, end_size = 2.2f;
+  Vec3 initial_velocity{0, 0.8f, 0};
+  std::size_t max_particles = 200;
+  const std::vector<Particle>& particles() const { return particles_; }
+  void update() override;
+
+ private:
+  std::vector<Particle> particles_;
+  float carry_ = 0;
+  std::uint32_t seed_ = 12345;
+};
+
 // Scene-wide look: fog and ambient light.
 struct Environment {
   Color ambient{0.35f, 0.38f, 0.42f, 1};

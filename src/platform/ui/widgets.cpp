@@ -17,6 +17,12 @@ Rect RectTransform::screen_rect() const {
   return {cx - size.x / 2, cy - size.y / 2, size.x, size.y};
 }
 
+namespace {
+OverlayPainter* g_overlay_painter = nullptr;
+}
+OverlayPainter* OverlayPainter::current() { return g_overlay_painter; }
+void OverlayPainter::set_current(OverlayPainter* p) { g_overlay_painter = p; }
+
 bool Button::click() {
   if (!interactable || !is_active_and_enabled()) return false;
   on_click.invoke();

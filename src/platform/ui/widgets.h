@@ -47,6 +47,20 @@ class RectTransform : public Component {
   static constexpr float kReferenceWidth = 1920, kReferenceHeight = 1080;
 };
 
+enum class TextAlign { Left, Center, Right };
+
+// What a canvas's overlay hook can draw while it runs, in window pixels with the origin at the
+// top-left (the screen as the game measures it). The shell sets it; headless runs have none.
+class OverlayPainter {
+ public:
+  virtual ~OverlayPainter() = default;
+  virtual float screen_width() const = 0;
+  virtual float screen_height() const = 0;
+  virtual void label(Rect rect, const std::string& text, float font_size, Color color, TextAlign align) = 0;
+  static OverlayPainter* current();
+  static void set_current(OverlayPainter* p);
+};
+
 // A screen-space layer of UI; higher sort orders draw on top.
 class Canvas : public Component {
  public:
@@ -54,8 +68,6 @@ class Canvas : public Component {
   // Drawn after the canvas's controls (the FPS read-out draws here).
   std::function<void()> overlay;
 };
-
-enum class TextAlign { Left, Center, Right };
 
 class Text : public Component {
  public:

@@ -1,0 +1,603 @@
+#include "desktop/renderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "desktop/gl_math.h"
+#include "desktop/renderer_shaders.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/vehicle/vehicle.h"
+
+namespace mw {
+
+QualitySettings QualitySettings::for_level(int level) {
+  switch (std::clamp(level, 0, 5)) {
+    case 0: return {110, 0, 0, false};
+    case 1: return {150, 0, 0, false};
+    case 2: return {220, 0, 0, false};
+    case 3: return {300, 1024, 0, false};
+    case 4: return {420, 2048, 2, true};
+    default: return {600, 2048, 4, true};
+  }
+}
+
+namespace {
+
+struct Vertex {
+  float px, py, pz, nx, ny, nz;
+};
+
+struct Mesh {
+  GLuint vao = 0, vbo = 0, ebo = 0;
+  GLsizei count = 0;
+  float radius = 0.87f;  // of the unit shape, for culling
+};
+
+void add_quad(std::vector<Vertex>& v, std::vector<std::uint32_t>& idx, Vec3 c, Vec3 a, Vec3 b, Vec3 n) {
+  auto base = static_cast<std::uint32_t>(v.size());
+  for (auto [s, t] : {std::pair{-1.f, -1.f}, {1.f, -1.f}, {1.f, 1.f}, {-1.f, 1.f}}) {
+    Vec3 p = c + a * (0.5f * s) + b * (0.5f * t);
+    v.push_back({p.x, p.y, p.z, n.x, n.y, n.z});
+  }
+  idx.insert(idx.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+}
+
+void build_shape(MeshShape shape, std::vector<Vertex>& v, std::vector<std::uint32_t>& idx) {
+  const int seg = 20;
+  switch (shape) {
+    case MeshShape::Box:
+      add_quad(v, idx, {0.5f, 0, 0}, {0, 0, 1}, {0, 1, 0}, {1, 0, 0});
+      add_quad(v, idx, {-0.5f, 0, 0}, {0, 0, 1}, {0, 1, 0}, {-1, 0, 0});
+      add_quad(v, idx, {0, 0.5f, 0}, {1, 0, 0}, {0, 0, 1}, {0, 1, 0});
+      add_quad(v, idx, {0, -0.5f, 0}, {1, 0, 0}, {0, 0, 1}, {0, -1, 0});
+      add_quad(v, idx, {0, 0, 0.5f}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1});
+      add_quad(v, idx, {0, 0, -0.5f}, {1, 0, 0}, {0, 1, 0}, {0, 0, -1});
+      break;
+    case MeshShape::Plane: add_quad(v, idx, {0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {0, 1, 0}); break;
+    case MeshShape::Sphere: {
+      const int rings = 12;
+      for (int r = 0; r <= rings; ++r)
+        for (int s = 0; s <= seg; ++s) {
+          float th = kPi * static_cast<float>(r) / rings, ph = 2 * kPi * static_cast<float>(s) / seg;
+          Vec3 n{std::sin(th) * std::cos(ph), std::cos(th), std::sin(th) * std::sin(ph)};
+          v.push_back({n.x * 0.5f, n.y * 0.5f, n.z * 0.5f, n.x, n.y, n.z});
+        }
+      for (int r = 0; r < rings; ++r)
+        for (int s = 0; s < seg; ++s) {
+          auto a = static_cast<std::uint32_t>(r * (seg + 1) + s), b = a + static_cast<std::uint32_t>(seg + 1);
+          idx.insert(idx.end(), {a, b, a + 1, a + 1, b, b + 1});
+        }
+      break;
+    }
+    case MeshShape::Cylinder:
+    case MeshShape::Cone: {
+      const bool cone = shape == MeshShape::Cone;
+      for (int s = 0; s <= seg; ++s) {
+        float ph = 2 * kPi * static_cast<float>(s) / seg;
+        float cx = std::cos(ph), cz = std::sin(ph);
+        Vec3 n = cone ? Vec3{cx, 0.5f, cz}.normalized() : Vec3{cx, 0, cz};
+        v.push_back({cx * 0.5f, -0.5f, cz * 0.5f, n.x, n.y, n.z});
+        float tr = cone ? 0.0f : 0.5f;
+        v.push_back({cx * tr, 0.5f, cz * tr, n.x, n.y, n.z});
+      }
+      for (int s = 0; s < seg; ++s) {
+        auto a = static_cast<std::uint32_t>(s * 2);
+        idx.insert(idx.end(), {a, a + 1, a + 2, a + 2, a + 1, a + 3});
+      }
+      for (float y : {-0.5f, 0.5f}) {
+        if (cone && y > 0) break;
+        auto centre = static_cast<std::uint32_t>(v.size());
+        v.push_back({0, y, 0, 0, y * 2, 0});
+        for (int s = 0; s <= seg; ++s) {
+          float ph = 2 * kPi * static_cast<float>(s) / seg;
+          v.push_back({std::cos(ph) * 0.5f, y, std::sin(ph) * 0.5f, 0, y * 2, 0});
+        }
+        for (int s = 0; s < seg; ++s)
+          idx.insert(idx.end(), {centre, centre + 1 + static_cast<std::uint32_t>(s), centre + 2 + static_cast<std::uint32_t>(s)});
+      }
+      break;
+    }
+    case MeshShape::Custom: break;
+  }
+}
+
+Mesh upload(const std::vector<Vertex>& v, const std::vector<std::uint32_t>& idx) {
+  Mesh m;
+  glGenVertexArrays(1, &m.vao);
+  glBindVertexArray(m.vao);
+  glGenBuffers(1, &m.vbo);
+  glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(Vertex)), v.data(), GL_STATIC_DRAW);
+  glGenBuffers(1, &m.ebo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ebo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint32_t)), idx.data(),
+               GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(3 * sizeof(float)));
+  m.count = static_cast<GLsizei>(idx.size());
+  float r = 0;
+  for (auto& p : v) r = std::max(r, std::sqrt(p.px * p.px + p.py * p.py + p.pz * p.pz));
+  m.radius = r;
+  glBindVertexArray(0);
+  return m;
+}
+
+void destroy_mesh(Mesh& m) {
+  glDeleteBuffers(1, &m.vbo);
+  glDeleteBuffers(1, &m.ebo);
+  glDeleteVertexArrays(1, &m.vao);
+}
+
+Result<GLuint> compile(const char* vs, const char* fs) {
+  auto stage = [](GLenum kind, const char* src) -> Result<GLuint> {
+    GLuint s = glCreateShader(kind);
+    glShaderSource(s, 1, &src, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+      char log[2048];
+      glGetShaderInfoLog(s, sizeof log, nullptr, log);
+      return Error{std::string("shader did not compile: ") + log};
+    }
+    return s;
+  };
+  auto v = stage(GL_VERTEX_SHADER, vs);
+  if (!v) return Error{v.error()};
+  auto f = stage(GL_FRAGMENT_SHADER, fs);
+  if (!f) return Error{f.error()};
+  GLuint p = glCreateProgram();
+  glAttachShader(p, *v);
+  glAttachShader(p, *f);
+  glLinkProgram(p);
+  glDeleteShader(*v);
+  glDeleteShader(*f);
+  GLint ok = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[2048];
+    glGetProgramInfoLog(p, sizeof log, nullptr, log);
+    return Error{std::string("shader program did not link: ") + log};
+  }
+  return p;
+}
+
+int pattern_id(const std::string& p) {
+  if (p == "road") return 1;
+  if (p == "snow") return 2;
+  if (p == "bark") return 3;
+  if (p == "windows") return 4;
+  return 0;
+}
+
+Vec3 world_scale(const GameObject& o) {
+  Vec3 s = o.local_scale();
+  for (const GameObject* p = o.parent(); p; p = p->parent()) {
+    Vec3 ps = p->local_scale();
+    s = {s.x * ps.x, s.y * ps.y, s.z * ps.z};
+  }
+  return s;
+}
+
+struct Draw {
+  const MeshRenderer* mr;
+  gl::Mat4 model;
+  Vec3 size;
+  const Mesh* mesh;
+  float dist;
+};
+
+}  // namespace
+
+struct Renderer::Impl {
+  GLuint mesh_prog = 0, depth_prog = 0, sky_prog = 0, particle_prog = 0;
+  GLuint empty_vao = 0;
+  std::map<MeshShape, Mesh> shapes;
+  std::map<const MeshRenderer*, std::pair<std::size_t, Mesh>> custom;  // keyed by renderer, with its vertex count
+  GLuint shadow_fbo = 0, shadow_tex = 0;
+  int shadow_size = 0;
+  GLuint msaa_fbo = 0, msaa_color = 0, msaa_depth = 0;
+  int msaa_w = 0, msaa_h = 0, msaa_samples = 0;
+  GLuint particle_vao = 0, particle_vbo = 0;
+  std::map<std::string, GLint> locs;
+  GLuint locs_prog = 0;
+
+  GLint loc(GLuint prog, const char* name) {
+    if (locs_prog != prog) {
+      locs.clear();
+      locs_prog = prog;
+    }
+    auto it = locs.find(name);
+    if (it != locs.end()) return it->second;
+    return locs[name] = glGetUniformLocation(prog, name);
+  }
+
+  const Mesh* mesh_for(const MeshRenderer& mr) {
+    if (mr.shape != MeshShape::Custom) return &shapes[mr.shape];
+    if (mr.vertices.empty() || mr.indices.empty()) return nullptr;
+    auto it = custom.find(&mr);
+    if (it != custom.end() && it->second.first == mr.vertices.size()) return &it->second.second;
+    if (it != custom.end()) destroy_mesh(it->second.second);
+    // Flat normals from the triangles.
+    std::vector<Vertex> v;
+    std::vector<std::uint32_t> idx;
+    for (std::size_t i = 0; i + 2 < mr.indices.size(); i += 3) {
+      Vec3 a = mr.vertices[mr.indices[i]], b = mr.vertices[mr.indices[i + 1]], c = mr.vertices[mr.indices[i + 2]];
+      Vec3 n = Vec3::cross(b - a, c - a).normalized();
+      for (Vec3 p : {a, b, c}) {
+        idx.push_back(static_cast<std::uint32_t>(v.size()));
+        v.push_back({p.x, p.y, p.z, n.x, n.y, n.z});
+      }
+    }
+    custom[&mr] = {mr.vertices.size(), upload(v, idx)};
+    return &custom[&mr].second;
+  }
+
+  void ensure_shadow(int size) {
+    if (size == shadow_size) return;
+    if (shadow_fbo) {
+      glDeleteFramebuffers(1, &shadow_fbo);
+      glDeleteTextures(1, &shadow_tex);
+      shadow_fbo = shadow_tex = 0;
+    }
+    shadow_size = size;
+    if (!size) return;
+    glGenTextures(1, &shadow_tex);
+    glBindTexture(GL_TEXTURE_2D, shadow_tex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glGenFramebuffers(1, &shadow_fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadow_tex, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+
+  void ensure_msaa(int w, int h, int samples) {
+    if (w == msaa_w && h == msaa_h && samples == msaa_samples) return;
+    if (msaa_fbo) {
+      glDeleteFramebuffers(1, &msaa_fbo);
+      glDeleteRenderbuffers(1, &msaa_color);
+      glDeleteRenderbuffers(1, &msaa_depth);
+      msaa_fbo = 0;
+    }
+    msaa_w = w, msaa_h = h, msaa_samples = samples;
+    if (!samples) return;
+    glGenRenderbuffers(1, &msaa_color);
+    glBindRenderbuffer(GL_RENDERBUFFER, msaa_color);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+    glGenRenderbuffers(1, &msaa_depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, msaa_depth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
+    glGenFramebuffers(1, &msaa_fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, msaa_fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaa_color);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaa_depth);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+      log::warn("render", "multisampled framebuffer incomplete; antialiasing off");
+      glDeleteFramebuffers(1, &msaa_fbo);
+      msaa_fbo = 0;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+};
+
+Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
+
+Renderer::~Renderer() {
+  if (!impl_->mesh_prog) return;
+  for (auto& [k, m] : impl_->shapes) destroy_mesh(m);
+  for (auto& [k, m] : impl_->custom) destroy_mesh(m.second);
+  impl_->ensure_shadow(0);
+  impl_->ensure_msaa(0, 0, 0);
+  for (GLuint p : {impl_->mesh_prog, impl_->depth_prog, impl_->sky_prog, impl_->particle_prog}) glDeleteProgram(p);
+}
+
+Status Renderer::init() {
+  auto& d = *impl_;
+  for (auto [p, vs, fs] : {std::tuple{&d.mesh_prog, shaders::kMeshVs, shaders::kMeshFs},
+                           {&d.depth_prog, shaders::kDepthVs, shaders::kDepthFs},
+                           {&d.sky_prog, shaders::kSkyVs, shaders::kSkyFs},
+                           {&d.particle_prog, shaders::kParticleVs, shaders::kParticleFs}}) {
+    auto r = compile(vs, fs);
+    if (!r) return Error{r.error()};
+    *p = *r;
+  }
+  for (MeshShape s : {MeshShape::Box, MeshShape::Sphere, MeshShape::Cylinder, MeshShape::Cone, MeshShape::Plane}) {
+    std::vector<Vertex> v;
+    std::vector<std::uint32_t> idx;
+    build_shape(s, v, idx);
+    d.shapes[s] = upload(v, idx);
+  }
+  glGenVertexArrays(1, &d.empty_vao);
+  glGenVertexArrays(1, &d.particle_vao);
+  glBindVertexArray(d.particle_vao);
+  glGenBuffers(1, &d.particle_vbo);
+  glBindBuffer(GL_ARRAY_BUFFER, d.particle_vbo);
+  const GLsizei stride = 9 * sizeof(float);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(5 * sizeof(float)));
+  glBindVertexArray(0);
+  return {};
+}
+
+void Renderer::set_quality(int level) { quality_ = std::clamp(level, 0, 5); }
+
+void Renderer::render(World& world, int fb_w, int fb_h) {
+  auto& d = *impl_;
+  stats_ = {};
+  const QualitySettings q = QualitySettings::for_level(quality_);
+  Environment env;
+  if (auto* e = world.service<Environment>()) env = *e;
+
+  // The highest active camera draws.
+  Camera* cam = nullptr;
+  for (auto* c : world.find_components<Camera>())
+    if (!cam || c->depth > cam->depth) cam = c;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, fb_w, fb_h);
+  if (!cam) {
+    glClearColor(0.1f, 0.1f, 0.12f, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    return;
+  }
+  const GameObject& co = cam->game_object();
+  const Vec3 eye = co.position();
+  const Vec3 fwd = co.forward(), up = co.up(), right = co.right();
+  const float aspect = static_cast<float>(fb_w) / static_cast<float>(std::max(fb_h, 1));
+  const float far_clip = std::min(cam->far_clip, q.draw_distance);
+  const gl::Mat4 view = gl::look(eye, fwd, up);
+  const gl::Mat4 view_proj = gl::perspective(cam->field_of_view, aspect, cam->near_clip, far_clip) * view;
+
+  // Sun: the brightest directional light.
+  Vec3 sun_dir = Vec3{0.4f, -0.8f, 0.45f}.normalized();
+  Vec3 sun_color{1, 0.95f, 0.85f};
+  float best = -1;
+  struct SpotL {
+    Vec3 pos, dir, color;
+    float cos, range;
+  };
+  std::vector<SpotL> spots;
+  for (auto* l : world.find_components<Light>()) {
+    const GameObject& lo = l->game_object();
+    if (l->kind == LightKind::Directional) {
+      if (l->intensity > best) {
+        best = l->intensity;
+        sun_dir = lo.forward().normalized();
+        sun_color = Vec3{l->color.r, l->color.g, l->color.b} * l->intensity;
+      }
+    } else if (l->intensity > 0) {
+      float c = l->kind == LightKind::Spot ? std::cos(l->spot_angle * 0.5f * kDegToRad) : -1.0f;
+      spots.push_back({lo.position(), lo.forward(), Vec3{l->color.r, l->color.g, l->color.b} * l->intensity, c, l->range});
+    }
+  }
+  std::sort(spots.begin(), spots.end(), [&](const SpotL& a, const SpotL& b) {
+    return Vec3::distance(a.pos, eye) < Vec3::distance(b.pos, eye);
+  });
+  if (spots.size() > 4) spots.resize(4);
+
+  // Collect what is within the draw distance.
+  std::vector<Draw> opaque, transparent;
+  for (auto* mr : world.find_components<MeshRenderer>()) {
+    const Mesh* mesh = d.mesh_for(*mr);
+    if (!mesh) continue;
+    const GameObject& o = mr->game_object();
+    Vec3 ws = world_scale(o);
+    Vec3 size{mr->size.x * ws.x, mr->size.y * ws.y, mr->size.z * ws.z};
+    Vec3 pos = o.position();
+    float radius = mesh->radius * std::max({std::abs(size.x), std::abs(size.y), std::abs(size.z)});
+    float dist = Vec3::distance(pos, eye);
+    Vec3 to = pos - eye;
+    bool behind = Vec3::dot(to, fwd) < -radius;
+    if (dist - radius > far_clip || behind) {
+      ++stats_.culled;
+      continue;
+    }
+    Draw dr{mr, gl::trs(pos, o.rotation(), size), size, mesh, dist};
+    (mr->material.transparent || mr->material.color.a < 0.999f ? transparent : opaque).push_back(dr);
+  }
+  std::sort(opaque.begin(), opaque.end(), [](const Draw& a, const Draw& b) { return a.dist < b.dist; });
+  std::sort(transparent.begin(), transparent.end(), [](const Draw& a, const Draw& b) { return a.dist > b.dist; });
+
+  // Shadow map around where the camera looks.
+  d.ensure_shadow(q.shadow_map);
+  gl::Mat4 light_vp;
+  if (q.shadow_map) {
+    const float extent = quality_ >= 5 ? 45.0f : 35.0f;
+    Vec3 centre = eye + fwd * (extent * 0.6f);
+    centre.y = 0;
+    gl::Mat4 lview = gl::look(centre - sun_dir * 120.0f, sun_dir, std::abs(sun_dir.y) > 0.95f ? Vec3{0, 0, 1} : Vec3{0, 1, 0});
+    light_vp = gl::ortho(-extent, extent, -extent, extent, 1.0f, 300.0f) * lview;
+    glBindFramebuffer(GL_FRAMEBUFFER, d.shadow_fbo);
+    glViewport(0, 0, q.shadow_map, q.shadow_map);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glUseProgram(d.depth_prog);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    for (auto& dr : opaque) {
+      if (!dr.mr->cast_shadows || dr.dist > extent * 2.5f) continue;
+      gl::Mat4 mvp = light_vp * dr.model;
+      glUniformMatrix4fv(d.loc(d.depth_prog, "u_mvp"), 1, GL_FALSE, mvp.m.data());
+      glBindVertexArray(dr.mesh->vao);
+      glDrawElements(GL_TRIANGLES, dr.mesh->count, GL_UNSIGNED_INT, nullptr);
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+  }
+
+  // The main pass, multisampled when the quality asks for it.
+  d.ensure_msaa(fb_w, fb_h, q.msaa);
+  glBindFramebuffer(GL_FRAMEBUFFER, d.msaa_fbo ? d.msaa_fbo : 0);
+  glViewport(0, 0, fb_w, fb_h);
+  glDepthMask(GL_TRUE);
+  glClearColor(cam->background.r, cam->background.g, cam->background.b, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+  glDisable(GL_DEPTH_TEST);
+  glUseProgram(d.sky_prog);
+  const float ty = std::tan(cam->field_of_view * kDegToRad / 2);
+  glUniform3f(d.loc(d.sky_prog, "u_forward"), fwd.x, fwd.y, fwd.z);
+  glUniform3f(d.loc(d.sky_prog, "u_right"), right.x, right.y, right.z);
+  glUniform3f(d.loc(d.sky_prog, "u_up"), up.x, up.y, up.z);
+  glUniform2f(d.loc(d.sky_prog, "u_tan"), ty * aspect, ty);
+  Color bg = cam->background;
+  glUniform3f(d.loc(d.sky_prog, "u_horizon"), env.fog_color.r, env.fog_color.g, env.fog_color.b);
+  glUniform3f(d.loc(d.sky_prog, "u_zenith"), bg.r * 0.55f, bg.g * 0.7f, bg.b * 0.95f);
+  glUniform3f(d.loc(d.sky_prog, "u_sun_dir"), sun_dir.x, sun_dir.y, sun_dir.z);
+  glUniform3f(d.loc(d.sky_prog, "u_sun_color"), sun_color.x, sun_color.y, sun_color.z);
+  glUniform3f(d.loc(d.sky_prog, "u_fog_color"), env.fog_color.r, env.fog_color.g, env.fog_color.b);
+  glBindVertexArray(d.empty_vao);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  GLuint p = d.mesh_prog;
+  glUseProgram(p);
+  glUniformMatrix4fv(d.loc(p, "u_view_proj"), 1, GL_FALSE, view_proj.m.data());
+  glUniformMatrix4fv(d.loc(p, "u_light_vp"), 1, GL_FALSE, light_vp.m.data());
+  glUniform3f(d.loc(p, "u_sun_dir"), sun_dir.x, sun_dir.y, sun_dir.z);
+  glUniform3f(d.loc(p, "u_sun_color"), sun_color.x, sun_color.y, sun_color.z);
+  glUniform3f(d.loc(p, "u_ambient"), env.ambient.r, env.ambient.g, env.ambient.b);
+  glUniform3f(d.loc(p, "u_fog_color"), env.fog_color.r, env.fog_color.g, env.fog_color.b);
+  glUniform1f(d.loc(p, "u_fog_density"), env.fog_density);
+  glUniform3f(d.loc(p, "u_eye"), eye.x, eye.y, eye.z);
+  glUniform1i(d.loc(p, "u_shadows"), q.shadow_map ? (q.soft_shadows ? 2 : 1) : 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, d.shadow_tex);
+  glUniform1i(d.loc(p, "u_shadow_map"), 0);
+  glUniform1i(d.loc(p, "u_light_count"), static_cast<GLint>(spots.size()));
+  for (std::size_t i = 0; i < spots.size(); ++i) {
+    auto n = [&](const char* base) { return base + std::string("[") + std::to_string(i) + "]"; };
+    const auto& s = spots[i];
+    glUniform3f(glGetUniformLocation(p, n("u_light_pos").c_str()), s.pos.x, s.pos.y, s.pos.z);
+    glUniform3f(glGetUniformLocation(p, n("u_light_dir").c_str()), s.dir.x, s.dir.y, s.dir.z);
+    glUniform3f(glGetUniformLocation(p, n("u_light_color").c_str()), s.color.x, s.color.y, s.color.z);
+    glUniform1f(glGetUniformLocation(p, n("u_light_cos").c_str()), s.cos);
+    glUniform1f(glGetUniformLocation(p, n("u_light_range").c_str()), s.range);
+  }
+  auto draw = [&](const Draw& dr) {
+    const Material& m = dr.mr->material;
+    glUniformMatrix4fv(d.loc(p, "u_model"), 1, GL_FALSE, dr.model.m.data());
+    glUniform3f(d.loc(p, "u_size"), dr.size.x, dr.size.y, dr.size.z);
+    glUniform4f(d.loc(p, "u_color"), m.color.r, m.color.g, m.color.b, m.color.a);
+    glUniform3f(d.loc(p, "u_emission"), m.emission.r, m.emission.g, m.emission.b);
+    glUniform1f(d.loc(p, "u_roughness"), m.roughness);
+    glUniform1i(d.loc(p, "u_pattern"), pattern_id(m.pattern));
+    glBindVertexArray(dr.mesh->vao);
+    glDrawElements(GL_TRIANGLES, dr.mesh->count, GL_UNSIGNED_INT, nullptr);
+    ++stats_.drawn;
+  };
+  for (auto& dr : opaque) draw(dr);
+
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  for (auto& dr : transparent) draw(dr);
+
+  // Headlight cones: faint additive volumes from each lamp along its beam.
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+  glUniform1i(d.loc(p, "u_shadows"), 0);
+  glUniform1i(d.loc(p, "u_light_count"), 0);
+  for (auto* l : world.find_components<Light>()) {
+    if (l->kind != LightKind::Spot || l->intensity <= 0) continue;
+    const GameObject& lo = l->game_object();
+    Vec3 f = lo.forward(), r = lo.right(), u = lo.up();
+    // A short, narrow visible beam; the lit road shows the full cone.
+    float len = std::min(l->range * 0.35f, 9.0f), rad = std::tan(std::min(l->spot_angle * 0.25f, 14.0f) * kDegToRad) * len;
+    Vec3 c = lo.position() + f * (len * 0.5f);
+    gl::Mat4 m = gl::trs(c, Quat{}, {1, 1, 1});
+    Vec3 cols[3] = {r * (2 * rad), f * -len, u * (2 * rad)};
+    for (int k = 0; k < 3; ++k) {
+      m.at(0, k) = cols[k].x;
+      m.at(1, k) = cols[k].y;
+      m.at(2, k) = cols[k].z;
+    }
+    const Mesh& cone = d.shapes[MeshShape::Cone];
+    glUniformMatrix4fv(d.loc(p, "u_model"), 1, GL_FALSE, m.m.data());
+    glUniform3f(d.loc(p, "u_size"), 1, 1, 1);
+    glUniform4f(d.loc(p, "u_color"), 0, 0, 0, 0.035f * std::min(l->intensity, 2.0f));
+    glUniform3f(d.loc(p, "u_emission"), l->color.r, l->color.g, l->color.b);
+    glUniform1i(d.loc(p, "u_pattern"), 0);
+    glBindVertexArray(cone.vao);
+    glDrawElements(GL_TRIANGLES, cone.count, GL_UNSIGNED_INT, nullptr);
+  }
+
+  // Particles as camera-facing quads in one buffer.
+  std::vector<float> pv;
+  for (auto* ps : world.find_components<ParticleSystem>(true)) {
+    for (auto& pt : ps->particles()) {
+      float fade = 1.0f - pt.age / pt.life;
+      Vec3 rr = right * (pt.size * 0.5f), uu = up * (pt.size * 0.5f);
+      Vec3 corners[4] = {pt.position - rr - uu, pt.position + rr - uu, pt.position + rr + uu, pt.position - rr + uu};
+      float uvs[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+      for (int k : {0, 1, 2, 0, 2, 3}) {
+        auto& cc = corners[k];
+        pv.insert(pv.end(), {cc.x, cc.y, cc.z, uvs[k][0], uvs[k][1], ps->color.r, ps->color.g, ps->color.b,
+                             ps->color.a * fade});
+      }
+      ++stats_.particles;
+    }
+  }
+  for (auto* ts : world.find_components<TyreSmoke>(true)) {
+    for (auto& pt : ts->particles()) {
+      float fade = 1.0f - pt.age / std::max(pt.lifetime, 1e-3f);
+      Vec3 rr = right * (pt.size * 0.5f), uu = up * (pt.size * 0.5f);
+      Vec3 corners[4] = {pt.position - rr - uu, pt.position + rr - uu, pt.position + rr + uu, pt.position - rr + uu};
+      float uvs[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+      for (int k : {0, 1, 2, 0, 2, 3}) {
+        auto& cc = corners[k];
+        pv.insert(pv.end(), {cc.x, cc.y, cc.z, uvs[k][0], uvs[k][1], pt.color.r, pt.color.g, pt.color.b, 0.55f * fade});
+      }
+      ++stats_.particles;
+    }
+  }
+  if (!pv.empty()) {
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(d.particle_prog);
+    glUniformMatrix4fv(d.loc(d.particle_prog, "u_view_proj"), 1, GL_FALSE, view_proj.m.data());
+    glBindVertexArray(d.particle_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, d.particle_vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(pv.size() * sizeof(float)), pv.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(pv.size() / 9));
+  }
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glBindVertexArray(0);
+
+  if (d.msaa_fbo) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, d.msaa_fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, fb_w, fb_h, 0, 0, fb_w, fb_h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+}
+
+std::vector<std::uint8_t> Renderer::read_pixels(int fb_w, int fb_h) {
+  const auto w = static_cast<std::size_t>(fb_w), h = static_cast<std::size_t>(fb_h);
+  std::vector<std::uint8_t> raw(w * h * 3), out(w * h * 3);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  glReadBuffer(GL_BACK);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, fb_w, fb_h, GL_RGB, GL_UNSIGNED_BYTE, raw.data());
+  for (std::size_t y = 0; y < h; ++y)
+    std::copy_n(raw.begin() + static_cast<std::ptrdiff_t>((h - 1 - y) * w * 3), w * 3,
+                out.begin() + static_cast<std::ptrdiff_t>(y * w * 3));
+  return out;
+}
+
+}  // namespace mw

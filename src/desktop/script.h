@@ -1,0 +1,92 @@
+#pragma once
+// Timed input scripts (--script FILE): the same steps drive the real window and --headless.
+//
+// One step per line; '#' starts a comment; words are separated by spaces, and a name or text
+// with spaces can be written in double quotes. Steps run in order; each wait lets frames pass.
+//
+//   key down KEY          hold a key (KEY: A..Z, 0..9, Up, Down, Left, Right, Space, Escape,
+//   key up KEY            Enter, Tab, Backspace, LeftShift, RightShift, LeftCtrl, F1..F12)
+//   key tap KEY           down for one frame, up in the next
+//   tap NAME              click the button or toggle on the UI object NAME; on any other shown
+//                         UI object, a touch that begins and ends on its centre
+//   press NAME            a touch that stays on the centre of NAME (pedals, steering pads)
+//   release NAME          lifts the touch of an earlier press
+//   drag NAME DX DY [N]   a touch from the centre of NAME moved by DX, DY reference pixels
+//                         (1920x1080 layout) over N frames (default 10), then lifted; on a
+//                         slider, sets the value the end point stands for
+//   wait N                let N frames pass
+//   wait Ts               let T seconds pass (e.g. "wait 1.5s")
+//   screenshot FILE       write a PNG of the next drawn frame (skipped, with a note, headless)
+//   print label NAME      print "label NAME: TEXT"
+//   print shown NAME      print "shown NAME: true|false"
+//   quit                  end the run here
+//
+// The run ends after the last step. A step that names a missing object (or a hidden one, for
+// tap, press and drag) stops the run with "script FILE:LINE: ..." and a non-zero exit.
+#include <functional>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/input.h"
+#include "platform/core/result.h"
+#include "platform/core/world.h"
+
+namespace mw {
+
+struct ScriptStep {
+  enum class Kind { KeyDown, KeyUp, KeyTap, Tap, Press, Release, Drag, WaitFrames, WaitSeconds, Screenshot, PrintLabel,
+                    PrintShown, Quit };
+  Kind kind = Kind::Quit;
+  int line = 0;
+  Key key = Key::None;
+  std::string name;  // object name or file
+  float dx = 0, dy = 0;
+  int frames = 0;
+  double seconds = 0;
+};
+
+std::optional<Key> key_from_name(const std::string& name);
+Result<std::vector<ScriptStep>> parse_script(const std::string& text);
+
+class ScriptRunner {
+ public:
+  struct Host {
+    std::function<void(const std::string& path)> screenshot;  // empty: headless
+    std::ostream* out = nullptr;                               // where print goes
+  };
+  ScriptRunner(World& world, std::vector<ScriptStep> steps, std::string file, Host host);
+
+  // Once per frame, after input.begin_frame() and the shell's own input, before world.step():
+  // runs the steps that are due. An error stops the run.
+  Status before_frame();
+  bool finished() const { return done_; }
+
+ private:
+  Status run_step(const ScriptStep& s);
+  Status fail(const ScriptStep& s, const std::string& why) const;
+  Result<Vec2> centre_of(const ScriptStep& s, bool must_be_shown) const;
+  void update_touches();
+
+  struct ScriptTouch {
+    int id;
+    std::string name;
+    Vec2 pos, step;
+    int frames_left = -1;  // drags: moves still to make; -1: held until released
+    bool began = true, ending = false;
+  };
+  World& world_;
+  std::vector<ScriptStep> steps_;
+  std::string file_;
+  Host host_;
+  std::size_t next_ = 0;
+  int wait_frames_ = 0;
+  double wait_until_ = -1;
+  std::vector<Key> tapped_;
+  std::vector<ScriptTouch> touches_;
+  int next_touch_id_ = 1000;
+  bool done_ = false;
+};
+
+}  // namespace mw

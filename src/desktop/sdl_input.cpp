@@ -1,0 +1,151 @@
+#include "desktop/sdl_input.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "desktop/key_axes.h"
+
+namespace mw {
+
+Key key_from_sdl(SDL_Keycode k) {
+  if (k >= SDLK_a && k <= SDLK_z) return static_cast<Key>(static_cast<int>(Key::A) + (k - SDLK_a));
+  if (k >= SDLK_0 && k <= SDLK_9) return static_cast<Key>(static_cast<int>(Key::Num0) + (k - SDLK_0));
+  if (k >= SDLK_F1 && k <= SDLK_F12) return static_cast<Key>(static_cast<int>(Key::F1) + (k - SDLK_F1));
+  switch (k) {
+    case SDLK_UP: return Key::Up;
+    case SDLK_DOWN: return Key::Down;
+    case SDLK_LEFT: return Key::Left;
+    case SDLK_RIGHT: return Key::Right;
+    case SDLK_SPACE: return Key::Space;
+    case SDLK_ESCAPE: case SDLK_AC_BACK: return Key::Escape;
+    case SDLK_RETURN: case SDLK_KP_ENTER: return Key::Enter;
+    case SDLK_TAB: return Key::Tab;
+    case SDLK_BACKSPACE: return Key::Backspace;
+    case SDLK_LSHIFT: return Key::LeftShift;
+    case SDLK_RSHIFT: return Key::RightShift;
+    case SDLK_LCTRL: return Key::LeftCtrl;
+    default: return Key::None;
+  }
+}
+
+SdlInput::SdlInput() {
+  SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR);
+  for (int i = 0; i < SDL_NumSensors(); ++i)
+    if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL) {
+      accel_ = SDL_SensorOpen(i);
+      break;
+    }
+}
+
+SdlInput::~SdlInput() {
+  for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
+  if (accel_) SDL_SensorClose(accel_);
+}
+
+static Key pad_key(Uint8 button) {
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_A: return Key::Space;
+    case SDL_CONTROLLER_BUTTON_B: case SDL_CONTROLLER_BUTTON_BACK: return Key::Escape;
+    case SDL_CONTROLLER_BUTTON_X: return Key::L;
+    case SDL_CONTROLLER_BUTTON_Y: return Key::H;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return Key::Q;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return Key::E;
+    case SDL_CONTROLLER_BUTTON_START: return Key::Enter;
+    default: return Key::None;
+  }
+}
+
+bool SdlInput::handle(const SDL_Event& e, InputState& in, const Layout& layout, int window_w, int window_h) {
+  switch (e.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      if (e.key.repeat) return true;
+      Key k = key_from_sdl(e.key.keysym.sym);
+      if (k != Key::None) in.set_key(k, e.type == SDL_KEYDOWN);
+      return true;
+    }
+    case SDL_MOUSEMOTION:
+      if (e.motion.which == SDL_TOUCH_MOUSEID) return true;
+      in.set_pointer(layout.to_reference({static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)}));
+      return true;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      if (e.button.which == SDL_TOUCH_MOUSEID) return true;
+      int b = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1 : 2;
+      in.set_pointer(layout.to_reference({static_cast<float>(e.button.x), static_cast<float>(e.button.y)}));
+      in.set_mouse_button(b, e.type == SDL_MOUSEBUTTONDOWN);
+      return true;
+    }
+    case SDL_MOUSEWHEEL: in.add_axis("Mouse ScrollWheel", e.wheel.preciseY * 0.1f); return true;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      Vec2 pos = layout.to_reference({e.tfinger.x * static_cast<float>(window_w), e.tfinger.y * static_cast<float>(window_h)});
+      int id = static_cast<int>(e.tfinger.fingerId % 1000);
+      auto& list = in.touches();
+      auto it = std::find_if(list.begin(), list.end(), [&](const Touch& t) { return t.id == id; });
+      if (e.type == SDL_FINGERDOWN) {
+        if (it == list.end()) list.push_back({id, pos, {}, TouchPhase::Began});
+      } else if (it != list.end()) {
+        it->delta = it->delta + (pos - it->position);
+        it->position = pos;
+        if (e.type == SDL_FINGERUP) it->phase = TouchPhase::Ended;
+        else if (it->phase != TouchPhase::Began) it->phase = TouchPhase::Moved;
+      }
+      in.set_pointer(pos);
+      return true;
+    }
+    case SDL_CONTROLLERDEVICEADDED:
+      if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
+        pads_[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))] = pad;
+        if (SDL_GameControllerHasSensor(pad, SDL_SENSOR_ACCEL)) SDL_GameControllerSetSensorEnabled(pad, SDL_SENSOR_ACCEL, SDL_TRUE);
+      }
+      return true;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      if (auto it = pads_.find(e.cdevice.which); it != pads_.end()) {
+        SDL_GameControllerClose(it->second);
+        pads_.erase(it);
+      }
+      return true;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+      if (Key k = pad_key(e.cbutton.button); k != Key::None) in.set_key(k, e.type == SDL_CONTROLLERBUTTONDOWN);
+      return true;
+    default: return false;
+  }
+}
+
+void SdlInput::finish_frame(InputState& in, float dt) {
+  apply_key_axes(in);
+  float h = in.get_axis("Horizontal"), v = in.get_axis("Vertical");
+  float pad_tilt = 0;
+  bool have_tilt = false;
+  for (auto& [id, pad] : pads_) {
+    auto axis = [&](SDL_GameControllerAxis a) { return static_cast<float>(SDL_GameControllerGetAxis(pad, a)) / 32767.0f; };
+    float sx = axis(SDL_CONTROLLER_AXIS_LEFTX);
+    if (std::abs(sx) > 0.15f) h = std::clamp(h + sx, -1.0f, 1.0f);
+    float trig = axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT) - axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT);
+    if (std::abs(trig) > 0.05f) v = std::clamp(v + trig, -1.0f, 1.0f);
+    float acc[3];
+    if (!have_tilt && SDL_GameControllerIsSensorEnabled(pad, SDL_SENSOR_ACCEL) &&
+        SDL_GameControllerGetSensorData(pad, SDL_SENSOR_ACCEL, acc, 3) == 0) {
+      pad_tilt = acc[0] / SDL_STANDARD_GRAVITY;
+      have_tilt = true;
+    }
+  }
+  in.set_axis("Horizontal", h);
+  in.set_axis("Vertical", v);
+  float acc[3];
+  if (!have_tilt && accel_ && SDL_SensorGetData(accel_, acc, 3) == 0) {
+    pad_tilt = -acc[0] / SDL_STANDARD_GRAVITY;
+    have_tilt = true;
+  }
+  if (have_tilt) {
+    in.set_tilt(std::clamp(pad_tilt * 2.0f, -1.0f, 1.0f));
+  } else {
+    eased_tilt_ += (h - eased_tilt_) * std::min(1.0f, dt * 6.0f);
+    in.set_tilt(eased_tilt_);
+  }
+}
+
+}  // namespace mw
