@@ -534,7 +534,7 @@ void Renderer::render(World& world, int fb_w, int fb_h) {
     glUniform3f(d.loc(p, "u_emission"), l->color.r, l->color.g, l->color.b);
     glUniform1i(d.loc(p, "u_pattern"), 0);
     glBindVertexArray(cone.vao);
-    glDrawElements(GL_TRIANGLES, cone.count, GL_UNSIGNED_INT, nullptr);
+    glDrawElements(GL_TRIANGLES, 20 * 6, GL_UNSIGNED_INT, nullptr);  // the side only, no base disc
   }
 
   // Particles as camera-facing quads in one buffer.

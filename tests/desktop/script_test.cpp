@@ -1,0 +1,143 @@
+// The --script language: parsing and running against a world, as a window or headless run does.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "desktop/script.h"
+#include "platform/core/game_object.h"
+#include "platform/core/headless.h"
+#include "platform/ui/widgets.h"
+
+namespace mw {
+namespace {
+
+TEST(ScriptParse, RejectsBadLinesWithTheirNumber) {
+  struct Case {
+    const char* text;
+    const char* error;  // empty: parses
+  } cases[] = {
+      {"key down Up\nkey tap Space\n# comment\n\nwait 10\nwait 1.5s\ntap \"Play Button\"", ""},
+      {"drag Slider 100 0\ndrag Slider -5 2 3\nprint label Speed\nprint shown Gas\nscreenshot a.png\nquit", ""},
+      {"key down Up\nkey press Up", "line 2: expected key down, up or tap"},
+      {"key down Banana", "line 1: unknown key \"Banana\""},
+      {"wait soon", "line 1: wait needs"},
+      {"wait -3", "line 1: wait needs"},
+      {"drag Slider 1", "line 1: expected \"drag NAME DX DY [FRAMES]\""},
+      {"drag Slider 1 2 0", "line 1: drag needs FRAMES >= 1"},
+      {"tap", "line 1: expected \"tap NAME\""},
+      {"print colour X", "line 1: expected print label or print shown"},
+      {"tap \"open", "line 1: unclosed quote"},
+      {"jump", "line 1: unknown step \"jump\""},
+  };
+  for (auto& c : cases) {
+    auto r = parse_script(c.text);
+    if (std::string(c.error).empty()) {
+      EXPECT_TRUE(r.ok()) << c.text << ": " << (r.ok() ? "" : r.error());
+    } else {
+      ASSERT_FALSE(r.ok()) << c.text;
+      EXPECT_EQ(r.error().rfind(c.error, 0), 0u) << r.error();
+    }
+  }
+  auto quoted = parse_script("tap \"Play Button\"  # go");
+  ASSERT_TRUE(quoted.ok());
+  EXPECT_EQ((*quoted)[0].name, "Play Button");
+}
+
+// A world with a button, a label, a slider and a hidden object; a runner writing to a string.
+struct ScriptWorld : ::testing::Test {
+  World world;
+  HeadlessRunner runner{world};
+  std::ostringstream out;
+  int clicks = 0;
+  Slider* slider = nullptr;
+
+  void SetUp() override {
+    auto& canvas = world.create_object("Canvas");
+    canvas.add_component<Canvas>();
+    auto& b = world.create_object("Play", &canvas);
+    b.add_component<RectTransform>();
+    b.add_component<Button>().on_click.add_listener([this] { ++clicks; });
+    auto& l = world.create_object("Title", &canvas);
+    l.add_component<RectTransform>();
+    l.add_component<Text>().text = "Hello";
+    auto& s = world.create_object("Volume", &canvas);
+    auto& rt = s.add_component<RectTransform>();
+    rt.anchor = {0, 0};
+    rt.offset = {150, 50};
+    rt.size = {300, 60};  // spans x 0..300
+    slider = &s.add_component<Slider>();
+    auto& pad = world.create_object("Pad", &canvas);
+    pad.add_component<RectTransform>();
+    auto& hidden = world.create_object("Secret", &canvas);
+    hidden.add_component<RectTransform>();
+    hidden.set_active(false);
+  }
+
+  // Runs the script to its end (or failure); returns the error text, empty on success.
+  std::string run(const std::string& text, int max_frames = 500) {
+    auto steps = parse_script(text);
+    EXPECT_TRUE(steps.ok());
+    ScriptRunner sr(world, *steps, "t.txt", {nullptr, &out});
+    for (int i = 0; i < max_frames && !sr.finished(); ++i) {
+      world.input().begin_frame();
+      if (auto st = sr.before_frame(); !st) return st.error();
+      world.step(runner.frame_time());
+    }
+    return {};
+  }
+};
+
+TEST_F(ScriptWorld, TapsPrintsAndDrags) {
+  EXPECT_EQ(run("tap Play\ntap Play\nprint label Title\nprint shown Secret\ndrag Volume 75 0 5"), "");
+  EXPECT_EQ(clicks, 2);
+  EXPECT_EQ(out.str(), "label Title: Hello\nshown Secret: false\n");
+  EXPECT_FLOAT_EQ(slider->value(), 0.75f);  // from the centre (150) to 225 of 300
+}
+
+TEST_F(ScriptWorld, WaitsLetTheirFramesPass) {
+  long before = world.time().frame_count;
+  EXPECT_EQ(run("wait 30\nquit"), "");
+  EXPECT_EQ(world.time().frame_count - before, 31);  // 30 waited, then the frame quit runs in
+  before = world.time().frame_count;
+  EXPECT_EQ(run("wait 1s"), "");
+  EXPECT_NEAR(static_cast<double>(world.time().frame_count - before), 60, 1);
+}
+
+TEST_F(ScriptWorld, KeysAndTouchesReachTheInput) {
+  auto steps = parse_script("key tap Space\npress Pad\nwait 3\nrelease Pad");
+  ASSERT_TRUE(steps.ok());
+  ScriptRunner sr(world, *steps, "t.txt", {nullptr, &out});
+  std::vector<std::pair<bool, std::size_t>> seen;  // space held, touches
+  for (int i = 0; i < 6 && !sr.finished(); ++i) {
+    world.input().begin_frame();
+    ASSERT_TRUE(sr.before_frame().ok());
+    seen.emplace_back(world.input().get_key(Key::Space), world.input().touches().size());
+    world.step(runner.frame_time());
+  }
+  ASSERT_GE(seen.size(), 4u);
+  EXPECT_TRUE(seen[0].first);
+  EXPECT_FALSE(seen[1].first);  // a tap lasts one frame
+  EXPECT_EQ(world.input().touches().back().phase, TouchPhase::Ended);
+  EXPECT_EQ(seen[1].second, 1u);
+}
+
+TEST_F(ScriptWorld, MissingHiddenOrUnpressedObjectsStopTheRun) {
+  struct Case {
+    const char* script;
+    const char* error;
+  } cases[] = {
+      {"wait 2\ntap Nothing", "script t.txt:2: no object named \"Nothing\""},
+      {"press Secret", "script t.txt:1: \"Secret\" is hidden"},
+      {"print label Pad", "script t.txt:1: \"Pad\" has no text label"},
+      {"release Pad", "script t.txt:1: release \"Pad\" without an earlier press"},
+      {"tap Secret", "script t.txt:1: \"Secret\" is hidden"},
+  };
+  for (auto& c : cases) {
+    std::string err = run(c.script);
+    EXPECT_EQ(err.rfind(c.error, 0), 0u) << c.script << " gave: " << err;
+  }
+  EXPECT_EQ(clicks, 0);
+}
+
+}  // namespace
+}  // namespace mw

@@ -1,0 +1,119 @@
+// Runs the game binary on the test track: a screenshot in a real window under Xvfb (skipped
+// where Xvfb is missing), checked for the sky, road, car and HUD; and scripts under --headless.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "stb_impl.h"
+
+namespace {
+
+struct RunResult {
+  int rc;
+  std::string out;
+};
+
+RunResult run(const std::string& cmd) {
+  std::string full = cmd + " 2>&1";
+  RunResult r{-1, {}};
+  FILE* p = popen(full.c_str(), "r");
+  if (!p) return r;
+  std::array<char, 512> buf{};
+  while (fgets(buf.data(), buf.size(), p)) r.out += buf.data();
+  int st = pclose(p);
+  r.rc = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return r;
+}
+
+std::string temp_dir() {
+  auto d = std::filesystem::temp_directory_path() / ("mw-window-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(d);
+  return d.string();
+}
+
+std::string game(const std::string& dir) {
+  return std::string("env SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1 ") + MARROWIND_BINARY + " --data-dir " + dir + "/data";
+}
+
+std::string write_script(const std::string& dir, const std::string& text) {
+  std::string path = dir + "/s.txt";
+  FILE* f = std::fopen(path.c_str(), "w");
+  std::fputs(text.c_str(), f);
+  std::fclose(f);
+  return path;
+}
+
+struct Pixel {
+  int r, g, b;
+};
+
+TEST(WindowTest, ScreenshotShowsSkyRoadCarAndHud) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  std::string dir = temp_dir(), png = dir + "/track.png";
+  RunResult r = run("xvfb-run -a -s '-screen 0 1280x720x24' " + game(dir) + " --quality 1 --frames 20 --screenshot " + png);
+  ASSERT_EQ(r.rc, 0) << r.out;
+  int w = 0, h = 0, n = 0;
+  unsigned char* px = stbi_load(png.c_str(), &w, &h, &n, 3);
+  ASSERT_NE(px, nullptr) << "no readable PNG: " << r.out;
+  ASSERT_EQ(w, 1280);
+  ASSERT_EQ(h, 720);
+  auto at = [&](double fx, double fy) {
+    auto i = (static_cast<std::size_t>(fy * (h - 1)) * static_cast<std::size_t>(w) + static_cast<std::size_t>(fx * (w - 1))) * 3;
+    return Pixel{px[i], px[i + 1], px[i + 2]};
+  };
+  // Sky above the horizon: light and bluish.
+  Pixel sky = at(0.3, 0.15);
+  EXPECT_GT(sky.b, 150);
+  EXPECT_GE(sky.b, sky.r);
+  // Asphalt between the car and the camera's lower-left: dark and grey.
+  Pixel road = at(0.36, 0.82);
+  EXPECT_LT(road.r, 110);
+  EXPECT_LT(std::abs(road.r - road.b), 30);
+  // The car in its red paint, low in the middle of the view.
+  Pixel car = at(0.5, 0.78);
+  EXPECT_GT(car.r, 120);
+  EXPECT_GT(car.r, car.g * 2);
+  // The speed panel top-left: a dark panel with light text on it.
+  int dark = 0, light = 0;
+  for (double x = 0.02; x < 0.18; x += 0.004)
+    for (double y = 0.04; y < 0.11; y += 0.005) {
+      Pixel p = at(x, y);
+      if (p.r + p.g + p.b < 420) ++dark;  // the sky behind sums to ~580
+      if (p.r + p.g + p.b > 660) ++light;
+    }
+  EXPECT_GT(dark, 100) << "no HUD panel";
+  EXPECT_GT(light, 10) << "no text on the HUD panel";
+  stbi_image_free(px);
+}
+
+TEST(WindowTest, HeadlessScriptDrivesTheCarThroughTheGate) {
+  std::string dir = temp_dir();
+  std::string s = write_script(dir, "print label GateLabel\nkey down Up\nwait 6s\nprint label GateLabel\nprint shown Gas\n");
+  RunResult r = run(game(dir) + " --headless --script " + s);
+  ASSERT_EQ(r.rc, 0) << r.out;
+  EXPECT_NE(r.out.find("label GateLabel: Drive through the gate\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("label GateLabel: Gate passed\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("shown Gas: true\n"), std::string::npos) << r.out;
+}
+
+TEST(WindowTest, ScriptNamingAMissingObjectFails) {
+  std::string dir = temp_dir();
+  std::string s = write_script(dir, "wait 2\ntap NoSuchButton\nprint label Speed\n");
+  RunResult r = run(game(dir) + " --headless --script " + s);
+  EXPECT_EQ(r.rc, 1);
+  EXPECT_NE(r.out.find(":2: no object named \"NoSuchButton\""), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("label Speed"), std::string::npos);
+}
+
+TEST(WindowTest, BadOptionsAreRefused) {
+  for (const char* opt : {"--quality 9", "--frames -1", "--size 10x10", "--script"}) {
+    RunResult r = run(std::string(MARROWIND_BINARY) + " " + opt);
+    EXPECT_EQ(r.rc, 2) << opt << ": " << r.out;
+  }
+}
+
+}  // namespace
