@@ -448,22 +448,6 @@ void Renderer::render(World& world, int fb_w, int fb_h) {
   glClearColor(cam->background.r, cam->background.g, cam->background.b, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-  glDisable(GL_DEPTH_TEST);
-  glUseProgram(d.sky_prog);
-  const float ty = std::tan(cam->field_of_view * kDegToRad / 2);
-  glUniform3f(d.loc(d.sky_prog, "u_forward"), fwd.x, fwd.y, fwd.z);
-  glUniform3f(d.loc(d.sky_prog, "u_right"), right.x, right.y, right.z);
-  glUniform3f(d.loc(d.sky_prog, "u_up"), up.x, up.y, up.z);
-  glUniform2f(d.loc(d.sky_prog, "u_tan"), ty * aspect, ty);
-  Color bg = cam->background;
-  glUniform3f(d.loc(d.sky_prog, "u_horizon"), env.fog_color.r, env.fog_color.g, env.fog_color.b);
-  glUniform3f(d.loc(d.sky_prog, "u_zenith"), bg.r * 0.55f, bg.g * 0.7f, bg.b * 0.95f);
-  glUniform3f(d.loc(d.sky_prog, "u_sun_dir"), sun_dir.x, sun_dir.y, sun_dir.z);
-  glUniform3f(d.loc(d.sky_prog, "u_sun_color"), sun_color.x, sun_color.y, sun_color.z);
-  glUniform3f(d.loc(d.sky_prog, "u_fog_color"), env.fog_color.r, env.fog_color.g, env.fog_color.b);
-  glBindVertexArray(d.empty_vao);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
-
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   GLuint p = d.mesh_prog;
@@ -503,6 +487,25 @@ void Renderer::render(World& world, int fb_w, int fb_h) {
     ++stats_.drawn;
   };
   for (auto& dr : opaque) draw(dr);
+  // The sky goes after the opaque meshes, only where they left the far depth: no shading
+  // of hidden sky pixels.
+  glDepthMask(GL_FALSE);
+  glUseProgram(d.sky_prog);
+  const float ty = std::tan(cam->field_of_view * kDegToRad / 2);
+  glUniform3f(d.loc(d.sky_prog, "u_forward"), fwd.x, fwd.y, fwd.z);
+  glUniform3f(d.loc(d.sky_prog, "u_right"), right.x, right.y, right.z);
+  glUniform3f(d.loc(d.sky_prog, "u_up"), up.x, up.y, up.z);
+  glUniform2f(d.loc(d.sky_prog, "u_tan"), ty * aspect, ty);
+  Color bg = cam->background;
+  glUniform3f(d.loc(d.sky_prog, "u_horizon"), env.fog_color.r, env.fog_color.g, env.fog_color.b);
+  glUniform3f(d.loc(d.sky_prog, "u_zenith"), bg.r * 0.55f, bg.g * 0.7f, bg.b * 0.95f);
+  glUniform3f(d.loc(d.sky_prog, "u_sun_dir"), sun_dir.x, sun_dir.y, sun_dir.z);
+  glUniform3f(d.loc(d.sky_prog, "u_sun_color"), sun_color.x, sun_color.y, sun_color.z);
+  glUniform3f(d.loc(d.sky_prog, "u_fog_color"), env.fog_color.r, env.fog_color.g, env.fog_color.b);
+  glBindVertexArray(d.empty_vao);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+
+  glUseProgram(p);
 
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
