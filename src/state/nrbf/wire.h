@@ -1,0 +1,41 @@
+#pragma once
+// Record kinds and type codes of the stream, shared by the reader and the writer.
+#include <cstdint>
+
+namespace nrbf::wire {
+
+enum Record : std::uint8_t {
+  SerializedStreamHeader = 0,
+  ClassWithId = 1,
+  SystemClassWithMembers = 2,
+  ClassWithMembers = 3,
+  SystemClassWithMembersAndTypes = 4,
+  ClassWithMembersAndTypes = 5,
+  BinaryObjectString = 6,
+  BinaryArray = 7,
+  MemberPrimitiveTyped = 8,
+  MemberReference = 9,
+  ObjectNull = 10,
+  MessageEnd = 11,
+  BinaryLibrary = 12,
+  ObjectNullMultiple256 = 13,
+  ObjectNullMultiple = 14,
+  ArraySinglePrimitive = 15,
+  ArraySingleObject = 16,
+  ArraySingleString = 17,
+};
+
+enum BinaryType : std::uint8_t {
+  Primitive = 0, String = 1, Object = 2, SystemClass = 3, Class = 4, ObjectArray = 5,
+  StringArray = 6, PrimitiveArray = 7,
+};
+
+enum PrimitiveType : std::uint8_t {
+  Boolean = 1, Byte = 2, Char = 3, Decimal = 5, Double = 6, Int16 = 7, Int32 = 8, Int64 = 9,
+  SByte = 10, Single = 11, TimeSpan = 12, DateTime = 13, UInt16 = 14, UInt32 = 15, UInt64 = 16,
+  Null = 17, PString = 18,
+};
+
+inline constexpr char kListPrefix[] = "System.Collections.Generic.List`1[[";
+
+}  // namespace nrbf::wire
