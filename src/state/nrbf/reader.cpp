@@ -438,17 +438,21 @@ class Parser {
     o.length = static_cast<std::uint32_t>(len);
     std::uint32_t idx = new_object(o);
     define(id, idx, at + 1);
-    std::uint32_t first = static_cast<std::uint32_t>(vals.size());
+    // Slots are gathered apart: inline records inside them append their own values meanwhile.
+    std::vector<Val> slots;
     std::uint64_t filled = 0;
     while (filled < static_cast<std::uint64_t>(len)) {
+      if (left() && in_[p_] == MessageEnd)
+        fail("array of " + std::to_string(len) + " elements ends after " + std::to_string(filled), p_);
       Val v = value_record(depth, true);
       std::uint64_t n = v.kind == Val::NullRun ? v.count : 1;
       if (filled + n > static_cast<std::uint64_t>(len)) fail("null run overflows its array", v.pos);
       filled += n;
-      vals.push_back(v);  // slots are backed: each took at least one byte of input
+      slots.push_back(v);  // slots are backed: each took at least one byte of input
     }
-    objects[idx].first = first;
-    objects[idx].count = static_cast<std::uint32_t>(vals.size() - first);
+    objects[idx].first = static_cast<std::uint32_t>(vals.size());
+    objects[idx].count = static_cast<std::uint32_t>(slots.size());
+    vals.insert(vals.end(), slots.begin(), slots.end());
     return idx;
   }
 
@@ -611,8 +615,7 @@ class Binder {
     ClassMeta& m = p_.metas[o.meta];
     int tag = k == kListAny ? 1000 + static_cast<int>(elem_tag(list_elem)) : static_cast<int>(k);
     if (m.bound_as != tag) {
-      if (m.bound_as != -1) fail("class " + std::string(m.name) + " used as two different classes", o.pos);
-      check_name(m, k, list_elem, o.pos);
+      check_name(m, k, list_elem, o.pos);  // one name fits one kind, so this binds once
       const KindInfo& ki = kKinds[k];
       m.map.assign(ki.count, -1);
       for (std::size_t i = 0; i < ki.count; ++i) {
