@@ -50,7 +50,7 @@ struct ClassMeta {
   std::size_t pos = 0;
   // Binding cache: which record class this is and where each expected member sits.
   int bound_as = -1;
-  std::vector<std::int16_t> map;
+  std::uint32_t map_first = 0;  // into Parser::maps: the file member of each expected member
 };
 
 struct Obj {
@@ -64,9 +64,58 @@ struct Obj {
   std::size_t pos = 0;
 };
 
+// Ids to table indexes. Ids are small in practice: a dense table while they stay within what
+// the file could hold, a map beyond that, so a hostile id costs no memory.
+class IdTable {
+ public:
+  void reset(std::size_t limit) {
+    limit_ = limit;
+    pos_.clear();
+    neg_.clear();
+    sparse_.clear();
+  }
+  std::uint32_t* slot(std::int32_t id, bool create) {
+    std::uint64_t mag = id < 0 ? static_cast<std::uint64_t>(-static_cast<std::int64_t>(id)) : static_cast<std::uint64_t>(id);
+    auto& dense = id < 0 ? neg_ : pos_;
+    if (mag < limit_) {
+      if (mag >= dense.size()) {
+        if (!create) return nullptr;
+        dense.resize(std::max<std::size_t>(mag + 1, dense.size() * 2), 0);
+      }
+      return &dense[mag];
+    }
+    if (create) return &sparse_[id];
+    auto it = sparse_.find(id);
+    return it == sparse_.end() ? nullptr : &it->second;
+  }
+
+ private:
+  std::size_t limit_ = 0;
+  std::vector<std::uint32_t> pos_, neg_;
+  std::unordered_map<std::int32_t, std::uint32_t> sparse_;
+};
+
 class Parser {
  public:
-  explicit Parser(Bytes in) : in_(in) {}
+  // One parser per thread is reused, so its tables keep their capacity between decodes.
+  void reset(Bytes in) {
+    in_ = in;
+    p_ = 0;
+    root_id_ = 0;
+    constexpr std::size_t kKeep = 1 << 16;  // after a huge file, give the memory back
+    if (vals.capacity() > kKeep || objects.capacity() > kKeep) *this = Parser();
+    objects.clear();
+    metas.clear();
+    vals.clear();
+    member_names.clear();
+    member_types.clear();
+    member_prims.clear();
+    maps.clear();
+    slots_.clear();
+    lib_uses_.clear();
+    ids_.reset(2 * in.size() + 64);
+    libs_.reset(2 * in.size() + 64);
+  }
 
   // ---- raw reads, each checked against the bytes left
   std::size_t pos() const { return p_; }
@@ -118,13 +167,13 @@ class Parser {
   // ---- ids
   void define(std::int32_t id, std::uint32_t obj, std::size_t at) {
     if (id == 0) fail("object id 0", at);
-    std::uint32_t* slot = id_slot(id, true);
+    std::uint32_t* slot = ids_.slot(id, true);
     if (*slot) fail("object id " + std::to_string(id) + " defined twice", at);
     *slot = obj + 1;
   }
   // Obj index of an id, or -1.
   std::int64_t find(std::int32_t id) {
-    std::uint32_t* slot = id_slot(id, false);
+    std::uint32_t* slot = ids_.slot(id, false);
     return slot && *slot ? static_cast<std::int64_t>(*slot) - 1 : -1;
   }
 
@@ -156,7 +205,7 @@ class Parser {
     }
     if (p_ != in_.size()) fail("bytes after the end of the stream", p_);
     for (auto& [lib, at_use] : lib_uses_)
-      if (!libs_.count(lib)) fail("library id " + std::to_string(lib) + " has no library record", at_use);
+      if (!has_library(lib)) fail("library id " + std::to_string(lib) + " has no library record", at_use);
   }
 
   std::int32_t root_id() const { return root_id_; }
@@ -166,30 +215,16 @@ class Parser {
   std::vector<std::string_view> member_names;
   std::vector<std::uint8_t> member_types;
   std::vector<std::uint8_t> member_prims;
+  std::vector<std::int16_t> maps;  // binding maps of the class records, see ClassMeta
 
  private:
-  std::uint32_t* id_slot(std::int32_t id, bool create) {
-    // Ids are small in practice: a dense table while they stay within what the file could
-    // hold, a map beyond that, so a hostile id costs no memory.
-    std::uint64_t mag = id < 0 ? static_cast<std::uint64_t>(-static_cast<std::int64_t>(id)) : static_cast<std::uint64_t>(id);
-    auto& dense = id < 0 ? neg_ : pos_;
-    if (mag < 2 * in_.size() + 64) {
-      if (mag >= dense.size()) {
-        if (!create) return nullptr;
-        dense.resize(std::max<std::size_t>(mag + 1, dense.size() * 2), 0);
-      }
-      return &dense[mag];
-    }
-    if (create) return &sparse_[id];
-    auto it = sparse_.find(id);
-    return it == sparse_.end() ? nullptr : &it->second;
-  }
-
   void library() {
     std::size_t at = p_;
     std::int32_t id = i32("a library record");
     lps("a library name");
-    if (!libs_.insert(id).second) fail("library id " + std::to_string(id) + " defined twice", at);
+    std::uint32_t* slot = libs_.slot(id, true);
+    if (*slot) fail("library id " + std::to_string(id) + " defined twice", at);
+    *slot = 1;
   }
 
   std::uint32_t new_object(Obj o) {
@@ -253,7 +288,7 @@ class Parser {
       if (rt == ClassWithMembersAndTypes || rt == ClassWithMembers) {
         std::size_t lat = p_;
         std::int32_t lib = i32("a library id");
-        if (!libs_.count(lib)) fail("class " + std::string(m.name) + " names library id " + std::to_string(lib) + ", not defined before", lat);
+        if (!has_library(lib)) fail("class " + std::string(m.name) + " names library id " + std::to_string(lib) + ", not defined before", lat);
       }
       metas.push_back(std::move(m));
       meta = static_cast<std::uint32_t>(metas.size() - 1);
@@ -271,8 +306,12 @@ class Parser {
     vals.resize(vals.size() + count);
     for (std::uint32_t i = 0; i < count; ++i) {
       std::uint8_t t = member_types[mfirst + i];
-      Val v = t == Primitive ? primitive(member_prims[mfirst + i]) : value_record(depth, false);
-      vals[first + i] = v;
+      if (t == Primitive) {
+        primitive(member_prims[mfirst + i], vals[first + i]);
+      } else {
+        Val v = value_record(depth, false);
+        vals[first + i] = v;
+      }
     }
     objects[idx].first = first;
     objects[idx].count = count;
@@ -281,6 +320,12 @@ class Parser {
 
   Val primitive(std::uint8_t t) {
     Val v;
+    primitive(t, v);
+    return v;
+  }
+  // Written in place: building a Val on the stack and copying it out stalls on the partial
+  // stores, which showed in the decode profile.
+  void primitive(std::uint8_t t, Val& v) {
     v.kind = Val::Prim;
     v.prim = t;
     v.pos = static_cast<std::uint32_t>(p_);
@@ -307,7 +352,6 @@ class Parser {
       }
       default: fail("primitive type " + std::to_string(t) + " cannot hold a value", p_);
     }
-    return v;
   }
 
   // One record standing for a value: a member's value or an array slot.
@@ -439,7 +483,7 @@ class Parser {
     std::uint32_t idx = new_object(o);
     define(id, idx, at + 1);
     // Slots are gathered apart: inline records inside them append their own values meanwhile.
-    std::vector<Val> slots;
+    std::size_t base = slots_.size();
     std::uint64_t filled = 0;
     while (filled < static_cast<std::uint64_t>(len)) {
       if (left() && in_[p_] == MessageEnd)
@@ -448,20 +492,24 @@ class Parser {
       std::uint64_t n = v.kind == Val::NullRun ? v.count : 1;
       if (filled + n > static_cast<std::uint64_t>(len)) fail("null run overflows its array", v.pos);
       filled += n;
-      slots.push_back(v);  // slots are backed: each took at least one byte of input
+      slots_.push_back(v);  // slots are backed: each took at least one byte of input
     }
     objects[idx].first = static_cast<std::uint32_t>(vals.size());
-    objects[idx].count = static_cast<std::uint32_t>(slots.size());
-    vals.insert(vals.end(), slots.begin(), slots.end());
+    objects[idx].count = static_cast<std::uint32_t>(slots_.size() - base);
+    vals.insert(vals.end(), slots_.begin() + static_cast<std::ptrdiff_t>(base), slots_.end());
+    slots_.resize(base);
     return idx;
   }
 
   Bytes in_;
   std::size_t p_ = 0;
+  std::vector<Val> slots_;  // a stack: arrays nested inline gather above their parent's slots
   std::int32_t root_id_ = 0;
-  std::vector<std::uint32_t> pos_, neg_;
-  std::unordered_map<std::int32_t, std::uint32_t> sparse_;
-  std::unordered_set<std::int32_t> libs_;
+  IdTable ids_, libs_;
+  bool has_library(std::int32_t id) {
+    std::uint32_t* slot = libs_.slot(id, false);
+    return slot && *slot;
+  }
   std::vector<std::pair<std::int32_t, std::size_t>> lib_uses_;
 };
 
@@ -469,13 +517,13 @@ class Parser {
 
 enum Kind { kRoot, kCar, kWheels, kEnv, kPromoRoot, kPromo, kDrive, kUpgrade, kListAny };
 
-const char* const kRootMembers[] = {
+constexpr std::string_view kRootMembers[] = {
     "PlayerCash", "Rank", "xpoints", "CarsList", "envioronmentList", "CurrentSelectedVehicle",
     "LastUnlockedVehicle", "CurrentMode", "CurrentEnvironment", "SelectedControl", "isSoundOn",
     "isPromoClicked", "currentSelectMountainLevel", "currentSelectLevel", "isRateUSDone",
     "LastUnlockedLevel", "LastUnlockedMountainLevel", "BestTime", "isNotFirstTime", "SensivityValue",
     "isHighQuality"};
-const char* const kCarMembers[] = {
+constexpr std::string_view kCarMembers[] = {
     "ID", "UnlockPrice", "isLocked", "currentlySelectedWheel", "wheels", "speed", "brake", "hp",
     "weightInKg", "engineTorqueInNm", "driveType", "currentFrontCamber", "defaultFrontCamber",
     "currentRearCamber", "defaultRearCamber", "currentFrontSuspension", "defaultFrontSuspension",
@@ -487,15 +535,15 @@ const char* const kCarMembers[] = {
     "torqueUpgradePrice", "torqueUpgradeConstant", "torqueUpgradeValues", "currentBrakeLevel",
     "maxBrakeLevel", "brakeStartLevelPrice", "brakeUpgradePriceConstant", "brakeUpgradePrice",
     "brakeUpgradeConstant", "brakeUpgradeValues"};
-const char* const kSmallMembers[] = {"ID", "UnlockPrice", "isLocked"};
-const char* const kPromoRootMembers[] = {"PromoListList"};
-const char* const kPromoMembers[] = {"Id", "gameLink", "isPromoClicked"};
-const char* const kEnumMembers[] = {"value__"};
-const char* const kListMembers[] = {"_items", "_size", "_version"};
+constexpr std::string_view kSmallMembers[] = {"ID", "UnlockPrice", "isLocked"};
+constexpr std::string_view kPromoRootMembers[] = {"PromoListList"};
+constexpr std::string_view kPromoMembers[] = {"Id", "gameLink", "isPromoClicked"};
+constexpr std::string_view kEnumMembers[] = {"value__"};
+constexpr std::string_view kListMembers[] = {"_items", "_size", "_version"};
 
 struct KindInfo {
   const char* name;  // nullptr for lists (checked by prefix)
-  const char* const* members;
+  const std::string_view* members;
   std::size_t count;
 };
 const KindInfo kKinds[] = {
@@ -617,24 +665,32 @@ class Binder {
     if (m.bound_as != tag) {
       check_name(m, k, list_elem, o.pos);  // one name fits one kind, so this binds once
       const KindInfo& ki = kKinds[k];
-      m.map.assign(ki.count, -1);
+      m.map_first = static_cast<std::uint32_t>(p_.maps.size());
+      p_.maps.resize(p_.maps.size() + ki.count, -1);
+      std::int16_t* map = &p_.maps[m.map_first];
       for (std::size_t i = 0; i < ki.count; ++i) {
+        if (i < m.count && p_.member_names[m.first_member + i] == ki.members[i]) {  // the usual order
+          map[i] = static_cast<std::int16_t>(i);
+          continue;
+        }
         for (std::uint32_t j = 0; j < m.count; ++j)
           if (p_.member_names[m.first_member + j] == ki.members[i]) {
-            m.map[i] = static_cast<std::int16_t>(j);
+            map[i] = static_cast<std::int16_t>(j);
             break;
           }
-        if (m.map[i] < 0) fail("class " + std::string(m.name) + " lacks member " + ki.members[i], m.pos);
+        if (map[i] < 0) fail("class " + std::string(m.name) + " lacks member " + std::string(ki.members[i]), m.pos);
       }
       m.bound_as = tag;
     }
     // Identity layout (the usual case) needs no copy.
+    const std::size_t n = kKinds[k].count;
+    const std::int16_t* map = &p_.maps[m.map_first];
     scratch_.clear();
     bool identity = true;
-    for (std::size_t i = 0; i < m.map.size(); ++i)
-      if (m.map[i] != static_cast<std::int16_t>(i)) identity = false;
+    for (std::size_t i = 0; i < n; ++i)
+      if (map[i] != static_cast<std::int16_t>(i)) identity = false;
     if (identity) return &p_.vals[o.first];
-    for (auto j : m.map) scratch_.push_back(p_.vals[o.first + static_cast<std::uint32_t>(j)]);
+    for (std::size_t i = 0; i < n; ++i) scratch_.push_back(p_.vals[o.first + static_cast<std::uint32_t>(map[i])]);
     // Nested binds reuse scratch_, so hand out a stable copy.
     held_.emplace_back(scratch_);
     return held_.back().data();
@@ -754,7 +810,8 @@ template <typename F>
 auto guarded(Bytes in, F&& f) -> Decoded<decltype(f(std::declval<Binder&>(), std::declval<const Obj&>()))> {
   if (in.size() > (std::size_t{1} << 28)) return {Error{"file larger than 256 MiB", 0}};
   try {
-    Parser p(in);
+    thread_local Parser p;
+    p.reset(in);
     p.parse();
     Binder b(p, in.size());
     b.p_input_ = in.data();

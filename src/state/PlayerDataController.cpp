@@ -1,0 +1,187 @@
+#include "state/PlayerDataController.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "platform/core/files.h"
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+#include "state/nrbf/codec.h"
+#include "state/save_file.h"
+
+namespace {
+constexpr std::string_view kTag = "state";
+}
+
+void PlayerDataController::on_create() {
+  Instance = this;
+  Load();
+  game_object().dont_destroy_on_load();
+}
+
+void PlayerDataController::on_destroy() {
+  if (Instance == this) Instance = nullptr;
+}
+
+std::string PlayerDataController::path() const {
+  return (dataDirectory.empty() ? save_file::data_directory() : dataDirectory) + fileName;
+}
+
+const PlayerData* PlayerDataController::designer() const {
+  return defaultPlayerDataObject ? defaultPlayerDataObject->get_component<PlayerData>() : nullptr;
+}
+
+void PlayerDataController::Load() {
+  std::string p = path();
+  if (!mw::files::exists(p)) {
+    LoadSaveDeafultData();
+    return;
+  }
+  mw::log::info(kTag, "Path " + p);
+  std::string why;
+  if (auto bytes = mw::files::read(p); !bytes) {
+    why = bytes.error();
+  } else if (auto rec = nrbf::decode_player(*bytes); !rec.ok()) {
+    why = rec.error().message();
+  } else {
+    playerData = std::move(rec.value());
+    // The environment screens look entries up by number; a record without them gets the
+    // designer's, as a first run would.
+    if (playerData.envioronmentList.is_null() || playerData.envioronmentList.empty()) fill_environments();
+    return;
+  }
+  // An unreadable save is kept for inspection, and the game starts from a first record.
+  auto moved = save_file::move_aside(p);
+  mw::log::warn(kTag, "save file " + p + " could not be read (" + why + "); " +
+                          (moved ? "kept as " + *moved : "could not move it aside: " + moved.error()) +
+                          "; starting from a new record");
+  LoadSaveDeafultData();
+}
+
+void PlayerDataController::fill_environments() {
+  playerData.envioronmentList = RecordList<PlayerEnvironment>();
+  if (const PlayerData* d = designer())
+    for (const auto& e : d->EnvironmentList) playerData.envioronmentList.push_back({e.ID, e.UnlockPrice, e.isLocked});
+}
+
+namespace {
+
+// Price table: start price, then each entry the previous plus the constant plus 1..9.
+// Value table: the constant, then each entry the constant plus its own 1..3 (not cumulative).
+void tables(mw::Random& rng, UpgradeLevel max, std::int32_t start, std::int32_t price_const, std::int32_t constant,
+            Int32Array& prices, Int32Array& values) {
+  int n = std::max(0, static_cast<int>(max));
+  std::vector<std::int32_t> p(static_cast<std::size_t>(n)), v(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    auto k = static_cast<std::size_t>(i);
+    p[k] = i == 0 ? start : p[k - 1] + price_const + rng.range(1, 10);
+  }
+  for (int i = 0; i < n; ++i) v[static_cast<std::size_t>(i)] = i == 0 ? constant : constant + rng.range(1, 4);
+  prices = std::move(p);
+  values = std::move(v);
+}
+
+}  // namespace
+
+void PlayerDataController::LoadSaveDeafultData() {
+  playerData = PlayerDataSerializeable();
+  const PlayerData* d = designer();
+  if (!d) {
+    mw::log::error(kTag, "no PlayerData designer component on defaultPlayerDataObject; seeding stopped");
+    return;
+  }
+  mw::Random& rng = world().random();
+  playerData.PlayerCash = d->PlayerCash;
+  playerData.CarsList = RecordList<PlayerCar>();
+  for (const DataContainerCar& c : d->CarsList) {
+    PlayerCar car;
+    car.ID = c.ID;
+    car.isLocked = c.isLocked;
+    car.UnlockPrice = c.UnlockPrice;
+    car.currentlySelectedWheel = c.currentlySelectedWheel;
+    car.speed = c.speed;
+    car.hp = c.hp;
+    car.brake = c.brake;
+    car.weightInKg = c.weightInKg;
+    car.engineTorqueInNm = c.engineTorqueInNm;
+    car.driveType = c.driveType;
+    car.bodyColor = ColorToHex(c.bodyColor);
+    car.smokeColor = ColorToHex(c.smokeColor);
+    car.headlightColor = ColorToHex(c.headlightColor);
+    car.defaultFrontCamber = car.currentFrontCamber = c.defaultFrontCamber;
+    car.defaultRearCamber = car.currentRearCamber = c.defaultRearCamber;
+    car.defaultFrontSuspension = car.currentFrontSuspension = c.defaultFrontSuspension;
+    car.defaultRearSuspension = car.currentRearSuspension = c.defaultRearSuspension;
+    car.currentSpeedLevel = c.currentSpeedLevel;
+    car.maxSpeedLevel = c.maxSpeedLevel;
+    car.speedStartLevelPrice = c.speedStartLevelPrice;
+    car.speedUpgradePriceConstant = c.speedUpgradePriceConstant;
+    car.speedUpgradeConstant = c.speedUpgradeConstant;
+    tables(rng, c.maxSpeedLevel, c.speedStartLevelPrice, c.speedUpgradePriceConstant, c.speedUpgradeConstant,
+           car.speedUpgradePrice, car.speedUpgradeValues);
+    car.currentHpLevel = c.currentHpLevel;
+    car.maxHpLevel = c.maxHpLevel;
+    car.hpStartLevelPrice = c.hpStartLevelPrice;
+    car.hpUpgradePriceConstant = c.hpUpgradePriceConstant;
+    car.hpUpgradeConstant = c.hpUpgradeConstant;
+    tables(rng, c.maxHpLevel, c.hpStartLevelPrice, c.hpUpgradePriceConstant, c.hpUpgradeConstant, car.hpUpgradePrice,
+           car.hpUpgradeValues);
+    car.currentTorqueLevel = c.currentTorqueLevel;
+    car.maxTorqueLevel = c.maxTorqueLevel;
+    car.torqueStartLevelPrice = c.torqueStartLevelPrice;
+    car.torqueUpgradePriceConstant = c.torqueUpgradePriceConstant;
+    car.torqueUpgradeConstant = c.torqueUpgradeConstant;
+    tables(rng, c.maxTorqueLevel, c.torqueStartLevelPrice, c.torqueUpgradePriceConstant, c.torqueUpgradeConstant,
+           car.torqueUpgradePrice, car.torqueUpgradeValues);
+    car.currentBrakeLevel = c.currentBrakeLevel;
+    car.maxBrakeLevel = c.maxBrakeLevel;
+    car.brakeStartLevelPrice = c.brakeStartLevelPrice;
+    car.brakeUpgradePriceConstant = c.brakeUpgradePriceConstant;
+    car.brakeUpgradeConstant = c.brakeUpgradeConstant;
+    tables(rng, c.maxBrakeLevel, c.brakeStartLevelPrice, c.brakeUpgradePriceConstant, c.brakeUpgradeConstant,
+           car.brakeUpgradePrice, car.brakeUpgradeValues);
+    playerData.CarsList.push_back(std::move(car));
+    auto& added = playerData.CarsList[playerData.CarsList.size() - 1];
+    for (const DataContainerWheels& w : c.wheels) added.wheels.push_back(Wheels{w.ID, w.UnlockPrice, w.isLocked});
+  }
+  fill_environments();
+  Save();
+}
+
+void PlayerDataController::Save() {
+  thread_local std::vector<std::uint8_t> bytes;
+  nrbf::encode(playerData, bytes);
+  auto st = save_file::write_atomic(path(), bytes);
+  last_save_error_ = st ? std::string() : st.error();
+  if (!st) mw::log::error(kTag, "save failed: " + st.error());
+}
+
+std::string PlayerDataController::ColorToHex(mw::Color c) {
+  auto byte = [](float v) {
+    // Round to nearest, ties to even (0.5 * 255 = 127.5 gives 128).
+    return static_cast<unsigned>(std::nearbyint(mw::clamp01(v) * 255.0f));
+  };
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "%02X%02X%02X", byte(c.r), byte(c.g), byte(c.b));
+  return buf;
+}
+
+mw::Color PlayerDataController::HexToColor(std::string_view hex) {
+  auto digit = [](char ch) -> int {
+    if (ch >= '0' && ch <= '9') return ch - '0';
+    if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
+    if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
+    return -1;
+  };
+  float ch[3];
+  for (int i = 0; i < 3; ++i) {
+    int hi = hex.size() >= 6 ? digit(hex[static_cast<std::size_t>(2 * i)]) : -1;
+    int lo = hex.size() >= 6 ? digit(hex[static_cast<std::size_t>(2 * i + 1)]) : -1;
+    if (hi < 0 || lo < 0) {
+      mw::log::warn(kTag, "colour \"" + std::string(hex) + "\" is not six hex digits; using white");
+      return mw::Color::white();
+    }
+    ch[i] = static_cast<float>(hi * 16 + lo) / 255.0f;
+  }
+  return {ch[0], ch[1], ch[2], 1.0f};
+}

@@ -1,0 +1,109 @@
+#pragma once
+// The designers' defaults the stores seed from: the vehicle list with its wheel sets, the
+// starting cash, the environments and the promoted games. In the game they sit on the
+// `defaultPlayerDataObject` as `PlayerData` / `PromoData` components; their values come from
+// data/player.json, data/environments.json and data/promotions.json, validated on load.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+#include "platform/core/result.h"
+#include "state/MConstants.h"
+
+struct DataContainerWheels {
+  std::int32_t ID = 0;
+  std::int32_t UnlockPrice = 0;
+  bool isLocked = false;
+};
+
+struct PlayerEnvironmentDefaultData {
+  std::int32_t ID = 0;
+  std::int32_t UnlockPrice = 0;
+  bool isLocked = false;
+};
+
+struct DataContainerCar {
+  std::int32_t ID = 0;
+  std::int32_t UnlockPrice = 0;
+  bool isLocked = false;
+  std::int32_t currentlySelectedWheel = 0;
+  std::vector<DataContainerWheels> wheels;
+  std::int32_t weightInKg = 0;
+  VehicleDriveType driveType = VehicleDriveType::AWD;
+  std::int32_t speed = 0;
+  std::int32_t currentSpeedLevel = 0;
+  UpgradeLevel maxSpeedLevel = UpgradeLevel::Level0;
+  std::int32_t speedStartLevelPrice = 0;
+  std::int32_t speedUpgradePriceConstant = 0;
+  std::vector<std::int32_t> speedUpgradePrice;  // not read
+  std::int32_t speedUpgradeConstant = 0;
+  float defaultFrontCamber = 0;
+  float defaultRearCamber = 0;
+  float defaultFrontSuspension = 0;
+  float defaultRearSuspension = 0;
+  mw::Color bodyColor;
+  mw::Color smokeColor;
+  mw::Color headlightColor;
+  std::int32_t hp = 0;
+  std::int32_t currentHpLevel = 0;
+  UpgradeLevel maxHpLevel = UpgradeLevel::Level0;
+  std::int32_t hpStartLevelPrice = 0;
+  std::int32_t hpUpgradePriceConstant = 0;
+  std::vector<std::int32_t> hpUpgradePrice;  // not read
+  std::int32_t hpUpgradeConstant = 0;
+  std::int32_t engineTorqueInNm = 0;
+  std::int32_t currentTorqueLevel = 0;
+  UpgradeLevel maxTorqueLevel = UpgradeLevel::Level0;
+  std::int32_t torqueStartLevelPrice = 0;
+  std::int32_t torqueUpgradePriceConstant = 0;
+  std::vector<std::int32_t> torqueUpgradePrice;  // not read
+  std::int32_t torqueUpgradeConstant = 0;
+  std::int32_t brake = 0;
+  std::int32_t currentBrakeLevel = 0;
+  UpgradeLevel maxBrakeLevel = UpgradeLevel::Level0;
+  std::int32_t brakeStartLevelPrice = 0;
+  std::int32_t brakeUpgradePriceConstant = 0;
+  std::vector<std::int32_t> brakeUpgradePrice;  // not read
+  std::int32_t brakeUpgradeConstant = 0;
+};
+
+// Designer component on defaultPlayerDataObject.
+class PlayerData : public mw::Component {
+ public:
+  std::int32_t PlayerCash = 100;
+  std::int32_t CurrentPlayerLevel = 1;
+  std::int32_t CurrentMode = 1;
+  std::vector<DataContainerCar> CarsList;
+  // The environments seeded into envioronmentList: first career, second career, free roam.
+  std::vector<PlayerEnvironmentDefaultData> EnvironmentList;
+};
+
+// One promoted game (plain values; the entries need no scene objects of their own).
+struct PromoDataScript {
+  std::int32_t Id = 0;  // counted from 1; also picks the picture
+  std::string gameLink;
+  bool isPromoClicked = false;
+};
+
+// Designer component on the promotion controller's defaultPlayerDataObject.
+class PromoData : public mw::Component {
+ public:
+  std::vector<PromoDataScript> PromoListList;
+};
+
+// Loaders: a bad file gives an error naming the file, the field and what was expected.
+struct PlayerDefaults {
+  std::int32_t PlayerCash = 100;
+  std::int32_t CurrentPlayerLevel = 1;
+  std::int32_t CurrentMode = 1;
+  std::vector<DataContainerCar> CarsList;
+};
+mw::Result<PlayerDefaults> load_player_defaults(const std::string& path);
+mw::Result<std::vector<PlayerEnvironmentDefaultData>> load_environment_defaults(const std::string& path);
+mw::Result<std::vector<PromoDataScript>> load_promotion_defaults(const std::string& path);
+
+// Fills the designer components from data/ (player.json, environments.json, promotions.json).
+mw::Status fill_player_data(PlayerData& into, const std::string& data_dir);
+mw::Status fill_promo_data(PromoData& into, const std::string& data_dir);
