@@ -1,0 +1,59 @@
+// Encode, decode and a whole Save() of a first-run player record (the 4.5 KB reference file).
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+#include "state/PlayerDataController.h"
+#include "state/nrbf/codec.h"
+#include "state/save_file.h"
+
+namespace {
+
+std::vector<std::uint8_t> fresh_bytes() {
+  std::ifstream in(std::string(MARROWIND_SOURCE_DIR) + "/../shared/nrbf/fresh.bin", std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void BM_Decode(benchmark::State& st) {
+  auto bytes = fresh_bytes();
+  for (auto _ : st) {
+    auto r = nrbf::decode_player(bytes);
+    benchmark::DoNotOptimize(r);
+  }
+  st.SetBytesProcessed(static_cast<std::int64_t>(st.iterations() * bytes.size()));
+}
+BENCHMARK(BM_Decode);
+
+void BM_Encode(benchmark::State& st) {
+  auto rec = nrbf::decode_player(fresh_bytes()).value();
+  std::vector<std::uint8_t> out;
+  for (auto _ : st) {
+    nrbf::encode(rec, out);
+    benchmark::DoNotOptimize(out.data());
+  }
+  st.SetBytesProcessed(static_cast<std::int64_t>(st.iterations() * out.size()));
+}
+BENCHMARK(BM_Encode);
+
+// The store's Save(): encode plus the atomic replace (temp file, fdatasync, rename), in a
+// directory on the same disk as the build.
+void BM_Save(benchmark::State& st) {
+  mw::log::set_stderr(false);
+  auto dir = std::filesystem::temp_directory_path() / ("state-bench-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  mw::World world;
+  auto& obj = world.create_object("store");
+  auto& store = obj.add_component<PlayerDataController>();
+  store.dataDirectory = dir.string();
+  store.playerData = nrbf::decode_player(fresh_bytes()).value();
+  for (auto _ : st) store.Save();
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_Save)->UseRealTime()->Repetitions(5);  // the goal is on the median
+
+}  // namespace
