@@ -1,0 +1,296 @@
+// The player and promotion stores: seeding, colour strings, atomic saves, recovery of an
+// unreadable file, the promotion icon's choice and tap.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/core/application.h"
+#include "platform/core/files.h"
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+#include "platform/ui/widgets.h"
+#include "state/PlayerDataController.h"
+#include "state/PromoDataController.h"
+#include "state/nrbf/codec.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class StoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("state-test-" + std::to_string(::getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    mw::log::set_stderr(false);
+    mw::log::set_sink([this](mw::log::Level, std::string_view, std::string_view m) { lines.emplace_back(m); });
+    auto& d = world.create_object("defaults").add_component<PlayerData>();
+    ASSERT_TRUE(fill_player_data(d, std::string(MARROWIND_SOURCE_DIR) + "/data").ok());
+    designer = &d;
+    auto& p = world.create_object("promo-defaults").add_component<PromoData>();
+    ASSERT_TRUE(fill_promo_data(p, std::string(MARROWIND_SOURCE_DIR) + "/data").ok());
+    promo_designer = &p;
+  }
+  void TearDown() override {
+    mw::log::set_sink(nullptr);
+    fs::remove_all(dir);
+  }
+  // A store created the way a scene creates it: fields set, then the object becomes live.
+  PlayerDataController& player_store() {
+    auto& o = world.create_object("store");
+    o.set_active(false);
+    auto& s = o.add_component<PlayerDataController>();
+    s.defaultPlayerDataObject = &designer->game_object();
+    s.dataDirectory = dir.string();
+    o.set_active(true);
+    return s;
+  }
+  PromoDataController& promo_store() {
+    auto& o = world.create_object("promo-store");
+    o.set_active(false);
+    auto& s = o.add_component<PromoDataController>();
+    s.defaultPlayerDataObject = &promo_designer->game_object();
+    s.dataDirectory = dir.string();
+    o.set_active(true);
+    return s;
+  }
+  bool logged(std::string_view part) const {
+    for (auto& l : lines)
+      if (l.find(part) != std::string::npos) return true;
+    return false;
+  }
+
+  fs::path dir;
+  mw::World world;
+  PlayerData* designer = nullptr;
+  PromoData* promo_designer = nullptr;
+  std::vector<std::string> lines;
+};
+
+TEST_F(StoreTest, FirstRunSeedsFromTheDesignerDataAndSaves) {
+  designer->PlayerCash = 100;
+  auto& s = player_store();
+  EXPECT_EQ(PlayerDataController::Instance, &s);
+  const auto& r = s.playerData;
+  EXPECT_EQ(r.PlayerCash, 100);  // the designer's, not the record's 100000
+  ASSERT_EQ(r.CarsList.size(), designer->CarsList.size());
+  ASSERT_EQ(r.CarsList.size(), 4u);
+  for (std::size_t i = 0; i < r.CarsList.size(); ++i) {
+    const auto& c = r.CarsList[i];
+    const auto& d = designer->CarsList[i];
+    EXPECT_EQ(c.ID, d.ID);
+    EXPECT_EQ(c.wheels.size(), d.wheels.size());
+    EXPECT_EQ(c.currentFrontCamber, d.defaultFrontCamber);
+    EXPECT_EQ(c.currentRearSuspension, d.defaultRearSuspension);
+    EXPECT_EQ(c.speedUpgradePrice->size(), static_cast<std::size_t>(d.maxSpeedLevel));
+    EXPECT_EQ(c.brakeUpgradeValues->size(), static_cast<std::size_t>(d.maxBrakeLevel));
+  }
+  // Three environments: first career and free roam open, the second career for cash.
+  ASSERT_EQ(r.envioronmentList.size(), 3u);
+  EXPECT_FALSE(r.envioronmentList[0].isLocked);
+  EXPECT_TRUE(r.envioronmentList[1].isLocked);
+  EXPECT_GT(r.envioronmentList[1].UnlockPrice, 0);
+  EXPECT_FALSE(r.envioronmentList[2].isLocked);
+  auto back = nrbf::decode_player(mw::files::read(s.path()).value());
+  ASSERT_TRUE(back.ok());
+  EXPECT_TRUE(back.value() == r);
+}
+
+TEST_F(StoreTest, TablesRiseByTheConstantPlusADrawAndValuesDoNotAccumulate) {
+  DataContainerCar c = designer->CarsList[0];
+  c.maxSpeedLevel = UpgradeLevel::Level3;
+  c.speedStartLevelPrice = 500;
+  c.speedUpgradePriceConstant = 100;
+  c.speedUpgradeConstant = 5;
+  c.maxHpLevel = UpgradeLevel::Level0;
+  designer->CarsList = {c};
+  for (std::uint64_t seed = 1; seed <= 50; ++seed) {
+    world.random().seed(seed);
+    auto& s = player_store();
+    const auto& car = s.playerData.CarsList[0];
+    const auto& p = *car.speedUpgradePrice;
+    const auto& v = *car.speedUpgradeValues;
+    ASSERT_EQ(p.size(), 3u);
+    EXPECT_EQ(p[0], 500);
+    for (std::size_t i = 1; i < 3; ++i) {
+      EXPECT_GE(p[i] - p[i - 1], 101);
+      EXPECT_LE(p[i] - p[i - 1], 109);
+    }
+    ASSERT_EQ(v.size(), 3u);
+    EXPECT_EQ(v[0], 5);
+    for (std::size_t i = 1; i < 3; ++i) {
+      EXPECT_GE(v[i], 6);
+      EXPECT_LE(v[i], 8);
+    }
+    EXPECT_TRUE(car.hpUpgradePrice->empty());  // Level0: empty tables
+    fs::remove(s.path());
+    s.game_object().destroy();
+  }
+}
+
+TEST_F(StoreTest, SecondLaunchReadsTheFileAndDoesNotSeedAgain) {
+  auto& first = player_store();
+  first.playerData.PlayerCash = 4321;
+  first.playerData.BestTime = 12.5f;
+  first.Save();
+  auto saved = first.playerData;
+  auto& second = player_store();
+  EXPECT_EQ(PlayerDataController::Instance, &second);
+  EXPECT_TRUE(second.playerData == saved);
+  EXPECT_TRUE(logged("Path " + second.path()));
+}
+
+TEST_F(StoreTest, AnUnreadableSaveIsKeptAsideAndTheGameStartsFresh) {
+  std::string path = dir.string() + "/GameState.Gd";
+  std::ofstream(path) << "not a save file";
+  auto& s = player_store();
+  EXPECT_EQ(s.playerData.CarsList.size(), 4u);
+  EXPECT_TRUE(fs::exists(path + ".unreadable"));
+  std::ifstream kept(path + ".unreadable");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "not a save file");
+  EXPECT_TRUE(logged("could not be read"));
+  EXPECT_TRUE(nrbf::decode_player(mw::files::read(path).value()).ok());
+  // A second broken file does not overwrite the first one kept.
+  std::ofstream(path, std::ios::trunc) << "again";
+  player_store();
+  EXPECT_TRUE(fs::exists(path + ".unreadable-2"));
+}
+
+TEST_F(StoreTest, ARecordWithoutEnvironmentsGetsTheDesignerOnes) {
+  auto bytes = mw::files::read(std::string(MARROWIND_SHARED_DIR) + "/nrbf/fresh.bin").value();
+  ASSERT_TRUE(mw::files::write_atomic(dir.string() + "/GameState.Gd", bytes).ok());
+  auto& s = player_store();
+  EXPECT_EQ(s.playerData.CarsList.size(), 3u);  // the file's own vehicles stay
+  EXPECT_EQ(s.playerData.envioronmentList.size(), 3u);
+}
+
+TEST_F(StoreTest, SaveReplacesTheFileAtomically) {
+  auto& s = player_store();
+  std::string path = s.path();
+  auto before = mw::files::read(path).value();
+  // A save that cannot complete (its temporary file cannot be created) leaves the old file.
+  fs::create_directory(path + ".saving");
+  s.playerData.PlayerCash = 1;
+  s.Save();
+  EXPECT_FALSE(s.last_save_error().empty());
+  EXPECT_EQ(mw::files::read(path).value(), before);
+  fs::remove(path + ".saving");
+  s.Save();
+  EXPECT_TRUE(s.last_save_error().empty());
+  EXPECT_EQ(nrbf::decode_player(mw::files::read(path).value()).value().PlayerCash, 1);
+  for (auto& e : fs::directory_iterator(dir)) EXPECT_EQ(e.path().filename().string().find(".saving"), std::string::npos);
+}
+
+TEST(ColorStrings, ConvertBothWays) {
+  mw::log::set_stderr(false);
+  EXPECT_EQ(PlayerDataController::ColorToHex({1.0f, 0.5f, 0.0f, 1.0f}), "FF8000");  // 127.5 -> 128
+  EXPECT_EQ(PlayerDataController::ColorToHex({2.0f, -1.0f, 0.2f, 0.3f}), "FF0033");
+  auto c = PlayerDataController::HexToColor(std::string_view("ff8000"));
+  EXPECT_EQ(c, (mw::Color{1.0f, 128.0f / 255.0f, 0.0f, 1.0f}));
+  for (const char* bad : {"", "FFF", "GG0000", "12345"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_EQ(PlayerDataController::HexToColor(std::string_view(bad)), mw::Color::white());
+  }
+  EXPECT_EQ(PlayerDataController::HexToColor(NString()), mw::Color::white());
+}
+
+TEST_F(StoreTest, PromotionFileIsSeededThenKeepsItsFlags) {
+  auto& s = promo_store();
+  ASSERT_EQ(s.playerData.PromoListList.size(), promo_designer->PromoListList.size());
+  s.playerData.PromoListList[1].isPromoClicked = true;
+  s.Save();
+  auto& again = promo_store();
+  EXPECT_TRUE(again.playerData.PromoListList[1].isPromoClicked);
+  EXPECT_TRUE(again.playerData == s.playerData);
+}
+
+class PromoIconTest : public StoreTest {
+ protected:
+  PromoClickController& icon(PromoDataController& s) {
+    (void)s;
+    auto& img_obj = world.create_object("promo-image");
+    image = &img_obj.add_component<mw::Image>();
+    auto& o = world.create_object("promo-icon");
+    o.set_active(false);
+    auto& c = o.add_component<PromoClickController>();
+    c.promoImage = image;
+    c.promoSpriteList = {"one", "two", "three", "four", "five"};
+    o.set_active(true);
+    return c;
+  }
+  mw::Image* image = nullptr;
+};
+
+TEST_F(PromoIconTest, ShowsOnlyUnclickedEntriesAndHidesWhenAllAreClicked) {
+  promo_designer->PromoListList = {{1, "https://a.invalid", true}, {2, "https://b.invalid", false},
+                                   {3, "https://c.invalid", true}};
+  auto& s = promo_store();
+  auto& c = icon(s);
+  for (int i = 0; i < 20; ++i) {
+    c.refreshPromoData();
+    if (image->game_object().active_self()) {
+      EXPECT_EQ(c.promo.Id, 2);
+      EXPECT_EQ(image->sprite, "two");
+    }
+  }
+  for (auto& e : s.playerData.PromoListList) e.isPromoClicked = true;
+  c.refreshPromoData();
+  EXPECT_FALSE(image->game_object().active_self());
+  s.playerData.PromoListList = {};
+  c.refreshPromoData();
+  EXPECT_FALSE(image->game_object().active_self());
+}
+
+TEST_F(PromoIconTest, ATapMarksEveryEntryWithTheIdSavesOpensAndPosts) {
+  promo_designer->PromoListList = {{3, "https://c.invalid", false}, {3, "https://c2.invalid", false}};
+  mw::Application app(dir.string());
+  std::vector<std::string> opened;
+  app.set_url_opener([&](const std::string& u) {
+    opened.push_back(u);
+    return mw::Status{};
+  });
+  std::vector<std::string> events;
+  promo_analytics::post = [&](const std::string& name, const std::map<std::string, std::string>&) { events.push_back(name); };
+  auto& s = promo_store();
+  auto& c = icon(s);
+  ASSERT_EQ(c.promo.Id, 3);
+  c.PromoteGame();
+  promo_analytics::post = nullptr;
+  for (auto& e : s.playerData.PromoListList) EXPECT_TRUE(e.isPromoClicked);
+  auto onfile = nrbf::decode_promo(mw::files::read(s.path()).value());
+  ASSERT_TRUE(onfile.ok());
+  for (auto& e : onfile.value().PromoListList) EXPECT_TRUE(e.isPromoClicked);
+  EXPECT_EQ(opened.size(), 1u);
+  EXPECT_FALSE(image->game_object().active_self());  // nothing left to show
+  EXPECT_EQ(events, std::vector<std::string>{"PromoClicked"});
+}
+
+TEST(DesignerData, BadFilesNameTheFieldAndWhatWasExpected) {
+  auto dir = fs::temp_directory_path() / ("state-designer-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  struct Case {
+    const char* text;
+    const char* expect;
+  };
+  const Case cases[] = {
+      {"{", "not valid JSON"},
+      {R"({"PlayerCash":1,"CurrentPlayerLevel":1,"CurrentMode":1,"CarsList":[]})", "at least one vehicle"},
+      {R"({"PlayerCash":"x","CurrentPlayerLevel":1,"CurrentMode":1,"CarsList":[]})", "PlayerCash: expected a whole number"},
+      {R"({"PlayerCash":1,"CurrentPlayerLevel":1,"CurrentMode":1,"CarsList":[{"ID":1}]})", "CarsList[0].UnlockPrice: missing"},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::ofstream((dir / "player.json").string(), std::ios::trunc) << c.text;
+    auto r = load_player_defaults((dir / "player.json").string());
+    ASSERT_FALSE(r.ok());
+    EXPECT_NE(r.error().find(c.expect), std::string::npos) << r.error();
+    EXPECT_NE(r.error().find("player.json"), std::string::npos);
+  }
+  fs::remove_all(dir);
+}
+
+}  // namespace
