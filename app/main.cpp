@@ -9,6 +9,7 @@
 #include "platform/core/application.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "scenes/game_state.h"
 #include "scenes/test_track.h"
 #include "tools.h"
 
@@ -49,6 +50,10 @@ int main(int argc, char** argv) {
   int rc = 0;
   {
     mw::World world;
+    if (auto st = mw::create_game_state(world, MARROWIND_DATA_DIR); !st) {
+      std::fprintf(stderr, "marrowind: %s\n", st.error().c_str());
+      return 1;
+    }
     // Until the game's scenes exist, the test track is the game.
     if (auto st = mw::register_test_track(world, MARROWIND_DATA_DIR); !st) {
       std::fprintf(stderr, "marrowind: %s\n", st.error().c_str());
