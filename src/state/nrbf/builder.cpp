@@ -190,6 +190,16 @@ class Binder {
     m.map_first = static_cast<std::uint32_t>(p_.maps.size());
     p_.maps.resize(p_.maps.size() + ki.count, -1);
     std::int16_t* map = &p_.maps[m.map_first];
+    // Saves of one build list their members alike: the same member-name bytes as the last
+    // class bound as this kind give the same map, with no name compared.
+    std::string_view names(reinterpret_cast<const char*>(p_input_) + m.names_at, m.names_len);
+    BindMemo& memo = memo_[k];
+    if (memo.valid && memo.count == m.count && names == memo.names) {
+      std::copy(memo.map.begin(), memo.map.end(), map);
+      m.identity = memo.identity;
+      m.bound_as = k;
+      return;
+    }
     m.identity = true;
     for (std::size_t i = 0; i < ki.count; ++i) {
       if (i < m.count && p_.member_names[m.first_member + i] == ki.members[i]) {  // the usual order
@@ -205,6 +215,11 @@ class Binder {
       if (map[i] < 0) fail("class " + std::string(m.name) + " lacks member " + std::string(ki.members[i]), m.pos);
     }
     m.bound_as = k;
+    memo.valid = true;
+    memo.count = m.count;
+    memo.names.assign(names);
+    memo.map.assign(map, map + ki.count);
+    memo.identity = m.identity;
   }
   static void check_name(const ClassMeta& m, Kind k, std::size_t at) {
     const KindInfo& ki = kKinds[k];
@@ -305,7 +320,17 @@ class Binder {
   Scanner& p_;
   std::size_t budget_;
   std::vector<std::vector<Val>> held_;
+
+  struct BindMemo {
+    bool valid = false;
+    bool identity = false;
+    std::uint32_t count = 0;
+    std::string names;
+    std::vector<std::int16_t> map;
+  };
+  static thread_local BindMemo memo_[std::size(kKinds)];
 };
+thread_local Binder::BindMemo Binder::memo_[std::size(kKinds)];
 
 template <typename F>
 auto guarded(Bytes in, F&& f) -> Decoded<decltype(f(std::declval<Binder&>(), std::declval<const Obj&>()))> {

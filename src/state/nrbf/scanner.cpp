@@ -90,12 +90,7 @@ std::int32_t Scanner::count32(const char* what, std::size_t min_bytes_each) {
   return n;
 }
 
-std::uint8_t Scanner::primitive_code() {
-  std::size_t at = pos();
-  std::uint8_t t = u8("a primitive type");
-  if (t < Boolean || t > PString || t == 4 || t == Null) fail("unknown primitive type " + std::to_string(t), at);
-  return t;
-}
+void Scanner::bad_primitive(std::uint8_t t) const { fail("unknown primitive type " + std::to_string(t), pos() - 1); }
 
 void Scanner::define(std::int32_t id, std::uint32_t obj, std::size_t at) {
   if (id == 0) fail("object id 0", at);
@@ -177,13 +172,19 @@ std::uint32_t Scanner::class_record(std::uint8_t rt, std::size_t at, int depth) 
     if (o < 0 || objects[static_cast<std::size_t>(o)].kind != Obj::Class)
       fail("class record refers to class info of id " + std::to_string(mid) + ", which no earlier class has", mat);
     meta = objects[static_cast<std::size_t>(o)].meta;
+  } else if (ClassMeta m; replay_definition(m, at, rt)) {
+    metas.push_back(m);
+    meta = static_cast<std::uint32_t>(metas.size() - 1);
   } else {
-    ClassMeta m;
+    std::size_t from = pos();
+    std::size_t lib_uses_from = lib_uses_.size();
     m.pos = at;
     m.name = lps("a class name");
     m.count = static_cast<std::uint32_t>(count32("member count", 1));
     m.first_member = static_cast<std::uint32_t>(member_names.size());
+    m.names_at = static_cast<std::uint32_t>(pos());
     for (std::uint32_t i = 0; i < m.count; ++i) member_names.push_back(lps("a member name"));
+    m.names_len = static_cast<std::uint32_t>(pos() - m.names_at);
     member_types.resize(member_names.size(), wire::Object);
     member_prims.resize(member_names.size(), 0);
     if (rt == SystemClassWithMembersAndTypes || rt == ClassWithMembersAndTypes) member_type_info(m);
@@ -193,6 +194,7 @@ std::uint32_t Scanner::class_record(std::uint8_t rt, std::size_t at, int depth) 
       if (!has_library(lib))
         fail("class " + std::string(m.name) + " names library id " + std::to_string(lib) + ", not defined before", lat);
     }
+    remember_definition(m, from, rt, lib_uses_from);
     metas.push_back(m);
     meta = static_cast<std::uint32_t>(metas.size() - 1);
   }
@@ -219,6 +221,59 @@ std::uint32_t Scanner::class_record(std::uint8_t rt, std::size_t at, int depth) 
   objects[idx].first = first;
   objects[idx].count = count;
   return idx;
+}
+
+bool Scanner::replay_definition(ClassMeta& m, std::size_t at, std::uint8_t rt) {
+  const std::size_t from = pos();
+  for (const DefMemo& d : memos_[rt]) {
+    if (d.bytes.size() > left() || std::memcmp(d.bytes.data(), p_, d.bytes.size()) != 0) continue;
+    auto view = [&](std::uint32_t off, std::uint32_t len) {
+      return std::string_view(reinterpret_cast<const char*>(base_ + from + off), len);
+    };
+    m.pos = at;
+    m.name = view(d.name_at, d.name_len);
+    m.count = static_cast<std::uint32_t>(d.names.size());
+    m.first_member = static_cast<std::uint32_t>(member_names.size());
+    m.names_at = static_cast<std::uint32_t>(from + d.names_at);
+    m.names_len = d.names_len;
+    for (auto [off, len] : d.names) member_names.push_back(view(off, len));
+    member_types.insert(member_types.end(), d.types.begin(), d.types.end());
+    member_prims.insert(member_prims.end(), d.prims.begin(), d.prims.end());
+    for (auto [lib, off] : d.lib_uses) lib_uses_.emplace_back(lib, from + off);
+    if (d.has_lib && !has_library(d.lib))
+      fail("class " + std::string(m.name) + " names library id " + std::to_string(d.lib) + ", not defined before",
+           from + d.lib_at);
+    p_ += d.bytes.size();
+    return true;
+  }
+  return false;
+}
+
+void Scanner::remember_definition(const ClassMeta& m, std::size_t from, std::uint8_t rt, std::size_t lib_from) {
+  const bool with_lib = rt == ClassWithMembersAndTypes || rt == ClassWithMembers;
+  auto& list = memos_[rt];
+  if (list.size() >= 16 || pos() - from > 4096) return;  // the record classes are few and small
+  DefMemo d;
+  d.bytes.assign(base_ + from, p_);
+  auto rel = [&](const char* p) { return static_cast<std::uint32_t>(reinterpret_cast<const std::uint8_t*>(p) - (base_ + from)); };
+  d.name_at = rel(m.name.data());
+  d.name_len = static_cast<std::uint32_t>(m.name.size());
+  d.names_at = static_cast<std::uint32_t>(m.names_at - from);
+  d.names_len = m.names_len;
+  for (std::uint32_t i = 0; i < m.count; ++i) {
+    std::string_view n = member_names[m.first_member + i];
+    d.names.emplace_back(rel(n.data()), static_cast<std::uint32_t>(n.size()));
+  }
+  d.types.assign(member_types.begin() + m.first_member, member_types.end());
+  d.prims.assign(member_prims.begin() + m.first_member, member_prims.end());
+  for (std::size_t i = lib_from; i < lib_uses_.size(); ++i)
+    d.lib_uses.emplace_back(lib_uses_[i].first, static_cast<std::uint32_t>(lib_uses_[i].second - from));
+  if (with_lib) {
+    d.has_lib = true;
+    d.lib_at = static_cast<std::uint32_t>(pos() - 4 - from);
+    std::memcpy(&d.lib, p_ - 4, 4);
+  }
+  list.push_back(std::move(d));
 }
 
 // Written in place: building a Val on the stack and copying it out stalls on the partial

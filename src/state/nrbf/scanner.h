@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "state/nrbf/codec.h"
+#include "state/nrbf/wire.h"
 
 namespace nrbf::detail {
 
@@ -49,6 +50,7 @@ struct ClassMeta {
   std::uint32_t first_member = 0;  // into member_names / member_types / member_prims
   std::uint32_t count = 0;
   std::size_t pos = 0;
+  std::uint32_t names_at = 0, names_len = 0;  // the bytes of the member names in the input
   // Binding cache, filled by the builder: which record class this is, where each expected
   // member sits, and whether the file keeps the expected order (then no reordering is needed).
   int bound_as = -1;
@@ -134,7 +136,13 @@ class Scanner {
   }
   std::string_view lps(const char* what);
   std::int32_t count32(const char* what, std::size_t min_bytes_each);
-  std::uint8_t primitive_code();
+  std::uint8_t primitive_code() {
+    std::uint8_t t = u8("a primitive type");
+    if (t < wire::Boolean || t > wire::PString || t == 4 || t == wire::Null) [[unlikely]]
+      bad_primitive(t);
+    return t;
+  }
+  [[noreturn, gnu::cold, gnu::noinline]] void bad_primitive(std::uint8_t t) const;
 
   void define(std::int32_t id, std::uint32_t obj, std::size_t at);
   void library();
@@ -151,6 +159,22 @@ class Scanner {
   std::uint32_t object_record(std::uint8_t rt, std::size_t at, int depth);
   std::uint32_t prim_array(std::int32_t id, std::int32_t len, std::uint8_t t, std::size_t at);
   std::uint32_t obj_array(std::int32_t id, std::int32_t len, std::size_t at, int depth);
+
+  // A class definition already read in an earlier decode, kept by its bytes: the same bytes
+  // read the same way, so only the library checks, which depend on the stream, run again.
+  struct DefMemo {
+    std::vector<std::uint8_t> bytes;  // from the class name to the end of the definition
+    std::uint32_t name_at = 0, name_len = 0, names_at = 0, names_len = 0;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> names;  // offset, length
+    std::vector<std::uint8_t> types, prims;
+    std::vector<std::pair<std::int32_t, std::uint32_t>> lib_uses;  // id, offset
+    bool has_lib = false;
+    std::int32_t lib = 0;
+    std::uint32_t lib_at = 0;
+  };
+  bool replay_definition(ClassMeta& m, std::size_t at, std::uint8_t rt);
+  void remember_definition(const ClassMeta& m, std::size_t from, std::uint8_t rt, std::size_t lib_from);
+  std::vector<DefMemo> memos_[6];  // by record kind (the four that define a class)
 
   const std::uint8_t* base_ = nullptr;
   const std::uint8_t* p_ = nullptr;
