@@ -1,0 +1,124 @@
+// The save tool as a user runs it: its output, its files and its exit codes.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string shared(const std::string& name) { return std::string(MARROWIND_SHARED_DIR) + "/nrbf/" + name; }
+std::string temp(const std::string& name) { return testing::TempDir() + "savetool-" + name; }
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct ToolRun {
+  int code = -1;
+  std::string out, err;
+};
+ToolRun savetool(const std::string& args) {
+  std::string out = temp("stdout"), err = temp("stderr");
+  std::string cmd = std::string("'") + SAVETOOL_PATH + "' " + args + " >'" + out + "' 2>'" + err + "'";
+  int status = std::system(cmd.c_str());
+  ToolRun r;
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;  // a signal (a crash) is never a pass
+  r.out = slurp(out);
+  r.err = slurp(err);
+  return r;
+}
+
+// Same JSON, with numbers compared as 32-bit floats: the text of a Single may differ.
+void expect_same(const nlohmann::json& got, const nlohmann::json& want, const std::string& where) {
+  if (want.is_number() && got.is_number()) {
+    EXPECT_EQ(static_cast<float>(got.get<double>()), static_cast<float>(want.get<double>())) << where;
+    return;
+  }
+  ASSERT_EQ(got.type(), want.type()) << where;
+  if (want.is_object()) {
+    ASSERT_EQ(got.size(), want.size()) << where;
+    auto g = got.begin();
+    for (auto w = want.begin(); w != want.end(); ++w, ++g) {
+      ASSERT_EQ(g.key(), w.key()) << where;  // member order is part of the form
+      expect_same(*g, *w, where + "." + w.key());
+    }
+  } else if (want.is_array()) {
+    ASSERT_EQ(got.size(), want.size()) << where;
+    for (std::size_t i = 0; i < want.size(); ++i) expect_same(got[i], want[i], where + "[" + std::to_string(i) + "]");
+  } else {
+    EXPECT_EQ(got, want) << where;
+  }
+}
+
+TEST(Savetool, DumpPrintsEachReferenceFileAsItsJson) {
+  for (const char* name : {"fresh", "promo", "edge", "shared"}) {
+    SCOPED_TRACE(name);
+    ToolRun r = savetool("dump '" + shared(std::string(name) + ".bin") + "'");
+    ASSERT_EQ(r.code, 0) << r.err;
+    nlohmann::json got = nlohmann::json::parse(r.out, nullptr, false);
+    ASSERT_FALSE(got.is_discarded()) << r.out;
+    expect_same(got, nlohmann::json::parse(slurp(shared(std::string(name) + ".json"))), name);
+  }
+}
+
+TEST(Savetool, EncodeReproducesTheReferenceBytes) {
+  for (const char* name : {"fresh", "promo"}) {
+    SCOPED_TRACE(name);
+    std::string out = temp(std::string(name) + ".bin");
+    std::remove(out.c_str());
+    ToolRun r = savetool("encode '" + shared(std::string(name) + ".json") + "' '" + out + "'");
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::string want = slurp(shared(std::string(name) + ".bin"));
+    EXPECT_TRUE(slurp(out) == want) << "encoded file differs from the reference";
+  }
+}
+
+TEST(Savetool, CheckOfATruncatedFileFailsWithTheOffset) {
+  std::string whole = slurp(shared("fresh.bin"));
+  std::string cut = temp("truncated.bin");
+  std::ofstream(cut, std::ios::binary) << whole.substr(0, 4000);
+  ToolRun r = savetool("check '" + cut + "'");
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("file ends inside"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("(at byte 3999)"), std::string::npos) << r.err;
+
+  ToolRun ok = savetool("check '" + shared("fresh.bin") + "'");
+  EXPECT_EQ(ok.code, 0) << ok.err;
+}
+
+TEST(Savetool, BadArgumentsExitNonZeroWithAMessage) {
+  const char* const kCases[] = {
+      "",
+      "frobnicate x",
+      "dump",
+      "encode only-one-arg",
+      "bench FILE",
+      "dump /nonexistent/file.bin",
+      "bench '" MARROWIND_SHARED_DIR "/nrbf/fresh.bin' zero",
+      "bench '" MARROWIND_SHARED_DIR "/nrbf/fresh.bin' -5",
+  };
+  for (const char* args : kCases) {
+    SCOPED_TRACE(args);
+    ToolRun r = savetool(args);
+    EXPECT_GT(r.code, 0);
+    EXPECT_FALSE(r.err.empty());
+  }
+}
+
+TEST(Savetool, BenchPrintsItsFigures) {
+  ToolRun r = savetool("bench '" + shared("fresh.bin") + "' 3");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out.rfind("encode_us=", 0), 0u) << r.out;
+  EXPECT_NE(r.out.find(" decode_us="), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(" bytes=4574"), std::string::npos) << r.out;
+}
+
+}  // namespace
