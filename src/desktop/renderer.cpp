@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -16,12 +17,12 @@ namespace mw {
 
 QualitySettings QualitySettings::for_level(int level) {
   switch (std::clamp(level, 0, 5)) {
-    case 0: return {110, 0, 0, false};
-    case 1: return {150, 0, 0, false};
-    case 2: return {220, 0, 0, false};
-    case 3: return {300, 1024, 0, false};
-    case 4: return {420, 2048, 2, true};
-    default: return {600, 2048, 4, true};
+    case 0: return {110, 0, 0, false, 0.5f, true};
+    case 1: return {150, 0, 0, false, 0.7f, true};
+    case 2: return {220, 0, 0, false, 0.85f, false};
+    case 3: return {300, 1024, 0, false, 1, false};
+    case 4: return {420, 2048, 2, true, 1, false};
+    default: return {600, 2048, 4, true, 1, false};
   }
 }
 
@@ -185,18 +186,56 @@ Vec3 world_scale(const GameObject& o) {
   return s;
 }
 
+// One compiled variant of the mesh shader with its uniform locations.
+struct MeshProg {
+  GLuint id = 0;
+  GLint model = -1, view_proj = -1, light_vp = -1, size = -1, color = -1, emission = -1, roughness = -1;
+  GLint sun_dir = -1, sun_color = -1, ambient = -1, fog_color = -1, fog_k = -1, eye = -1, shadow_map = -1;
+  std::array<GLint, 4> light_pos{}, light_dir{}, light_color{}, light_cos{}, light_inv_range{};
+  unsigned frame = 0;  // the frame whose shared uniforms it holds
+};
+
+Result<MeshProg> compile_mesh(int pattern, int shadows, int lights, bool cheap) {
+  const std::string head = "#version 330 core\n#define PATTERN " + std::to_string(pattern) + "\n#define SHADOWS " +
+                           std::to_string(shadows) + "\n#define LIGHTS " + std::to_string(lights) + "\n#define CHEAP " +
+                           (cheap ? "1" : "0") + "\n";
+  auto r = compile((head + shaders::kMeshVs).c_str(), (head + shaders::kMeshFs).c_str());
+  if (!r) return Error{r.error()};
+  MeshProg m;
+  m.id = *r;
+  auto u = [&](const std::string& n) { return glGetUniformLocation(m.id, n.c_str()); };
+  m.model = u("u_model"), m.view_proj = u("u_view_proj"), m.light_vp = u("u_light_vp"), m.size = u("u_size");
+  m.color = u("u_color"), m.emission = u("u_emission"), m.roughness = u("u_roughness");
+  m.sun_dir = u("u_sun_dir"), m.sun_color = u("u_sun_color"), m.ambient = u("u_ambient");
+  m.fog_color = u("u_fog_color"), m.fog_k = u("u_fog_k"), m.eye = u("u_eye"), m.shadow_map = u("u_shadow_map");
+  for (std::size_t i = 0; i < 4; ++i) {
+    auto n = [&](const char* base) { return u(base + std::string("[") + std::to_string(i) + "]"); };
+    m.light_pos[i] = n("u_light_pos"), m.light_dir[i] = n("u_light_dir"), m.light_color[i] = n("u_light_color");
+    m.light_cos[i] = n("u_light_cos"), m.light_inv_range[i] = n("u_light_inv_range");
+  }
+  return m;
+}
+
+// The height of the game's flat ground and road tops, where low quality draws lamp light.
+constexpr float kGroundY = 0.02f;
+
 struct Draw {
   const MeshRenderer* mr;
   gl::Mat4 model;
   Vec3 size;
   const Mesh* mesh;
   float dist;
+  float order;  // opaque meshes draw by this, nearest first
 };
 
 }  // namespace
 
 struct Renderer::Impl {
-  GLuint mesh_prog = 0, depth_prog = 0, sky_prog = 0, particle_prog = 0;
+  std::map<int, MeshProg> mesh_progs;  // by variant key
+  unsigned frame = 0;
+  GLuint scaled_fbo = 0, scaled_color = 0, scaled_depth = 0;
+  int scaled_w = 0, scaled_h = 0;
+  GLuint depth_prog = 0, sky_prog = 0, particle_prog = 0;
   GLuint empty_vao = 0;
   std::map<MeshShape, Mesh> shapes;
   std::map<const MeshRenderer*, std::pair<std::size_t, Mesh>> custom;  // keyed by renderer, with its vertex count
@@ -205,6 +244,7 @@ struct Renderer::Impl {
   GLuint msaa_fbo = 0, msaa_color = 0, msaa_depth = 0;
   int msaa_w = 0, msaa_h = 0, msaa_samples = 0;
   GLuint particle_vao = 0, particle_vbo = 0;
+  GLuint upscale_prog = 0, upscale_vao = 0, upscale_vbo = 0, pool_prog = 0;
   std::map<std::string, GLint> locs;
   GLuint locs_prog = 0;
 
@@ -216,6 +256,51 @@ struct Renderer::Impl {
     auto it = locs.find(name);
     if (it != locs.end()) return it->second;
     return locs[name] = glGetUniformLocation(prog, name);
+  }
+
+  // The variant for a pattern at the current settings; compiled on first use.
+  MeshProg* mesh_prog(int pattern, int shadows, int lights, bool cheap) {
+    const int key = ((pattern * 10 + shadows) * 10 + lights) * 2 + (cheap ? 1 : 0);
+    auto it = mesh_progs.find(key);
+    if (it != mesh_progs.end()) return it->second.id ? &it->second : nullptr;
+    auto r = compile_mesh(pattern, shadows, lights, cheap);
+    if (!r) log::error("render", r.error());
+    MeshProg& m = mesh_progs[key];
+    if (r) m = *r;
+    return m.id ? &m : nullptr;
+  }
+
+  // The colour and depth target of the 3D scene when it is drawn below the window's size.
+  void ensure_scaled(int w, int h) {
+    if (w == scaled_w && h == scaled_h) return;
+    if (scaled_fbo) {
+      glDeleteFramebuffers(1, &scaled_fbo);
+      glDeleteTextures(1, &scaled_color);
+      glDeleteRenderbuffers(1, &scaled_depth);
+      scaled_fbo = 0;
+    }
+    scaled_w = w, scaled_h = h;
+    if (!w || !h) return;
+    glGenTextures(1, &scaled_color);
+    glBindTexture(GL_TEXTURE_2D, scaled_color);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glGenRenderbuffers(1, &scaled_depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, scaled_depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    glGenFramebuffers(1, &scaled_fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, scaled_fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, scaled_color, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, scaled_depth);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+      log::warn("render", "scaled framebuffer incomplete; drawing at full size");
+      glDeleteFramebuffers(1, &scaled_fbo);
+      scaled_fbo = 0;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
   }
 
   const Mesh* mesh_for(const MeshRenderer& mr) {
@@ -295,20 +380,29 @@ struct Renderer::Impl {
 Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
 
 Renderer::~Renderer() {
-  if (!impl_->mesh_prog) return;
+  if (!impl_->depth_prog) return;
   for (auto& [k, m] : impl_->shapes) destroy_mesh(m);
   for (auto& [k, m] : impl_->custom) destroy_mesh(m.second);
   impl_->ensure_shadow(0);
   impl_->ensure_msaa(0, 0, 0);
-  for (GLuint p : {impl_->mesh_prog, impl_->depth_prog, impl_->sky_prog, impl_->particle_prog}) glDeleteProgram(p);
+  impl_->ensure_scaled(0, 0);
+  for (auto& [k, m] : impl_->mesh_progs) glDeleteProgram(m.id);
+  for (GLuint p : {impl_->depth_prog, impl_->sky_prog, impl_->particle_prog, impl_->upscale_prog, impl_->pool_prog})
+    glDeleteProgram(p);
+  glDeleteBuffers(1, &impl_->upscale_vbo);
+  glDeleteVertexArrays(1, &impl_->upscale_vao);
 }
 
 Status Renderer::init() {
   auto& d = *impl_;
-  for (auto [p, vs, fs] : {std::tuple{&d.mesh_prog, shaders::kMeshVs, shaders::kMeshFs},
-                           {&d.depth_prog, shaders::kDepthVs, shaders::kDepthFs},
+  // Both shading paths must compile here; the other variants follow on first use.
+  for (bool cheap : {false, true})
+    if (!d.mesh_prog(0, 0, 4, cheap)) return Error{"the mesh shader did not compile (see the log)"};
+  for (auto [p, vs, fs] : {std::tuple{&d.depth_prog, shaders::kDepthVs, shaders::kDepthFs},
                            {&d.sky_prog, shaders::kSkyVs, shaders::kSkyFs},
-                           {&d.particle_prog, shaders::kParticleVs, shaders::kParticleFs}}) {
+                           {&d.particle_prog, shaders::kParticleVs, shaders::kParticleFs},
+                           {&d.upscale_prog, shaders::kUpscaleVs, shaders::kUpscaleFs},
+                           {&d.pool_prog, shaders::kPoolVs, shaders::kPoolFs}}) {
     auto r = compile(vs, fs);
     if (!r) return Error{r.error()};
     *p = *r;
@@ -320,6 +414,14 @@ Status Renderer::init() {
     d.shapes[s] = upload(v, idx);
   }
   glGenVertexArrays(1, &d.empty_vao);
+  glGenVertexArrays(1, &d.upscale_vao);
+  glBindVertexArray(d.upscale_vao);
+  glGenBuffers(1, &d.upscale_vbo);
+  glBindBuffer(GL_ARRAY_BUFFER, d.upscale_vbo);
+  const float rect[] = {-1, -1, 1, -1, -1, 1, 1, 1};
+  glBufferData(GL_ARRAY_BUFFER, sizeof rect, rect, GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
   glGenVertexArrays(1, &d.particle_vao);
   glBindVertexArray(d.particle_vao);
   glGenBuffers(1, &d.particle_vbo);
@@ -407,10 +509,13 @@ void Renderer::render(World& world, int fb_w, int fb_h) {
       ++stats_.culled;
       continue;
     }
-    Draw dr{mr, gl::trs(pos, o.rotation(), size), size, mesh, dist};
+    // Ground and road slabs are nearer than their centres: they go after everything else,
+    // smallest first, so the depth test spares the pixels the rest covers.
+    const float order = radius > 100 ? 1e6f + radius : dist;
+    Draw dr{mr, gl::trs(pos, o.rotation(), size), size, mesh, dist, order};
     (mr->material.transparent || mr->material.color.a < 0.999f ? transparent : opaque).push_back(dr);
   }
-  std::sort(opaque.begin(), opaque.end(), [](const Draw& a, const Draw& b) { return a.dist < b.dist; });
+  std::sort(opaque.begin(), opaque.end(), [](const Draw& a, const Draw& b) { return a.order < b.order; });
   std::sort(transparent.begin(), transparent.end(), [](const Draw& a, const Draw& b) { return a.dist > b.dist; });
 
   // Shadow map around where the camera looks.
@@ -440,48 +545,65 @@ void Renderer::render(World& world, int fb_w, int fb_h) {
     glDisable(GL_POLYGON_OFFSET_FILL);
   }
 
-  // The main pass, multisampled when the quality asks for it.
-  d.ensure_msaa(fb_w, fb_h, q.msaa);
-  glBindFramebuffer(GL_FRAMEBUFFER, d.msaa_fbo ? d.msaa_fbo : 0);
-  glViewport(0, 0, fb_w, fb_h);
+  // The main pass, multisampled when the quality asks for it, and below the window's size
+  // (upscaled at the end) where the quality trades sharpness for speed.
+  const int sw = std::max(1, static_cast<int>(std::lround(static_cast<float>(fb_w) * q.render_scale)));
+  const int sh = std::max(1, static_cast<int>(std::lround(static_cast<float>(fb_h) * q.render_scale)));
+  const bool scaled = sw < fb_w || sh < fb_h;
+  d.ensure_scaled(scaled ? sw : 0, scaled ? sh : 0);
+  d.ensure_msaa(sw, sh, q.msaa);
+  const GLuint scene_fbo = d.scaled_fbo ? d.scaled_fbo : 0;
+  const int vw = d.scaled_fbo ? sw : fb_w, vh = d.scaled_fbo ? sh : fb_h;
+  glBindFramebuffer(GL_FRAMEBUFFER, d.msaa_fbo ? d.msaa_fbo : scene_fbo);
+  glViewport(0, 0, vw, vh);
   glDepthMask(GL_TRUE);
   glClearColor(cam->background.r, cam->background.g, cam->background.b, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
-  GLuint p = d.mesh_prog;
-  glUseProgram(p);
-  glUniformMatrix4fv(d.loc(p, "u_view_proj"), 1, GL_FALSE, view_proj.m.data());
-  glUniformMatrix4fv(d.loc(p, "u_light_vp"), 1, GL_FALSE, light_vp.m.data());
-  glUniform3f(d.loc(p, "u_sun_dir"), sun_dir.x, sun_dir.y, sun_dir.z);
-  glUniform3f(d.loc(p, "u_sun_color"), sun_color.x, sun_color.y, sun_color.z);
-  glUniform3f(d.loc(p, "u_ambient"), env.ambient.r, env.ambient.g, env.ambient.b);
-  glUniform3f(d.loc(p, "u_fog_color"), env.fog_color.r, env.fog_color.g, env.fog_color.b);
-  glUniform1f(d.loc(p, "u_fog_density"), env.fog_density);
-  glUniform3f(d.loc(p, "u_eye"), eye.x, eye.y, eye.z);
-  glUniform1i(d.loc(p, "u_shadows"), q.shadow_map ? (q.soft_shadows ? 2 : 1) : 0);
+  ++d.frame;
+  const int shadows = q.shadow_map ? (q.soft_shadows ? 2 : 1) : 0;
+  const float fog_k = env.fog_density * env.fog_density * 1.44269504f;
+  // Switches to a variant, giving it this frame's shared uniforms the first time.
+  MeshProg* cur = nullptr;
+  auto use = [&](int pattern, int lights) -> MeshProg* {
+    MeshProg* m = d.mesh_prog(pattern, shadows, lights, q.cheap_shading);
+    if (!m || m == cur) return m;
+    cur = m;
+    glUseProgram(m->id);
+    if (m->frame == d.frame) return m;
+    m->frame = d.frame;
+    glUniformMatrix4fv(m->view_proj, 1, GL_FALSE, view_proj.m.data());
+    glUniformMatrix4fv(m->light_vp, 1, GL_FALSE, light_vp.m.data());
+    glUniform3f(m->sun_dir, sun_dir.x, sun_dir.y, sun_dir.z);
+    glUniform3f(m->sun_color, sun_color.x, sun_color.y, sun_color.z);
+    glUniform3f(m->ambient, env.ambient.r, env.ambient.g, env.ambient.b);
+    glUniform3f(m->fog_color, env.fog_color.r, env.fog_color.g, env.fog_color.b);
+    glUniform1f(m->fog_k, fog_k);
+    glUniform3f(m->eye, eye.x, eye.y, eye.z);
+    glUniform1i(m->shadow_map, 0);
+    for (std::size_t i = 0; i < spots.size(); ++i) {
+      const auto& s = spots[i];
+      glUniform3f(m->light_pos[i], s.pos.x, s.pos.y, s.pos.z);
+      glUniform3f(m->light_dir[i], s.dir.x, s.dir.y, s.dir.z);
+      glUniform3f(m->light_color[i], s.color.x, s.color.y, s.color.z);
+      glUniform1f(m->light_cos[i], s.cos);
+      glUniform1f(m->light_inv_range[i], 1.0f / std::max(s.range, 1e-3f));
+    }
+    return m;
+  };
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, d.shadow_tex);
-  glUniform1i(d.loc(p, "u_shadow_map"), 0);
-  glUniform1i(d.loc(p, "u_light_count"), static_cast<GLint>(spots.size()));
-  for (std::size_t i = 0; i < spots.size(); ++i) {
-    auto n = [&](const char* base) { return base + std::string("[") + std::to_string(i) + "]"; };
-    const auto& s = spots[i];
-    glUniform3f(glGetUniformLocation(p, n("u_light_pos").c_str()), s.pos.x, s.pos.y, s.pos.z);
-    glUniform3f(glGetUniformLocation(p, n("u_light_dir").c_str()), s.dir.x, s.dir.y, s.dir.z);
-    glUniform3f(glGetUniformLocation(p, n("u_light_color").c_str()), s.color.x, s.color.y, s.color.z);
-    glUniform1f(glGetUniformLocation(p, n("u_light_cos").c_str()), s.cos);
-    glUniform1f(glGetUniformLocation(p, n("u_light_range").c_str()), s.range);
-  }
   auto draw = [&](const Draw& dr) {
     const Material& m = dr.mr->material;
-    glUniformMatrix4fv(d.loc(p, "u_model"), 1, GL_FALSE, dr.model.m.data());
-    glUniform3f(d.loc(p, "u_size"), dr.size.x, dr.size.y, dr.size.z);
-    glUniform4f(d.loc(p, "u_color"), m.color.r, m.color.g, m.color.b, m.color.a);
-    glUniform3f(d.loc(p, "u_emission"), m.emission.r, m.emission.g, m.emission.b);
-    glUniform1f(d.loc(p, "u_roughness"), m.roughness);
-    glUniform1i(d.loc(p, "u_pattern"), pattern_id(m.pattern));
+    MeshProg* mp = use(pattern_id(m.pattern), q.cheap_shading ? 0 : static_cast<int>(spots.size()));
+    if (!mp) return;
+    glUniformMatrix4fv(mp->model, 1, GL_FALSE, dr.model.m.data());
+    glUniform3f(mp->size, dr.size.x, dr.size.y, dr.size.z);
+    glUniform4f(mp->color, m.color.r, m.color.g, m.color.b, m.color.a);
+    glUniform3f(mp->emission, m.emission.r, m.emission.g, m.emission.b);
+    glUniform1f(mp->roughness, m.roughness);
     glBindVertexArray(dr.mesh->vao);
     glDrawElements(GL_TRIANGLES, dr.mesh->count, GL_UNSIGNED_INT, nullptr);
     ++stats_.drawn;
@@ -491,6 +613,7 @@ void Renderer::render(World& world, int fb_w, int fb_h) {
   // of hidden sky pixels.
   glDepthMask(GL_FALSE);
   glUseProgram(d.sky_prog);
+  cur = nullptr;
   const float ty = std::tan(cam->field_of_view * kDegToRad / 2);
   glUniform3f(d.loc(d.sky_prog, "u_forward"), fwd.x, fwd.y, fwd.z);
   glUniform3f(d.loc(d.sky_prog, "u_right"), right.x, right.y, right.z);
@@ -505,19 +628,55 @@ void Renderer::render(World& world, int fb_w, int fb_h) {
   glBindVertexArray(d.empty_vao);
   glDrawArrays(GL_TRIANGLES, 0, 3);
 
-  glUseProgram(p);
-
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
   for (auto& dr : transparent) draw(dr);
 
-  // Headlight cones: faint additive volumes from each lamp along its beam.
+  // At low quality the lamps light only the ground, as pools drawn where they reach.
+  if (q.cheap_shading && !spots.empty()) {
+    const GLuint pp = d.pool_prog;
+    glUseProgram(pp);
+    cur = nullptr;
+    glBlendFunc(GL_DST_COLOR, GL_ONE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-2.0f, -2.0f);
+    glUniformMatrix4fv(d.loc(pp, "u_view_proj"), 1, GL_FALSE, view_proj.m.data());
+    glUniform3f(d.loc(pp, "u_eye"), eye.x, eye.y, eye.z);
+    glUniform1f(d.loc(pp, "u_fog_k"), fog_k);
+    glBindVertexArray(d.upscale_vao);
+    for (const auto& s : spots) {
+      if (s.pos.y <= kGroundY) continue;
+      Vec3 ahead{s.dir.x, 0, s.dir.z};
+      Vec3 centre{s.pos.x, kGroundY, s.pos.z}, half_x{s.range, 0, 0}, half_z{0, 0, s.range};
+      if (s.cos > -0.99f && ahead.length() > 0.2f) {
+        // A spot reaches at most its range ahead and the cone's width to the sides.
+        ahead = ahead.normalized();
+        const Vec3 side{ahead.z, 0, -ahead.x};
+        const float half_angle = std::acos(std::clamp(s.cos, -1.0f, 1.0f));
+        const float half_w = s.range * std::min(std::tan(std::min(half_angle + 0.1f, 1.4f)), 1.0f);
+        centre = centre + ahead * (s.range * 0.5f);
+        half_x = side * half_w;
+        half_z = ahead * (s.range * 0.5f);
+      }
+      glUniform3f(d.loc(pp, "u_centre"), centre.x, centre.y, centre.z);
+      glUniform3f(d.loc(pp, "u_half_x"), half_x.x, half_x.y, half_x.z);
+      glUniform3f(d.loc(pp, "u_half_z"), half_z.x, half_z.y, half_z.z);
+      glUniform3f(d.loc(pp, "u_pos"), s.pos.x, s.pos.y, s.pos.z);
+      glUniform3f(d.loc(pp, "u_dir"), s.dir.x, s.dir.y, s.dir.z);
+      glUniform3f(d.loc(pp, "u_color"), s.color.x, s.color.y, s.color.z);
+      glUniform1f(d.loc(pp, "u_cos"), s.cos);
+      glUniform1f(d.loc(pp, "u_inv_range"), 1.0f / std::max(s.range, 1e-3f));
+      glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+  }
+
+  // Headlight cones: faint additive volumes from each lamp along its beam, lit by nothing.
   glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-  glUniform1i(d.loc(p, "u_shadows"), 0);
-  glUniform1i(d.loc(p, "u_light_count"), 0);
+  MeshProg* cone_prog = use(0, 0);
   for (auto* l : world.find_components<Light>()) {
-    if (l->kind != LightKind::Spot || l->intensity <= 0) continue;
+    if (!cone_prog || l->kind != LightKind::Spot || l->intensity <= 0) continue;
     const GameObject& lo = l->game_object();
     Vec3 f = lo.forward(), r = lo.right(), u = lo.up();
     // A short, narrow visible beam; the lit road shows the full cone.
@@ -531,11 +690,11 @@ void Renderer::render(World& world, int fb_w, int fb_h) {
       m.at(2, k) = cols[k].z;
     }
     const Mesh& cone = d.shapes[MeshShape::Cone];
-    glUniformMatrix4fv(d.loc(p, "u_model"), 1, GL_FALSE, m.m.data());
-    glUniform3f(d.loc(p, "u_size"), 1, 1, 1);
-    glUniform4f(d.loc(p, "u_color"), 0, 0, 0, 0.035f * std::min(l->intensity, 2.0f));
-    glUniform3f(d.loc(p, "u_emission"), l->color.r, l->color.g, l->color.b);
-    glUniform1i(d.loc(p, "u_pattern"), 0);
+    glUniformMatrix4fv(cone_prog->model, 1, GL_FALSE, m.m.data());
+    glUniform3f(cone_prog->size, 1, 1, 1);
+    glUniform4f(cone_prog->color, 0, 0, 0, 0.035f * std::min(l->intensity, 2.0f));
+    glUniform3f(cone_prog->emission, l->color.r, l->color.g, l->color.b);
+    glUniform1f(cone_prog->roughness, 1);
     glBindVertexArray(cone.vao);
     glDrawElements(GL_TRIANGLES, 20 * 6, GL_UNSIGNED_INT, nullptr);  // the side only, no base disc
   }
@@ -584,9 +743,21 @@ void Renderer::render(World& world, int fb_w, int fb_h) {
 
   if (d.msaa_fbo) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, d.msaa_fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, fb_w, fb_h, 0, 0, fb_w, fb_h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scene_fbo);
+    glBlitFramebuffer(0, 0, vw, vh, 0, 0, vw, vh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, fb_w, fb_h);
+  if (d.scaled_fbo) {
+    // A textured rectangle costs a software rasteriser less than a scaling blit.
+    glDisable(GL_DEPTH_TEST);
+    glUseProgram(d.upscale_prog);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, d.scaled_color);
+    glUniform1i(d.loc(d.upscale_prog, "u_image"), 0);
+    glBindVertexArray(d.upscale_vao);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glBindVertexArray(0);
   }
 }
 

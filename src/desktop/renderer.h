@@ -19,6 +19,8 @@ struct QualitySettings {
   int shadow_map = 0;  // 0: no shadows
   int msaa = 0;        // samples; 0: off
   bool soft_shadows = false;
+  float render_scale = 1;  // of the window's pixels the 3D scene is drawn at, then upscaled
+  bool cheap_shading = false;  // sun and ambient only: no highlights, simpler patterns
   static QualitySettings for_level(int level);
 };
 

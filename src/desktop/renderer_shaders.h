@@ -3,7 +3,14 @@
 
 namespace mw::shaders {
 
-inline const char* kMeshVs = R"(#version 330 core
+// The mesh shaders are compiled once per variant: the renderer puts `#version` and the
+// defines PATTERN (0 plain, 1 road, 2 snow, 3 bark, 4 windows), SHADOWS (0 off, 1 hard,
+// 2 soft), LIGHTS (spot and point lights, 0..4) and CHEAP (1: sun and ambient only, no
+// highlights) in front. On a software
+// rasteriser every branch of a shader costs on every pixel, so the choices are made here at
+// compile time instead of with uniforms, and the light loop has a constant count: indexing
+// uniform arrays with a varying index is slow there.
+inline const char* kMeshVs = R"(
 layout(location = 0) in vec3 a_pos;
 layout(location = 1) in vec3 a_normal;
 uniform mat4 u_model;
@@ -12,108 +19,144 @@ uniform mat4 u_light_vp;
 uniform vec3 u_size;
 out vec3 v_world;
 out vec3 v_normal;
+#if PATTERN != 0 && PATTERN != 2
 out vec3 v_local;
+#endif
+#if SHADOWS != 0
 out vec4 v_light;
+#endif
 void main() {
   vec4 w = u_model * vec4(a_pos, 1.0);
   v_world = w.xyz;
   v_normal = mat3(u_model) * (a_normal / (u_size * u_size));
+#if PATTERN != 0 && PATTERN != 2
   v_local = a_pos * u_size;
+#endif
+#if SHADOWS != 0
   v_light = u_light_vp * w;
+#endif
   gl_Position = u_view_proj * w;
 }
 )";
 
-inline const char* kMeshFs = R"(#version 330 core
+inline const char* kMeshFs = R"(
 in vec3 v_world;
 in vec3 v_normal;
+#if PATTERN != 0 && PATTERN != 2
 in vec3 v_local;
+#endif
+#if SHADOWS != 0
 in vec4 v_light;
+uniform sampler2D u_shadow_map;
+#endif
 out vec4 o_color;
 uniform vec4 u_color;
 uniform vec3 u_emission;
 uniform float u_roughness;
-uniform int u_pattern;
 uniform vec3 u_size;
 uniform vec3 u_sun_dir;
 uniform vec3 u_sun_color;
 uniform vec3 u_ambient;
 uniform vec3 u_fog_color;
-uniform float u_fog_density;
+uniform float u_fog_k;  // density squared over ln 2: fog = 2^(-k d^2)
 uniform vec3 u_eye;
-uniform int u_shadows;  // 0 off, 1 hard, 2 soft
-uniform sampler2D u_shadow_map;
-uniform int u_light_count;
 uniform vec3 u_light_pos[4];
 uniform vec3 u_light_dir[4];
 uniform vec3 u_light_color[4];
 uniform float u_light_cos[4];
-uniform float u_light_range[4];
+uniform float u_light_inv_range[4];
 
-float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+// Value noise seed from a cell: a few multiplies, no sine.
+float hash(vec2 p) {
+  vec3 q = fract(vec3(p.xyx) * 0.1031);
+  q += dot(q, q.yzx + 33.33);
+  return fract((q.x + q.y) * q.z);
+}
 
 float shadow_at(vec3 n) {
-  if (u_shadows == 0) return 1.0;
+#if SHADOWS == 0
+  return 1.0;
+#else
   vec3 p = v_light.xyz / v_light.w * 0.5 + 0.5;
   if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
   float bias = max(0.0025 * (1.0 - dot(n, -u_sun_dir)), 0.0008);
-  if (u_shadows == 1) return p.z - bias > texture(u_shadow_map, p.xy).r ? 0.35 : 1.0;
+#if SHADOWS == 1
+  return p.z - bias > texture(u_shadow_map, p.xy).r ? 0.35 : 1.0;
+#else
   vec2 texel = 1.0 / vec2(textureSize(u_shadow_map, 0));
   float lit = 0.0;
   for (int x = -1; x <= 1; ++x)
     for (int y = -1; y <= 1; ++y)
       lit += p.z - bias > texture(u_shadow_map, p.xy + vec2(x, y) * texel).r ? 0.35 : 1.0;
   return lit / 9.0;
+#endif
+#endif
 }
 
 vec3 pattern_colour(vec3 base) {
-  if (u_pattern == 1) {  // road: asphalt, solid edge lines, dashed centre line
-    float half_w = u_size.x * 0.5;
-    float ax = abs(v_local.x);
-    vec3 c = base * (0.9 + 0.2 * hash(floor(v_local.xz * 6.0)));
-    if (ax > half_w - 0.45 && ax < half_w - 0.25) c = vec3(0.92);
-    if (ax < 0.08 && fract(v_local.z / 9.0) < 0.5) c = vec3(0.95, 0.85, 0.3);
-    return c;
-  }
-  if (u_pattern == 2) {  // snow: soft drifts and glints
-    float n = hash(floor(v_world.xz * 0.7)) * 0.06 + hash(floor(v_world.xz * 9.0)) * 0.05;
-    return base * (0.93 + n);
-  }
-  if (u_pattern == 3) {  // bark
-    return base * (0.8 + 0.3 * hash(vec2(floor(v_local.y * 8.0), floor(atan(v_local.x, v_local.z) * 3.0))));
-  }
-  if (u_pattern == 4) {  // windows: a lit grid on building walls
-    vec2 g = fract(vec2(v_local.x + v_local.z, v_local.y) / vec2(2.5, 3.0));
-    bool win = g.x > 0.25 && g.x < 0.75 && g.y > 0.3 && g.y < 0.8 && v_local.y > -u_size.y * 0.5 + 1.0;
-    return win ? vec3(0.95, 0.85, 0.55) : base;
-  }
+#if PATTERN == 1  // road: asphalt, solid edge lines, dashed centre line
+  float half_w = u_size.x * 0.5;
+  float ax = abs(v_local.x);
+  vec3 c = base * (0.9 + 0.2 * hash(floor(v_local.xz * 6.0)));
+  if (ax > half_w - 0.45 && ax < half_w - 0.25) c = vec3(0.92);
+  if (ax < 0.08 && fract(v_local.z / 9.0) < 0.5) c = vec3(0.95, 0.85, 0.3);
+  return c;
+#elif PATTERN == 2  // snow: soft drifts and glints
+#if CHEAP
+  return base * (0.93 + hash(floor(v_world.xz * 0.7)) * 0.06);
+#else
+  float n = hash(floor(v_world.xz * 0.7)) * 0.06 + hash(floor(v_world.xz * 9.0)) * 0.05;
+  return base * (0.93 + n);
+#endif
+#elif PATTERN == 3  // bark
+#if CHEAP
+  return base * (0.8 + 0.3 * hash(vec2(floor(v_local.y * 8.0), 0.0)));
+#else
+  return base * (0.8 + 0.3 * hash(vec2(floor(v_local.y * 8.0), floor(atan(v_local.x, v_local.z) * 3.0))));
+#endif
+#elif PATTERN == 4  // windows: a lit grid on building walls
+  vec2 g = fract(vec2(v_local.x + v_local.z, v_local.y) / vec2(2.5, 3.0));
+  bool win = g.x > 0.25 && g.x < 0.75 && g.y > 0.3 && g.y < 0.8 && v_local.y > -u_size.y * 0.5 + 1.0;
+  return win ? vec3(0.95, 0.85, 0.55) : base;
+#else
   return base;
+#endif
 }
 
 void main() {
   vec3 n = normalize(v_normal);
   if (!gl_FrontFacing) n = -n;
   vec3 base = pattern_colour(u_color.rgb);
-  vec3 view = normalize(u_eye - v_world);
+  vec3 to_eye = u_eye - v_world;
   float ndl = max(dot(n, -u_sun_dir), 0.0);
+#if CHEAP
+  vec3 col = base * (u_ambient + u_sun_color * ndl);
+#else
   float sh = shadow_at(n);
-  vec3 h = normalize(view - u_sun_dir);
+  vec3 h = normalize(normalize(to_eye) - u_sun_dir);
   float gloss = 1.0 - u_roughness;
   float spec = gloss * pow(max(dot(n, h), 0.0), 8.0 + 120.0 * gloss);
   vec3 col = base * (u_ambient + u_sun_color * ndl * sh) + u_sun_color * spec * sh * 0.5;
-  for (int i = 0; i < u_light_count; ++i) {
+#endif
+  for (int i = 0; i < LIGHTS; ++i) {
     vec3 to = u_light_pos[i] - v_world;
-    float d = length(to);
-    vec3 l = to / max(d, 1e-4);
+    float d2 = max(dot(to, to), 1e-8);
+    float inv = inversesqrt(d2);
+    vec3 l = to * inv;
     float cone = dot(-l, u_light_dir[i]);
+#if CHEAP
+    float edge = clamp((cone - u_light_cos[i]) * 12.5, 0.0, 1.0);
+#else
     float edge = smoothstep(u_light_cos[i], u_light_cos[i] + 0.08, cone);
-    float fall = clamp(1.0 - d / u_light_range[i], 0.0, 1.0);
-    col += base * u_light_color[i] * max(dot(n, l), 0.0) * edge * fall * fall * 2.0;
+#endif
+    float fall = clamp(1.0 - d2 * inv * u_light_inv_range[i], 0.0, 1.0);
+    col += base * u_light_color[i] * (max(dot(n, l), 0.0) * edge * fall * fall * 2.0);
   }
-  if (u_pattern == 4) col = max(col, base * 0.6 * step(0.9, base.r));
+#if PATTERN == 4
+  col = max(col, base * 0.6 * step(0.9, base.r));
+#endif
   col += u_emission;
-  float dist = length(u_eye - v_world);
-  float fog = exp(-pow(u_fog_density * dist, 2.0));
+  float fog = exp2(-u_fog_k * dot(to_eye, to_eye));
   o_color = vec4(mix(u_fog_color, col, fog), u_color.a);
 }
 )";
@@ -150,6 +193,53 @@ void main() {
   c += u_sun_color * (pow(s, 900.0) * 2.0 + pow(s, 12.0) * 0.25);
   o_color = vec4(c, 1.0);
 }
+)";
+
+// A lamp's pool of light on the ground at low quality, drawn over the finished scene and
+// multiplied into it (blend: dst * src + dst), so only the pixels near the lamp pay for it.
+inline const char* kPoolVs = R"(#version 330 core
+layout(location = 0) in vec2 a_pos;
+uniform mat4 u_view_proj;
+uniform vec3 u_centre, u_half_x, u_half_z;
+out vec3 v_world;
+void main() {
+  v_world = u_centre + u_half_x * a_pos.x + u_half_z * a_pos.y;
+  gl_Position = u_view_proj * vec4(v_world, 1.0);
+}
+)";
+inline const char* kPoolFs = R"(#version 330 core
+in vec3 v_world;
+out vec4 o_color;
+uniform vec3 u_pos, u_dir, u_color, u_eye;
+uniform float u_cos, u_inv_range, u_fog_k;
+void main() {
+  vec3 to = u_pos - v_world;
+  float d2 = max(dot(to, to), 1e-8);
+  float inv = inversesqrt(d2);
+  vec3 l = to * inv;
+  float edge = clamp((dot(-l, u_dir) - u_cos) * 12.5, 0.0, 1.0);
+  float fall = clamp(1.0 - d2 * inv * u_inv_range, 0.0, 1.0);
+  vec3 e = u_eye - v_world;
+  float fog = exp2(-u_fog_k * dot(e, e));
+  o_color = vec4(u_color * (max(l.y, 0.0) * edge * fall * fall * 2.0 * fog), 1.0);
+}
+)";
+
+// Upscales the scene image to the window: a plain textured rectangle, which a software
+// rasteriser can draw on its fast path for simple copies.
+inline const char* kUpscaleVs = R"(#version 330 core
+layout(location = 0) in vec2 a_pos;
+out vec2 v_uv;
+void main() {
+  v_uv = a_pos * 0.5 + 0.5;
+  gl_Position = vec4(a_pos, 0.0, 1.0);
+}
+)";
+inline const char* kUpscaleFs = R"(#version 330 core
+in vec2 v_uv;
+out vec4 o_color;
+uniform sampler2D u_image;
+void main() { o_color = texture(u_image, v_uv); }
 )";
 
 inline const char* kParticleVs = R"(#version 330 core
