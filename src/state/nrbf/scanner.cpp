@@ -162,6 +162,29 @@ void Scanner::member_type_info(ClassMeta& m) {
   }
 }
 
+// A class definition read from its bytes: name, member names, types, library.
+void Scanner::define_class(ClassMeta& m, std::size_t at, std::uint8_t rt) {
+  std::size_t from = pos();
+  std::size_t lib_uses_from = lib_uses_.size();
+  m.pos = at;
+  m.name = lps("a class name");
+  m.count = static_cast<std::uint32_t>(count32("member count", 1));
+  m.first_member = static_cast<std::uint32_t>(member_names.size());
+  m.names_at = static_cast<std::uint32_t>(pos());
+  for (std::uint32_t i = 0; i < m.count; ++i) member_names.push_back(lps("a member name"));
+  m.names_len = static_cast<std::uint32_t>(pos() - m.names_at);
+  member_types.resize(member_names.size(), wire::Object);
+  member_prims.resize(member_names.size(), 0);
+  if (rt == SystemClassWithMembersAndTypes || rt == ClassWithMembersAndTypes) member_type_info(m);
+  if (rt == ClassWithMembersAndTypes || rt == ClassWithMembers) {
+    std::size_t lat = pos();
+    std::int32_t lib = i32("a library id");
+    if (!has_library(lib))
+      fail("class " + std::string(m.name) + " names library id " + std::to_string(lib) + ", not defined before", lat);
+  }
+  remember_definition(m, from, rt, lib_uses_from);
+}
+
 std::uint32_t Scanner::class_record(std::uint8_t rt, std::size_t at, int depth) {
   std::int32_t id = i32("a class record");
   std::uint32_t meta;
@@ -172,37 +195,13 @@ std::uint32_t Scanner::class_record(std::uint8_t rt, std::size_t at, int depth) 
     if (o < 0 || objects[static_cast<std::size_t>(o)].kind != Obj::Class)
       fail("class record refers to class info of id " + std::to_string(mid) + ", which no earlier class has", mat);
     meta = objects[static_cast<std::size_t>(o)].meta;
-  } else if (ClassMeta m; replay_definition(m, at, rt)) {
-    metas.push_back(m);
-    meta = static_cast<std::uint32_t>(metas.size() - 1);
   } else {
-    std::size_t from = pos();
-    std::size_t lib_uses_from = lib_uses_.size();
-    m.pos = at;
-    m.name = lps("a class name");
-    m.count = static_cast<std::uint32_t>(count32("member count", 1));
-    m.first_member = static_cast<std::uint32_t>(member_names.size());
-    m.names_at = static_cast<std::uint32_t>(pos());
-    for (std::uint32_t i = 0; i < m.count; ++i) member_names.push_back(lps("a member name"));
-    m.names_len = static_cast<std::uint32_t>(pos() - m.names_at);
-    member_types.resize(member_names.size(), wire::Object);
-    member_prims.resize(member_names.size(), 0);
-    if (rt == SystemClassWithMembersAndTypes || rt == ClassWithMembersAndTypes) member_type_info(m);
-    if (rt == ClassWithMembersAndTypes || rt == ClassWithMembers) {
-      std::size_t lat = pos();
-      std::int32_t lib = i32("a library id");
-      if (!has_library(lib))
-        fail("class " + std::string(m.name) + " names library id " + std::to_string(lib) + ", not defined before", lat);
-    }
-    remember_definition(m, from, rt, lib_uses_from);
-    metas.push_back(m);
-    meta = static_cast<std::uint32_t>(metas.size() - 1);
+    meta = static_cast<std::uint32_t>(metas.size());
+    ClassMeta& m = metas.emplace_back();  // nothing below adds metas, so m stays put
+    if (!replay_definition(m, at, rt)) define_class(m, at, rt);
   }
-  Obj o;
-  o.kind = Obj::Class;
-  o.meta = meta;
-  o.pos = at;
-  std::uint32_t idx = new_object(o);
+  std::uint32_t idx = new_object(Obj::Class, at);
+  objects[idx].meta = meta;
   define(id, idx, at + 1);
   // Values: primitives inline, everything else one record each (possibly nested inline).
   const ClassMeta& m = metas[meta];
@@ -356,11 +355,9 @@ std::uint32_t Scanner::object_record(std::uint8_t rt, std::size_t at, int depth)
   switch (rt) {
     case BinaryObjectString: {
       std::int32_t id = i32("a string record");
-      Obj o;
-      o.kind = Obj::String;
-      o.str = lps("a string");
-      o.pos = at;
-      std::uint32_t idx = new_object(o);
+      std::string_view str = lps("a string");
+      std::uint32_t idx = new_object(Obj::String, at);
+      objects[idx].str = str;
       define(id, idx, at + 1);
       return idx;
     }
@@ -404,12 +401,7 @@ std::uint32_t Scanner::object_record(std::uint8_t rt, std::size_t at, int depth)
 }
 
 std::uint32_t Scanner::prim_array(std::int32_t id, std::int32_t len, std::uint8_t t, std::size_t at) {
-  Obj o;
-  o.kind = Obj::PrimArray;
-  o.prim = t;
-  o.pos = at;
-  o.count = static_cast<std::uint32_t>(len);
-  o.first = static_cast<std::uint32_t>(pos());
+  const auto first = static_cast<std::uint32_t>(pos());
   std::size_t size = 0;
   switch (t) {
     case Boolean: case Byte: case SByte: size = 1; break;
@@ -427,17 +419,18 @@ std::uint32_t Scanner::prim_array(std::int32_t id, std::int32_t len, std::uint8_
     Val scratch;
     for (std::int32_t i = 0; i < len; ++i) primitive(t, scratch);  // each element takes at least a byte
   }
-  std::uint32_t idx = new_object(o);
+  std::uint32_t idx = new_object(Obj::PrimArray, at);
+  Obj& o = objects[idx];
+  o.prim = t;
+  o.count = static_cast<std::uint32_t>(len);
+  o.first = first;
   define(id, idx, at + 1);
   return idx;
 }
 
 std::uint32_t Scanner::obj_array(std::int32_t id, std::int32_t len, std::size_t at, int depth) {
-  Obj o;
-  o.kind = Obj::ObjArray;
-  o.pos = at;
-  o.length = static_cast<std::uint32_t>(len);
-  std::uint32_t idx = new_object(o);
+  std::uint32_t idx = new_object(Obj::ObjArray, at);
+  objects[idx].length = static_cast<std::uint32_t>(len);
   define(id, idx, at + 1);
   // Slots are gathered apart: inline records inside them append their own values meanwhile.
   std::size_t base = slots_.size();

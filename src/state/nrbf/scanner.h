@@ -147,12 +147,16 @@ class Scanner {
   void define(std::int32_t id, std::uint32_t obj, std::size_t at);
   void library();
   bool has_library(std::int32_t id) const { return libs_.get(id) != 0; }
-  std::uint32_t new_object(const Obj& o) {
-    objects.push_back(o);
+  // Built in place: a stack copy stored into the table stalls on its partial stores.
+  std::uint32_t new_object(Obj::Kind kind, std::size_t at) {
+    Obj& o = objects.emplace_back();
+    o.kind = kind;
+    o.pos = at;
     return static_cast<std::uint32_t>(objects.size() - 1);
   }
 
   void member_type_info(ClassMeta& m);
+  void define_class(ClassMeta& m, std::size_t at, std::uint8_t rt);
   std::uint32_t class_record(std::uint8_t rt, std::size_t at, int depth);
   void primitive(std::uint8_t t, Val& v);
   Val value_record(int depth, bool in_array);
