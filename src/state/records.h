@@ -2,7 +2,12 @@
 // The persisted records: the player record and the promotion record, members in file order.
 // Plain data; the codec (state/nrbf) reads and writes them, the stores own them.
 #include <cstddef>
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <initializer_list>
+#include <memory>
+#include <stdexcept>
 #include <optional>
 #include <string>
 #include <utility>
@@ -12,8 +17,81 @@
 
 // A string member: null is a value of its own in the file.
 using NString = std::optional<std::string>;
-// An Int32 array member (price and value tables); null is possible in a file.
-using Int32Array = std::optional<std::vector<std::int32_t>>;
+// The Int32 tables of a vehicle (upgrade prices and values). A table of up to kInline entries,
+// the most a level range of the designer data has, lives inside the record, so reading a save
+// allocates nothing for its 24 tables; a longer one (a file may hold any length) goes to the heap.
+class Int32Table {
+ public:
+  using value_type = std::int32_t;
+  using iterator = std::int32_t*;
+  using const_iterator = const std::int32_t*;
+  static constexpr std::size_t kInline = 10;
+
+  Int32Table() = default;
+  explicit Int32Table(std::size_t n) { resize_uninit(n); std::fill_n(data(), n, 0); }
+  Int32Table(const std::int32_t* p, std::size_t n) { assign(p, n); }
+  Int32Table(const std::vector<std::int32_t>& v) : Int32Table(v.data(), v.size()) {}  // NOLINT: implicit
+  Int32Table(std::initializer_list<std::int32_t> l) : Int32Table(l.begin(), l.size()) {}
+  Int32Table(const Int32Table& o) { assign(o.data(), o.size()); }
+  Int32Table(Int32Table&& o) noexcept { take(o); }
+  Int32Table& operator=(const Int32Table& o) {
+    if (this != &o) assign(o.data(), o.size());
+    return *this;
+  }
+  Int32Table& operator=(Int32Table&& o) noexcept {
+    if (this != &o) take(o);
+    return *this;
+  }
+  ~Int32Table() = default;
+
+  void assign(const std::int32_t* p, std::size_t n) { assign_bytes(p, n); }
+  // n entries from bytes in memory order, which need not be aligned (a file's array).
+  void assign_bytes(const void* p, std::size_t n) {
+    resize_uninit(n);
+    if (n) std::memcpy(data(), p, n * sizeof(std::int32_t));
+  }
+
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  std::int32_t* data() { return heap_ ? heap_.get() : inline_; }
+  const std::int32_t* data() const { return heap_ ? heap_.get() : inline_; }
+  std::int32_t& operator[](std::size_t i) { return data()[i]; }
+  const std::int32_t& operator[](std::size_t i) const { return data()[i]; }
+  const std::int32_t& at(std::size_t i) const {
+    if (i >= size_) throw std::out_of_range("Int32Table::at");
+    return data()[i];
+  }
+  std::int32_t* begin() { return data(); }
+  std::int32_t* end() { return data() + size_; }
+  const std::int32_t* begin() const { return data(); }
+  const std::int32_t* end() const { return data() + size_; }
+
+  friend bool operator==(const Int32Table& a, const Int32Table& b) {
+    return a.size_ == b.size_ && std::equal(a.begin(), a.end(), b.begin());
+  }
+
+ private:
+  void resize_uninit(std::size_t n) {
+    if (n <= kInline) {
+      heap_.reset();
+    } else if (!heap_ || n > size_) {
+      heap_ = std::make_unique_for_overwrite<std::int32_t[]>(n);
+    }
+    size_ = n;
+  }
+  void take(Int32Table& o) {
+    heap_ = std::move(o.heap_);
+    size_ = o.size_;
+    if (!heap_ && size_) std::memcpy(inline_, o.inline_, size_ * sizeof(std::int32_t));
+    o.size_ = 0;
+  }
+  std::unique_ptr<std::int32_t[]> heap_;
+  std::size_t size_ = 0;
+  std::int32_t inline_[kInline];
+};
+
+// An Int32 table member; null is possible in a file.
+using Int32Array = std::optional<Int32Table>;
 
 // A list as the file keeps it: its entries plus the capacity and change counter of the list
 // object it came from. Appending grows the capacity 0, 4, 8, 16, ... and counts every change,

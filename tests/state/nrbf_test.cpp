@@ -127,6 +127,28 @@ TEST(RecordList, AppendingGrowsCapacityAsTheOriginalListDid) {
   EXPECT_EQ(back.value().PromoListList.version(), 5);
 }
 
+
+// Tables short enough to sit inside the record and long ones on the heap keep their entries
+// through copies, moves and reassignment from one size class to the other.
+TEST(Int32Table, KeepsEntriesAcrossCopyMoveAndResize) {
+  for (std::size_t n : {std::size_t{0}, std::size_t{3}, Int32Table::kInline, Int32Table::kInline + 1, std::size_t{40}}) {
+    std::vector<std::int32_t> want(n);
+    for (std::size_t i = 0; i < n; ++i) want[i] = static_cast<std::int32_t>(i * 7 + 1);
+    Int32Table t(want);
+    Int32Table copy = t;
+    Int32Table moved = std::move(t);
+    EXPECT_TRUE(std::equal(copy.begin(), copy.end(), want.begin(), want.end())) << n;
+    EXPECT_TRUE(moved == copy) << n;
+    for (std::size_t m : {std::size_t{2}, std::size_t{25}}) {
+      Int32Table other(m);
+      other = copy;
+      EXPECT_TRUE(other == copy) << n << " over " << m;
+      other = Int32Table(m);
+      EXPECT_EQ(other.size(), m);
+      EXPECT_EQ(std::count(other.begin(), other.end(), 0), static_cast<std::ptrdiff_t>(m));
+    }
+  }
+}
 // ---------------------------------------------------------------- hostile input
 
 TEST(NrbfMalformed, EveryTruncationIsAnErrorWithinTheFile) {

@@ -268,9 +268,9 @@ class Binder {
     if (v.kind == Val::Null) return std::nullopt;
     const Obj& o = deref(v, "an Int32 array");
     if (o.kind != Obj::PrimArray || o.prim != Int32) fail("expected an Int32 array", v.pos);
-    spend(std::size_t{o.count} * 4 + sizeof(std::vector<std::int32_t>), v.pos);
-    Int32Array a(std::in_place, o.count);
-    if (o.count) std::memcpy(a->data(), p_input_ + o.first, std::size_t{o.count} * 4);
+    spend(std::size_t{o.count} * 4 + sizeof(Int32Table), v.pos);
+    Int32Array a(std::in_place);
+    a->assign_bytes(p_input_ + o.first, o.count);
     return a;
   }
   std::int32_t enumeration(const Val& v, Kind k) {

@@ -331,7 +331,7 @@ class Writer {
       case P::Env: begin_class(kEnv, p.id); return members(*static_cast<const PlayerEnvironment*>(p.p));
       case P::Promo: begin_class(kPromo, p.id); return members(*static_cast<const PromoDataSerializeableScript*>(p.p));
       case P::IntArray: {
-        auto& a = *static_cast<const std::vector<std::int32_t>*>(p.p);
+        auto& a = *static_cast<const Int32Table*>(p.p);
         u8(ArraySinglePrimitive);
         i32(p.id);
         i32(static_cast<std::int32_t>(a.size()));
