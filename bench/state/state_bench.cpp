@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -28,6 +29,24 @@ void BM_Decode(benchmark::State& st) {
   st.SetBytesProcessed(static_cast<std::int64_t>(st.iterations() * bytes.size()));
 }
 BENCHMARK(BM_Decode);
+
+// The first decode of a process, as the game's one load per launch: each decode starts with the
+// reader's per-thread state dropped. Arg 0: only the reused class definitions and member maps
+// are forgotten (tables keep their capacity); arg 1: the tables are dropped as well.
+void BM_DecodeCold(benchmark::State& st) {
+  auto bytes = fresh_bytes();
+  const bool tables_too = st.range(0) != 0;
+  for (auto _ : st) {
+    nrbf::reset_reader_state(tables_too);
+    auto t0 = std::chrono::steady_clock::now();
+    auto r = nrbf::decode_player(bytes);
+    benchmark::DoNotOptimize(r);
+    auto t1 = std::chrono::steady_clock::now();
+    st.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+  }
+  st.SetBytesProcessed(static_cast<std::int64_t>(st.iterations() * bytes.size()));
+}
+BENCHMARK(BM_DecodeCold)->Arg(0)->Arg(1)->UseManualTime();
 
 void BM_Encode(benchmark::State& st) {
   auto rec = nrbf::decode_player(fresh_bytes()).value();

@@ -329,14 +329,18 @@ class Binder {
     std::vector<std::int16_t> map;
   };
   static thread_local BindMemo memo_[std::size(kKinds)];
+  friend void nrbf::reset_reader_state(bool);
 };
 thread_local Binder::BindMemo Binder::memo_[std::size(kKinds)];
+
+// One scanner per thread, reused so its tables keep their capacity between decodes.
+thread_local Scanner t_scanner;
 
 template <typename F>
 auto guarded(Bytes in, F&& f) -> Decoded<decltype(f(std::declval<Binder&>(), std::declval<const Obj&>()))> {
   if (in.size() > (std::size_t{1} << 28)) return {Error{"file larger than 256 MiB", 0}};
   try {
-    thread_local Scanner p;
+    Scanner& p = t_scanner;
     p.reset(in);
     p.parse();
     Binder b(p, in.size());
@@ -351,6 +355,12 @@ auto guarded(Bytes in, F&& f) -> Decoded<decltype(f(std::declval<Binder&>(), std
 }
 
 }  // namespace
+
+void reset_reader_state(bool tables_too) {
+  if (tables_too) t_scanner = Scanner();
+  else t_scanner.forget_definitions();
+  for (auto& m : Binder::memo_) m = Binder::BindMemo();
+}
 
 Decoded<PlayerDataSerializeable> decode_player(Bytes in) {
   return guarded(in, [](Binder& b, const Obj& root) {

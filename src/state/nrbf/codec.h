@@ -47,6 +47,12 @@ Decoded<PromoDataSrialized> decode_promo(Bytes in);
 // Either root kind, told from the root object's class.
 Decoded<AnyRecord> decode_any(Bytes in);
 
+// The reader keeps, per thread, its tables' capacity and the class definitions and member maps
+// of earlier decodes (reused when the bytes match exactly). This drops the definitions and maps,
+// and with tables_too the tables as well, so the next decode runs as the first of a process
+// (benchmarks and tests).
+void reset_reader_state(bool tables_too);
+
 // Appends the encoded stream to out (cleared first).
 void encode(const PlayerDataSerializeable& r, std::vector<std::uint8_t>& out,
             std::string_view library = kLibraryName);

@@ -102,6 +102,9 @@ class Scanner {
   // One scanner per thread is reused, so its tables keep their capacity between decodes.
   void reset(Bytes in);
   void parse();
+  void forget_definitions() {
+    for (auto& l : memos_) l.clear();
+  }
 
   std::int32_t root_id() const { return root_id_; }
   // Table index of an id, or -1.
