@@ -17,8 +17,8 @@ namespace mw {
 
 QualitySettings QualitySettings::for_level(int level) {
   switch (std::clamp(level, 0, 5)) {
-    case 0: return {110, 0, 0, false, 0.5f, true};
-    case 1: return {150, 0, 0, false, 0.7f, true};
+    case 0: return {110, 0, 0, false, 0.4f, true};
+    case 1: return {150, 0, 0, false, 0.5f, true};
     case 2: return {220, 0, 0, false, 0.85f, false};
     case 3: return {300, 1024, 0, false, 1, false};
     case 4: return {420, 2048, 2, true, 1, false};
@@ -235,7 +235,8 @@ struct Renderer::Impl {
   unsigned frame = 0;
   GLuint scaled_fbo = 0, scaled_color = 0, scaled_depth = 0;
   int scaled_w = 0, scaled_h = 0;
-  GLuint depth_prog = 0, sky_prog = 0, particle_prog = 0;
+  GLuint depth_prog = 0, particle_prog = 0;
+  std::array<GLuint, 2> sky_progs{};  // full, cheap
   GLuint empty_vao = 0;
   std::map<MeshShape, Mesh> shapes;
   std::map<const MeshRenderer*, std::pair<std::size_t, Mesh>> custom;  // keyed by renderer, with its vertex count
@@ -387,7 +388,7 @@ Renderer::~Renderer() {
   impl_->ensure_msaa(0, 0, 0);
   impl_->ensure_scaled(0, 0);
   for (auto& [k, m] : impl_->mesh_progs) glDeleteProgram(m.id);
-  for (GLuint p : {impl_->depth_prog, impl_->sky_prog, impl_->particle_prog, impl_->upscale_prog, impl_->pool_prog})
+  for (GLuint p : {impl_->depth_prog, impl_->sky_progs[0], impl_->sky_progs[1], impl_->particle_prog, impl_->upscale_prog, impl_->pool_prog})
     glDeleteProgram(p);
   glDeleteBuffers(1, &impl_->upscale_vbo);
   glDeleteVertexArrays(1, &impl_->upscale_vao);
@@ -395,11 +396,16 @@ Renderer::~Renderer() {
 
 Status Renderer::init() {
   auto& d = *impl_;
+  for (std::size_t cheap = 0; cheap < 2; ++cheap) {
+    const std::string head = std::string("#version 330 core\n#define CHEAP ") + (cheap ? "1" : "0") + "\n";
+    auto r = compile((head + shaders::kSkyVs).c_str(), (head + shaders::kSkyFs).c_str());
+    if (!r) return Error{r.error()};
+    d.sky_progs[cheap] = *r;
+  }
   // Both shading paths must compile here; the other variants follow on first use.
   for (bool cheap : {false, true})
     if (!d.mesh_prog(0, 0, 4, cheap)) return Error{"the mesh shader did not compile (see the log)"};
   for (auto [p, vs, fs] : {std::tuple{&d.depth_prog, shaders::kDepthVs, shaders::kDepthFs},
-                           {&d.sky_prog, shaders::kSkyVs, shaders::kSkyFs},
                            {&d.particle_prog, shaders::kParticleVs, shaders::kParticleFs},
                            {&d.upscale_prog, shaders::kUpscaleVs, shaders::kUpscaleFs},
                            {&d.pool_prog, shaders::kPoolVs, shaders::kPoolFs}}) {
@@ -612,19 +618,20 @@ void Renderer::render(World& world, int fb_w, int fb_h) {
   // The sky goes after the opaque meshes, only where they left the far depth: no shading
   // of hidden sky pixels.
   glDepthMask(GL_FALSE);
-  glUseProgram(d.sky_prog);
+  const GLuint sky = d.sky_progs[q.cheap_shading ? 1 : 0];
+  glUseProgram(sky);
   cur = nullptr;
   const float ty = std::tan(cam->field_of_view * kDegToRad / 2);
-  glUniform3f(d.loc(d.sky_prog, "u_forward"), fwd.x, fwd.y, fwd.z);
-  glUniform3f(d.loc(d.sky_prog, "u_right"), right.x, right.y, right.z);
-  glUniform3f(d.loc(d.sky_prog, "u_up"), up.x, up.y, up.z);
-  glUniform2f(d.loc(d.sky_prog, "u_tan"), ty * aspect, ty);
+  glUniform3f(d.loc(sky, "u_forward"), fwd.x, fwd.y, fwd.z);
+  glUniform3f(d.loc(sky, "u_right"), right.x, right.y, right.z);
+  glUniform3f(d.loc(sky, "u_up"), up.x, up.y, up.z);
+  glUniform2f(d.loc(sky, "u_tan"), ty * aspect, ty);
   Color bg = cam->background;
-  glUniform3f(d.loc(d.sky_prog, "u_horizon"), env.fog_color.r, env.fog_color.g, env.fog_color.b);
-  glUniform3f(d.loc(d.sky_prog, "u_zenith"), bg.r * 0.55f, bg.g * 0.7f, bg.b * 0.95f);
-  glUniform3f(d.loc(d.sky_prog, "u_sun_dir"), sun_dir.x, sun_dir.y, sun_dir.z);
-  glUniform3f(d.loc(d.sky_prog, "u_sun_color"), sun_color.x, sun_color.y, sun_color.z);
-  glUniform3f(d.loc(d.sky_prog, "u_fog_color"), env.fog_color.r, env.fog_color.g, env.fog_color.b);
+  glUniform3f(d.loc(sky, "u_horizon"), env.fog_color.r, env.fog_color.g, env.fog_color.b);
+  glUniform3f(d.loc(sky, "u_zenith"), bg.r * 0.55f, bg.g * 0.7f, bg.b * 0.95f);
+  glUniform3f(d.loc(sky, "u_sun_dir"), sun_dir.x, sun_dir.y, sun_dir.z);
+  glUniform3f(d.loc(sky, "u_sun_color"), sun_color.x, sun_color.y, sun_color.z);
+  glUniform3f(d.loc(sky, "u_fog_color"), env.fog_color.r, env.fog_color.g, env.fog_color.b);
   glBindVertexArray(d.empty_vao);
   glDrawArrays(GL_TRIANGLES, 0, 3);
 

@@ -5,8 +5,8 @@ namespace mw::shaders {
 
 // The mesh shaders are compiled once per variant: the renderer puts `#version` and the
 // defines PATTERN (0 plain, 1 road, 2 snow, 3 bark, 4 windows), SHADOWS (0 off, 1 hard,
-// 2 soft), LIGHTS (spot and point lights, 0..4) and CHEAP (1: sun and ambient only, no
-// highlights) in front. On a software
+// 2 soft), LIGHTS (spot and point lights, 0..4) and CHEAP (1: sun and ambient lit per
+// vertex, no highlights, no lamps: they come as pools on the ground) in front. On a software
 // rasteriser every branch of a shader costs on every pixel, so the choices are made here at
 // compile time instead of with uniforms, and the light loop has a constant count: indexing
 // uniform arrays with a varying index is slow there.
@@ -17,8 +17,13 @@ uniform mat4 u_model;
 uniform mat4 u_view_proj;
 uniform mat4 u_light_vp;
 uniform vec3 u_size;
+uniform vec3 u_sun_dir;
 out vec3 v_world;
+#if CHEAP
+out vec2 v_ndl;  // the sun on the front and the back face: lit per vertex
+#else
 out vec3 v_normal;
+#endif
 #if PATTERN != 0 && PATTERN != 2
 out vec3 v_local;
 #endif
@@ -28,7 +33,13 @@ out vec4 v_light;
 void main() {
   vec4 w = u_model * vec4(a_pos, 1.0);
   v_world = w.xyz;
-  v_normal = mat3(u_model) * (a_normal / (u_size * u_size));
+  vec3 n = mat3(u_model) * (a_normal / (u_size * u_size));
+#if CHEAP
+  float d = dot(normalize(n), -u_sun_dir);
+  v_ndl = vec2(max(d, 0.0), max(-d, 0.0));
+#else
+  v_normal = n;
+#endif
 #if PATTERN != 0 && PATTERN != 2
   v_local = a_pos * u_size;
 #endif
@@ -41,7 +52,11 @@ void main() {
 
 inline const char* kMeshFs = R"(
 in vec3 v_world;
+#if CHEAP
+in vec2 v_ndl;
+#else
 in vec3 v_normal;
+#endif
 #if PATTERN != 0 && PATTERN != 2
 in vec3 v_local;
 #endif
@@ -124,34 +139,32 @@ vec3 pattern_colour(vec3 base) {
 }
 
 void main() {
-  vec3 n = normalize(v_normal);
-  if (!gl_FrontFacing) n = -n;
   vec3 base = pattern_colour(u_color.rgb);
   vec3 to_eye = u_eye - v_world;
-  float ndl = max(dot(n, -u_sun_dir), 0.0);
 #if CHEAP
-  vec3 col = base * (u_ambient + u_sun_color * ndl);
+  vec3 col = base * (u_ambient + u_sun_color * (gl_FrontFacing ? v_ndl.x : v_ndl.y));
 #else
+  vec3 n = normalize(v_normal);
+  if (!gl_FrontFacing) n = -n;
+  float ndl = max(dot(n, -u_sun_dir), 0.0);
   float sh = shadow_at(n);
   vec3 h = normalize(normalize(to_eye) - u_sun_dir);
   float gloss = 1.0 - u_roughness;
   float spec = gloss * pow(max(dot(n, h), 0.0), 8.0 + 120.0 * gloss);
   vec3 col = base * (u_ambient + u_sun_color * ndl * sh) + u_sun_color * spec * sh * 0.5;
 #endif
+#if !CHEAP
   for (int i = 0; i < LIGHTS; ++i) {
     vec3 to = u_light_pos[i] - v_world;
     float d2 = max(dot(to, to), 1e-8);
     float inv = inversesqrt(d2);
     vec3 l = to * inv;
     float cone = dot(-l, u_light_dir[i]);
-#if CHEAP
-    float edge = clamp((cone - u_light_cos[i]) * 12.5, 0.0, 1.0);
-#else
     float edge = smoothstep(u_light_cos[i], u_light_cos[i] + 0.08, cone);
-#endif
     float fall = clamp(1.0 - d2 * inv * u_light_inv_range[i], 0.0, 1.0);
     col += base * u_light_color[i] * (max(dot(n, l), 0.0) * edge * fall * fall * 2.0);
   }
+#endif
 #if PATTERN == 4
   col = max(col, base * 0.6 * step(0.9, base.r));
 #endif
@@ -170,7 +183,8 @@ inline const char* kDepthFs = R"(#version 330 core
 void main() {}
 )";
 
-inline const char* kSkyVs = R"(#version 330 core
+// Sky shaders get `#version` and CHEAP (1: no sun disc, cheaper curves) in front.
+inline const char* kSkyVs = R"(
 out vec2 v_ndc;
 void main() {
   vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
@@ -178,7 +192,7 @@ void main() {
   gl_Position = vec4(p, 0.9999, 1.0);
 }
 )";
-inline const char* kSkyFs = R"(#version 330 core
+inline const char* kSkyFs = R"(
 in vec2 v_ndc;
 out vec4 o_color;
 uniform vec3 u_forward, u_right, u_up;
@@ -187,10 +201,16 @@ uniform vec3 u_horizon, u_zenith, u_sun_dir, u_sun_color, u_fog_color;
 void main() {
   vec3 d = normalize(u_forward + u_right * v_ndc.x * u_tan.x + u_up * v_ndc.y * u_tan.y);
   float t = clamp(d.y, 0.0, 1.0);
-  vec3 c = mix(u_horizon, u_zenith, pow(t, 0.6));
-  if (d.y < 0.0) c = u_fog_color;
   float s = max(dot(d, -u_sun_dir), 0.0);
+#if CHEAP
+  vec3 c = mix(u_horizon, u_zenith, sqrt(t));
+  float s4 = s * s * s * s;
+  c += u_sun_color * (s4 * s4 * s4 * 0.25);
+#else
+  vec3 c = mix(u_horizon, u_zenith, pow(t, 0.6));
   c += u_sun_color * (pow(s, 900.0) * 2.0 + pow(s, 12.0) * 0.25);
+#endif
+  if (d.y < 0.0) c = u_fog_color;
   o_color = vec4(c, 1.0);
 }
 )";

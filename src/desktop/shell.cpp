@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 #include <epoxy/gl.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <chrono>
 #include <cstdio>
@@ -84,6 +87,12 @@ int run_headless(World& world, Application& app, const ShellOptions& o) {
 }
 
 int run_window(World& world, Application& app, const ShellOptions& o) {
+#ifdef __GLIBC__
+  // The software GL driver and the UI backend allocate and free large vertex and command
+  // buffers every frame; keeping those in the heap spares a round of page faults per frame.
+  mallopt(M_MMAP_THRESHOLD, 64 << 20);
+  mallopt(M_TRIM_THRESHOLD, 256 << 20);
+#endif
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
