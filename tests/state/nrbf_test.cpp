@@ -106,6 +106,26 @@ TEST(NrbfReference, AnyLibraryNameReads) {
   EXPECT_TRUE(back.value() == r.value());
 }
 
+// Members are matched by name, not position: a file that lists two Int32 members the other way
+// round reads each value into the member it names (and a second decode of the usual order,
+// after one of the other order, is not fooled by what the first one bound).
+TEST(NrbfReference, MembersInAnotherOrderReadByName) {
+  Bytes b = ref_bin("fresh");
+  auto usual = nrbf::decode_player(b);
+  ASSERT_TRUE(usual.ok());
+  std::size_t a = find(b, "CurrentEnvironment"), c = find(b, "currentSelectLevel");
+  std::swap_ranges(b.begin() + static_cast<std::ptrdiff_t>(a), b.begin() + static_cast<std::ptrdiff_t>(a + 18),
+                   b.begin() + static_cast<std::ptrdiff_t>(c));
+  auto swapped = nrbf::decode_player(b);
+  ASSERT_TRUE(swapped.ok()) << swapped.error().message();
+  EXPECT_EQ(swapped.value().CurrentEnvironment, usual.value().currentSelectLevel);
+  EXPECT_EQ(swapped.value().currentSelectLevel, usual.value().CurrentEnvironment);
+  ASSERT_NE(usual.value().CurrentEnvironment, usual.value().currentSelectLevel);
+  auto again = nrbf::decode_player(ref_bin("fresh"));
+  ASSERT_TRUE(again.ok());
+  EXPECT_TRUE(again.value() == usual.value());
+}
+
 TEST(RecordList, AppendingGrowsCapacityAsTheOriginalListDid) {
   RecordList<Wheels> l;
   EXPECT_EQ(l.capacity(), 0);

@@ -3,6 +3,7 @@
 // levels deep and every reference is checked for the class it must name, so binding cannot
 // loop; members are matched by name once per class record.
 #include <algorithm>
+#include <array>
 #include <type_traits>
 
 #include "state/nrbf/codec.h"
@@ -190,13 +191,12 @@ class Binder {
     m.map_first = static_cast<std::uint32_t>(p_.maps.size());
     p_.maps.resize(p_.maps.size() + ki.count, -1);
     std::int16_t* map = &p_.maps[m.map_first];
-    // Saves of one build list their members alike: the same member-name bytes as the last
-    // class bound as this kind give the same map, with no name compared.
+    // Saves list the members in the expected order: then the member-name bytes equal the
+    // expected names as the stream writes them, and one compare binds the class.
     std::string_view names(reinterpret_cast<const char*>(p_input_) + m.names_at, m.names_len);
-    BindMemo& memo = memo_[k];
-    if (memo.valid && memo.count == m.count && names == memo.names) {
-      std::copy(memo.map.begin(), memo.map.end(), map);
-      m.identity = memo.identity;
+    if (m.count == ki.count && names == expected_names(k)) {
+      for (std::size_t i = 0; i < ki.count; ++i) map[i] = static_cast<std::int16_t>(i);
+      m.identity = true;
       m.bound_as = k;
       return;
     }
@@ -215,11 +215,20 @@ class Binder {
       if (map[i] < 0) fail("class " + std::string(m.name) + " lacks member " + std::string(ki.members[i]), m.pos);
     }
     m.bound_as = k;
-    memo.valid = true;
-    memo.count = m.count;
-    memo.names.assign(names);
-    memo.map.assign(map, map + ki.count);
-    memo.identity = m.identity;
+  }
+  // The member names of a kind as the stream writes them: each behind its one-byte length.
+  static std::string_view expected_names(Kind k) {
+    static const auto blocks = [] {
+      std::array<std::string, std::size(kKinds)> b;
+      for (std::size_t i = 0; i < std::size(kKinds); ++i)
+        for (std::size_t j = 0; j < kKinds[i].count; ++j) {
+          std::string_view n = kKinds[i].members[j];
+          b[i] += static_cast<char>(n.size());  // every name is shorter than 128 bytes
+          b[i] += n;
+        }
+      return b;
+    }();
+    return blocks[k];
   }
   static void check_name(const ClassMeta& m, Kind k, std::size_t at) {
     const KindInfo& ki = kKinds[k];
@@ -228,8 +237,13 @@ class Binder {
       return;
     }
     // System.Collections.Generic.List`1[[Elem, any library]]
-    std::string want = std::string(kListPrefix) + ki.name + ",";
-    if (m.name.substr(0, want.size()) != want || m.name.substr(m.name.size() >= 2 ? m.name.size() - 2 : 0) != "]]")
+    constexpr std::string_view prefix = kListPrefix;
+    const std::string_view elem = ki.name;
+    std::string_view rest = m.name;
+    const bool fits = rest.starts_with(prefix) && rest.substr(prefix.size()).starts_with(elem) &&
+                      rest.size() >= prefix.size() + elem.size() + 3 && rest[prefix.size() + elem.size()] == ',' &&
+                      rest.ends_with("]]");
+    if (!fits)
       fail("expected a list of " + std::string(ki.name) + ", found class " + std::string(m.name), at);
   }
 
@@ -321,17 +335,7 @@ class Binder {
   std::size_t budget_;
   std::vector<std::vector<Val>> held_;
 
-  struct BindMemo {
-    bool valid = false;
-    bool identity = false;
-    std::uint32_t count = 0;
-    std::string names;
-    std::vector<std::int16_t> map;
-  };
-  static thread_local BindMemo memo_[std::size(kKinds)];
-  friend void nrbf::reset_reader_state(bool);
 };
-thread_local Binder::BindMemo Binder::memo_[std::size(kKinds)];
 
 // One scanner per thread, reused so its tables keep their capacity between decodes.
 thread_local Scanner t_scanner;
@@ -359,7 +363,6 @@ auto guarded(Bytes in, F&& f) -> Decoded<decltype(f(std::declval<Binder&>(), std
 void reset_reader_state(bool tables_too) {
   if (tables_too) t_scanner = Scanner();
   else t_scanner.forget_definitions();
-  for (auto& m : Binder::memo_) m = Binder::BindMemo();
 }
 
 Decoded<PlayerDataSerializeable> decode_player(Bytes in) {
