@@ -59,6 +59,14 @@ void Scanner::reset(Bytes in) {
   maps.clear();
   slots_.clear();
   lib_uses_.clear();
+  // Room for a typical save in one step: each entry stands for at least this many input bytes
+  // (a value one, an object or a member name about ten), so this never outgrows the file.
+  const std::size_t n = std::min(in.size(), kKeep);
+  vals.reserve(n / 8);
+  objects.reserve(n / 32);
+  member_names.reserve(n / 16);
+  member_types.reserve(n / 16);
+  member_prims.reserve(n / 16);
   ids_.reset(2 * in.size() + 64);
   libs_.reset(2 * in.size() + 64);
 }
@@ -224,55 +232,72 @@ std::uint32_t Scanner::class_record(std::uint8_t rt, std::size_t at, int depth) 
 
 bool Scanner::replay_definition(ClassMeta& m, std::size_t at, std::uint8_t rt) {
   const std::size_t from = pos();
-  for (const DefMemo& d : memos_[rt]) {
-    if (d.bytes.size() > left() || std::memcmp(d.bytes.data(), p_, d.bytes.size()) != 0) continue;
+  for (const DefMemo& d : memos_) {
+    if (d.rt != rt || d.bytes_len > left() || std::memcmp(&memo_bytes_[d.bytes_at], p_, d.bytes_len) != 0) continue;
     auto view = [&](std::uint32_t off, std::uint32_t len) {
       return std::string_view(reinterpret_cast<const char*>(base_ + from + off), len);
     };
     m.pos = at;
     m.name = view(d.name_at, d.name_len);
-    m.count = static_cast<std::uint32_t>(d.names.size());
+    m.count = d.count;
     m.first_member = static_cast<std::uint32_t>(member_names.size());
     m.names_at = static_cast<std::uint32_t>(from + d.names_at);
     m.names_len = d.names_len;
-    for (auto [off, len] : d.names) member_names.push_back(view(off, len));
-    member_types.insert(member_types.end(), d.types.begin(), d.types.end());
-    member_prims.insert(member_prims.end(), d.prims.begin(), d.prims.end());
-    for (auto [lib, off] : d.lib_uses) lib_uses_.emplace_back(lib, from + off);
+    const std::uint32_t* w = &memo_words_[d.words_at];
+    for (std::uint32_t i = 0; i < d.count; ++i) member_names.push_back(view(w[2 * i], w[2 * i + 1]));
+    w += 2 * d.count;
+    for (std::uint32_t i = 0; i < d.lib_count; ++i)
+      lib_uses_.emplace_back(static_cast<std::int32_t>(w[2 * i]), from + w[2 * i + 1]);
+    const std::uint8_t* tp = &memo_bytes_[d.bytes_at + d.bytes_len];
+    member_types.insert(member_types.end(), tp, tp + d.count);
+    member_prims.insert(member_prims.end(), tp + d.count, tp + 2 * d.count);
     if (d.has_lib && !has_library(d.lib))
       fail("class " + std::string(m.name) + " names library id " + std::to_string(d.lib) + ", not defined before",
            from + d.lib_at);
-    p_ += d.bytes.size();
+    p_ += d.bytes_len;
     return true;
   }
   return false;
 }
 
 void Scanner::remember_definition(const ClassMeta& m, std::size_t from, std::uint8_t rt, std::size_t lib_from) {
-  const bool with_lib = rt == ClassWithMembersAndTypes || rt == ClassWithMembers;
-  auto& list = memos_[rt];
-  if (list.size() >= 16 || pos() - from > 4096) return;  // the record classes are few and small
+  const std::size_t len = pos() - from;
+  if (memos_.size() >= kMaxMemos || len > 4096) return;  // the record classes are few and small
+  if (memos_.empty()) {  // the first decode of a thread: room for the usual classes at once
+    memos_.reserve(kMaxMemos);
+    memo_bytes_.reserve(4096);
+    memo_words_.reserve(512);
+  }
   DefMemo d;
-  d.bytes.assign(base_ + from, p_);
+  d.rt = rt;
+  d.bytes_at = static_cast<std::uint32_t>(memo_bytes_.size());
+  d.bytes_len = static_cast<std::uint32_t>(len);
+  d.count = m.count;
+  memo_bytes_.insert(memo_bytes_.end(), base_ + from, p_);
+  memo_bytes_.insert(memo_bytes_.end(), member_types.begin() + m.first_member, member_types.end());
+  memo_bytes_.insert(memo_bytes_.end(), member_prims.begin() + m.first_member, member_prims.end());
   auto rel = [&](const char* p) { return static_cast<std::uint32_t>(reinterpret_cast<const std::uint8_t*>(p) - (base_ + from)); };
   d.name_at = rel(m.name.data());
   d.name_len = static_cast<std::uint32_t>(m.name.size());
   d.names_at = static_cast<std::uint32_t>(m.names_at - from);
   d.names_len = m.names_len;
+  d.words_at = static_cast<std::uint32_t>(memo_words_.size());
   for (std::uint32_t i = 0; i < m.count; ++i) {
     std::string_view n = member_names[m.first_member + i];
-    d.names.emplace_back(rel(n.data()), static_cast<std::uint32_t>(n.size()));
+    memo_words_.push_back(rel(n.data()));
+    memo_words_.push_back(static_cast<std::uint32_t>(n.size()));
   }
-  d.types.assign(member_types.begin() + m.first_member, member_types.end());
-  d.prims.assign(member_prims.begin() + m.first_member, member_prims.end());
-  for (std::size_t i = lib_from; i < lib_uses_.size(); ++i)
-    d.lib_uses.emplace_back(lib_uses_[i].first, static_cast<std::uint32_t>(lib_uses_[i].second - from));
-  if (with_lib) {
+  d.lib_count = static_cast<std::uint32_t>(lib_uses_.size() - lib_from);
+  for (std::size_t i = lib_from; i < lib_uses_.size(); ++i) {
+    memo_words_.push_back(static_cast<std::uint32_t>(lib_uses_[i].first));
+    memo_words_.push_back(static_cast<std::uint32_t>(lib_uses_[i].second - from));
+  }
+  if (rt == ClassWithMembersAndTypes || rt == ClassWithMembers) {
     d.has_lib = true;
-    d.lib_at = static_cast<std::uint32_t>(pos() - 4 - from);
+    d.lib_at = static_cast<std::uint32_t>(len - 4);
     std::memcpy(&d.lib, p_ - 4, 4);
   }
-  list.push_back(std::move(d));
+  memos_.push_back(d);
 }
 
 // Written in place: building a Val on the stack and copying it out stalls on the partial

@@ -103,7 +103,9 @@ class Scanner {
   void reset(Bytes in);
   void parse();
   void forget_definitions() {
-    for (auto& l : memos_) l.clear();
+    memos_.clear();
+    memo_bytes_.clear();
+    memo_words_.clear();
   }
 
   std::int32_t root_id() const { return root_id_; }
@@ -169,19 +171,25 @@ class Scanner {
 
   // A class definition already read in an earlier decode, kept by its bytes: the same bytes
   // read the same way, so only the library checks, which depend on the stream, run again.
+  // Kept flat (two shared buffers) so remembering costs the first decode no allocations each.
   struct DefMemo {
-    std::vector<std::uint8_t> bytes;  // from the class name to the end of the definition
+    std::uint8_t rt = 0;
+    std::uint32_t bytes_at = 0, bytes_len = 0;  // into memo_bytes_: the definition from the class
+                                                // name on, then the member types, then the prims
+    std::uint32_t words_at = 0;                 // into memo_words_: per member name its offset and
+                                                // length, then per library use its id and offset
+    std::uint32_t count = 0, lib_count = 0;
     std::uint32_t name_at = 0, name_len = 0, names_at = 0, names_len = 0;
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> names;  // offset, length
-    std::vector<std::uint8_t> types, prims;
-    std::vector<std::pair<std::int32_t, std::uint32_t>> lib_uses;  // id, offset
     bool has_lib = false;
     std::int32_t lib = 0;
     std::uint32_t lib_at = 0;
   };
+  static constexpr std::size_t kMaxMemos = 32;
   bool replay_definition(ClassMeta& m, std::size_t at, std::uint8_t rt);
   void remember_definition(const ClassMeta& m, std::size_t from, std::uint8_t rt, std::size_t lib_from);
-  std::vector<DefMemo> memos_[6];  // by record kind (the four that define a class)
+  std::vector<DefMemo> memos_;
+  std::vector<std::uint8_t> memo_bytes_;
+  std::vector<std::uint32_t> memo_words_;
 
   const std::uint8_t* base_ = nullptr;
   const std::uint8_t* p_ = nullptr;
