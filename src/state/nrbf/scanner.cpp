@@ -100,11 +100,9 @@ std::int32_t Scanner::count32(const char* what, std::size_t min_bytes_each) {
 
 void Scanner::bad_primitive(std::uint8_t t) const { fail("unknown primitive type " + std::to_string(t), pos() - 1); }
 
-void Scanner::define(std::int32_t id, std::uint32_t obj, std::size_t at) {
+void Scanner::bad_define(std::int32_t id, std::size_t at) const {
   if (id == 0) fail("object id 0", at);
-  std::uint32_t& slot = ids_.put(id);
-  if (slot) fail("object id " + std::to_string(id) + " defined twice", at);
-  slot = obj + 1;
+  fail("object id " + std::to_string(id) + " defined twice", at);
 }
 
 void Scanner::library() {
@@ -219,7 +217,17 @@ std::uint32_t Scanner::class_record(std::uint8_t rt, std::size_t at, int depth) 
   // Nested records grow these tables, so they are indexed afresh, never held by pointer.
   for (std::uint32_t i = 0; i < count; ++i) {
     if (member_types[mfirst + i] == Primitive) {
-      primitive(member_prims[mfirst + i], vals[first + i]);
+      const std::uint8_t t = member_prims[mfirst + i];
+      Val& v = vals[first + i];
+      if ((t == Int32 || t == Single) && left() >= 4) {  // most members: no call, no switch
+        v.kind = Val::Prim;
+        v.prim = t;
+        v.pos = static_cast<std::uint32_t>(pos());
+        std::memcpy(&v.i32, p_, 4);  // the Single shares the bytes' storage
+        p_ += 4;
+      } else {
+        primitive(t, v);
+      }
     } else {
       Val v = value_record(depth, false);
       vals[first + i] = v;

@@ -149,7 +149,15 @@ class Scanner {
   }
   [[noreturn, gnu::cold, gnu::noinline]] void bad_primitive(std::uint8_t t) const;
 
-  void define(std::int32_t id, std::uint32_t obj, std::size_t at);
+  void define(std::int32_t id, std::uint32_t obj, std::size_t at) {
+    if (id == 0) [[unlikely]]
+      bad_define(id, at);
+    std::uint32_t& slot = ids_.put(id);
+    if (slot) [[unlikely]]
+      bad_define(id, at);
+    slot = obj + 1;
+  }
+  [[noreturn, gnu::cold, gnu::noinline]] void bad_define(std::int32_t id, std::size_t at) const;
   void library();
   bool has_library(std::int32_t id) const { return libs_.get(id) != 0; }
   // Built in place: a stack copy stored into the table stalls on its partial stores.
