@@ -189,7 +189,7 @@ Vec3 world_scale(const GameObject& o) {
 // One compiled variant of the mesh shader with its uniform locations.
 struct MeshProg {
   GLuint id = 0;
-  GLint model = -1, view_proj = -1, light_vp = -1, size = -1, color = -1, emission = -1, roughness = -1;
+  GLint pattern = -1, model = -1, view_proj = -1, light_vp = -1, size = -1, color = -1, emission = -1, roughness = -1;
   GLint sun_dir = -1, sun_color = -1, ambient = -1, fog_color = -1, fog_k = -1, eye = -1, shadow_map = -1;
   std::array<GLint, 4> light_pos{}, light_dir{}, light_color{}, light_cos{}, light_inv_range{};
   unsigned frame = 0;  // the frame whose shared uniforms it holds
@@ -204,7 +204,7 @@ Result<MeshProg> compile_mesh(int pattern, int shadows, int lights, bool cheap) 
   MeshProg m;
   m.id = *r;
   auto u = [&](const std::string& n) { return glGetUniformLocation(m.id, n.c_str()); };
-  m.model = u("u_model"), m.view_proj = u("u_view_proj"), m.light_vp = u("u_light_vp"), m.size = u("u_size");
+  m.pattern = u("u_pattern"), m.model = u("u_model"), m.view_proj = u("u_view_proj"), m.light_vp = u("u_light_vp"), m.size = u("u_size");
   m.color = u("u_color"), m.emission = u("u_emission"), m.roughness = u("u_roughness");
   m.sun_dir = u("u_sun_dir"), m.sun_color = u("u_sun_color"), m.ambient = u("u_ambient");
   m.fog_color = u("u_fog_color"), m.fog_k = u("u_fog_k"), m.eye = u("u_eye"), m.shadow_map = u("u_shadow_map");
@@ -261,7 +261,7 @@ struct Renderer::Impl {
 
   // The variant for a pattern at the current settings; compiled on first use.
   MeshProg* mesh_prog(int pattern, int shadows, int lights, bool cheap) {
-    const int key = ((pattern * 10 + shadows) * 10 + lights) * 2 + (cheap ? 1 : 0);
+    const int key = (((pattern + 1) * 10 + shadows) * 10 + lights) * 2 + (cheap ? 1 : 0);
     auto it = mesh_progs.find(key);
     if (it != mesh_progs.end()) return it->second.id ? &it->second : nullptr;
     auto r = compile_mesh(pattern, shadows, lights, cheap);
@@ -402,9 +402,7 @@ Status Renderer::init() {
     if (!r) return Error{r.error()};
     d.sky_progs[cheap] = *r;
   }
-  // Both shading paths must compile here; the other variants follow on first use.
-  for (bool cheap : {false, true})
-    if (!d.mesh_prog(0, 0, 4, cheap)) return Error{"the mesh shader did not compile (see the log)"};
+  // The mesh variants compile on first use, only those the quality needs: start-up stays short.
   for (auto [p, vs, fs] : {std::tuple{&d.depth_prog, shaders::kDepthVs, shaders::kDepthFs},
                            {&d.particle_prog, shaders::kParticleVs, shaders::kParticleFs},
                            {&d.upscale_prog, shaders::kUpscaleVs, shaders::kUpscaleFs},
@@ -589,8 +587,9 @@ void Renderer::render(World& world, int fb_w, int fb_h) {
     glUniform1f(m->fog_k, fog_k);
     glUniform3f(m->eye, eye.x, eye.y, eye.z);
     glUniform1i(m->shadow_map, 0);
-    for (std::size_t i = 0; i < spots.size(); ++i) {
-      const auto& s = spots[i];
+    // Always four lights, unused ones black: one variant per pattern to compile, not five.
+    for (std::size_t i = 0; i < 4; ++i) {
+      const SpotL s = i < spots.size() ? spots[i] : SpotL{{0, -100, 0}, {0, -1, 0}, {}, -1, 1};
       glUniform3f(m->light_pos[i], s.pos.x, s.pos.y, s.pos.z);
       glUniform3f(m->light_dir[i], s.dir.x, s.dir.y, s.dir.z);
       glUniform3f(m->light_color[i], s.color.x, s.color.y, s.color.z);
@@ -603,8 +602,11 @@ void Renderer::render(World& world, int fb_w, int fb_h) {
   glBindTexture(GL_TEXTURE_2D, d.shadow_tex);
   auto draw = [&](const Draw& dr) {
     const Material& m = dr.mr->material;
-    MeshProg* mp = use(pattern_id(m.pattern), q.cheap_shading ? 0 : static_cast<int>(spots.size()));
+    // Low quality compiles a program per pattern; the others share one.
+    const int pattern = pattern_id(m.pattern);
+    MeshProg* mp = use(q.cheap_shading ? pattern : -1, q.cheap_shading ? 0 : 4);
     if (!mp) return;
+    if (mp->pattern >= 0) glUniform1i(mp->pattern, pattern);
     glUniformMatrix4fv(mp->model, 1, GL_FALSE, dr.model.m.data());
     glUniform3f(mp->size, dr.size.x, dr.size.y, dr.size.z);
     glUniform4f(mp->color, m.color.r, m.color.g, m.color.b, m.color.a);
@@ -681,7 +683,10 @@ void Renderer::render(World& world, int fb_w, int fb_h) {
 
   // Headlight cones: faint additive volumes from each lamp along its beam, lit by nothing.
   glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-  MeshProg* cone_prog = use(0, 0);
+  MeshProg* cone_prog = use(q.cheap_shading ? 0 : -1, q.cheap_shading ? 0 : 4);
+  if (cone_prog && cone_prog->pattern >= 0) glUniform1i(cone_prog->pattern, 0);
+  if (cone_prog)
+    for (std::size_t i = 0; i < 4; ++i) glUniform3f(cone_prog->light_color[i], 0, 0, 0);
   for (auto* l : world.find_components<Light>()) {
     if (!cone_prog || l->kind != LightKind::Spot || l->intensity <= 0) continue;
     const GameObject& lo = l->game_object();

@@ -4,7 +4,8 @@
 namespace mw::shaders {
 
 // The mesh shaders are compiled once per variant: the renderer puts `#version` and the
-// defines PATTERN (0 plain, 1 road, 2 snow, 3 bark, 4 windows), SHADOWS (0 off, 1 hard,
+// defines PATTERN (0 plain, 1 road, 2 snow, 3 bark, 4 windows; -1: chosen by the uniform
+// u_pattern, one program for all, quicker to start where speed matters less), SHADOWS (0 off, 1 hard,
 // 2 soft), LIGHTS (spot and point lights, 0..4) and CHEAP (1: sun and ambient lit per
 // vertex, no highlights, no lamps: they come as pools on the ground) in front. On a software
 // rasteriser every branch of a shader costs on every pixel, so the choices are made here at
@@ -24,9 +25,7 @@ out vec2 v_ndl;  // the sun on the front and the back face: lit per vertex
 #else
 out vec3 v_normal;
 #endif
-#if PATTERN != 0 && PATTERN != 2
 out vec3 v_local;
-#endif
 #if SHADOWS != 0
 out vec4 v_light;
 #endif
@@ -40,9 +39,7 @@ void main() {
 #else
   v_normal = n;
 #endif
-#if PATTERN != 0 && PATTERN != 2
   v_local = a_pos * u_size;
-#endif
 #if SHADOWS != 0
   v_light = u_light_vp * w;
 #endif
@@ -57,9 +54,7 @@ in vec2 v_ndl;
 #else
 in vec3 v_normal;
 #endif
-#if PATTERN != 0 && PATTERN != 2
 in vec3 v_local;
-#endif
 #if SHADOWS != 0
 in vec4 v_light;
 uniform sampler2D u_shadow_map;
@@ -108,34 +103,43 @@ float shadow_at(vec3 n) {
 #endif
 }
 
+#if PATTERN < 0
+uniform int u_pattern;
+#define IS_PATTERN(n) (u_pattern == n)
+#else
+#define IS_PATTERN(n) (PATTERN == n)
+#endif
+
 vec3 pattern_colour(vec3 base) {
-#if PATTERN == 1  // road: asphalt, solid edge lines, dashed centre line
-  float half_w = u_size.x * 0.5;
-  float ax = abs(v_local.x);
-  vec3 c = base * (0.9 + 0.2 * hash(floor(v_local.xz * 6.0)));
-  if (ax > half_w - 0.45 && ax < half_w - 0.25) c = vec3(0.92);
-  if (ax < 0.08 && fract(v_local.z / 9.0) < 0.5) c = vec3(0.95, 0.85, 0.3);
-  return c;
-#elif PATTERN == 2  // snow: soft drifts and glints
+  if (IS_PATTERN(1)) {  // road: asphalt, solid edge lines, dashed centre line
+    float half_w = u_size.x * 0.5;
+    float ax = abs(v_local.x);
+    vec3 c = base * (0.9 + 0.2 * hash(floor(v_local.xz * 6.0)));
+    if (ax > half_w - 0.45 && ax < half_w - 0.25) c = vec3(0.92);
+    if (ax < 0.08 && fract(v_local.z / 9.0) < 0.5) c = vec3(0.95, 0.85, 0.3);
+    return c;
+  }
+  if (IS_PATTERN(2)) {  // snow: soft drifts and glints
 #if CHEAP
-  return base * (0.93 + hash(floor(v_world.xz * 0.7)) * 0.06);
+    return base * (0.93 + hash(floor(v_world.xz * 0.7)) * 0.06);
 #else
-  float n = hash(floor(v_world.xz * 0.7)) * 0.06 + hash(floor(v_world.xz * 9.0)) * 0.05;
-  return base * (0.93 + n);
+    float n = hash(floor(v_world.xz * 0.7)) * 0.06 + hash(floor(v_world.xz * 9.0)) * 0.05;
+    return base * (0.93 + n);
 #endif
-#elif PATTERN == 3  // bark
+  }
+  if (IS_PATTERN(3)) {  // bark
 #if CHEAP
-  return base * (0.8 + 0.3 * hash(vec2(floor(v_local.y * 8.0), 0.0)));
+    return base * (0.8 + 0.3 * hash(vec2(floor(v_local.y * 8.0), 0.0)));
 #else
-  return base * (0.8 + 0.3 * hash(vec2(floor(v_local.y * 8.0), floor(atan(v_local.x, v_local.z) * 3.0))));
+    return base * (0.8 + 0.3 * hash(vec2(floor(v_local.y * 8.0), floor(atan(v_local.x, v_local.z) * 3.0))));
 #endif
-#elif PATTERN == 4  // windows: a lit grid on building walls
-  vec2 g = fract(vec2(v_local.x + v_local.z, v_local.y) / vec2(2.5, 3.0));
-  bool win = g.x > 0.25 && g.x < 0.75 && g.y > 0.3 && g.y < 0.8 && v_local.y > -u_size.y * 0.5 + 1.0;
-  return win ? vec3(0.95, 0.85, 0.55) : base;
-#else
+  }
+  if (IS_PATTERN(4)) {  // windows: a lit grid on building walls
+    vec2 g = fract(vec2(v_local.x + v_local.z, v_local.y) / vec2(2.5, 3.0));
+    bool win = g.x > 0.25 && g.x < 0.75 && g.y > 0.3 && g.y < 0.8 && v_local.y > -u_size.y * 0.5 + 1.0;
+    return win ? vec3(0.95, 0.85, 0.55) : base;
+  }
   return base;
-#endif
 }
 
 void main() {
@@ -165,9 +169,7 @@ void main() {
     col += base * u_light_color[i] * (max(dot(n, l), 0.0) * edge * fall * fall * 2.0);
   }
 #endif
-#if PATTERN == 4
-  col = max(col, base * 0.6 * step(0.9, base.r));
-#endif
+  if (IS_PATTERN(4)) col = max(col, base * 0.6 * step(0.9, base.r));
   col += u_emission;
   float fog = exp2(-u_fog_k * dot(to_eye, to_eye));
   o_color = vec4(mix(u_fog_color, col, fog), u_color.a);
