@@ -653,6 +653,11 @@ void Renderer::render(World& world, int fb_w, int fb_h) {
     glUniformMatrix4fv(d.loc(pp, "u_view_proj"), 1, GL_FALSE, view_proj.m.data());
     glUniform3f(d.loc(pp, "u_eye"), eye.x, eye.y, eye.z);
     glUniform1f(d.loc(pp, "u_fog_k"), fog_k);
+    // The blend multiplies the lamp into what the ground already shows, which is its colour
+    // times the ambient and sun light; dividing that out adds the lamp to the bare colour.
+    const Vec3 amb{env.ambient.r, env.ambient.g, env.ambient.b};
+    const Vec3 lit = amb + sun_color * std::max(-sun_dir.y, 0.0f);
+    const float unlit = 1.0f / std::max((lit.x + lit.y + lit.z) / 3.0f, 0.125f);
     glBindVertexArray(d.upscale_vao);
     for (const auto& s : spots) {
       if (s.pos.y <= kGroundY) continue;
@@ -673,7 +678,7 @@ void Renderer::render(World& world, int fb_w, int fb_h) {
       glUniform3f(d.loc(pp, "u_half_z"), half_z.x, half_z.y, half_z.z);
       glUniform3f(d.loc(pp, "u_pos"), s.pos.x, s.pos.y, s.pos.z);
       glUniform3f(d.loc(pp, "u_dir"), s.dir.x, s.dir.y, s.dir.z);
-      glUniform3f(d.loc(pp, "u_color"), s.color.x, s.color.y, s.color.z);
+      glUniform3f(d.loc(pp, "u_color"), s.color.x * unlit, s.color.y * unlit, s.color.z * unlit);
       glUniform1f(d.loc(pp, "u_cos"), s.cos);
       glUniform1f(d.loc(pp, "u_inv_range"), 1.0f / std::max(s.range, 1e-3f));
       glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
