@@ -1,6 +1,7 @@
 // The save tool as a user runs it: its output, its files and its exit codes.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -14,7 +15,10 @@
 namespace {
 
 std::string shared(const std::string& name) { return std::string(MARROWIND_SHARED_DIR) + "/nrbf/" + name; }
-std::string temp(const std::string& name) { return testing::TempDir() + "savetool-" + name; }
+// ctest runs each case as its own process, several at once: give each process its own files.
+std::string temp(const std::string& name) {
+  return testing::TempDir() + "savetool-" + std::to_string(::getpid()) + "-" + name;
+}
 
 std::string slurp(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
