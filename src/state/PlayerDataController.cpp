@@ -32,30 +32,19 @@ const PlayerData* PlayerDataController::designer() const {
 }
 
 void PlayerDataController::Load() {
-  std::string p = path();
-  if (!mw::files::exists(p)) {
+  auto outcome = save_file::load(path(), [this](const std::vector<std::uint8_t>& bytes) {
+    auto rec = nrbf::decode_player(bytes);
+    if (!rec.ok()) return rec.error().message();
+    playerData = std::move(rec.value());
+    return std::string();
+  }, "save file");
+  if (outcome != save_file::LoadOutcome::Loaded) {
     LoadSaveDeafultData();
     return;
   }
-  mw::log::info(kTag, "Path " + p);
-  std::string why;
-  if (auto bytes = mw::files::read(p); !bytes) {
-    why = bytes.error();
-  } else if (auto rec = nrbf::decode_player(*bytes); !rec.ok()) {
-    why = rec.error().message();
-  } else {
-    playerData = std::move(rec.value());
-    // The environment screens look entries up by number; a record without them gets the
-    // designer's, as a first run would.
-    if (playerData.envioronmentList.is_null() || playerData.envioronmentList.empty()) fill_environments();
-    return;
-  }
-  // An unreadable save is kept for inspection, and the game starts from a first record.
-  auto moved = save_file::move_aside(p);
-  mw::log::warn(kTag, "save file " + p + " could not be read (" + why + "); " +
-                          (moved ? "kept as " + *moved : "could not move it aside: " + moved.error()) +
-                          "; starting from a new record");
-  LoadSaveDeafultData();
+  // The environment screens look entries up by number; a record without them gets the
+  // designer's, as a first run would.
+  if (playerData.envioronmentList.is_null() || playerData.envioronmentList.empty()) fill_environments();
 }
 
 void PlayerDataController::fill_environments() {
@@ -151,7 +140,7 @@ void PlayerDataController::LoadSaveDeafultData() {
 void PlayerDataController::Save() {
   thread_local std::vector<std::uint8_t> bytes;
   nrbf::encode(playerData, bytes);
-  auto st = save_file::write_atomic(path(), bytes);
+  auto st = mw::files::write_atomic(path(), bytes);
   last_save_error_ = st ? std::string() : st.error();
   if (!st) mw::log::error(kTag, "save failed: " + st.error());
 }

@@ -27,27 +27,14 @@ std::string PromoDataController::path() const {
 }
 
 void PromoDataController::Load() {
-  std::string p = path();
-  if (!mw::files::exists(p)) {
-    LoadSaveDeafultData();
-    return;
-  }
-  mw::log::info(kTag, "Path " + p);
-  std::string why;
-  if (auto bytes = mw::files::read(p); !bytes) {
-    why = bytes.error();
-  } else if (auto rec = nrbf::decode_promo(*bytes); !rec.ok()) {
-    why = rec.error().message();
-  } else {
+  auto outcome = save_file::load(path(), [this](const std::vector<std::uint8_t>& bytes) {
+    auto rec = nrbf::decode_promo(bytes);
+    if (!rec.ok()) return rec.error().message();
     playerData = std::move(rec.value());
     if (playerData.PromoListList.is_null()) playerData.PromoListList = {};  // shown as "no games"
-    return;
-  }
-  auto moved = save_file::move_aside(p);
-  mw::log::warn(kTag, "promotion file " + p + " could not be read (" + why + "); " +
-                          (moved ? "kept as " + *moved : "could not move it aside: " + moved.error()) +
-                          "; starting from the designer list");
-  LoadSaveDeafultData();
+    return std::string();
+  }, "promotion file");
+  if (outcome != save_file::LoadOutcome::Loaded) LoadSaveDeafultData();
 }
 
 void PromoDataController::LoadSaveDeafultData() {
@@ -64,7 +51,7 @@ void PromoDataController::LoadSaveDeafultData() {
 void PromoDataController::Save() {
   std::vector<std::uint8_t> bytes;
   nrbf::encode(playerData, bytes);
-  auto st = save_file::write_atomic(path(), bytes);
+  auto st = mw::files::write_atomic(path(), bytes);
   last_save_error_ = st ? std::string() : st.error();
   if (!st) mw::log::error(kTag, "promotion save failed: " + st.error());
 }

@@ -1,6 +1,5 @@
 #include "state/save_file.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,43 +8,29 @@
 
 #include "platform/core/application.h"
 #include "platform/core/files.h"
+#include "platform/core/log.h"
 
 namespace save_file {
+namespace {
+constexpr std::string_view kTag = "state";
+}
 
-mw::Status write_atomic(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  std::string tmp = path + ".saving";
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return mw::Error{"cannot create " + tmp + ": " + std::strerror(errno)};
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      std::string why = std::strerror(errno);
-      ::close(fd);
-      ::unlink(tmp.c_str());
-      return mw::Error{"cannot write " + tmp + ": " + why};
-    }
-    done += static_cast<std::size_t>(n);
+LoadOutcome load(const std::string& path, const Decoder& decode, std::string_view what) {
+  if (!mw::files::exists(path)) return LoadOutcome::Missing;
+  mw::log::info(kTag, "Path " + path);
+  std::string why;
+  if (auto bytes = mw::files::read(path); !bytes) {
+    why = bytes.error();
+  } else {
+    why = decode(*bytes);
+    if (why.empty()) return LoadOutcome::Loaded;
   }
-  // The data must be on disk before the rename makes it the save file.
-  if (::fdatasync(fd) != 0) {
-    std::string why = std::strerror(errno);
-    ::close(fd);
-    ::unlink(tmp.c_str());
-    return mw::Error{"cannot flush " + tmp + ": " + why};
-  }
-  if (::close(fd) != 0) {
-    std::string why = std::strerror(errno);
-    ::unlink(tmp.c_str());
-    return mw::Error{"cannot close " + tmp + ": " + why};
-  }
-  if (::rename(tmp.c_str(), path.c_str()) != 0) {
-    std::string why = std::strerror(errno);
-    ::unlink(tmp.c_str());
-    return mw::Error{"cannot replace " + path + ": " + why};
-  }
-  return {};
+  // An unreadable file is kept for inspection; the caller starts afresh.
+  auto moved = move_aside(path);
+  mw::log::warn(kTag, std::string(what) + " " + path + " could not be read (" + why + "); " +
+                          (moved ? "kept as " + *moved : "could not move it aside: " + moved.error()) +
+                          "; starting from a first record");
+  return LoadOutcome::Unreadable;
 }
 
 mw::Result<std::string> move_aside(const std::string& path) {
