@@ -25,10 +25,11 @@ void mix_voices(std::vector<MixVoice>& voices, float* out, int frames, int rate,
         v.position = std::fmod(v.position, len);
       }
       double idx = v.position * sr;
-      auto i0 = static_cast<std::size_t>(idx);
+      // Rounding can put the read point on the very end of the clip: keep both taps inside.
+      auto i0 = std::min(static_cast<std::size_t>(idx), s.size() - 1);
       std::size_t i1 = i0 + 1 < s.size() ? i0 + 1 : (v.loop ? 0 : i0);
-      float frac = static_cast<float>(idx - static_cast<double>(i0));
-      float sample = s[std::min(i0, s.size() - 1)] * (1 - frac) + s[i1] * frac;
+      float frac = std::clamp(static_cast<float>(idx - static_cast<double>(i0)), 0.0f, 1.0f);
+      float sample = s[i0] * (1 - frac) + s[i1] * frac;
       out[i] += sample * v.volume * global_volume;
       v.position += dt * v.pitch;
     }
