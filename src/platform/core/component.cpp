@@ -13,6 +13,7 @@ void Component::set_enabled(bool on) {
   if (enabled_ == on) return;
   enabled_ = on;
   if (!owner_ || destroying_) return;
+  World::RemovalHold hold(world());
   if (on && owner_->active_in_hierarchy() && created_ && !live_) {
     live_ = true;
     on_enable();

@@ -22,6 +22,7 @@ bool GameObject::kept_on_load() const {
 
 void GameObject::set_active(bool on) {
   if (active_self_ == on) return;
+  World::RemovalHold hold(world_);
   bool was = active_in_hierarchy();
   active_self_ = on;
   bool now = active_in_hierarchy();
@@ -57,6 +58,7 @@ void GameObject::propagate_activation(bool becoming_active) {
 
 void GameObject::attach(std::shared_ptr<Component> c) {
   Component* raw = c.get();
+  World::RemovalHold hold(world_);
   raw->owner_ = this;
   world_.register_component(std::move(c));
   components_.push_back(raw);
@@ -75,6 +77,7 @@ void GameObject::set_parent(GameObject* p, bool keep_world) {
   for (GameObject* a = p; a; a = a->parent_)
     assert(a != this && "set_parent: the new parent is a descendant of this object");
   if (p == parent_) return;
+  World::RemovalHold hold(world_);
   Vec3 wp = position();
   Quat wr = rotation();
   bool was = active_in_hierarchy();

@@ -80,6 +80,7 @@ std::vector<GameObject*> World::roots() const {
 
 void World::destroy(GameObject& o) {
   if (o.destroying_) return;
+  RemovalHold hold(*this);
   std::vector<GameObject*> stack{&o};
   while (!stack.empty()) {
     GameObject* g = stack.back();
@@ -90,11 +91,11 @@ void World::destroy(GameObject& o) {
     for (auto* ch : g->children_) stack.push_back(ch);
   }
   has_destroyed_ = true;
-  if (!in_step_) remove_destroyed();
 }
 
 void World::destroy(Component& c) {
   if (c.destroying_) return;
+  RemovalHold hold(*this);
   // Hooks run now, while the rest of the scene is still intact; removal waits for the frame end.
   if (c.live_) {
     c.live_ = false;
@@ -106,7 +107,6 @@ void World::destroy(Component& c) {
   stop_routines(c);
   if (c.created_) c.on_destroy();
   has_destroyed_ = true;
-  if (!in_step_ && !c.owner_->destroying_) remove_destroyed();
 }
 
 void World::remove_destroyed() {
@@ -202,7 +202,10 @@ void World::schedule_invoke(Component& c, std::string name, float seconds, std::
 }
 
 void World::cancel_invoke(const Component& c, std::string_view name, bool any_name) {
-  std::erase_if(invokes_, [&](const Invoke& i) { return i.owner_id == c.id_ && (any_name || i.name == name); });
+  auto match = [&](const Invoke& i) { return i.owner_id == c.id_ && (any_name || i.name == name); };
+  std::erase_if(invokes_, match);
+  for (auto& i : firing_)
+    if (match(i)) i.cancelled = true;
 }
 
 bool World::is_invoking(const Component& c, std::string_view name) const {
@@ -211,18 +214,20 @@ bool World::is_invoking(const Component& c, std::string_view name) const {
 }
 
 void World::fire_invokes() {
-  std::vector<Invoke> due;
   auto split = std::stable_partition(invokes_.begin(), invokes_.end(),
                                      [&](const Invoke& i) { return i.due > time_.time + 1e-9; });
-  due.assign(std::make_move_iterator(split), std::make_move_iterator(invokes_.end()));
+  firing_.assign(std::make_move_iterator(split), std::make_move_iterator(invokes_.end()));
   invokes_.erase(split, invokes_.end());
-  std::stable_sort(due.begin(), due.end(), [](const Invoke& a, const Invoke& b) {
+  std::stable_sort(firing_.begin(), firing_.end(), [](const Invoke& a, const Invoke& b) {
     return a.due != b.due ? a.due < b.due : a.seq < b.seq;
   });
-  for (auto& i : due) {
-    auto target = i.target.lock();
-    if (target && !target->destroying_) i.call();
+  // Indexed: a call may cancel a later one of this batch (cancel_invoke marks it), never add one.
+  for (std::size_t k = 0; k < firing_.size(); ++k) {
+    if (firing_[k].cancelled) continue;
+    auto target = firing_[k].target.lock();
+    if (target && !target->destroying_) firing_[k].call();
   }
+  firing_.clear();
 }
 
 // ---------------------------------------------------------------- routines

@@ -130,6 +130,21 @@ class World {
   void register_component(std::shared_ptr<Component> c);
   void register_object(std::shared_ptr<GameObject> o);
   bool in_step() const { return in_step_; }
+  // Outside a frame destroyed things are freed at once, but only when the outermost call that
+  // runs hooks (destroy, activation, attaching) returns: a hook that destroys something else
+  // must not free the object or component whose hooks are still running.
+  class RemovalHold {
+   public:
+    explicit RemovalHold(World& w) : w_(w) { ++w_.removal_holds_; }
+    ~RemovalHold() {
+      if (--w_.removal_holds_ == 0 && !w_.in_step_) w_.remove_destroyed();
+    }
+    RemovalHold(const RemovalHold&) = delete;
+    RemovalHold& operator=(const RemovalHold&) = delete;
+
+   private:
+    World& w_;
+  };
 
   // The world the game runs in (set while a world exists).
   static World* current();
@@ -150,6 +165,7 @@ class World {
     double due;
     std::uint64_t seq;
     std::function<void()> call;
+    bool cancelled = false;  // cancelled while its frame's batch of due calls runs
   };
   struct RoutineSlot {
     std::weak_ptr<Component> owner;
@@ -173,6 +189,7 @@ class World {
   std::vector<std::shared_ptr<GameObject>> objects_;
   std::vector<std::shared_ptr<Component>> components_;
   std::vector<Invoke> invokes_;
+  std::vector<Invoke> firing_;  // the due calls of this frame while they run
   std::vector<std::unique_ptr<RoutineSlot>> routines_;
   std::vector<std::unique_ptr<HolderBase>> services_;
   std::vector<std::pair<std::string, SceneBuilder>> scenes_;
@@ -191,6 +208,7 @@ class World {
   std::uint64_t next_invoke_seq_ = 1;
   bool in_step_ = false;
   bool has_destroyed_ = false;
+  int removal_holds_ = 0;
 };
 
 }  // namespace mw

@@ -146,3 +146,43 @@ TEST(Transform, EulerRoundTrip) {
     EXPECT_NEAR(r.z, e.z, 1e-3);
   }
 }
+
+// Outside a frame destroyed things are freed at once; a hook that destroys something else must
+// not free the object whose hooks are still running (both runs read freed memory otherwise).
+TEST(Lifecycle, HooksThatDestroyOutsideAFrameLeaveTheRunningCallIntact) {
+  struct Destroyer : mw::Component {
+    mw::GameObject* victim_object = nullptr;
+    mw::Component* victim = nullptr;
+    bool on_disable_hook = false;
+    void on_disable() override {
+      if (on_disable_hook && victim) world().destroy(*victim);
+    }
+    void on_destroy() override {
+      if (victim_object) victim_object->destroy();
+    }
+  };
+  Log log;  // outlives the world, whose teardown still logs
+  {
+    mw::World world;
+    auto& a = world.create_object("a");
+    auto& other = world.create_object("other");
+    other.add_component<Probe>(log, "o");
+    a.add_component<Destroyer>().victim_object = &other;
+    a.add_component<Probe>(log, "a");
+    a.destroy();
+    EXPECT_EQ(world.object_count(), 0u);
+    EXPECT_EQ(log.only(".destroy"), (Lines{"o.destroy", "a.destroy"}));
+  }
+  log.clear();
+  {
+    mw::World world;
+    auto& a = world.create_object("a");
+    auto& d = a.add_component<Destroyer>();
+    auto& sibling = a.add_component<Probe>(log, "s");
+    d.victim = &sibling;
+    d.on_disable_hook = true;
+    a.set_active(false);
+    EXPECT_EQ(log.lines, (Lines{"s.create", "s.enable", "s.disable", "s.destroy"}));
+    EXPECT_EQ(a.components().size(), 1u);
+  }
+}

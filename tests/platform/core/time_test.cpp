@@ -100,6 +100,24 @@ TEST(Invoke, NeverReachesDestroyedOrCancelled) {
   EXPECT_TRUE(log.only(".Ping").empty());
 }
 
+// A call cancelled by another call due in the same frame does not run.
+TEST(Invoke, CancelledByAnEarlierCallOfTheSameFrame) {
+  struct Canceller : mw::Component {
+    mw::Component* other = nullptr;
+    void Fire() { other->cancel_invoke("Ping"); }
+  };
+  Log log;  // outlives the world, whose teardown still logs
+  mw::World world;
+  auto& c = world.create_object("c").add_component<Canceller>();
+  auto& pb = world.create_object("b").add_component<Probe>(log, "b");
+  c.other = &pb;
+  c.invoke(&Canceller::Fire, 0.1f, "Fire");
+  pb.PingLater(0.1f);
+  mw::HeadlessRunner run(world, 0.1f);
+  run.frames(3);
+  EXPECT_TRUE(log.only(".Ping").empty());
+}
+
 namespace {
 struct Stepper : mw::Component {
   Log* log;
