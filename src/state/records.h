@@ -130,16 +130,16 @@ class RecordList {
     null_ = false;
     if (items_.size() == static_cast<std::size_t>(capacity_)) capacity_ = capacity_ == 0 ? 4 : capacity_ * 2;
     items_.push_back(std::move(v));
-    ++version_;
+    bump();
   }
   void Add(T v) { push_back(std::move(v)); }
   void RemoveAt(std::size_t i) {
     items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(i));
-    ++version_;
+    bump();
   }
   void Clear() {
     items_.clear();
-    ++version_;
+    bump();
   }
 
   std::int32_t capacity() const { return capacity_; }
@@ -157,6 +157,8 @@ class RecordList {
   }
 
  private:
+  // The counter comes from the file and may be at its largest: it wraps, never overflows.
+  void bump() { version_ = static_cast<std::int32_t>(static_cast<std::uint32_t>(version_) + 1u); }
   std::vector<T> items_;
   std::int32_t capacity_ = 0;
   std::int32_t version_ = 0;

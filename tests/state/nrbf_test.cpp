@@ -145,6 +145,14 @@ TEST(RecordList, AppendingGrowsCapacityAsTheOriginalListDid) {
   ASSERT_TRUE(back.ok());
   EXPECT_EQ(back.value().PromoListList.capacity(), 8);
   EXPECT_EQ(back.value().PromoListList.version(), 5);
+  // A file may carry any counter: the next change wraps it as the original's unchecked one did.
+  RecordList<Wheels> read;
+  read.assign_from_file({Wheels{}}, 4, INT32_MAX);
+  read.push_back(Wheels{});
+  EXPECT_EQ(read.version(), INT32_MIN);
+  read.RemoveAt(0);
+  read.Clear();
+  EXPECT_EQ(read.version(), INT32_MIN + 2);
 }
 
 
