@@ -280,6 +280,28 @@ TEST(NrbfMalformed, DeepInlineNestingStopsAtTheCap) {
   EXPECT_NE(r.error().what.find("nested"), std::string::npos) << r.error().message();
 }
 
+// A class may carry members we do not know; the ones we want are found wherever they stand,
+// even past the 65,536th (where a narrow index would wrap onto another member).
+TEST(NrbfReference, WantedMemberFarDownALongClassIsFound) {
+  Stream s;
+  s.header();
+  constexpr int kFillers = 70000;
+  s.u8(5).i32(1).str("PromoDataSrialized").i32(kFillers + 1);
+  for (int i = 0; i < kFillers; ++i) s.str(std::to_string(i).insert(0, 1, 'f'));
+  s.str("PromoListList");
+  for (int i = 0; i < kFillers; ++i) s.u8(0);  // primitive
+  s.u8(3);                                      // system class
+  for (int i = 0; i < kFillers; ++i) s.u8(8);  // Int32
+  s.str("System.Collections.Generic.List`1[[PromoDataSerializeableScript, MarrowindExpress, Version=1.0.0.0, "
+        "Culture=neutral, PublicKeyToken=null]]");
+  s.i32(2);
+  for (int i = 0; i < kFillers; ++i) s.i32(i);
+  s.u8(10).u8(11);  // the list is null; end of stream
+  auto r = nrbf::decode_promo(s.b);
+  ASSERT_TRUE(r.ok()) << r.error().message();
+  EXPECT_TRUE(r.value().PromoListList.is_null());
+}
+
 TEST(NrbfMalformed, HugeCountsAreRefusedBeforeAllocating) {
   struct Case {
     const char* name;

@@ -179,7 +179,7 @@ class Binder {
       bind_class(m, k);
     if (m.identity) return &p_.vals[o.first];  // the usual case needs no copy
     const std::size_t n = kKinds[k].count;
-    const std::int16_t* map = &p_.maps[m.map_first];
+    const std::int32_t* map = &p_.maps[m.map_first];
     // Nested binds may run before these values are used, so hand out a copy of its own.
     held_.emplace_back(n);
     for (std::size_t i = 0; i < n; ++i) held_.back()[i] = p_.vals[o.first + static_cast<std::uint32_t>(map[i])];
@@ -190,12 +190,12 @@ class Binder {
     const KindInfo& ki = kKinds[k];
     m.map_first = static_cast<std::uint32_t>(p_.maps.size());
     p_.maps.resize(p_.maps.size() + ki.count, -1);
-    std::int16_t* map = &p_.maps[m.map_first];
+    std::int32_t* map = &p_.maps[m.map_first];
     // Saves list the members in the expected order: then the member-name bytes equal the
     // expected names as the stream writes them, and one compare binds the class.
     std::string_view names(reinterpret_cast<const char*>(p_input_) + m.names_at, m.names_len);
     if (m.count == ki.count && names == expected_names(k)) {
-      for (std::size_t i = 0; i < ki.count; ++i) map[i] = static_cast<std::int16_t>(i);
+      for (std::size_t i = 0; i < ki.count; ++i) map[i] = static_cast<std::int32_t>(i);
       m.identity = true;
       m.bound_as = k;
       return;
@@ -203,13 +203,13 @@ class Binder {
     m.identity = true;
     for (std::size_t i = 0; i < ki.count; ++i) {
       if (i < m.count && p_.member_names[m.first_member + i] == ki.members[i]) {  // the usual order
-        map[i] = static_cast<std::int16_t>(i);
+        map[i] = static_cast<std::int32_t>(i);
         continue;
       }
       m.identity = false;
       for (std::uint32_t j = 0; j < m.count; ++j)
         if (p_.member_names[m.first_member + j] == ki.members[i]) {
-          map[i] = static_cast<std::int16_t>(j);
+          map[i] = static_cast<std::int32_t>(j);
           break;
         }
       if (map[i] < 0) fail("class " + std::string(m.name) + " lacks member " + std::string(ki.members[i]), m.pos);

@@ -118,7 +118,7 @@ class Scanner {
   std::vector<std::string_view> member_names;
   std::vector<std::uint8_t> member_types;
   std::vector<std::uint8_t> member_prims;
-  std::vector<std::int16_t> maps;  // binding maps of the class records, see ClassMeta
+  std::vector<std::int32_t> maps;  // binding maps of the class records, see ClassMeta
 
  private:
   // ---- raw reads, each checked against the bytes left
