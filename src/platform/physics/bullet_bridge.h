@@ -3,6 +3,8 @@
 // physics types. Includes the physics engine's headers, so no public header may include this.
 #include <btBulletDynamicsCommon.h>
 
+#include <functional>
+
 #include "platform/physics/physics.h"
 
 namespace mw::bullet {
@@ -19,6 +21,10 @@ inline Quat from_bt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}
 btDiscreteDynamicsWorld& dynamics(PhysicsWorld& w);
 // The body's simulation object, built if pending; null while the body is not registered.
 btRigidBody* body_of(PhysicsWorld& w, Rigidbody& b);
+// Calls gone() just before the body's simulation object is freed (its Rigidbody left the
+// simulation), so that whatever acts on it (a vehicle) lets go first. One watch per owner.
+void watch_body(PhysicsWorld& w, Rigidbody& b, const void* owner, std::function<void()> gone);
+void unwatch_body(PhysicsWorld& w, const void* owner);
 // The collider behind a simulation object (child_index: the compound child, -1 if unknown).
 Collider* collider_of(const btCollisionObject* o, int child_index);
 // Layer of the object behind a simulation object (-1 if unknown).

@@ -48,6 +48,7 @@ struct BodyEntry {
   bool dirty = true;
   bool in_world = false;
   btVector3 pre_lin{0, 0, 0}, pre_ang{0, 0, 0};
+  std::vector<std::pair<const void*, std::function<void()>>> watchers;  // see bullet::watch_body
 };
 
 struct PhysicsWorld::Impl : btOverlapFilterCallback {
@@ -296,6 +297,9 @@ void PhysicsWorld::remove(Rigidbody& b) {
   if (it == impl_->bodies.end()) return;
   BodyEntry& e = *it->second;
   if (e.in_world) impl_->remove_body_from_world(e);
+  // Actions on this body (a vehicle) let go before it is freed; a watcher may not re-register.
+  auto watchers = std::move(e.watchers);
+  for (auto& [owner, gone] : watchers) gone();
   for (ColliderEntry* c : e.children) c->body = nullptr;  // they become static at the next sync
   impl_->bodies.erase(it);
   impl_->pending = true;
@@ -693,6 +697,16 @@ btRigidBody* body_of(PhysicsWorld& w, Rigidbody& b) {
   if (it == bodies.end()) return nullptr;
   if (!it->second->body || it->second->dirty) w.sync();
   return it->second->body.get();
+}
+
+void watch_body(PhysicsWorld& w, Rigidbody& b, const void* owner, std::function<void()> gone) {
+  unwatch_body(w, owner);
+  auto it = w.impl().bodies.find(b.physics_handle());
+  if (it != w.impl().bodies.end()) it->second->watchers.emplace_back(owner, std::move(gone));
+}
+
+void unwatch_body(PhysicsWorld& w, const void* owner) {
+  for (auto& [id, b] : w.impl().bodies) std::erase_if(b->watchers, [owner](auto& x) { return x.first == owner; });
 }
 
 Collider* collider_of(const btCollisionObject* o, int child_index) {

@@ -84,6 +84,14 @@ struct VehicleController::Sim {
     if (in_world && physics) bullet::dynamics(*physics).removeAction(vehicle.get());
     in_world = false;
   }
+  // Lets go of the chassis altogether; the next fixed step builds the vehicle afresh.
+  void release() {
+    detach();
+    if (physics) bullet::unwatch_body(*physics, this);
+    vehicle.reset();
+    raycaster.reset();
+    chassis = nullptr;
+  }
 };
 
 // ------------------------------------------------------------------ wheel
@@ -226,7 +234,8 @@ void VehicleController::apply_wheel_params() {
 
 void VehicleController::on_enable() {}
 
-void VehicleController::on_disable() { sim_->detach(); }
+// The chassis body may go while the controller is off: let go of it now.
+void VehicleController::on_disable() { sim_->release(); }
 
 void VehicleController::read_player_input() {
   auto& reg = VehicleRegistry::of(world());
@@ -259,9 +268,17 @@ void VehicleController::fixed_update() {
   if (!chassis) return;
   Sim& s = *sim_;
   if (s.chassis != chassis || !s.vehicle) {
-    s.detach();
+    s.release();
     s.physics = physics;
     s.chassis = chassis;
+    // The body may leave the simulation at any time (switched off, destroyed): the wheels must
+    // not act on it after it is freed.
+    bullet::watch_body(*physics, *rb, &s, [&s] {
+      s.detach();
+      s.vehicle.reset();
+      s.raycaster.reset();
+      s.chassis = nullptr;
+    });
     s.tuning.m_suspensionStiffness = spec.suspension_stiffness;
     s.tuning.m_suspensionDamping = spec.suspension_damping;
     s.tuning.m_suspensionCompression = spec.suspension_damping * 0.8f;

@@ -1,5 +1,6 @@
 #include "platform/vehicle/vehicle.h"
 
+#include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +9,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/headless.h"
 #include "platform/core/log.h"
+#include "platform/physics/bullet_bridge.h"
 #include "platform/physics/physics.h"
 #include "platform/ui/widgets.h"
 #include "platform/vehicle/controls.h"
@@ -314,6 +316,48 @@ TEST(VehicleSpawn, DemoSpawnerReplacesThePlayerVehicleAtItsPose) {
   EXPECT_NE(now, d.car);
   EXPECT_EQ(now->spec.name, catalogue().vehicles[0].name);
   EXPECT_NEAR(now->game_object().position().z, was.z, 1.0f);
+}
+
+}  // namespace
+}  // namespace mw
+
+namespace mw {
+namespace {
+
+// Vehicles the simulation steps whose chassis is not in it (a freed body). The physics
+// library is not instrumented, so this is where a dangling chassis shows.
+struct ActionPeek : btDiscreteDynamicsWorld {
+  static int stray_vehicles(btDiscreteDynamicsWorld& w) {
+    auto& actions = w.*(&ActionPeek::m_actions);
+    int n = 0;
+    for (int i = 0; i < actions.size(); ++i)
+      if (auto* v = dynamic_cast<btRaycastVehicle*>(actions[i]))
+        if (w.getCollisionObjectArray().findLinearSearch(v->getRigidBody()) == w.getNumCollisionObjects()) ++n;
+    return n;
+  }
+};
+
+// The chassis body goes away (switched off, or switched off and on, which builds a new one)
+// while the controller stays: the wheels must not act on the freed body, and the car drives
+// again once it has a body.
+TEST(VehicleDrive, ChassisBodyRemovedUnderTheController) {
+  Drive d;
+  d.seconds(1, 1);
+  auto& dyn = bullet::dynamics(*PhysicsWorld::of(d.world));
+  Rigidbody* rb = d.car->rigidbody();
+  ASSERT_NE(rb, nullptr);
+  rb->set_enabled(false);
+  EXPECT_EQ(ActionPeek::stray_vehicles(dyn), 0);
+  d.seconds(0.5f, 1);
+  EXPECT_EQ(ActionPeek::stray_vehicles(dyn), 0);
+  rb->set_enabled(true);
+  d.seconds(0.1f, 1);
+  rb->set_enabled(false);
+  rb->set_enabled(true);
+  Vec3 from = d.pos();
+  d.seconds(2, 1);
+  EXPECT_GT(Vec3::distance(from, d.pos()), 2.0f);
+  EXPECT_GT(d.car->speed_kmh(), 5.0f);
 }
 
 }  // namespace
