@@ -164,9 +164,10 @@ int run_window(World& world, Application& app, const ShellOptions& o) {
       renderer->render(world, fw, fh);
       ui.draw(world, layout, ww, wh, fw, fh);
       if (!pending_shot.empty()) {
-        if (auto st = png::write_rgb(pending_shot, fw, fh, Renderer::read_pixels(fw, fh)); !st)
+        if (auto st = png::write_rgb(pending_shot, fw, fh, Renderer::read_pixels(fw, fh)); !st) {
           log::error("shell", "screenshot " + pending_shot + ": " + st.error());
-        else
+          rc = 1;  // a picture asked for and not written is a failed run
+        } else
           log::info("shell", "screenshot " + pending_shot);
         pending_shot.clear();
       }

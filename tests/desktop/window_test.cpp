@@ -92,6 +92,14 @@ TEST(WindowTest, ScreenshotShowsSkyRoadCarAndHud) {
   stbi_image_free(px);
 }
 
+TEST(WindowTest, ScreenshotThatCannotBeWrittenFailsTheRun) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  std::string dir = temp_dir();
+  RunResult r = run("xvfb-run -a -s '-screen 0 640x360x24' " + game(dir) + " --quality 0 --size 320x180 --frames 2 --screenshot " +
+                    dir + "/no/such/dir/shot.png");
+  EXPECT_NE(r.rc, 0) << r.out;
+}
+
 TEST(WindowTest, HeadlessScriptDrivesTheCarThroughTheGate) {
   std::string dir = temp_dir();
   std::string s = write_script(dir, "print label GateLabel\nkey down Up\nwait 6s\nprint label GateLabel\nprint shown Gas\n");
