@@ -1,6 +1,7 @@
 #include "desktop/script.h"
 
 #include <charconv>
+#include <cmath>
 #include <ostream>
 #include <sstream>
 
@@ -60,9 +61,10 @@ Result<std::vector<std::string>> split(const std::string& line) {
   return out;
 }
 
+// Finite numbers only: "inf" or "nan" would wait forever or put a touch nowhere.
 bool parse_float(const std::string& s, float& out) {
   auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-  return ec == std::errc() && p == s.data() + s.size();
+  return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
 }
 bool parse_int(const std::string& s, int& out) {
   auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
