@@ -27,8 +27,10 @@ constexpr const char* kUsage =
     "  T  throttle, -1..1 (negative reverses)     S  steering, -1 (left)..1 (right)\n"
     "  D  game seconds to drive, above 0, at most 3600\n"
     "  B  game second at which the throttle is released and the brakes applied fully\n"
-    "  K  maximum speed in km/h (default: the vehicle's top speed)\n"
+    "  K  maximum speed in km/h, above 0, at most 100000 (default: the vehicle's top speed)\n"
     "  --data DIR  designer data directory (default: the source tree's data/)\n";
+
+constexpr double kMaxSpeedLimit = 100000;
 
 int usage(const std::string& why) {
   std::fprintf(stderr, "vehicle-test: %s\n%s", why.c_str(), kUsage);
@@ -72,7 +74,8 @@ int vehicle_test_main(const std::vector<std::string>& args) {
   if (std::abs(*steer) > 1) return usage("--steer must be within -1..1");
   if (*seconds <= 0 || *seconds > 3600) return usage("--seconds must be above 0 and at most 3600");
   if (brake_at && *brake_at < 0) return usage("--brake-at must be 0 or more");
-  if (max_speed && *max_speed <= 0) return usage("--max-speed must be above 0");
+  // Checked before the narrowing to float, which is undefined for a value out of its range.
+  if (max_speed && (*max_speed <= 0 || *max_speed > kMaxSpeedLimit)) return usage("--max-speed must be above 0 and at most 100000");
 
   auto catalogue = VehicleCatalogue::load(data_dir);
   if (!catalogue) {

@@ -126,4 +126,17 @@ TEST(WindowTest, BadOptionsAreRefused) {
   }
 }
 
+TEST(WindowTest, VehicleTestRefusesBadArguments) {
+  const std::string ok = " vehicle-test --vehicle 0 --throttle 1 --steer 0 --seconds 0.2";
+  RunResult good = run(std::string(MARROWIND_BINARY) + ok);
+  ASSERT_EQ(good.rc, 0) << good.out;
+  EXPECT_NE(good.out.find("{\"t\":0.10,"), std::string::npos) << good.out;
+  for (const char* extra : {" --max-speed 1e300", " --max-speed 0", " --throttle 2", " --vehicle 99", " --seconds nan",
+                            " --brake-at -1", " --steer", " --colour red", " --data /no/such/dir"}) {
+    RunResult r = run(std::string(MARROWIND_BINARY) + ok + extra);
+    EXPECT_NE(r.rc, 0) << extra << ": " << r.out;
+    EXPECT_EQ(r.out.find("{\"t\""), std::string::npos) << extra << ": " << r.out;
+  }
+}
+
 }  // namespace
