@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <map>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -601,6 +602,14 @@ void PhysicsWorld::step(float dt) {
     each_component(own, call);
     if (Rigidbody* rb = target_side.attached_rigidbody(); rb && &rb->game_object() != own) each_component(&rb->game_object(), call);
   };
+  // Outside a frame the world frees destroyed things at once: a hook that destroys an object
+  // would free it under the delivery below. Hold that until every event is out.
+  std::optional<World::RemovalHold> hold;
+  auto hold_world = [&](const std::weak_ptr<Component>& w) {
+    if (auto c = w.lock(); c && !hold) hold.emplace(c->world());
+  };
+  for (auto& ev : trig) hold_world(ev.trigger);
+  for (auto& ev : coll) hold_world(ev.a);
   for (auto& ev : trig) {
     auto t = ev.trigger.lock();
     auto o = ev.other.lock();
@@ -625,8 +634,9 @@ void PhysicsWorld::step(float dt) {
   };
   for (auto& ev : coll) {
     if (!live(ev.a) || !live(ev.b)) continue;
-    auto& ca = static_cast<Collider&>(*ev.a.lock());
-    auto& cb = static_cast<Collider&>(*ev.b.lock());
+    auto a_ptr = ev.a.lock(), b_ptr = ev.b.lock();
+    auto& ca = static_cast<Collider&>(*a_ptr);
+    auto& cb = static_cast<Collider&>(*b_ptr);
     Vec3 rel = velocity_at(ca, ev.point) - velocity_at(cb, ev.point);
     auto tell = [&](Collider& self, Collider& other, Vec3 v) {
       Collision info;

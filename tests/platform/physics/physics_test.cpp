@@ -184,3 +184,37 @@ TEST_F(PhysicsFixture, SteppedByTheWorld) {
 
 }  // namespace
 }  // namespace mw
+
+namespace mw {
+namespace {
+
+// Destroys its own object on the first physics hook it receives.
+class SelfDestruct : public Component {
+ public:
+  int calls = 0;
+  void on_trigger_enter(Collider&) override { gone(); }
+  void on_collision_enter(const Collision&) override { gone(); }
+  void gone() {
+    ++calls;
+    world().destroy(game_object());
+  }
+};
+
+// Stepped outside a frame, destroyed things are freed at once: a hook that destroys its own
+// object (a pickup, a crashed car) must not leave the step reading the freed collider or object.
+TEST_F(PhysicsFixture, HooksMayDestroyTheirOwnObjectOutsideAFrame) {
+  ground();
+  auto& b = ball({0, 2, 0});
+  b.add_component<SelfDestruct>();
+  auto& gate = trigger({0, 0.5f, 20}, {4, 4, 1});
+  gate.add_component<SelfDestruct>();
+  auto& car = ball({0, 0.5f, 17});
+  car.get_component<Rigidbody>()->use_gravity = false;
+  car.get_component<Rigidbody>()->set_velocity({0, 0, 6});
+  steps(80);
+  EXPECT_EQ(world.find_any("Gate"), nullptr);
+  EXPECT_EQ(world.find_any("Ball") , &car);
+}
+
+}  // namespace
+}  // namespace mw
