@@ -16,6 +16,7 @@ void mix_voices(std::vector<MixVoice>& voices, float* out, int frames, int rate,
   const double dt = 1.0 / rate;
   for (auto& v : voices) {
     if (!v.clip || v.clip->samples.empty()) continue;
+    if (!(v.pitch > 0) || !(v.position >= 0)) continue;  // a bad pitch or position (NaN too) stays silent
     const auto& s = v.clip->samples;
     const double len = v.clip->length();
     const double sr = v.clip->sample_rate;

@@ -154,8 +154,8 @@ void main() {
   float sh = shadow_at(n);
   vec3 h = normalize(normalize(to_eye) - u_sun_dir);
   float gloss = 1.0 - u_roughness;
-  float spec = gloss * pow(max(dot(n, h), 0.0), 8.0 + 120.0 * gloss);
-  vec3 col = base * (u_ambient + u_sun_color * ndl * sh) + u_sun_color * spec * sh * 0.5;
+  float glint = gloss * pow(max(dot(n, h), 0.0), 8.0 + 120.0 * gloss);
+  vec3 col = base * (u_ambient + u_sun_color * ndl * sh) + u_sun_color * glint * sh * 0.5;
 #endif
 #if !CHEAP
   for (int i = 0; i < LIGHTS; ++i) {

@@ -279,21 +279,21 @@ void VehicleController::fixed_update() {
       s.raycaster.reset();
       s.chassis = nullptr;
     });
-    s.tuning.m_suspensionStiffness = spec.suspension_stiffness;
-    s.tuning.m_suspensionDamping = spec.suspension_damping;
-    s.tuning.m_suspensionCompression = spec.suspension_damping * 0.8f;
-    s.tuning.m_frictionSlip = spec.tyre_grip;
+    s.tuning.m_suspensionStiffness = blueprint.suspension_stiffness;
+    s.tuning.m_suspensionDamping = blueprint.suspension_damping;
+    s.tuning.m_suspensionCompression = blueprint.suspension_damping * 0.8f;
+    s.tuning.m_frictionSlip = blueprint.tyre_grip;
     s.raycaster = std::make_unique<WheelRaycaster>(bullet::dynamics(*physics), chassis);
     s.vehicle = std::make_unique<btRaycastVehicle>(s.tuning, chassis, s.raycaster.get());
     s.vehicle->setCoordinateSystem(0, 1, 2);
     for (std::size_t i = 0; i < wheels_.size(); ++i) {
       VehicleWheel& w = *wheels_[i];
-      Vec3 cs = spec.wheels[i].position - rb->center_of_mass;
+      Vec3 cs = blueprint.wheels[i].position - rb->center_of_mass;
       s.vehicle->addWheel(bullet::to_bt(cs), btVector3(0, -1, 0), btVector3(-1, 0, 0), suspension_[i], w.radius, s.tuning,
                           w.front);
       btWheelInfo& wi = s.vehicle->getWheelInfo(static_cast<int>(i));
       wi.m_rollInfluence = 0.1f;
-      wi.m_maxSuspensionForce = spec.mass * 40;
+      wi.m_maxSuspensionForce = blueprint.mass * 40;
     }
     apply_wheel_params();
   }
@@ -327,29 +327,29 @@ void VehicleController::fixed_update() {
     float limit = drive > 0 ? max_speed_kmh_ : std::min(kReverseMaxKmh, max_speed_kmh_);
     // Fade the force out over the last 3 km/h so the car settles on its limit.
     float headroom = clamp01((limit - abs_kmh) / 3.0f);
-    force = spec.engine_force * curve_factor(spec.torque_curve, abs_kmh) * headroom * drive;
+    force = blueprint.engine_force * curve_factor(blueprint.torque_curve, abs_kmh) * headroom * drive;
   }
   float hand = std::max(clamp01(handbrake_input), device_handbrake_);
 
   // Speed-sensitive steering, rate limited.
   float t = clamp01(abs_kmh / 120.0f);
-  float lock = lerp(spec.max_steer_angle, spec.high_speed_steer_angle, t);
+  float lock = lerp(blueprint.max_steer_angle, blueprint.high_speed_steer_angle, t);
   float target = controllable ? std::clamp(steer_input, -1.0f, 1.0f) * lock : 0.0f;
-  float step = kSteerRate * spec.max_steer_angle * dt;
+  float step = kSteerRate * blueprint.max_steer_angle * dt;
   steer_angle_ += std::clamp(target - steer_angle_, -step, step);
 
-  int driven = spec.drive == DriveLayout::AWD ? 4 : 2;
+  int driven = blueprint.drive == DriveLayout::AWD ? 4 : 2;
   for (int i = 0; i < s.vehicle->getNumWheels(); ++i) {
     bool front = i < 2;
-    bool powered = spec.drive == DriveLayout::AWD || (front ? spec.drive == DriveLayout::FWD : spec.drive == DriveLayout::RWD);
+    bool powered = blueprint.drive == DriveLayout::AWD || (front ? blueprint.drive == DriveLayout::FWD : blueprint.drive == DriveLayout::RWD);
     s.vehicle->applyEngineForce(powered ? force / static_cast<float>(driven) : 0.0f, i);
     float share = front ? 0.3f : 0.2f;  // 60 % of braking on the front axle
     float b = brake * max_brake_ * share;
     btWheelInfo& wi = s.vehicle->getWheelInfo(i);
-    wi.m_frictionSlip = spec.tyre_grip;
+    wi.m_frictionSlip = blueprint.tyre_grip;
     if (!front && hand > 0) {
       b = std::max(b, hand * max_brake_ * 0.5f);
-      wi.m_frictionSlip = spec.tyre_grip * lerp(1.0f, 0.45f, hand);
+      wi.m_frictionSlip = blueprint.tyre_grip * lerp(1.0f, 0.45f, hand);
     }
     s.vehicle->setBrake(b * dt, i);
     s.vehicle->setSteeringValue(front ? steer_angle_ * kDegToRad : 0.0f, i);
@@ -357,7 +357,7 @@ void VehicleController::fixed_update() {
   // Air drag and rolling resistance.
   Vec3 v = rb->velocity();
   float speed = v.length();
-  if (speed > 0.01f) rb->add_force(v.normalized() * -(kAirDrag * speed * speed + kRolling * spec.mass * 9.81f * std::min(1.0f, speed)));
+  if (speed > 0.01f) rb->add_force(v.normalized() * -(kAirDrag * speed * speed + kRolling * blueprint.mass * 9.81f * std::min(1.0f, speed)));
 
   if (auto* l = lights()) l->brake_lit_ = brake > 0.05f || hand > 0.05f;
 
@@ -559,7 +559,7 @@ VehicleController& spawn_vehicle(World& world, const VehicleTemplate& t, Vec3 po
   rb.center_of_mass = t.center_of_mass;
   rb.angular_drag = 0.1f;
   auto& vc = root.add_component<VehicleController>();
-  vc.spec = t;
+  vc.blueprint = t;
   vc.controllable = controllable;
   vc.player_input = register_as_player && controllable;
   vc.max_speed_kmh_ = t.top_speed_kmh;

@@ -127,7 +127,7 @@ class VehicleController : public Component {
   VehicleController();
   ~VehicleController() override;
 
-  VehicleTemplate spec;  // the template it was built from
+  VehicleTemplate blueprint;  // the template it was built from
 
   // ---- control inputs: throttle -1..1 (negative brakes, then reverses), brake 0..1,
   // steer -1 (left)..1 (right), handbrake 0..1. A handbrake set by code holds until cleared.

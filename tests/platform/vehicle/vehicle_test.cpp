@@ -314,7 +314,7 @@ TEST(VehicleSpawn, DemoSpawnerReplacesThePlayerVehicleAtItsPose) {
   auto* now = VehicleRegistry::of(d.world).active_player_vehicle();
   ASSERT_NE(now, nullptr);
   EXPECT_NE(now, d.car);
-  EXPECT_EQ(now->spec.name, catalogue().vehicles[0].name);
+  EXPECT_EQ(now->blueprint.name, catalogue().vehicles[0].name);
   EXPECT_NEAR(now->game_object().position().z, was.z, 1.0f);
 }
 
