@@ -351,14 +351,15 @@ std::shared_ptr<SceneLoad> World::load_scene_async(int index) {
 }
 
 void World::unload_scene_objects() {
-  bool was = in_step_;
-  in_step_ = true;  // keep destroy() from freeing objects while we walk the list
-  std::vector<GameObject*> doomed;
-  for (auto& o : objects_)
-    if (!o->parent_ && !o->keep_on_load_ && !o->destroying_) doomed.push_back(o.get());
-  for (GameObject* o : doomed) destroy(*o);
+  {
+    RemovalHold hold(*this);  // nothing is freed while we walk the list
+    std::vector<GameObject*> doomed;
+    for (auto& o : objects_)
+      if (!o->parent_ && !o->keep_on_load_ && !o->destroying_) doomed.push_back(o.get());
+    for (GameObject* o : doomed) destroy(*o);
+  }
+  // The old scene goes before the new one is built, inside a frame too.
   remove_destroyed();
-  in_step_ = was;
 }
 
 void World::load_scene_now(const std::string& name) {
