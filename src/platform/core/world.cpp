@@ -39,7 +39,6 @@ GameObject& World::create_object(std::string name, GameObject* parent) {
   return ref;
 }
 
-void World::register_object(std::shared_ptr<GameObject> o) { objects_.push_back(std::move(o)); }
 
 void World::register_component(std::shared_ptr<Component> c) {
   c->id_ = next_component_id_++;

@@ -128,8 +128,6 @@ class World {
   void start_routine(Component& c, Routine r);
   void stop_routines(const Component& c);
   void register_component(std::shared_ptr<Component> c);
-  void register_object(std::shared_ptr<GameObject> o);
-  bool in_step() const { return in_step_; }
   // Outside a frame destroyed things are freed at once, but only when the outermost call that
   // runs hooks (destroy, activation, attaching) returns: a hook that destroys something else
   // must not free the object or component whose hooks are still running.
