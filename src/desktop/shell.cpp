@@ -206,7 +206,7 @@ int run_window(World& world, Application& app, const ShellOptions& o) {
       update_touch_controls(world);
       if (o.frames >= 0 && frame == o.frames - 1 && !o.screenshot.empty()) pending_shot = o.screenshot;
       world.step(measured ? 1.0f / 60.0f : std::max(real_dt, 1e-4f));
-      audio_out.sync(audio());
+      audio_out.sync(audio(world));
       SDL_GL_SwapWindow(window);
       if (startup < 0) startup = now_seconds() - o.start_seconds;
       stats.add(now_seconds() - t0);

@@ -11,7 +11,8 @@
 //   5. physics steps, as many as the scaled frame time fills (0.02 s each): fixed_update() of
 //      every component, then the physics system's step, which reports triggers and collisions;
 //   6. update() of every component;
-//   7. delayed calls that are due; routines waiting for the next frame or for a time;
+//   7. delayed calls that are due (one asked for in this frame waits for a later one, even
+//      after 0 s); routines waiting for the next frame or for a time;
 //   8. late_update() of every component;
 //   9. the frame's drawing (the shell's callback);
 //  10. routines waiting for the end of the frame;
@@ -25,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/bound.h"
 #include "platform/core/executor.h"
 #include "platform/core/game_object.h"
 #include "platform/core/input.h"
@@ -117,7 +119,8 @@ class World {
   // Builds a scene now, outside the frame (start-up, tests).
   void load_scene_now(const std::string& name);
   const std::string& active_scene() const { return active_scene_; }
-  std::vector<std::function<void(const std::string&)>> on_scene_loaded;
+  // After a scene is built; each hook goes with the component that added it.
+  HookList<const std::string&> on_scene_loaded;
 
   // ---- internals used by GameObject and Component
   void destroy(GameObject& o);
@@ -144,9 +147,6 @@ class World {
     World& w_;
   };
 
-  // The world the game runs in (set while a world exists).
-  static World* current();
-
  private:
   struct HolderBase {
     virtual ~HolderBase() = default;
@@ -161,6 +161,7 @@ class World {
     std::uint64_t owner_id;
     std::string name;
     double due;
+    long frame;  // the frame that asked for it: it runs on a later one
     std::uint64_t seq;
     std::function<void()> call;
     bool cancelled = false;  // cancelled while its frame's batch of due calls runs
