@@ -1,15 +1,17 @@
 #pragma once
 // The seat-belt check in the vehicle package's engine start/stop toggle: starting the engine in
-// the driving scene without the belt ("SeatBelt" preference 0) is fined. Installed once for
-// the application; the garage and other scenes start engines without a check.
-namespace mw {
-class World;
-class VehicleController;
-}  // namespace mw
+// the driving scene without the belt ("SeatBelt" preference 0) is fined. While this component
+// lives it is the package's engine hook; other scenes (the garage) start engines unchecked.
+#include "platform/core/component.h"
 
-namespace run_hooks {
-inline constexpr int kDrivingSceneIndex = 1;
-void install_engine_start_hook(mw::World& world);
-// The hook itself, for callers that hold a vehicle.
-void engine_toggle(mw::World& world, mw::VehicleController& car);
-}  // namespace run_hooks
+namespace mw {
+class VehicleController;
+}
+
+class EngineStartHook : public mw::Component {
+ public:
+  static constexpr int kDrivingSceneIndex = 1;
+  void on_create() override;
+  void on_destroy() override;
+  void KillOrStartEngine(mw::VehicleController& car);
+};

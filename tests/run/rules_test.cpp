@@ -263,8 +263,8 @@ TEST_F(RulesTest, RedLightInFreeRoamChangesNothingButStillRests) {
 TEST_F(RulesTest, EngineStartFinesAMissingBeltInTheDrivingSceneOnly) {
   world.load_scene_now("Alaska");  // list index 1
   make_run();
+  world.create_object("EngineStartHook").add_component<EngineStartHook>();
   record().xpoints = 1000;
-  run_hooks::install_engine_start_hook(world);
   car->kill_or_start_engine();
   EXPECT_TRUE(car->engine_running());
   EXPECT_EQ(record().xpoints, 900);
@@ -275,8 +275,9 @@ TEST_F(RulesTest, EngineStartFinesAMissingBeltInTheDrivingSceneOnly) {
   car->kill_or_start_engine();
   EXPECT_EQ(record().xpoints, 930);
 
-  world.load_scene_now("UIScene");  // the garage's scene
+  world.load_scene_now("UIScene");  // the garage's scene, with a hook left in it
   make_run();
+  world.create_object("EngineStartHook").add_component<EngineStartHook>();
   app->prefs().set_int("SeatBelt", 0);
   auto xp = record().xpoints;
   car->kill_or_start_engine();

@@ -224,7 +224,7 @@ class RunWorld : public ::testing::Test {
     c->length_seconds = 0.5f;
     return c;
   }
-  std::vector<std::string>& played() { return mw::audio().played(); }
+  std::vector<std::string>& played() { return mw::audio(world).played(); }
   int played_count(const std::string& name) {
     int n = 0;
     for (auto& p : played()) n += p == name;
