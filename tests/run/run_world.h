@@ -20,9 +20,12 @@
 #include "platform/vehicle/controls.h"
 #include "platform/vehicle/vehicle.h"
 #include "run/CarStatus.h"
+#include "run/GameOverMenuManager.h"
 #include "run/HudMenuManager.h"
 #include "run/Level.h"
 #include "run/LevelsManager.h"
+#include "run/PauseMenuManager.h"
+#include "menus/MainMenuManager.h"
 #include "run/SoundManager.h"
 #include "run/Timer.h"
 #include "run/run_services.h"
@@ -62,11 +65,12 @@ class RunWorld : public ::testing::Test {
     mw::log::set_stderr(false);
     mw::log::set_sink([this](mw::log::Level, std::string_view, std::string_view m) { lines.emplace_back(m); });
     MConstants::reset();
+    MainMenuManager::ResetEntryFlags();
     MConstants::CurrentGameMode = MConstants::GAME_MODES::LEVEL;
     app = std::make_unique<mw::Application>(dir.string());
     install_service_seams();
-    world.register_scene("UIScene", [](mw::World&) {});
-    world.register_scene("Alaska", [](mw::World&) {});
+    world.register_scene("UIScene", [this](mw::World&) { loads.push_back("UIScene"); });
+    world.register_scene("Alaska", [this](mw::World&) { loads.push_back("Alaska"); });
     make_store();
   }
   void TearDown() override {
@@ -160,8 +164,10 @@ class RunWorld : public ::testing::Test {
     hud->missionInfoMenu = &ui_object("missionInfoMenu", &canvas);
     hud->gamePauseMenu = &ui_object("gamePauseMenu", &canvas);
     hud->gamePauseMenu->set_active(false);
+    pause = &hud->gamePauseMenu->add_component<PauseMenuManager>();
     hud->gameOverMenu = &ui_object("gameOverMenu", &canvas);
     hud->gameOverMenu->set_active(false);
+    make_results(*hud->gameOverMenu);
     hud->miniMapCanvas = &ui_object("miniMapCanvas", &canvas);
     hud->loading = &ui_object("loading", &canvas);
     hud->loading->set_active(false);
@@ -193,6 +199,26 @@ class RunWorld : public ::testing::Test {
     timer_object.set_active(true);
     status.set_active(true);
     canvas.set_active(true);
+  }
+
+  void make_results(mw::GameObject& panel) {
+    results = &panel.add_component<GameOverMenuManager>();
+    auto part = [&](const char* name, bool on) {
+      auto& o = ui_object(name, &panel);
+      o.set_active(on);
+      return &o;
+    };
+    results->GameOverMenu = part("GameOverMenu", false);
+    results->ViewAdvertisment = part("ViewAdvertisment", false);
+    results->winImage = part("winImage", false);
+    results->loseImage = part("loseImage", false);
+    results->skipMenu = part("skipMenu", false);
+    results->skipButton = part("skipButton", false);
+    results->completeUiButtons = part("completeUiButtons", false);
+    results->failUiButtons = part("failUiButtons", false);
+    results->RateUsUI = part("RateUsUI", false);
+    results->goldReward = &part("goldReward", true)->add_component<mw::Text>();
+    results->reasonToFail = &part("reasonToFail", true)->add_component<mw::Text>();
   }
 
   // A car whose speed the test sets; its body collider carries the tag "Player".
@@ -242,6 +268,7 @@ class RunWorld : public ::testing::Test {
 
   fs::path dir;
   std::vector<std::string> lines;
+  std::vector<std::string> loads;  // scenes built, in order
   std::unique_ptr<mw::Application> app;
   mw::World world;
   mw::HeadlessRunner runner{world};
@@ -249,6 +276,8 @@ class RunWorld : public ::testing::Test {
   PlayerDataController* store = nullptr;
   LevelsManager* levels = nullptr;
   HudMenuManager* hud = nullptr;
+  PauseMenuManager* pause = nullptr;
+  GameOverMenuManager* results = nullptr;
   CarStatus* status_ = nullptr;
   SoundManager* sound = nullptr;
   Timer* timer = nullptr;
