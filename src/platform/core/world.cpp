@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <utility>
 
 #include "platform/core/log.h"
 
@@ -153,6 +154,7 @@ void World::step(float unscaled_dt) {
   time_.unscaled_time += clamped;
 
   executor_.drain();
+  if (std::exchange(resume_pending_, false)) on_application_resumed.run();
   apply_pending_load();
 
   float scaled = clamped * time_.time_scale;

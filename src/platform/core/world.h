@@ -4,7 +4,8 @@
 //
 // One frame, step(dt):
 //   1. input.begin_frame() has been called by the shell, which then filled this frame's input;
-//   2. work posted to the main-thread executor runs;
+//   2. work posted to the main-thread executor runs; then, if the application came back from
+//      the background since the last frame, the resume hooks;
 //   3. a scene load requested earlier takes effect: the old scene's objects (but survivors)
 //      are destroyed, the new scene is built (on_create / on_enable run as objects appear);
 //   4. start() of every component that has not started;
@@ -122,6 +123,13 @@ class World {
   // After a scene is built; each hook goes with the component that added it.
   HookList<const std::string&> on_scene_loaded;
 
+  // ---- application
+  // The application came back from the background (the desktop shell: the window regains
+  // focus after being minimised). Callable at any time from the main thread; the hooks run at
+  // the start of the next frame, inside it, once however often it was raised.
+  void notify_resumed() { resume_pending_ = true; }
+  HookList<> on_application_resumed;
+
   // ---- internals used by GameObject and Component
   void destroy(GameObject& o);
   void destroy(Component& c);
@@ -207,6 +215,7 @@ class World {
   std::uint64_t next_invoke_seq_ = 1;
   bool in_step_ = false;
   bool has_destroyed_ = false;
+  bool resume_pending_ = false;
   int removal_holds_ = 0;
 };
 
