@@ -428,8 +428,8 @@ void SceneParser::read_parts(std::size_t idx) {
       Step f(*this, "." + it.key());
       fail("an object of fields", it.value());
     }
-    out_.objects_[idx].parts.push_back(
-        SceneFile::Part{type, [t](GameObject& o) -> Component& { return t->add_to(o); }, {}});
+    // A copy of the factory: a checked scene does not need the registry to stay.
+    out_.objects_[idx].parts.push_back(SceneFile::Part{type, t->factory(), {}});
   }
 }
 
