@@ -2,27 +2,28 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/input.h"
-#include "run/run_animation.h"
+#include "platform/render/animation.h"
 
-void LeftRightAnimation::start() { animPlayer = &game_object(); }
+void LeftRightAnimation::start() { animPlayer = game_object().get_component<mw::Animator>(); }
 
 void LeftRightAnimation::Clear() {
-  run_anim::set_bool(animPlayer, "ideal", false);
-  run_anim::set_bool(animPlayer, "rightturn", false);
-  run_anim::set_bool(animPlayer, "leftturn", false);
+  animPlayer->set_bool("ideal", false);
+  animPlayer->set_bool("rightturn", false);
+  animPlayer->set_bool("leftturn", false);
 }
 
 void LeftRightAnimation::update() {
+  if (!animPlayer) return;
   const auto& in = input();
   if (in.get_key_down(mw::Key::Left)) {
     Clear();
-    run_anim::set_bool(animPlayer, "leftturn", true);
+    animPlayer->set_bool("leftturn", true);
   } else if (in.get_key_down(mw::Key::Right)) {
     Clear();
-    run_anim::set_bool(animPlayer, "rightturn", true);
+    animPlayer->set_bool("rightturn", true);
   }
   if (in.get_key_up(mw::Key::Left) || in.get_key_up(mw::Key::Right)) {
     Clear();
-    run_anim::set_bool(animPlayer, "ideal", true);
+    animPlayer->set_bool("ideal", true);
   }
 }

@@ -2,9 +2,13 @@
 // Turns the steering hint left or right with the arrow keys and back to "ideal" on release.
 #include "platform/core/component.h"
 
+namespace mw {
+class Animator;
+}
+
 class LeftRightAnimation : public mw::Component {
  public:
-  mw::GameObject* animPlayer = nullptr;  // the object whose animation it drives (this one)
+  mw::Animator* animPlayer = nullptr;  // the controller on this object, fetched at the first run
   void start() override;
   void update() override;
 

@@ -1,7 +1,7 @@
 #pragma once
-// What the run needs from the ad manager and the analytics component, behind one small seam:
-// the run's screens call these, and whoever owns the services (the game's start-up, a test)
-// fills them in. An empty seam behaves like an absent service.
+// What the run needs from the ad manager and the analytics component. The calls go to
+// AdsManager.instance and AnalyticsScript.instance (each does nothing when its component is
+// absent); a test may put recorders in place of any of them through ads() and analytics().
 #include <functional>
 #include <map>
 #include <string>

@@ -10,7 +10,7 @@
 #include "run/SolidLineTrigger.h"
 #include "run/StopZone.h"
 #include "run/TurnStatus.h"
-#include "run/run_animation.h"
+#include "platform/render/animation.h"
 #include "run_world.h"
 
 namespace {
@@ -142,18 +142,18 @@ TEST_F(RulesTest, FreeRoamIgnoresEveryEventButTheSeatBeltAnimation) {
   EXPECT_FALSE(message().game_object().active_self());
   EXPECT_FALSE(shown(hud->gameOverMenu));  // the limit is not checked in free roam
   cs().SeatBeltReward(30);
-  EXPECT_EQ(run_anim::state(&cs().seatBeltBtn->game_object()), "Stop");
+  EXPECT_EQ(cs().seatBeltBtn->game_object().get_component<mw::Animator>()->current_state(), "Stop");
   EXPECT_EQ(record().xpoints, 1000);
   EXPECT_TRUE(cs().seatBeltBtn->game_object().active_self());
 }
 
 TEST_F(RulesTest, SeatBeltRewardSetsThePreferenceAndHidesTheButton) {
   EXPECT_EQ(app->prefs().get_int("SeatBelt", -1), 0);  // cleared when the monitor was created
-  EXPECT_EQ(run_anim::state(&cs().seatBeltBtn->game_object()), "Engine Start");  // level 1
+  EXPECT_EQ(cs().seatBeltBtn->game_object().get_component<mw::Animator>()->current_state(), "Engine Start");  // level 1
   cs().SeatBeltReward(30);
   EXPECT_EQ(app->prefs().get_int("SeatBelt", -1), 1);
   EXPECT_FALSE(cs().seatBeltBtn->game_object().active_self());
-  EXPECT_EQ(run_anim::state(&cs().seatBeltBtn->game_object()), "Stop");
+  EXPECT_EQ(cs().seatBeltBtn->game_object().get_component<mw::Animator>()->current_state(), "Stop");
 }
 
 TEST_F(RulesTest, SpeedTextShowsTheLevelsLimitInShortestForm) {

@@ -16,6 +16,7 @@
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/physics/physics.h"
+#include "platform/render/animation.h"
 #include "platform/ui/widgets.h"
 #include "platform/vehicle/controls.h"
 #include "platform/vehicle/vehicle.h"
@@ -180,7 +181,10 @@ class RunWorld : public ::testing::Test {
     warn.set_active(false);
     status_->warningStatus = &warn.add_component<mw::Text>();
     status_->speedText = &ui_object("speedText", &status).add_component<mw::Text>();
-    status_->seatBeltBtn = &ui_object("seatBeltBtn", &status).add_component<mw::Button>();
+    auto& belt = ui_object("seatBeltBtn", &status);
+    status_->seatBeltBtn = &belt.add_component<mw::Button>();
+    auto& belt_anim = belt.add_component<mw::Animator>();
+    belt_anim.states = {{"Stop", mw::MotionKind::Idle}, {"Engine Start", mw::MotionKind::Pulse}};
 
     auto& sounds = world.create_object("SoundManager");
     sounds.add_component<mw::AudioSource>();

@@ -11,7 +11,7 @@
 #include "run/LoadVehicleCustomization.h"
 #include "run/RunDashboardButton.h"
 #include "run/VehicleSpawner.h"
-#include "run/run_animation.h"
+#include "platform/render/animation.h"
 #include "run_world.h"
 
 namespace {
@@ -177,8 +177,9 @@ TEST_F(SpawnTest, HornReleaseCutsEverySoundOnTheSource) {
 
 TEST_F(SpawnTest, SteeringHintFollowsTheArrows) {
   auto& o = world.create_object("Hint");
+  auto& anim = o.add_component<mw::Animator>();
   o.add_component<LeftRightAnimation>();
-  auto on = [&](const char* p) { return run_anim::get_bool(&o, p); };
+  auto on = [&](const char* p) { return anim.get_bool(p); };
   frame();
   world.input().begin_frame();
   world.input().set_key(mw::Key::Right, true);
