@@ -35,8 +35,9 @@ void show_storage_notice(World& world, GameObject& root, const std::string& why)
   layer.add_component<StorageNotice>();
   auto& panel = world.create_object("Panel", &layer);
   auto& rt = panel.add_component<RectTransform>();
-  rt.anchor = {0.5f, 1.0f};
-  rt.offset = {0, -90};
+  // Under the top labels, clear of the driving controls at the bottom.
+  rt.anchor = {0.5f, 0.0f};
+  rt.offset = {0, 190};
   rt.size = {1500, 120};
   panel.add_component<Image>().color = {0.45f, 0.08f, 0.06f, 0.85f};
   auto& line = world.create_object("Text", &panel);
