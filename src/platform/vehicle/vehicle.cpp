@@ -22,6 +22,12 @@ constexpr float kAirDrag = 0.42f;      // newtons per (m/s)^2
 constexpr float kRolling = 0.012f;     // share of the weight
 constexpr float kReverseMaxKmh = 30;
 constexpr float kSteerRate = 2.5f;     // full lock per 0.4 s
+constexpr float kBrakeGainPerUnit = 0.015f;  // share of the template's brake force per brake unit
+constexpr float kStatFloor = 0.25f;    // brake and engine never fall below this share of the template
+// A wheel brakes with at most this many times its load times its grip: below what the tyre
+// holds before it locks (twice that along the wheel), so more brake never means a longer,
+// sliding stop, and the car stays level enough to steer.
+constexpr float kAbsLimit = 1.3f;
 
 // Wheel rays: the nearest solid thing below a wheel, never a trigger or the car itself.
 class WheelRaycaster : public btVehicleRaycaster {
@@ -108,8 +114,34 @@ VehicleController* VehicleWheel::vehicle() const { return game_object().get_comp
 VehicleController::VehicleController() : sim_(std::make_unique<Sim>()) {}
 VehicleController::~VehicleController() = default;
 
-void VehicleController::set_max_speed(float kmh) { max_speed_kmh_ = std::max(0.0f, kmh); }
-void VehicleController::set_max_brake(float newtons) { max_brake_ = std::max(0.0f, newtons); }
+namespace {
+// Non-finite stats would poison the simulation: they are refused and the old value stays.
+bool finite_stat(const char* what, float v) {
+  if (std::isfinite(v)) return true;
+  log::warn("vehicle", std::string(what) + ": not a number; kept the previous value");
+  return false;
+}
+}  // namespace
+
+void VehicleController::set_max_speed(float kmh) {
+  if (finite_stat("set_max_speed", kmh)) max_speed_kmh_ = std::max(0.0f, kmh);
+}
+void VehicleController::set_max_brake(float units) {
+  if (finite_stat("set_max_brake", units)) max_brake_units_ = units;
+}
+void VehicleController::set_engine_torque(float nm) {
+  if (finite_stat("set_engine_torque", nm)) engine_torque_nm_ = nm;
+}
+
+float VehicleController::max_brake_force() const {
+  float k = 1 + kBrakeGainPerUnit * (max_brake_units_ - blueprint.brake_rating);
+  return blueprint.brake_force * std::max(kStatFloor, k);
+}
+
+float VehicleController::engine_force() const {
+  float k = blueprint.engine_torque_nm > 0 ? engine_torque_nm_ / blueprint.engine_torque_nm : 1.0f;
+  return blueprint.engine_force * std::max(kStatFloor, k);
+}
 
 void VehicleController::start_engine() {
   ignition = true;
@@ -327,7 +359,7 @@ void VehicleController::fixed_update() {
     float limit = drive > 0 ? max_speed_kmh_ : std::min(kReverseMaxKmh, max_speed_kmh_);
     // Fade the force out over the last 3 km/h so the car settles on its limit.
     float headroom = clamp01((limit - abs_kmh) / 3.0f);
-    force = blueprint.engine_force * curve_factor(blueprint.torque_curve, abs_kmh) * headroom * drive;
+    force = engine_force() * curve_factor(blueprint.torque_curve, abs_kmh) * headroom * drive;
   }
   float hand = std::max(clamp01(handbrake_input), device_handbrake_);
 
@@ -338,17 +370,20 @@ void VehicleController::fixed_update() {
   float step = kSteerRate * blueprint.max_steer_angle * dt;
   steer_angle_ += std::clamp(target - steer_angle_, -step, step);
 
+  const float brake_force = max_brake_force();
   int driven = blueprint.drive == DriveLayout::AWD ? 4 : 2;
   for (int i = 0; i < s.vehicle->getNumWheels(); ++i) {
     bool front = i < 2;
     bool powered = blueprint.drive == DriveLayout::AWD || (front ? blueprint.drive == DriveLayout::FWD : blueprint.drive == DriveLayout::RWD);
     s.vehicle->applyEngineForce(powered ? force / static_cast<float>(driven) : 0.0f, i);
     float share = front ? 0.3f : 0.2f;  // 60 % of braking on the front axle
-    float b = brake * max_brake_ * share;
+    float b = brake * brake_force * share;
     btWheelInfo& wi = s.vehicle->getWheelInfo(i);
     wi.m_frictionSlip = blueprint.tyre_grip;
+    // The load of the last step: what this tyre can take before it locks.
+    if (wi.m_raycastInfo.m_isInContact) b = std::min(b, kAbsLimit * wi.m_wheelsSuspensionForce * wi.m_frictionSlip);
     if (!front && hand > 0) {
-      b = std::max(b, hand * max_brake_ * 0.5f);
+      b = std::max(b, hand * brake_force * 0.5f);
       wi.m_frictionSlip = blueprint.tyre_grip * lerp(1.0f, 0.45f, hand);
     }
     s.vehicle->setBrake(b * dt, i);
@@ -563,7 +598,8 @@ VehicleController& spawn_vehicle(World& world, const VehicleTemplate& t, Vec3 po
   vc.controllable = controllable;
   vc.player_input = register_as_player && controllable;
   vc.max_speed_kmh_ = t.top_speed_kmh;
-  vc.max_brake_ = t.brake_force;
+  vc.max_brake_units_ = t.brake_rating;
+  vc.engine_torque_nm_ = t.engine_torque_nm;
   vc.suspension_ = {t.front_suspension, t.front_suspension, t.rear_suspension, t.rear_suspension};
   auto& lights = root.add_component<VehicleLights>();
   lights.set_headlight_color(t.headlight_color);
