@@ -210,6 +210,17 @@ class VehicleController : public Component {
   VehicleWheel* wheel(std::size_t i) const { return i < wheels_.size() ? wheels_[i] : nullptr; }
   void read_player_input();
   void apply_wheel_params();
+  // The phases of one physics step (see fixed_update).
+  struct Pedals {
+    float force = 0;  // newtons of drive, signed
+    float brake = 0, hand = 0;
+  };
+  bool sync_simulation();
+  Pedals pedals(float abs_kmh) const;
+  void steer(float abs_kmh, float dt);
+  void drive_wheels(const Pedals& p, float dt);
+  void add_resistance();
+  void pose_wheels(float hand, float abs_kmh);
   std::unique_ptr<Sim> sim_;
   std::vector<VehicleWheel*> wheels_;
   std::array<float, 4> suspension_{0.2f, 0.2f, 0.2f, 0.2f};
