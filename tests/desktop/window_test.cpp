@@ -191,7 +191,7 @@ TEST(WindowTest, VehicleTestRefusesBadArguments) {
   ASSERT_EQ(good.rc, 0) << good.out;
   EXPECT_NE(good.out.find("{\"t\":0.10,"), std::string::npos) << good.out;
   for (const char* extra : {" --max-speed 1e300", " --max-speed 0", " --throttle 2", " --vehicle 99", " --seconds nan",
-                            " --brake-at -1", " --steer", " --colour red", " --data /no/such/dir"}) {
+                            " --brake-at -1", " --brake 0", " --torque 1e300", " --steer", " --colour red", " --data /no/such/dir"}) {
     RunResult r = run(std::string(MARROWIND_BINARY) + ok + extra);
     EXPECT_NE(r.rc, 0) << extra << ": " << r.out;
     EXPECT_EQ(r.out.find("{\"t\""), std::string::npos) << extra << ": " << r.out;
