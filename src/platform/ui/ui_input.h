@@ -21,7 +21,10 @@ struct UiItem {
   GameObject* object = nullptr;
   Rect rect;
   Rect clip;
-  bool visible() const { return clip.w > 0 && clip.h > 0; }
+  // Some of it shows: its rectangle and its clip overlap.
+  bool visible() const {
+    return rect.x < clip.x + clip.w && clip.x < rect.x + rect.w && rect.y < clip.y + clip.h && clip.y < rect.y + rect.h;
+  }
 };
 
 // One canvas and its UI objects in drawing order (parents before children).
