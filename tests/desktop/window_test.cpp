@@ -132,7 +132,8 @@ TEST(WindowTest, HeadlessScriptDrivesTheCarThroughTheGate) {
 // feed them to the same frame, so the same script prints the same speeds in both.
 TEST(WindowTest, KeyTouchAndClickReachTheGameTheSameWayInTheWindowAndHeadless) {
   if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
-  std::string dir = temp_dir();
+  TempDir tmp;
+  const std::string& dir = tmp.path;
   std::string s = write_script(dir,
                                "key down Up\nwait 1s\nkey up Up\nprint label Speed\npress Gas\nwait 1s\nrelease Gas\n"
                                "print label Speed\ntap EngineStartButton\nkey down Up\nwait 1s\nprint label Speed\n");
@@ -152,7 +153,6 @@ TEST(WindowTest, KeyTouchAndClickReachTheGameTheSameWayInTheWindowAndHeadless) {
   EXPECT_GT(h[0], 5) << "the key drove";
   EXPECT_GT(h[1], h[0] + 5) << "the touched pedal drove";
   EXPECT_LE(h[2], h[1]) << "the clicked button stopped the engine, though Up is held";
-  std::filesystem::remove_all(dir);
 }
 
 TEST(WindowTest, ScriptNamingAMissingObjectFails) {
