@@ -21,7 +21,7 @@ std::string usage() {
          "  --screenshot FILE  write a PNG of the last frame to FILE (with --frames: then exit)\n"
          "  --report           print frames=.. fps=.. frame_ms_p50=.. frame_ms_p99=.. at exit\n"
          "  --script FILE      play the timed input steps of FILE (the format is described\n"
-         "                     at the top of src/desktop/script.h)\n"
+         "                     at the top of src/platform/ui/script.h)\n"
          "  --quality N        graphics quality 0 (lowest) to 5 (highest)\n"
          "  --size WxH         window size in pixels (default 1280x720)\n"
          "  --fullscreen       start in fullscreen (F11 or Alt+Enter toggles)\n"
