@@ -28,6 +28,7 @@
 #include "run/RunDashboardButton.h"
 #include "run/SoundManager.h"
 #include "run/SolidLineTrigger.h"
+#include "run/SpeedReadout.h"
 #include "run/StopZone.h"
 #include "run/Timer.h"
 #include "run/TurnStatus.h"
@@ -217,6 +218,7 @@ void register_screens(ComponentRegistry& r) {
                                        {"ChangeCamera", mw::DashboardButtonType::ChangeCamera}});
   r.add<RunDashboardButton>("RunDashboardButton")
       .field("type", static_cast<mw::DashboardButtonType RunDashboardButton::*>(&mw::DashboardButton::type));
+  r.add<SpeedReadout>("SpeedReadout").field("label", &SpeedReadout::label);
   r.add<LeftRightAnimation>("LeftRightAnimation");
   r.add<FPSDisplay>("FPSDisplay");
   r.add<ObjectRepositioner>("ObjectRepositioner").field("enemy", &ObjectRepositioner::enemy);
