@@ -65,13 +65,13 @@ TEST(StartUp, StaticStateStartsFreshAndThePersistentObjectsSurviveTwoLoads) {
   world.load_scene(mw::kDrivingScene);
   world.step(1.0f / 60);
   EXPECT_EQ(world.active_scene(), "Alaska");
-  EXPECT_EQ(*ui.label("Title"), "Alaska") << "the menu's title went with its scene";
-  EXPECT_NE(world.find_any("Road"), nullptr);
+  EXPECT_EQ(world.find_any("Title"), nullptr) << "the menu's title went with its scene";
+  EXPECT_NE(world.find_any("MainRoad"), nullptr);
 
   std::vector<float> progress;
   step_until_loaded(world, world.load_scene_async(0), progress);
   EXPECT_EQ(world.active_scene(), "UIScene");
-  EXPECT_EQ(world.find_any("Road"), nullptr);
+  EXPECT_EQ(world.find_any("MainRoad"), nullptr);
   ASSERT_FALSE(progress.empty());
   EXPECT_FLOAT_EQ(progress.back(), 1.0f);
 
