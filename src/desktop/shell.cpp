@@ -19,6 +19,7 @@
 #include "desktop/png.h"
 #include "desktop/renderer.h"
 #include "desktop/script.h"
+#include "desktop/sdl_clipboard.h"
 #include "desktop/sdl_input.h"
 #include "desktop/touch_controls.h"
 #include "desktop/ui_draw.h"
@@ -145,6 +146,8 @@ int run_window(World& world, Application& app, const ShellOptions& o) {
     UiDraw ui;
     SdlInput input;
     AudioOut audio_out;
+    SdlClipboard clipboard;
+    Sharing::of(world).set_clipboard(&clipboard);
     int ww = 0, wh = 0, fw = 0, fh = 0;
     SDL_GetWindowSize(window, &ww, &wh);
     SDL_GL_GetDrawableSize(window, &fw, &fh);
@@ -236,6 +239,7 @@ int run_window(World& world, Application& app, const ShellOptions& o) {
     if (o.report) print_report(stats, startup);
     log::info("shell", "start-up to first frame " + std::to_string(static_cast<int>(startup * 1000)) + " ms");
     world.set_draw_callback(nullptr);
+    Sharing::of(world).set_clipboard(nullptr);
   }
   SDL_GL_DeleteContext(ctx);
   SDL_DestroyWindow(window);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "desktop/ui_extras.h"
 #include "platform/core/files.h"
 #include "platform/core/game_object.h"
 #include "platform/core/input.h"
@@ -152,6 +153,7 @@ Status UiDraw::init(SDL_Window* window, void* gl_context, float pixel_ratio) {
       if (font) break;
     }
   if (!font) font = io.Fonts->AddFontDefault();
+  merge_icon_font(48.0f * std::max(1.0f, pixel_ratio));
   font_ = font;
   if (!ImGui_ImplSDL2_InitForOpenGL(window, gl_context)) return Error{"ImGui could not start its SDL backend"};
   if (!ImGui_ImplOpenGL3_Init("#version 330 core")) return Error{"ImGui could not start its OpenGL backend"};
@@ -265,7 +267,7 @@ void UiDraw::draw(World& world, const Layout& layout, int window_w, int window_h
     for (auto& it : items) {
       GameObject* o = it.object;
       if (!o->active_in_hierarchy()) continue;
-      const Rect& r = it.rect;
+      const Rect r = animated_rect(*o, it.rect);
       ImVec2 a = P(r.x, r.y), b = P(r.x + r.w, r.y + r.h);
       bool pressed = reinterpret_cast<std::uint64_t>(o) == pressed_id_;
       auto* img = o->get_component<Image>();
@@ -286,7 +288,7 @@ void UiDraw::draw(World& world, const Layout& layout, int window_w, int window_h
         dl->AddCircleFilled(m, rad, IM_COL32(255, 255, 255, 60), 40);
         Vec2 v = j ? j->value : Vec2{};
         dl->AddCircleFilled({m.x + v.x * rad * 0.6f, m.y - v.y * rad * 0.6f}, rad * 0.35f, IM_COL32(255, 255, 255, 170), 32);
-      } else if (img) {
+      } else if (img && !draw_icon(dl, font, *img, a, b, s)) {
         draw_image(dl, *img, a, b, s);
       }
       if (auto* btn = o->get_component<Button>()) {
@@ -350,6 +352,7 @@ void UiDraw::draw(World& world, const Layout& layout, int window_w, int window_h
       OverlayPainter::set_current(nullptr);
     }
   }
+  draw_notice(dl, font, Notice::of(world), world.time().realtime_since_startup, layout);
   ImGui::Render();
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
