@@ -7,6 +7,7 @@
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
 #include "platform/vehicle/controls.h"
+#include "platform/vehicle/driving_input.h"
 #include "platform/vehicle/vehicle.h"
 
 namespace mw {
@@ -24,6 +25,7 @@ T* lock_as(const std::weak_ptr<Component>& w) {
 
 VehicleRegistry& VehicleRegistry::of(World& world) {
   if (auto* r = world.service<VehicleRegistry>()) return *r;
+  install_driving_input(world);
   return world.add_service(std::make_shared<VehicleRegistry>());
 }
 
