@@ -63,7 +63,6 @@ struct NetworkTest : ::testing::Test {
     world.create_object("input").add_component<TestAdNetworkInput>().network = net;
   }
   void click(Vec2 p) {
-    world.input().begin_frame();
     world.input().set_pointer(p);
     world.input().set_mouse_button(0, true);
     world.step(run.frame_time());
