@@ -14,15 +14,12 @@
 namespace mw {
 
 namespace {
-bool g_icons_loaded = false;
-
 ImU32 rgba(Color c, float alpha_scale = 1) {
   return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a * alpha_scale));
 }
 }  // namespace
 
 bool merge_icon_font(float size_px) {
-  g_icons_loaded = false;
   if (!files::exists(kIconFontPath)) {
     log::warn("ui", std::string("no icon font at ") + kIconFontPath + "; icons draw without their pictures");
     return false;
@@ -32,8 +29,7 @@ bool merge_icon_font(float size_px) {
   cfg.PixelSnapH = true;
   cfg.GlyphMinAdvanceX = size_px;
   static const ImWchar ranges[] = {0xf000, 0xf2ff, 0};
-  g_icons_loaded = ImGui::GetIO().Fonts->AddFontFromFileTTF(kIconFontPath, size_px, &cfg, ranges) != nullptr;
-  return g_icons_loaded;
+  return ImGui::GetIO().Fonts->AddFontFromFileTTF(kIconFontPath, size_px, &cfg, ranges) != nullptr;
 }
 
 bool draw_icon(ImDrawList* dl, ImFont* font, const Image& img, const ImVec2& a, const ImVec2& b, float s) {
@@ -47,8 +43,10 @@ bool draw_icon(ImDrawList* dl, ImFont* font, const Image& img, const ImVec2& a, 
   const ImU32 glyph = icon->highlighted ? IM_COL32(20, 22, 28, 255) : rgba(img.color);
   dl->AddRectFilled(a, b, pad, round);
   if (icon->highlighted) dl->AddRect(a, b, IM_COL32(255, 255, 255, 235), round, 0, 4 * s);
-  if (!g_icons_loaded || !font) return true;
-  const std::string text = icon_utf8(*icon_glyph(icon->name));
+  const char32_t code = *icon_glyph(icon->name);
+  // Without the icon font (not installed, or a test's bare font) the pad alone shows.
+  if (!font || !font->FindGlyphNoFallback(static_cast<ImWchar>(code))) return true;
+  const std::string text = icon_utf8(code);
   const float size = std::min(b.x - a.x, b.y - a.y) * 0.62f;
   ImVec2 ts = font->CalcTextSizeA(size, 1e9f, 0, text.c_str());
   dl->AddText(font, size, {(a.x + b.x - ts.x) / 2, (a.y + b.y - ts.y) / 2}, glyph, text.c_str());
