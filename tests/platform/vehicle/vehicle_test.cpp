@@ -92,13 +92,23 @@ TEST(VehicleDrive, AcceleratesTopsOutAtMaxSpeedAndBrakesToAStop) {
     d.seconds(1, 1);
     peak = std::max(peak, d.car->speed_kmh());
   }
-  EXPECT_NEAR(d.car->speed_kmh(), 60, 2.5f);
-  EXPECT_LT(peak, 61.0f);
+  // It settles just under the limit (the force fades over the last few km/h), never over it.
+  EXPECT_GT(d.car->speed_kmh(), 59.0f);
+  EXPECT_LT(peak, 60.5f);
   d.seconds(5, 0, 0, 1);
   EXPECT_LT(d.car->speed_kmh(), 0.5f);
   float z = d.pos().z;
   d.seconds(1, 0, 0, 1);
   EXPECT_NEAR(d.pos().z, z, 0.05f) << "stays stopped";
+}
+
+TEST(VehicleDrive, WithoutALimitSetTheCatalogueTopSpeedHolds) {
+  Drive d(1);
+  const float top = catalogue().vehicles[1].top_speed_kmh;
+  ASSERT_LT(top, 200.0f) << "pick a vehicle the test can bring to its top speed";
+  d.seconds(25, 1);
+  EXPECT_GT(d.car->speed_kmh(), top - 1.0f);
+  EXPECT_LT(d.car->speed_kmh(), top + 0.5f);
 }
 
 TEST(VehicleDrive, StopsFasterWithMoreBrake) {
