@@ -38,13 +38,13 @@ void show_storage_notice(World& world, GameObject& root, const std::string& why)
   // Under the top labels, clear of the driving controls at the bottom.
   rt.anchor = {0.5f, 0.0f};
   rt.offset = {0, 190};
-  rt.size = {1500, 120};
+  rt.size = {1240, 110};  // between the speed panel and the minimap
   panel.add_component<Image>().color = {0.45f, 0.08f, 0.06f, 0.85f};
   auto& line = world.create_object("Text", &panel);
   line.add_component<RectTransform>().stretch = true;
   auto& text = line.add_component<Text>();
   text.text = "Progress will not be kept: " + why;
-  text.font_size = 30;
+  text.font_size = 26;
 }
 
 }  // namespace
