@@ -129,6 +129,34 @@ TEST(WindowTest, HeadlessScriptDrivesTheCarThroughTheGate) {
   EXPECT_NE(r.out.find("shown Gas: true\n"), std::string::npos) << r.out;
 }
 
+// A key, a touch on the gas pedal and a click on the engine button: the window and --headless
+// feed them to the same frame, so the same script prints the same speeds in both.
+TEST(WindowTest, KeyTouchAndClickReachTheGameTheSameWayInTheWindowAndHeadless) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  TempDir tmp;
+  const std::string& dir = tmp.path;
+  std::string s = write_script(dir,
+                               "key down Up\nwait 1s\nkey up Up\nprint label Speed\npress Gas\nwait 1s\nrelease Gas\n"
+                               "print label Speed\ntap EngineStartButton\nkey down Up\nwait 1s\nprint label Speed\n");
+  RunResult headless = run(game(dir) + " --headless --script " + s);
+  RunResult window = run("xvfb-run -a -s '-screen 0 1280x720x24' " + game(dir) + " --script " + s);
+  ASSERT_EQ(headless.rc, 0) << headless.out;
+  ASSERT_EQ(window.rc, 0) << window.out;
+  auto speeds = [](const std::string& out) {
+    std::vector<int> v;
+    for (std::size_t at = out.find("label Speed: "); at != std::string::npos; at = out.find("label Speed: ", at + 1))
+      v.push_back(std::atoi(out.c_str() + at + 13));
+    return v;
+  };
+  std::vector<int> h = speeds(headless.out), w = speeds(window.out);
+  ASSERT_EQ(h.size(), 3u) << headless.out;
+  EXPECT_EQ(w, h) << window.out;
+  EXPECT_GT(h[0], 5) << "the key drove";
+  EXPECT_GT(h[1], h[0] + 5) << "the touched pedal drove";
+  EXPECT_LE(h[2], h[1]) << "the clicked button stopped the engine, though Up is held";
+  std::filesystem::remove_all(dir);
+}
+
 TEST(WindowTest, ScriptNamingAMissingObjectFails) {
   TempDir tmp;
   const std::string& dir = tmp.path;
@@ -165,8 +193,23 @@ TEST(WindowTest, ASecondGameOnTheSameDataDirectorySaysSoAndExits) {
   EXPECT_FALSE(std::filesystem::exists(dir + "/data/GameState.Gd")) << "the second game touched the saves";
 }
 
+// A run logs its seed; --seed gives it back, so a run can be repeated draw for draw.
+TEST(WindowTest, SeedIsFreshEachRunUnlessGiven) {
+  TempDir tmp;
+  const std::string& dir = tmp.path;
+  auto seed_of = [&](const std::string& extra) {
+    RunResult r = run(game(dir) + " --headless --frames 1" + extra);
+    EXPECT_EQ(r.rc, 0) << r.out;
+    auto at = r.out.find("random seed ");
+    if (at == std::string::npos) return std::string("none: ") + r.out;
+    return r.out.substr(at + 12, r.out.find('\n', at) - at - 12);
+  };
+  EXPECT_EQ(seed_of(" --seed 42"), "42");
+  EXPECT_NE(seed_of(""), seed_of(""));
+}
+
 TEST(WindowTest, BadOptionsAreRefused) {
-  for (const char* opt : {"--quality 9", "--frames -1", "--size 10x10", "--script"}) {
+  for (const char* opt : {"--quality 9", "--frames -1", "--size 10x10", "--script", "--seed -1", "--seed 1x"}) {
     RunResult r = run(std::string(MARROWIND_BINARY) + " " + opt);
     EXPECT_EQ(r.rc, 2) << opt << ": " << r.out;
   }
@@ -205,7 +248,7 @@ TEST(WindowTest, VehicleTestRefusesBadArguments) {
   ASSERT_EQ(good.rc, 0) << good.out;
   EXPECT_NE(good.out.find("{\"t\":0.10,"), std::string::npos) << good.out;
   for (const char* extra : {" --max-speed 1e300", " --max-speed 0", " --throttle 2", " --vehicle 99", " --seconds nan",
-                            " --brake-at -1", " --steer", " --colour red", " --data /no/such/dir"}) {
+                            " --brake-at -1", " --brake 0", " --torque 1e300", " --steer", " --colour red", " --data /no/such/dir"}) {
     RunResult r = run(std::string(MARROWIND_BINARY) + ok + extra);
     EXPECT_NE(r.rc, 0) << extra << ": " << r.out;
     EXPECT_EQ(r.out.find("{\"t\""), std::string::npos) << extra << ": " << r.out;
