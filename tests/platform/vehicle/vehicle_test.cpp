@@ -64,8 +64,7 @@ TEST(VehicleCatalogue, DataLoadsAndBadFieldsAreNamed) {
       "brake_force":1,"drive":"4WD","wheels":[[0,0,0],[0,0,0],[0,0,0],[0,0,0]]}]})",
                                      R"({"wheels":[{"name":"W","radius":0.3,"width":0.2}]})");
   ASSERT_FALSE(bad.ok());
-  EXPECT_NE(bad.error().find("vehicle 0"), std::string::npos);
-  EXPECT_NE(bad.error().find("\"drive\""), std::string::npos);
+  EXPECT_EQ(bad.error(), "vehicles.json: vehicles[0].drive: expected \"AWD\", \"FWD\" or \"RWD\", got \"4WD\"");
 }
 
 TEST(VehicleSpawn, PlayerVehicleIsRegisteredWithTaggedColliderTwoLevelsDown) {
