@@ -30,11 +30,6 @@ DataContainerCar car(const Field& f) {
   c.weightInKg = f.i32("weightInKg", 0);
   c.driveType = drive(f, "driveType");
   c.speed = f.i32("speed", 0);
-  c.maxSpeedLevel = level(f, "maxSpeedLevel");
-  c.currentSpeedLevel = f.i32("currentSpeedLevel", 0, std::max(0, static_cast<int>(c.maxSpeedLevel) - 1));
-  c.speedStartLevelPrice = f.i32("speedStartLevelPrice", 0);
-  c.speedUpgradePriceConstant = f.i32("speedUpgradePriceConstant", 0);
-  c.speedUpgradeConstant = f.i32("speedUpgradeConstant", 0);
   c.defaultFrontCamber = f.f32("defaultFrontCamber");
   c.defaultRearCamber = f.f32("defaultRearCamber");
   c.defaultFrontSuspension = f.f32("defaultFrontSuspension");
@@ -43,23 +38,17 @@ DataContainerCar car(const Field& f) {
   c.smokeColor = f.color("smokeColor");
   c.headlightColor = f.color("headlightColor");
   c.hp = f.i32("hp", 0);
-  c.maxHpLevel = level(f, "maxHpLevel");
-  c.currentHpLevel = f.i32("currentHpLevel", 0, std::max(0, static_cast<int>(c.maxHpLevel) - 1));
-  c.hpStartLevelPrice = f.i32("hpStartLevelPrice", 0);
-  c.hpUpgradePriceConstant = f.i32("hpUpgradePriceConstant", 0);
-  c.hpUpgradeConstant = f.i32("hpUpgradeConstant", 0);
   c.engineTorqueInNm = f.i32("engineTorqueInNm", 0);
-  c.maxTorqueLevel = level(f, "maxTorqueLevel");
-  c.currentTorqueLevel = f.i32("currentTorqueLevel", 0, std::max(0, static_cast<int>(c.maxTorqueLevel) - 1));
-  c.torqueStartLevelPrice = f.i32("torqueStartLevelPrice", 0);
-  c.torqueUpgradePriceConstant = f.i32("torqueUpgradePriceConstant", 0);
-  c.torqueUpgradeConstant = f.i32("torqueUpgradeConstant", 0);
   c.brake = f.i32("brake", 0);
-  c.maxBrakeLevel = level(f, "maxBrakeLevel");
-  c.currentBrakeLevel = f.i32("currentBrakeLevel", 0, std::max(0, static_cast<int>(c.maxBrakeLevel) - 1));
-  c.brakeStartLevelPrice = f.i32("brakeStartLevelPrice", 0);
-  c.brakeUpgradePriceConstant = f.i32("brakeUpgradePriceConstant", 0);
-  c.brakeUpgradeConstant = f.i32("brakeUpgradeConstant", 0);
+  for (std::size_t k = 0; k < std::size(kUpgradeStats); ++k) {
+    const DesignerUpgradeStat& d = kDesignerUpgradeStats[k];
+    const auto& name = kUpgradeStats[k].names;
+    c.*d.max = level(f, name[1]);
+    c.*d.current = f.i32(name[0], 0, std::max(0, static_cast<int>(c.*d.max) - 1));
+    c.*d.start_price = f.i32(name[2], 0);
+    c.*d.price_constant = f.i32(name[3], 0);
+    c.*d.constant = f.i32(name[5], 0);
+  }
   return c;
 }
 
