@@ -14,6 +14,8 @@ struct Options {
   bool version = false;
   bool headless = false;
   std::string data_dir;  // empty: the default data directory
+  std::string designer_data;  // --data: designer data and scene files; empty: the built-in folder
+  std::string scene;          // --scene: the scene to open; empty: the test track
   int frames = -1;       // stop after this many frames (-1: run until quit)
   std::string screenshot;  // write a PNG of the last frame here, then exit
   bool report = false;     // print frame-time statistics at exit

@@ -154,7 +154,6 @@ TEST(WindowTest, KeyTouchAndClickReachTheGameTheSameWayInTheWindowAndHeadless) {
   EXPECT_GT(h[0], 5) << "the key drove";
   EXPECT_GT(h[1], h[0] + 5) << "the touched pedal drove";
   EXPECT_LE(h[2], h[1]) << "the clicked button stopped the engine, though Up is held";
-  std::filesystem::remove_all(dir);
 }
 
 TEST(WindowTest, ScriptNamingAMissingObjectFails) {
