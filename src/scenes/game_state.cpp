@@ -112,12 +112,18 @@ Status create_game_state(World& world, const std::string& data_dir) {
     return st;
   }
 
-  GameObject& player_store = world.create_object("PlayerDataController", &root);
+  // The stores are roots of their own: each keeps its own object across scene loads, which only
+  // a root can do. Shown first, so they load or seed before anything under GameState starts.
+  GameObject& player_store = world.create_object("PlayerDataController");
+  player_store.set_active(false);
   player_store.add_component<PlayerDataController>().defaultPlayerDataObject = &player_defaults;
-  GameObject& promo_store = world.create_object("PromoDataController", &root);
+  GameObject& promo_store = world.create_object("PromoDataController");
+  promo_store.set_active(false);
   promo_store.add_component<PromoDataController>().defaultPlayerDataObject = &promo_defaults;
   create_monetisation(world, root, *settings);
 
+  player_store.set_active(true);
+  promo_store.set_active(true);
   root.set_active(true);
   if (std::string why = storage_problem(); !why.empty()) show_storage_notice(world, root, why);
   return {};
