@@ -100,7 +100,7 @@ inline constexpr std::size_t kMaxDesignerFile = 4u << 20;
 template <typename T, typename F>
 Result<T> read_file(const std::string& path, F&& build) {
   auto text = files::read_text(path, kMaxDesignerFile);
-  if (!text) return Error{path + ": " + text.error()};
+  if (!text) return Error{text.error()};  // names the path already
   return read_text<T>(*text, path, std::forward<F>(build));
 }
 

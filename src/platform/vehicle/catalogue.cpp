@@ -102,9 +102,9 @@ Result<VehicleCatalogue> VehicleCatalogue::parse(const std::string& vehicles_jso
 
 Result<VehicleCatalogue> VehicleCatalogue::load(const std::string& data_dir) {
   auto vehicles = files::read_text(data_dir + "/vehicles.json", data::kMaxDesignerFile);
-  if (!vehicles) return Error{data_dir + "/vehicles.json: " + vehicles.error()};
+  if (!vehicles) return Error{vehicles.error()};
   auto wheels = files::read_text(data_dir + "/wheels.json", data::kMaxDesignerFile);
-  if (!wheels) return Error{data_dir + "/wheels.json: " + wheels.error()};
+  if (!wheels) return Error{wheels.error()};
   return parse(*vehicles, *wheels, data_dir + "/vehicles.json", data_dir + "/wheels.json");
 }
 

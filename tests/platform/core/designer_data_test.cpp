@@ -58,8 +58,7 @@ TEST(DesignerData, FallbacksApplyOnlyToMissingFields) {
 TEST(DesignerData, AFileThatCannotBeReadIsNamed) {
   auto r = mw::data::read_file<int>(std::filesystem::temp_directory_path().string(), [](const Field&) { return 0; });
   ASSERT_FALSE(r.ok());
-  EXPECT_EQ(r.error().rfind(std::filesystem::temp_directory_path().string() + ": ", 0), 0u) << r.error();
-  EXPECT_NE(r.error().find("is a directory"), std::string::npos) << r.error();
+  EXPECT_EQ(r.error(), std::filesystem::temp_directory_path().string() + " is a directory, not a file");
 }
 
 }  // namespace
