@@ -145,7 +145,7 @@ VehicleController& spawn_vehicle(World& world, const VehicleTemplate& t, Vec3 po
   lamp("IndicatorRL", {-t.body_size.x * 0.47f, ly, rz}, amber_off);
   lamp("IndicatorRR", {t.body_size.x * 0.47f, ly, rz}, amber_off);
 
-  for (auto& hook : std::vector(reg.on_vehicle_built)) hook(vc);
+  reg.on_vehicle_built.run(vc);
   if (engine_running) vc.start_engine();
   root.set_active(true);
   lights.set_low_beam(false);

@@ -156,13 +156,8 @@ void VehicleController::kill_engine() {
 }
 
 void VehicleController::kill_or_start_engine() {
-  auto& reg = VehicleRegistry::of(world());
-  if (reg.engine_toggle_hook) {
-    auto hook = reg.engine_toggle_hook;  // the hook may replace itself
-    hook(*this);
-  } else {
-    default_kill_or_start_engine();
-  }
+  // The hook may replace itself while it runs; a hook whose component is gone does not run.
+  if (!VehicleRegistry::of(world()).engine_toggle_hook(*this)) default_kill_or_start_engine();
 }
 
 void VehicleController::default_kill_or_start_engine() {
