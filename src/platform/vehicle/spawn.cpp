@@ -73,6 +73,9 @@ VehicleController& spawn_vehicle(World& world, const VehicleTemplate& t, Vec3 po
   rb.mass = t.mass;
   rb.center_of_mass = t.center_of_mass;
   rb.angular_drag = 0.1f;
+  // A display vehicle (no switch set) stands on its stage instead of being simulated.
+  const bool on_stage = !register_as_player && !controllable && !engine_running;
+  rb.set_kinematic(on_stage);
   auto& vc = root.add_component<VehicleController>();
   vc.blueprint = t;
   vc.controllable = controllable;
@@ -145,6 +148,7 @@ VehicleController& spawn_vehicle(World& world, const VehicleTemplate& t, Vec3 po
   lamp("IndicatorRL", {-t.body_size.x * 0.47f, ly, rz}, amber_off);
   lamp("IndicatorRR", {t.body_size.x * 0.47f, ly, rz}, amber_off);
 
+  if (on_stage) vc.set_on_stage(true);
   reg.on_vehicle_built.run(vc);
   if (engine_running) vc.start_engine();
   root.set_active(true);

@@ -140,6 +140,12 @@ class VehicleController : public Component {
   float throttle_input = 0, brake_input = 0, steer_input = 0, handbrake_input = 0;
   // Drives at all (display vehicles in the garage do not).
   bool controllable = true;
+  // A display vehicle stands on its stage: spawned with all three switches off, it neither falls
+  // nor drifts. Its body is held (kinematic) at its pose, raised to stand on its wheels as the
+  // suspension would carry it, and tilted when the front and rear stand differently; engine,
+  // lights and smoke still switch, and wheel, camber and suspension changes show at once.
+  bool on_stage() const { return on_stage_; }
+  void set_on_stage(bool on);
   // Reads the keyboard, controller or mobile controls each step; off when code drives it.
   bool player_input = false;
   bool reverse_gear = false;  // throttle drives backwards
@@ -222,11 +228,14 @@ class VehicleController : public Component {
   void drive_wheels(const Pedals& p, float dt);
   void add_resistance();
   void pose_wheels(float hand, float abs_kmh);
+  void stand_on_stage();
   std::unique_ptr<Sim> sim_;
   std::vector<VehicleWheel*> wheels_;
   std::array<float, 4> suspension_{0.2f, 0.2f, 0.2f, 0.2f};
   float max_speed_kmh_ = 160, max_brake_units_ = 800, engine_torque_nm_ = 300;
   bool engine_running_ = false;
+  bool on_stage_ = false;
+  float stage_lift_ = 0, stage_pitch_ = 0;  // what stand_on_stage() last added to the pose
   float device_handbrake_ = 0;
   float steer_angle_ = 0;
   float forward_kmh_ = 0;

@@ -85,6 +85,60 @@ TEST(VehicleSpawn, PlayerVehicleIsRegisteredWithTaggedColliderTwoLevelsDown) {
   EXPECT_EQ(display.game_object().find_descendant("Body")->tag(), "Untagged");
 }
 
+// The garage's display vehicles: spawned with no switch set, a car stands where it was put,
+// on its wheels, with nothing under it or on a stage, and shows tuning changes at once.
+TEST(VehicleSpawn, DisplayVehicleStandsStillOnItsStage) {
+  World world;
+  PhysicsWorld::install(world);
+  const VehicleTemplate& t = catalogue().vehicles[0];
+  const Vec3 stage{3, 2, 7};
+  auto& car = spawn_vehicle(world, t, stage, Quat::euler(0, 30, 0), false, false, false);
+  EXPECT_TRUE(car.on_stage());
+  HeadlessRunner run(world, Time::kFixedDeltaTime);
+  auto lowest_wheel = [&](int from, int to) {
+    float y = 1e9f;
+    for (int i = from; i < to; ++i) {
+      auto* w = car.wheels()[static_cast<std::size_t>(i)];
+      y = std::min(y, w->game_object().position().y - w->radius);
+    }
+    return y;
+  };
+  run.frames(5);
+  const Vec3 at = car.game_object().position();
+  const Vec3 facing = car.game_object().forward();
+  run.frames(250);  // 5 s: no fall, no drift, no turn
+  EXPECT_EQ(car.game_object().position(), at);
+  EXPECT_EQ(car.game_object().forward(), facing);
+  EXPECT_NEAR(at.x, stage.x, 1e-4f);
+  EXPECT_NEAR(at.z, stage.z, 1e-4f);
+  EXPECT_NEAR(lowest_wheel(0, 4), stage.y, 0.005f) << "stands on its wheels on the stage";
+  // As high as the same car that settled on the road by itself.
+  {
+    Drive d(0);
+    d.seconds(3, 0);
+    EXPECT_NEAR(at.y - stage.y, d.pos().y, 0.03f);
+  }
+  // The shops still switch the engine and the lights.
+  car.kill_or_start_engine();
+  EXPECT_TRUE(car.engine_running());
+  car.lights()->set_low_beam(true);
+  run.frame();
+  EXPECT_TRUE(car.lights()->low_beam());
+  EXPECT_EQ(car.game_object().position(), at);
+  // A longer front suspension lifts the nose at once; every wheel stays on the stage.
+  car.set_front_suspension(0.35f);
+  EXPECT_GT(car.game_object().forward().y, 0.02f);
+  EXPECT_NEAR(lowest_wheel(0, 2), stage.y, 0.005f);
+  EXPECT_NEAR(lowest_wheel(2, 4), stage.y, 0.005f);
+  car.set_front_suspension(t.front_suspension);
+  EXPECT_NEAR(car.game_object().forward().y, facing.y, 1e-4f);
+  EXPECT_NEAR(car.game_object().position().y, at.y, 1e-4f);
+  // Bigger wheels stand it higher.
+  car.change_wheels(catalogue().wheels.back(), true);
+  EXPECT_GT(car.game_object().position().y, at.y + 0.01f);
+  EXPECT_NEAR(lowest_wheel(0, 4), stage.y, 0.005f);
+}
+
 TEST(VehicleDrive, AcceleratesTopsOutAtMaxSpeedAndBrakesToAStop) {
   Drive d;
   d.car->set_max_speed(60);
