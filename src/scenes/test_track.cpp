@@ -229,7 +229,6 @@ void build(World& w, const TrackData& d, std::shared_ptr<const VehicleCatalogue>
   if (VehicleController* car = spawn_vehicle(w, d.vehicle, d.spawn, Quat{}, true, true, true)) {
     car->player_input = true;
     if (auto* l = car->lights()) l->set_low_beam(true);
-    if (auto* s = car->smoke()) s->set_particles_enabled(true);
   }
 
   // HUD.

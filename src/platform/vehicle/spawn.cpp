@@ -86,6 +86,9 @@ VehicleController& spawn_vehicle(World& world, const VehicleTemplate& t, Vec3 po
   vc.suspension_ = {t.front_suspension, t.front_suspension, t.rear_suspension, t.rear_suspension};
   auto& lights = root.add_component<VehicleLights>();
   lights.set_headlight_color(t.headlight_color);
+  auto& puffs = root.add_component<ParticleSystem>();  // emits only what the tyre smoke hands it
+  puffs.max_particles = 256;
+  puffs.damping = 2;
   auto& smoke = root.add_component<TyreSmoke>();
   for (int i = 0; i < TyreSmoke::kMaterialSlots; ++i) smoke.set_color(i, t.smoke_color);
 

@@ -450,7 +450,7 @@ void VehicleController::pose_wheels(float hand, float abs_kmh) {
     o.set_position(bullet::from_bt(xf.getOrigin()));
     float camber = w.left ? -w.camber_angle : w.camber_angle;
     o.set_rotation(game_object().rotation() * Quat::euler(0, w.steer_angle, camber) * Quat::axis_angle({1, 0, 0}, w.spin));
-    if (smoke_fx && w.slip > 0.25f && w.grounded) smoke_fx->emit(contact, velocity * 0.2f, w.ground_material, w.slip);
+    if (smoke_fx && smoke_fx->slip_smoke && w.slip > 0.25f && w.grounded) smoke_fx->emit(contact, velocity * 0.2f, w.ground_material, w.slip);
   }
 }
 

@@ -24,6 +24,7 @@
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 #include "platform/core/world.h"
+#include "platform/render/render.h"
 #include "platform/vehicle/catalogue.h"
 
 namespace mw {
@@ -32,7 +33,6 @@ class VehicleController;
 class DrivingCamera;
 class MobileControls;
 class Rigidbody;
-class MeshRenderer;
 
 class VehicleWheel : public Component {
  public:
@@ -89,34 +89,31 @@ class VehicleLights : public Component {
   float blink_clock_ = 0;
 };
 
-// A smoke puff the renderer draws as a soft billboard.
-struct SmokeParticle {
-  Vec3 position;
-  Vec3 velocity;
-  float size = 0.3f;
-  float age = 0, lifetime = 1.6f;
-  Color color;
-};
-
+// Tyre smoke, in the colour of the ground-material slot a wheel stands on, as puffs of the
+// car's particle system (the one particle model the renderer draws). Two sources:
+//   - slipping tyres, whenever slip_smoke is on (handbrake turns, wheelspin, skids);
+//   - the effect switched on by code (set_particles_enabled): a steady plume from the driven
+//     wheels, standing or moving, as the smoke shop previews it.
 class TyreSmoke : public Component {
  public:
   static constexpr int kMaterialSlots = 4;
-  // Emits only while switched on and a tyre slips.
   bool enabled() const { return on_; }
   void set_particles_enabled(bool on) { on_ = on; }
+  bool slip_smoke = true;
   Color color(int slot) const;
   void set_color(int slot, Color c);
-  const std::vector<SmokeParticle>& particles() const { return particles_; }
-  std::size_t max_particles = 256;
+  // The puffs alive now (empty without a particle system on the car).
+  const std::vector<ParticleSystem::Particle>& particles() const;
+  ParticleSystem* system() const;
 
-  // Called by the controller each step: a puff per slipping wheel.
+  // A puff at a tyre's contact point; strength 0..1 makes it bigger.
   void emit(Vec3 at, Vec3 velocity, int material_slot, float strength);
+  // The plume while switched on.
   void fixed_update() override;
 
  private:
   bool on_ = false;
   std::array<Color, kMaterialSlots> colors_{};
-  std::vector<SmokeParticle> particles_;
   int emit_counter_ = 0;
 };
 

@@ -309,18 +309,39 @@ TEST(VehicleTuning, WheelsCamberSuspensionAndColours) {
   EXPECT_EQ(d.car->smoke()->color(0), Color::green());
 }
 
-TEST(VehicleEffects, SmokeOnlyWhenSwitchedOnAndSlipping) {
+// Slipping tyres smoke by themselves; switched on, the smoke also pours from a standing car's
+// driven wheels (the smoke shop's preview), in the slot's colour, through the car's particle
+// system that the renderer draws.
+TEST(VehicleEffects, TyreSmokeFromSlipAndSwitchedOnForAStandingCar) {
   Drive d;
-  d.seconds(5, 1);
-  EXPECT_TRUE(d.car->smoke()->particles().empty());
-  d.car->smoke()->set_particles_enabled(true);
   d.car->smoke()->set_color(0, Color::green());
-  d.seconds(1, 1);
+  d.seconds(5, 1);
   EXPECT_TRUE(d.car->smoke()->particles().empty()) << "straight-line driving does not slip";
   d.car->handbrake_input = 1;
   d.seconds(0.5f, 0, 1);
-  ASSERT_FALSE(d.car->smoke()->particles().empty());
+  ASSERT_FALSE(d.car->smoke()->particles().empty()) << "a handbrake turn smokes";
   EXPECT_EQ(d.car->smoke()->particles().front().color.g, 1.0f);
+  EXPECT_EQ(&d.car->smoke()->particles(), &d.car->game_object().get_component<ParticleSystem>()->particles());
+  d.seconds(5, 0, 0, 1);
+  EXPECT_TRUE(d.car->smoke()->particles().empty()) << "puffs fade away";
+
+  // A display car on its stage, as the smoke shop shows it.
+  auto& shown = spawn_vehicle(d.world, catalogue().vehicles[1], {20, 0, 0}, Quat::identity(), false, false, false);
+  shown.set_smoke_color(0, Color::red());
+  d.seconds(1, 0);
+  EXPECT_TRUE(shown.smoke()->particles().empty());
+  shown.smoke()->set_particles_enabled(true);
+  d.seconds(1, 0);
+  const auto& puffs = shown.smoke()->particles();
+  ASSERT_GT(puffs.size(), 20u);
+  for (const auto& p : puffs) {
+    EXPECT_EQ(p.color.r, 1.0f);
+    EXPECT_LT(p.position.z, 0.5f) << "from the rear-driven wheels";
+    EXPECT_LT(p.position.y, 2.5f);
+  }
+  shown.smoke()->set_particles_enabled(false);
+  d.seconds(2, 0);
+  EXPECT_TRUE(shown.smoke()->particles().empty());
 }
 
 TEST(VehicleEffects, LightsAndDashboardButtons) {
