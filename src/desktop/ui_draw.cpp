@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "desktop/minimap_draw.h"
 #include "platform/core/files.h"
 #include "platform/core/game_object.h"
 #include "platform/core/input.h"
@@ -98,36 +99,6 @@ void draw_image(ImDrawList* dl, const Image& img, ImVec2 a, ImVec2 b, float s) {
       break;
     }
   }
-}
-
-// A top-down map around the object tagged "Player": roads, solid objects and the player arrow.
-void draw_minimap(ImDrawList* dl, World& world, ImVec2 a, ImVec2 b, float s) {
-  dl->AddRectFilled(a, b, IM_COL32(230, 236, 240, 230), 20 * s);
-  GameObject* player = world.find_with_tag("Player");
-  Vec3 centre = player ? player->position() : Vec3{};
-  ImVec2 m((a.x + b.x) / 2, (a.y + b.y) / 2);
-  float ppm = (b.x - a.x) / 160.0f;  // 160 m across
-  dl->PushClipRect(a, b, true);
-  for (auto* mr : world.find_components<MeshRenderer>()) {
-    if (mr->material.pattern != "road") continue;
-    const GameObject& o = mr->game_object();
-    Vec3 p = o.position() - centre, f = o.forward(), r = o.right();
-    float hw = mr->size.x * 0.5f * ppm, hl = mr->size.z * 0.5f * ppm;
-    auto pt = [&](float x, float z) {
-      Vec3 q = p * ppm + r * x + f * z;
-      return ImVec2(m.x + q.x, m.y - q.z);
-    };
-    dl->AddQuadFilled(pt(-hw, -hl), pt(hw, -hl), pt(hw, hl), pt(-hw, hl), IM_COL32(70, 74, 82, 255));
-  }
-  if (player) {
-    Vec3 f = player->forward();
-    ImVec2 d(f.x, -f.z);
-    float k = 14 * s;
-    dl->AddTriangleFilled({m.x + d.x * k, m.y + d.y * k}, {m.x - d.x * k * 0.6f - d.y * k * 0.6f, m.y - d.y * k * 0.6f + d.x * k * 0.6f},
-                          {m.x - d.x * k * 0.6f + d.y * k * 0.6f, m.y - d.y * k * 0.6f - d.x * k * 0.6f}, IM_COL32(230, 40, 40, 255));
-  }
-  dl->PopClipRect();
-  dl->AddRect(a, b, IM_COL32(30, 30, 30, 200), 20 * s, 0, 3 * s);
 }
 
 }  // namespace
@@ -269,8 +240,8 @@ void UiDraw::draw(World& world, const Layout& layout, int window_w, int window_h
       ImVec2 a = P(r.x, r.y), b = P(r.x + r.w, r.y + r.h);
       bool pressed = reinterpret_cast<std::uint64_t>(o) == pressed_id_;
       auto* img = o->get_component<Image>();
-      if (img && img->sprite == "minimap") {
-        draw_minimap(dl, world, a, b, s);
+      if (auto* map = o->get_component<Minimap>()) {
+        draw_minimap(dl, map->view(), layout);
       } else if (img && img->sprite == "steering_wheel") {
         auto* w = o->get_component<SteeringWheelControl>();
         ImVec2 m((a.x + b.x) / 2, (a.y + b.y) / 2);

@@ -10,6 +10,7 @@
 #include "platform/core/files.h"
 #include "platform/core/game_object.h"
 #include "platform/core/input.h"
+#include "platform/minimap/minimap.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
 #include "platform/traffic/traffic_light.h"
@@ -246,8 +247,9 @@ void build(World& w, const TrackData& d, std::shared_ptr<const VehicleCatalogue>
   gt.font_size = 48;
   gt.color = {1, 0.95f, 0.6f, 1};
   tg.label = &gt;
-  auto& map = ui(w, canvas, "Minimap", {1, 0}, {-170, 170}, {280, 280});
-  map.add_component<Image>().sprite = "minimap";
+  auto& map = ui(w, canvas, "Minimap", {1, 0}, {-170, 170}, {280, 280}).add_component<Minimap>();
+  if (auto* car = reg.active_player_vehicle()) map.set_target(&car->game_object());
+  map.set_marker(&gate);
   build_dashboard(w, canvas);
   build_mobile_controls(w, canvas);
 
