@@ -59,6 +59,8 @@ void MobileControls::on_enable() {
   show_kind(VehicleRegistry::of(world()).control_kind());
 }
 
+void MobileControls::update() { VehicleRegistry::of(world()).follow_input(input()); }
+
 float DashboardInputs::speed_kmh() const {
   auto* v = VehicleRegistry::of(world()).active_player_vehicle();
   return v ? v->speed_kmh() : 0.0f;
@@ -100,6 +102,8 @@ void DashboardButton::perform() {
     case DashboardButtonType::ChangeCamera: break;
   }
 }
+
+void TouchDragSurface::update() { VehicleRegistry::of(world()).follow_input(input()); }
 
 void TouchDragSurface::on_drag(const DragEvent& e) {
   auto& reg = VehicleRegistry::of(world());

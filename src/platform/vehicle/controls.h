@@ -64,6 +64,8 @@ class MobileControls : public Component {
   // Shows the parts of the kind and hides the others.
   void show_kind(MobileControlKind kind);
   void on_enable() override;
+  // Keeps the registry's input mode following the device in use.
+  void update() override;
 };
 
 // The speed and engine read-out the HUD shows; reads the active player vehicle.
@@ -87,17 +89,24 @@ class DashboardButton : public Component {
   void on_create() override;
 };
 
+// A drag of a finger or of the mouse with its left button held. Screen pixels are those of
+// the game's 1920x1080 screen, origin top-left, y down (the reference layout every position
+// uses; the desktop scales the window to it), so a drag of 100 pixels is 100 whatever the
+// window's size.
 struct DragEvent {
-  Vec2 position;  // reference pixels
-  Vec2 delta;     // movement since the previous drag event
+  Vec2 position;  // screen pixels
+  Vec2 delta;     // screen pixels moved since the previous drag event
 };
 
-// A screen area whose drags orbit the driving camera. The game overrides the handlers.
+// A screen area whose drags orbit the driving camera; touches and mouse drags alike reach it.
+// The game overrides the handlers. It also keeps the registry's input mode following the
+// device in use, so a mouse drag counts as mobile touch input.
 class TouchDragSurface : public Component {
  public:
   bool pressing = false;
   virtual void on_drag(const DragEvent& e);
   virtual void on_end_drag(const DragEvent& e);
+  void update() override;
 };
 
 // Follows the player vehicle from behind; drags orbit it, and it swings back when let go.

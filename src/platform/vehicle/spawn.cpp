@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/core/game_object.h"
+#include "platform/core/input.h"
 #include "platform/core/log.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
@@ -25,6 +26,15 @@ T* lock_as(const std::weak_ptr<Component>& w) {
 VehicleRegistry& VehicleRegistry::of(World& world) {
   if (auto* r = world.service<VehicleRegistry>()) return *r;
   return world.add_service(std::make_shared<VehicleRegistry>());
+}
+
+void VehicleRegistry::follow_input(const InputState& in) {
+  bool keys = in.get_axis("Horizontal") != 0 || in.get_axis("Vertical") != 0 || in.get_key(Key::Space);
+  bool pointer = in.mouse_button_down(0);
+  for (const Touch& t : in.touches()) pointer = pointer || t.phase == TouchPhase::Began;
+  // Keys win a frame that has both: a click on a dashboard button does not take the car away.
+  if (keys) input_mode = InputMode::KeyboardAndController;
+  else if (pointer) input_mode = InputMode::Mobile;
 }
 
 VehicleController* VehicleRegistry::active_player_vehicle() const { return lock_as<VehicleController>(player_); }

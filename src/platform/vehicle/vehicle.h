@@ -31,6 +31,7 @@ namespace mw {
 
 class VehicleController;
 class DrivingCamera;
+class InputState;
 class MobileControls;
 class Rigidbody;
 
@@ -254,7 +255,11 @@ class VehicleRegistry {
   MobileControls* mobile_controls() const;
   void set_mobile_controls(MobileControls* m);
 
+  // Follows the device in use (see follow_input): mobile touch input once the screen is touched
+  // or the mouse presses on it (the desktop's stand-in for a finger, so mouse drags reach the
+  // drag surface), keyboard and controller once a key or stick drives. Code may set it too.
   InputMode input_mode = InputMode::KeyboardAndController;
+  void follow_input(const InputState& in);
   MobileControlKind control_kind() const { return kind_; }
   void set_mobile_control_kind(MobileControlKind k) { kind_ = k; }
 

@@ -406,19 +406,58 @@ TEST(VehicleControls, EachMobileKindMapsItsInputs) {
   }
 }
 
-TEST(VehicleControls, DragSurfaceOrbitsTheCameraOnlyInMobileMode) {
+// What the game's drag handler would see: the drags that pass the package's mode check.
+class DragRecorder : public TouchDragSurface {
+ public:
+  std::vector<Vec2> deltas;
+  void on_drag(const DragEvent& e) override {
+    if (VehicleRegistry::of(world()).input_mode != InputMode::Mobile) return;
+    deltas.push_back(e.delta);
+    TouchDragSurface::on_drag(e);
+  }
+};
+
+// On the desktop the mouse stands in for a finger: a press on the screen makes the input mode
+// mobile touch input, so mouse drags reach the drag surface (the garage camera turns with the
+// mouse); a driving key hands the mode back, and drags are ignored again.
+TEST(VehicleControls, MouseAndTouchDragTheSurfaceAndTheModeFollowsTheDevice) {
   Drive d;
   DrivingCamera& cam = create_driving_camera(d.world);
-  auto& surface = d.world.create_object("Drag").add_component<TouchDragSurface>();
+  auto& surface = d.world.create_object("Drag").add_component<DragRecorder>();
+  auto& reg = VehicleRegistry::of(d.world);
+  InputState& in = d.world.input();
+  auto frame = [&](auto&& set) {
+    in.begin_frame();
+    set();
+    d.world.step(Time::kFixedDeltaTime);
+  };
   surface.on_drag({{0, 0}, {100, 0}});
-  EXPECT_FALSE(surface.pressing);
+  EXPECT_FALSE(surface.pressing) << "keyboard mode: drags ignored";
   EXPECT_FLOAT_EQ(cam.orbit_yaw, 0);
-  VehicleRegistry::of(d.world).input_mode = InputMode::Mobile;
-  surface.on_drag({{0, 0}, {100, 0}});
+
+  frame([&] { in.set_mouse_button(0, true); });
+  EXPECT_EQ(reg.input_mode, InputMode::Mobile) << "a mouse press";
+  surface.on_drag({{500, 500}, {100, 0}});
   EXPECT_TRUE(surface.pressing);
-  EXPECT_GT(cam.orbit_yaw, 0);
+  EXPECT_NEAR(cam.orbit_yaw, 100 * cam.drag_sensitivity, 1e-4f) << "the driving camera takes the drag";
+  ASSERT_EQ(surface.deltas.size(), 1u);
+  EXPECT_EQ(surface.deltas[0], (Vec2{100, 0})) << "screen pixels as dragged";
   surface.on_end_drag({});
   EXPECT_FALSE(surface.pressing);
+
+  frame([&] { in.set_axis("Vertical", 1); });
+  EXPECT_EQ(reg.input_mode, InputMode::KeyboardAndController) << "a driving key";
+  frame([&] {
+    in.set_axis("Vertical", 0);
+    in.touches().push_back({1, {300, 300}, {}, TouchPhase::Began});
+  });
+  EXPECT_EQ(reg.input_mode, InputMode::Mobile) << "a touch";
+  frame([&] {
+    in.set_mouse_button(0, false);
+    in.set_key(Key::Space, true);
+    in.set_mouse_button(0, true);
+  });
+  EXPECT_EQ(reg.input_mode, InputMode::KeyboardAndController) << "keys win a frame with both";
   d.run.frames(5);
   EXPECT_LT(Vec3::distance(cam.game_object().position(), d.pos()), cam.distance + cam.height + 1);
 }
