@@ -10,7 +10,7 @@
 #include "platform/core/files.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
-#include "scenes/game_state.h"
+#include "scenes/startup.h"
 #include "scenes/test_track.h"
 #include "tools.h"
 
@@ -64,16 +64,14 @@ int main(int argc, char** argv) {
     // Before the stores are made: seeding a first record draws its upgrade tables.
     if (opts->seed) world.random().seed(*opts->seed);
     mw::log::info("app", "random seed " + std::to_string(world.random().current_seed()));
-    if (auto st = mw::create_game_state(world, MARROWIND_DATA_DIR); !st) {
+    mw::StartUp start;
+    start.data_dir = opts->designer_data.empty() ? MARROWIND_DATA_DIR : opts->designer_data;
+    // Until the menus are playable, the test track is what the game opens.
+    start.first_scene = opts->scene.empty() ? mw::kTestTrackScene : opts->scene;
+    if (auto st = mw::start_game(world, start); !st) {
       std::fprintf(stderr, "marrowind: %s\n", st.error().c_str());
       return 1;
     }
-    // Until the game's scenes exist, the test track is the game.
-    if (auto st = mw::register_test_track(world, MARROWIND_DATA_DIR); !st) {
-      std::fprintf(stderr, "marrowind: %s\n", st.error().c_str());
-      return 1;
-    }
-    world.load_scene_now(mw::kTestTrackScene);
 
     mw::ShellOptions so;
     so.width = opts->width;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/core/files.h"
 #include "stb_impl.h"
@@ -125,6 +126,33 @@ TEST(WindowTest, HeadlessScriptDrivesTheCarThroughTheGate) {
   EXPECT_NE(r.out.find("label GateLabel: Drive through the gate\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("label GateLabel: Gate passed\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("shown Gas: true\n"), std::string::npos) << r.out;
+}
+
+// A key, a touch on the gas pedal and a click on the engine button: the window and --headless
+// feed them to the same frame, so the same script prints the same speeds in both.
+TEST(WindowTest, KeyTouchAndClickReachTheGameTheSameWayInTheWindowAndHeadless) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  TempDir tmp;
+  const std::string& dir = tmp.path;
+  std::string s = write_script(dir,
+                               "key down Up\nwait 1s\nkey up Up\nprint label Speed\npress Gas\nwait 1s\nrelease Gas\n"
+                               "print label Speed\ntap EngineStartButton\nkey down Up\nwait 1s\nprint label Speed\n");
+  RunResult headless = run(game(dir) + " --headless --script " + s);
+  RunResult window = run("xvfb-run -a -s '-screen 0 1280x720x24' " + game(dir) + " --script " + s);
+  ASSERT_EQ(headless.rc, 0) << headless.out;
+  ASSERT_EQ(window.rc, 0) << window.out;
+  auto speeds = [](const std::string& out) {
+    std::vector<int> v;
+    for (std::size_t at = out.find("label Speed: "); at != std::string::npos; at = out.find("label Speed: ", at + 1))
+      v.push_back(std::atoi(out.c_str() + at + 13));
+    return v;
+  };
+  std::vector<int> h = speeds(headless.out), w = speeds(window.out);
+  ASSERT_EQ(h.size(), 3u) << headless.out;
+  EXPECT_EQ(w, h) << window.out;
+  EXPECT_GT(h[0], 5) << "the key drove";
+  EXPECT_GT(h[1], h[0] + 5) << "the touched pedal drove";
+  EXPECT_LE(h[2], h[1]) << "the clicked button stopped the engine, though Up is held";
 }
 
 TEST(WindowTest, ScriptNamingAMissingObjectFails) {

@@ -15,12 +15,6 @@ bool held(const TouchButton* b) { return b && b->pressed && b->is_active_and_ena
 float axis(const TouchButton* neg, const TouchButton* pos) { return (held(pos) ? 1.0f : 0.0f) - (held(neg) ? 1.0f : 0.0f); }
 }  // namespace
 
-void SteeringWheelControl::update() {
-  if (held) return;
-  float step = return_speed * time().unscaled_delta_time;
-  angle = angle > 0 ? std::max(0.0f, angle - step) : std::min(0.0f, angle + step);
-}
-
 ControlOutput MobileControls::read(const InputState& in, MobileControlKind kind) const {
   ControlOutput out;
   out.throttle = held(gas) ? 1.0f : 0.0f;
@@ -58,8 +52,6 @@ void MobileControls::on_enable() {
   VehicleRegistry::of(world()).set_mobile_controls(this);
   show_kind(VehicleRegistry::of(world()).control_kind());
 }
-
-void MobileControls::update() { VehicleRegistry::of(world()).follow_input(input()); }
 
 float DashboardInputs::speed_kmh() const {
   auto* v = VehicleRegistry::of(world()).active_player_vehicle();
@@ -102,8 +94,6 @@ void DashboardButton::perform() {
     case DashboardButtonType::ChangeCamera: break;
   }
 }
-
-void TouchDragSurface::update() { VehicleRegistry::of(world()).follow_input(input()); }
 
 void TouchDragSurface::on_drag(const DragEvent& e) {
   auto& reg = VehicleRegistry::of(world());

@@ -8,6 +8,7 @@
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
 #include "platform/vehicle/controls.h"
+#include "platform/vehicle/driving_input.h"
 #include "platform/vehicle/vehicle.h"
 
 namespace mw {
@@ -25,11 +26,12 @@ T* lock_as(const std::weak_ptr<Component>& w) {
 
 VehicleRegistry& VehicleRegistry::of(World& world) {
   if (auto* r = world.service<VehicleRegistry>()) return *r;
+  install_driving_input(world);
   return world.add_service(std::make_shared<VehicleRegistry>());
 }
 
 void VehicleRegistry::follow_input(const InputState& in) {
-  bool keys = in.get_axis("Horizontal") != 0 || in.get_axis("Vertical") != 0 || in.get_key(Key::Space);
+  bool keys = in.get_axis("Horizontal") != 0 || in.get_axis("Vertical") != 0 || in.get_button("Handbrake");
   bool pointer = in.mouse_button_down(0);
   for (const Touch& t : in.touches()) pointer = pointer || t.phase == TouchPhase::Began;
   // Keys win a frame that has both: a click on a dashboard button does not take the car away.

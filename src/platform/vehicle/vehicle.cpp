@@ -12,6 +12,7 @@
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
 #include "platform/vehicle/controls.h"
+#include "platform/vehicle/driving_input.h"
 
 namespace mw {
 
@@ -277,14 +278,11 @@ void VehicleController::read_player_input() {
     steer = out.steer;
     hand = out.handbrake;
   } else {
+    // Keys and pads reach the car only through the driving stage's axes and buttons.
     const InputState& in = input();
     throttle = in.get_axis("Vertical");
-    if (in.get_key(Key::Up) || in.get_key(Key::W)) throttle = 1;
-    if (in.get_key(Key::Down) || in.get_key(Key::S)) throttle = -1;
     steer = in.get_axis("Horizontal");
-    if (in.get_key(Key::Left) || in.get_key(Key::A)) steer = -1;
-    if (in.get_key(Key::Right) || in.get_key(Key::D)) steer = 1;
-    hand = in.get_key(Key::Space) ? 1.0f : 0.0f;
+    hand = in.get_button("Handbrake") ? 1.0f : 0.0f;
   }
   throttle_input = std::clamp(throttle, -1.0f, 1.0f);
   steer_input = std::clamp(steer, -1.0f, 1.0f);

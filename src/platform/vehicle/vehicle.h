@@ -255,9 +255,10 @@ class VehicleRegistry {
   MobileControls* mobile_controls() const;
   void set_mobile_controls(MobileControls* m);
 
-  // Follows the device in use (see follow_input): mobile touch input once the screen is touched
-  // or the mouse presses on it (the desktop's stand-in for a finger, so mouse drags reach the
-  // drag surface), keyboard and controller once a key or stick drives. Code may set it too.
+  // Follows the device in use (follow_input, run by the on-screen controls' input stage each
+  // frame): mobile touch input once the screen is touched or the mouse presses on it (the
+  // desktop's stand-in for a finger, so mouse drags reach the drag surface), keyboard and
+  // controller once a key or stick drives. Code may set it too.
   InputMode input_mode = InputMode::KeyboardAndController;
   void follow_input(const InputState& in);
   MobileControlKind control_kind() const { return kind_; }

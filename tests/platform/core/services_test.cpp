@@ -114,13 +114,19 @@ TEST(Application, OpensOnlyWebAddressesAndPassesThemWhole) {
 
 TEST(Input, KeysGoDownAndUpForOneFrameOnly) {
   mw::InputState in;
-  in.begin_frame();
   in.set_key(mw::Key::Escape, true);
   in.add_axis("Mouse ScrollWheel", 0.5f);
   EXPECT_TRUE(in.get_key_down(mw::kBackKey));
   EXPECT_TRUE(in.get_key(mw::kBackKey));
   EXPECT_FLOAT_EQ(in.get_axis("Mouse ScrollWheel"), 0.5f);
-  in.begin_frame();
+  in.set_button("Horn", true);
+  in.set_pad_button(mw::PadButton::A, true);
+  EXPECT_TRUE(in.get_button_down("Horn") && in.pad_button_down(mw::PadButton::A));
+  in.end_frame();
+  EXPECT_TRUE(in.get_button("Horn") && !in.get_button_down("Horn"));
+  EXPECT_TRUE(in.pad_button(mw::PadButton::A) && !in.pad_button_down(mw::PadButton::A));
+  in.set_button("Horn", false);
+  EXPECT_TRUE(in.get_button_up("Horn"));
   EXPECT_FALSE(in.get_key_down(mw::kBackKey)) << "held, but it went down last frame";
   EXPECT_TRUE(in.get_key(mw::kBackKey));
   EXPECT_FLOAT_EQ(in.get_axis("Mouse ScrollWheel"), 0.0f) << "scroll is per frame";
@@ -128,7 +134,7 @@ TEST(Input, KeysGoDownAndUpForOneFrameOnly) {
   EXPECT_TRUE(in.get_key_up(mw::kBackKey));
 
   in.touches().push_back({1, {10, 10}, {}, mw::TouchPhase::Ended});
-  in.begin_frame();
+  in.end_frame();
   EXPECT_TRUE(in.touches().empty()) << "ended touches are dropped at the next frame";
 }
 

@@ -427,7 +427,6 @@ TEST(VehicleControls, MouseAndTouchDragTheSurfaceAndTheModeFollowsTheDevice) {
   auto& reg = VehicleRegistry::of(d.world);
   InputState& in = d.world.input();
   auto frame = [&](auto&& set) {
-    in.begin_frame();
     set();
     d.world.step(Time::kFixedDeltaTime);
   };
@@ -445,10 +444,10 @@ TEST(VehicleControls, MouseAndTouchDragTheSurfaceAndTheModeFollowsTheDevice) {
   surface.on_end_drag({});
   EXPECT_FALSE(surface.pressing);
 
-  frame([&] { in.set_axis("Vertical", 1); });
+  frame([&] { in.set_key(Key::Up, true); });
   EXPECT_EQ(reg.input_mode, InputMode::KeyboardAndController) << "a driving key";
   frame([&] {
-    in.set_axis("Vertical", 0);
+    in.set_key(Key::Up, false);
     in.touches().push_back({1, {300, 300}, {}, TouchPhase::Began});
   });
   EXPECT_EQ(reg.input_mode, InputMode::Mobile) << "a touch";
