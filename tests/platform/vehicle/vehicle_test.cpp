@@ -380,6 +380,42 @@ TEST(VehicleEffects, LightsAndDashboardButtons) {
   EXPECT_TRUE(d.car->engine_running());
 }
 
+// The game's own dashboard button: the blinker click comes before the package's action, for
+// the headlight and indicator buttons only.
+class ClickingButton : public DashboardButton {
+ public:
+  static inline std::vector<DashboardButtonType> clicks;
+  void on_clicked() override {
+    if (type == DashboardButtonType::Headlights || type == DashboardButtonType::LeftIndicator ||
+        type == DashboardButtonType::RightIndicator)
+      clicks.push_back(type);
+    perform();
+  }
+};
+
+TEST(VehicleEffects, DashboardButtonsCanBeTheGamesOwnSubclass) {
+  Drive d;
+  auto& canvas = d.world.create_object("Canvas");
+  canvas.add_component<Canvas>();
+  build_dashboard<ClickingButton>(d.world, canvas);
+  auto click = [&](const char* name) { ASSERT_TRUE(d.world.find(name)->get_component<Button>()->click()); };
+  ClickingButton::clicks.clear();
+  click("LeftIndicatorButton");
+  click("HazardButton");
+  click("HeadlightsButton");
+  EXPECT_EQ(ClickingButton::clicks, (std::vector{DashboardButtonType::LeftIndicator, DashboardButtonType::Headlights}));
+  EXPECT_EQ(d.car->lights()->indicator(), IndicatorState::Hazard) << "the package's action still runs";
+  EXPECT_TRUE(d.car->lights()->low_beam());
+  // As a scene file may build it: the button component before the Button it listens to.
+  auto& b = d.world.create_object("RightIndicatorLate", &canvas);
+  b.add_component<ClickingButton>().type = DashboardButtonType::RightIndicator;
+  b.add_component<Button>();
+  d.run.frame();
+  ASSERT_TRUE(b.get_component<Button>()->click());
+  EXPECT_EQ(ClickingButton::clicks.back(), DashboardButtonType::RightIndicator);
+  EXPECT_EQ(d.car->lights()->indicator(), IndicatorState::Right);
+}
+
 TEST(VehicleControls, EachMobileKindMapsItsInputs) {
   World world;
   auto& canvas = world.create_object("Canvas");
