@@ -459,7 +459,11 @@ class DragRecorder : public TouchDragSurface {
 TEST(VehicleControls, MouseAndTouchDragTheSurfaceAndTheModeFollowsTheDevice) {
   Drive d;
   DrivingCamera& cam = create_driving_camera(d.world);
-  auto& surface = d.world.create_object("Drag").add_component<DragRecorder>();
+  auto& canvas = d.world.create_object("Canvas");
+  canvas.add_component<Canvas>();
+  auto& area = d.world.create_object("Drag", &canvas);
+  area.add_component<RectTransform>().stretch = true;
+  auto& surface = area.add_component<DragRecorder>();
   auto& reg = VehicleRegistry::of(d.world);
   InputState& in = d.world.input();
   auto frame = [&](auto&& set) {
@@ -470,14 +474,18 @@ TEST(VehicleControls, MouseAndTouchDragTheSurfaceAndTheModeFollowsTheDevice) {
   EXPECT_FALSE(surface.pressing) << "keyboard mode: drags ignored";
   EXPECT_FLOAT_EQ(cam.orbit_yaw, 0);
 
+  // The mouse through the frame's input, as the desktop fills it: over the surface, pressed,
+  // moved 100 pixels right and 20 up, let go.
+  frame([&] { in.set_pointer({500, 500}); });
   frame([&] { in.set_mouse_button(0, true); });
   EXPECT_EQ(reg.input_mode, InputMode::Mobile) << "a mouse press";
-  surface.on_drag({{500, 500}, {100, 0}});
+  EXPECT_TRUE(surface.deltas.empty());
+  frame([&] { in.set_pointer({600, 480}); });
   EXPECT_TRUE(surface.pressing);
-  EXPECT_NEAR(cam.orbit_yaw, 100 * cam.drag_sensitivity, 1e-4f) << "the driving camera takes the drag";
   ASSERT_EQ(surface.deltas.size(), 1u);
-  EXPECT_EQ(surface.deltas[0], (Vec2{100, 0})) << "screen pixels as dragged";
-  surface.on_end_drag({});
+  EXPECT_EQ(surface.deltas[0], (Vec2{100, -20})) << "screen pixels as dragged";
+  EXPECT_NEAR(cam.orbit_yaw, 100 * cam.drag_sensitivity, 1e-4f) << "the driving camera takes the drag";
+  frame([&] { in.set_mouse_button(0, false); });
   EXPECT_FALSE(surface.pressing);
 
   frame([&] { in.set_key(Key::Up, true); });
