@@ -54,7 +54,9 @@ class Minimap : public Component {
   Vec2 to_map(Vec3 world_point) const;
 
  private:
-  std::vector<std::array<Vec2, 4>> road_quads(Vec3 centre) const;
+  struct Frame;
+  Frame frame() const;
+  std::vector<std::array<Vec2, 4>> road_quads(const Frame& f) const;
   std::weak_ptr<GameObject> target_, marker_;
 };
 

@@ -280,7 +280,8 @@ class VehicleRegistry {
 
 // Builds a vehicle from a template at a pose; the three switches as named. With
 // register_as_player the new vehicle is activated and then becomes the active player vehicle
-// (and the active driving camera's target).
+// (and the active driving camera's target). With all three off it is a display vehicle that
+// stands on its stage (VehicleController::on_stage).
 VehicleController& spawn_vehicle(World& world, const VehicleTemplate& t, Vec3 position, Quat rotation,
                                  bool register_as_player, bool controllable, bool engine_running);
 // From the registry's catalogue; null when the index is outside it (logged).
