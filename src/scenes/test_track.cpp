@@ -8,6 +8,7 @@
 #include "platform/core/designer_data.h"
 #include "platform/core/game_object.h"
 #include "platform/core/input.h"
+#include "platform/minimap/minimap.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
 #include "platform/traffic/traffic_light.h"
@@ -226,7 +227,6 @@ void build(World& w, const TrackData& d, std::shared_ptr<const VehicleCatalogue>
   if (VehicleController* car = spawn_vehicle(w, d.vehicle, d.spawn, Quat{}, true, true, true)) {
     car->player_input = true;
     if (auto* l = car->lights()) l->set_low_beam(true);
-    if (auto* s = car->smoke()) s->set_particles_enabled(true);
   }
 
   // HUD.
@@ -244,8 +244,9 @@ void build(World& w, const TrackData& d, std::shared_ptr<const VehicleCatalogue>
   gt.font_size = 48;
   gt.color = {1, 0.95f, 0.6f, 1};
   tg.label = &gt;
-  auto& map = ui(w, canvas, "Minimap", {1, 0}, {-170, 170}, {280, 280});
-  map.add_component<Image>().sprite = "minimap";
+  auto& map = ui(w, canvas, "Minimap", {1, 0}, {-170, 170}, {280, 280}).add_component<Minimap>();
+  if (auto* car = reg.active_player_vehicle()) map.set_target(&car->game_object());
+  map.set_marker(&gate);
   build_dashboard(w, canvas);
   build_mobile_controls(w, canvas);
 
