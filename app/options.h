@@ -1,5 +1,7 @@
 #pragma once
 // Command-line options of the game binary.
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,8 @@ struct Options {
   bool version = false;
   bool headless = false;
   std::string data_dir;  // empty: the default data directory
+  std::string designer_data;  // --data: designer data and scene files; empty: the built-in folder
+  std::string scene;          // --scene: the scene to open; empty: the test track
   int frames = -1;       // stop after this many frames (-1: run until quit)
   std::string screenshot;  // write a PNG of the last frame here, then exit
   bool report = false;     // print frame-time statistics at exit
@@ -19,6 +23,7 @@ struct Options {
   int quality = -1;        // 0..5; -1: the stored or default level
   int width = 1280, height = 720;
   bool fullscreen = false;
+  std::optional<std::uint64_t> seed;  // fixes the world's random draws for one run
   std::vector<std::string> rest;  // a tool's sub-command and its arguments
 };
 

@@ -40,6 +40,19 @@ Result<std::unique_ptr<ScriptRunner>> load_script(World& world, const std::strin
   return std::make_unique<ScriptRunner>(world, std::move(*steps), path, std::move(host));
 }
 
+// A phone app is "resumed" when it comes back from the background; on the desktop that is the
+// window regaining focus (or being restored) after it was minimised.
+void watch_resume(const SDL_Event& e, World& world, bool& minimised) {
+  if (e.type != SDL_WINDOWEVENT) return;
+  if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+    minimised = true;
+  } else if (minimised && (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_RESTORED)) {
+    minimised = false;
+    log::info("shell", "resumed from the background");
+    world.notify_resumed();
+  }
+}
+
 void print_report(const FrameStats& stats, double startup) {
   std::printf("%s\n", stats.report().c_str());
   if (startup >= 0) std::printf("startup_ms=%.1f\n", startup * 1000.0);
@@ -119,6 +132,7 @@ struct Presenters {
   UiDraw ui;
   SdlInput input;
   AudioOut audio_out;
+  bool minimised = false;  // for telling a return from the background
 
   Status init(GlWindow& win) {
     if (auto st = renderer->init(); !st) return st;
@@ -131,12 +145,13 @@ struct Presenters {
 };
 
 // The events since the last frame into the world's input; false once the window is closed.
-bool poll_events(GlWindow& win, Presenters& p, InputState& in) {
+bool poll_events(World& world, GlWindow& win, Presenters& p, InputState& in) {
   bool open = true;
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     p.ui.process_event(e);
     if (e.type == SDL_QUIT) open = false;
+    watch_resume(e, world, p.minimised);
     if (e.type == SDL_KEYDOWN && !e.key.repeat &&
         (e.key.keysym.sym == SDLK_F11 || (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT))))
       win.toggle_fullscreen();
@@ -226,7 +241,7 @@ int run_window(World& world, Application& app, const ShellOptions& o) {
   double startup = -1, last = now_seconds();
   for (int frame = 0; o.frames < 0 || frame < o.frames; ++frame) {
     const double t0 = now_seconds();
-    if (!poll_events(win, p, world.input())) break;
+    if (!poll_events(world, win, p, world.input())) break;
     if (!script_before_frame(script.get())) {
       rc = 1;
       break;
@@ -235,7 +250,7 @@ int run_window(World& world, Application& app, const ShellOptions& o) {
     last = t0;
     if (o.frames >= 0 && frame == o.frames - 1 && !o.screenshot.empty()) pending_shot = o.screenshot;
     world.step(measured ? 1.0f / 60.0f : std::max(real_dt, 1e-4f));
-    p.audio_out.sync(audio());
+    p.audio_out.sync(audio(world));
     SDL_GL_SwapWindow(win.window());
     if (startup < 0) startup = now_seconds() - o.start_seconds;
     stats.add(now_seconds() - t0);

@@ -1,10 +1,53 @@
 #include "scenes/game_state.h"
 
+#include "platform/core/application.h"
+#include "platform/ui/widgets.h"
 #include "state/PlayerDataController.h"
 #include "state/PromoDataController.h"
 #include "state/designer_data.h"
 
 namespace mw {
+
+namespace {
+
+// Stays on screen for the first seconds of the run, above every other layer.
+class StorageNotice : public Component {
+ public:
+  double seconds_left = 20;
+  void update() override {
+    seconds_left -= time().unscaled_delta_time;
+    if (seconds_left <= 0) game_object().set_active(false);
+  }
+};
+
+// Why this run keeps no progress: the data directory cannot be used, or a save could not be read
+// and must not be replaced. Empty when all is well.
+std::string storage_problem() {
+  if (auto* app = Application::current(); app && !app->storage_problem().empty()) return app->storage_problem();
+  if (auto* p = PlayerDataController::Instance; p && !p->saves_held().empty()) return p->saves_held();
+  if (auto* p = PromoDataController::Instance; p && !p->saves_held().empty()) return p->saves_held();
+  return {};
+}
+
+void show_storage_notice(World& world, GameObject& root, const std::string& why) {
+  auto& layer = world.create_object("StorageNotice", &root);
+  layer.add_component<Canvas>().sort_order = 1000;
+  layer.add_component<StorageNotice>();
+  auto& panel = world.create_object("Panel", &layer);
+  auto& rt = panel.add_component<RectTransform>();
+  // Under the top labels, clear of the driving controls at the bottom.
+  rt.anchor = {0.5f, 0.0f};
+  rt.offset = {0, 190};
+  rt.size = {1500, 120};
+  panel.add_component<Image>().color = {0.45f, 0.08f, 0.06f, 0.85f};
+  auto& line = world.create_object("Text", &panel);
+  line.add_component<RectTransform>().stretch = true;
+  auto& text = line.add_component<Text>();
+  text.text = "Progress will not be kept: " + why;
+  text.font_size = 30;
+}
+
+}  // namespace
 
 Status create_game_state(World& world, const std::string& data_dir) {
   // Built hidden, so the stores' creation (which loads or seeds) runs only once their designer
@@ -30,6 +73,7 @@ Status create_game_state(World& world, const std::string& data_dir) {
   promo_store.add_component<PromoDataController>().defaultPlayerDataObject = &promo_defaults;
 
   root.set_active(true);
+  if (std::string why = storage_problem(); !why.empty()) show_storage_notice(world, root, why);
   return {};
 }
 
