@@ -85,8 +85,9 @@ TEST_F(Fixture, TemplatesAreInstantiatedWithOverridesAndRelativeReferences) {
   EXPECT_FALSE(l2->find_child("Lock")->active_self());
   auto* menu = world.find("Menus")->get_component<Menu>();
   EXPECT_EQ(menu->label->text, "2");
-  ASSERT_TRUE(ui.click("L2").ok());
-  ASSERT_TRUE(ui.click("L1").ok());
+  // The bindings, run by the buttons' own events (the pointer's path is tested with the UI).
+  EXPECT_TRUE(world.find("L2")->get_component<mw::Button>()->click());
+  EXPECT_TRUE(world.find("L1")->get_component<mw::Button>()->click());
   EXPECT_EQ(Menu::calls, (std::vector<std::string>{"onLevelClick(L2)", "onLevelClick(L1)"}));
 }
 
@@ -103,15 +104,16 @@ TEST_F(Fixture, BindingsPassTheirArgumentOrTheEventsValue) {
   mw::World world;
   (*file)->build(world);
   mw::UiDriver ui(world);
-  ASSERT_TRUE(ui.click("Touch").ok());
+  auto click = [&](const char* name) { return world.find(name)->get_component<mw::Button>()->click(); };
+  EXPECT_TRUE(click("Touch"));
   ASSERT_TRUE(ui.set_slider("Vol", 0.5f).ok());
-  ASSERT_TRUE(ui.click("Hint").ok());
+  EXPECT_TRUE(click("Hint"));
   EXPECT_EQ(Menu::calls, (std::vector<std::string>{"ChangeController(3)", "Volume(5)", "Show(hint)", "Close"}));
 
   // A control whose target went calls nothing (and touches no freed memory).
   Menu::calls.clear();
   world.destroy(*world.find("M")->get_component<Menu>());
-  ASSERT_TRUE(ui.click("Touch").ok());
+  EXPECT_TRUE(click("Touch"));
   EXPECT_TRUE(Menu::calls.empty());
 }
 

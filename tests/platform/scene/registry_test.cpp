@@ -3,7 +3,6 @@
 #include "platform/core/log.h"
 #include "platform/scene/registry.h"
 #include "platform/scene/scene_file.h"
-#include "platform/ui/ui_driver.h"
 #include "platform/ui/widgets.h"
 
 namespace {
@@ -104,9 +103,9 @@ TEST(SceneRegistry, ASmallSceneBuildsWithFieldsReferencesAndBindings) {
   EXPECT_EQ(g->items[0], roots[0]);
   EXPECT_EQ(g->items[2]->name(), "Go");
 
-  mw::UiDriver ui(world);
-  ASSERT_TRUE(ui.click("Go").ok());
-  ASSERT_TRUE(ui.click("Arm").ok());
+  // The bindings, run by the controls' own events (the pointer's path is tested with the UI).
+  EXPECT_TRUE(world.find("Go")->get_component<mw::Button>()->click());
+  EXPECT_TRUE(world.find("Arm")->get_component<mw::Toggle>()->click());
   EXPECT_EQ(g->calls, (std::vector<std::string>{"SelectMode(2)", "Pick(Go)", "SetArmed(true)"}));
 }
 
