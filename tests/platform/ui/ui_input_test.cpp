@@ -4,6 +4,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/headless.h"
+#include "platform/ui/script.h"
 #include "platform/ui/ui_driver.h"
 #include "platform/ui/ui_input.h"
 #include "platform/ui/widgets.h"
@@ -193,6 +194,17 @@ TEST_F(ScrollWorld, BarWheelAndDragMoveTheContentWithinBounds) {
   run.frame();
   EXPECT_FLOAT_EQ(content_top(), 100 - 600);
   EXPECT_FLOAT_EQ(bar->value(), 0);
+}
+
+TEST_F(ScrollWorld, AScriptScrollsTheListWithTheWheel) {
+  auto steps = parse_script("scroll Levels -2\nwait 1");
+  ASSERT_TRUE(steps.ok());
+  ScriptRunner script(world, *steps, "s.txt", {});
+  while (!script.finished()) {
+    ASSERT_TRUE(script.before_frame().ok());
+    run.frame();
+  }
+  EXPECT_FLOAT_EQ(content_top(), 100 - 2 * view->scroll_sensitivity);
 }
 
 TEST_F(ScrollWorld, ContentPositionSetFromOutsideIsKeptInBoundsAndShownOnTheBar) {
