@@ -1,5 +1,6 @@
 #include "state/PromoDataController.h"
 
+#include "monetisation/AnalyticsScript.h"
 #include "platform/core/application.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
@@ -84,5 +85,5 @@ void PromoClickController::PromoteGame() {
     }
   }
   refreshPromoData();
-  if (promo_analytics::post) promo_analytics::post("PromoClicked", {});
+  if (AnalyticsScript::instance) AnalyticsScript::instance->AddEvent("PromoClicked", {});
 }

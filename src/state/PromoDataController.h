@@ -1,8 +1,6 @@
 #pragma once
 // The promotion data: which of the maker's other games the menu icon advertises, and which the
 // player has tapped. Kept in its own file beside the save file.
-#include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -35,12 +33,6 @@ class PromoDataController : public mw::Component {
  private:
   save_file::RecordFile<PromoDataSrialized> file_{"promotion file"};
 };
-
-// Where the promotion icon posts its analytics event; the analytics component sets it.
-namespace promo_analytics {
-using AddEvent = std::function<void(const std::string& EventName, const std::map<std::string, std::string>&)>;
-inline AddEvent post;
-}  // namespace promo_analytics
 
 namespace mw {
 class Image;

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "monetisation/AnalyticsScript.h"
+#include "platform/analytics/analytics.h"
 #include "platform/core/application.h"
 #include "platform/core/files.h"
 #include "platform/core/log.h"
@@ -307,20 +309,22 @@ TEST_F(PromoIconTest, ATapMarksEveryEntryWithTheIdSavesOpensAndPosts) {
     opened.push_back(u);
     return mw::Status{};
   });
-  std::vector<std::string> events;
-  promo_analytics::post = [&](const std::string& name, const std::map<std::string, std::string>&) { events.push_back(name); };
+  auto recorder = std::make_shared<mw::analytics::Recorder>();
+  world.add_service<mw::analytics::AnalyticsService>(recorder);
+  world.create_object("analytics").add_component<AnalyticsScript>();
   auto& s = promo_store();
   auto& c = icon(s);
   ASSERT_EQ(c.promo.Id, 3);
   c.PromoteGame();
-  promo_analytics::post = nullptr;
   for (auto& e : s.playerData.PromoListList) EXPECT_TRUE(e.isPromoClicked);
   auto onfile = nrbf::decode_promo(mw::files::read(s.path()).value());
   ASSERT_TRUE(onfile.ok());
   for (auto& e : onfile.value().PromoListList) EXPECT_TRUE(e.isPromoClicked);
   EXPECT_EQ(opened.size(), 1u);
   EXPECT_FALSE(image->game_object().active_self());  // nothing left to show
-  EXPECT_EQ(events, std::vector<std::string>{"PromoClicked"});
+  using Event = mw::analytics::Recorder::Event;
+  const std::vector<Event> want{{"PromoClicked", {}}};
+  EXPECT_EQ(recorder->events, want) << "through AnalyticsScript, with no parameters";
 }
 
 TEST(DesignerData, BadFilesNameTheFieldAndWhatWasExpected) {

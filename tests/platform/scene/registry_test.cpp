@@ -3,9 +3,20 @@
 #include "platform/core/log.h"
 #include "platform/scene/registry.h"
 #include "platform/scene/scene_file.h"
+#include "platform/ui/ui_driver.h"
 #include "platform/ui/widgets.h"
 
 namespace {
+
+// Presses a control directly: these tests are about what a binding calls, not about pointer
+// input (which needs a canvas and a frame; see the UI input tests).
+[[maybe_unused]] bool press(mw::World& world, const std::string& name) {
+  mw::GameObject* o = world.find(name);
+  if (!o) return false;
+  if (auto* b = o->get_component<mw::Button>()) return b->click();
+  if (auto* t = o->get_component<mw::Toggle>()) return t->click();
+  return false;
+}
 
 using mw::ComponentRegistry;
 using mw::SceneFile;
@@ -103,9 +114,9 @@ TEST(SceneRegistry, ASmallSceneBuildsWithFieldsReferencesAndBindings) {
   EXPECT_EQ(g->items[0], roots[0]);
   EXPECT_EQ(g->items[2]->name(), "Go");
 
-  // The bindings, run by the controls' own events (the pointer's path is tested with the UI).
-  EXPECT_TRUE(world.find("Go")->get_component<mw::Button>()->click());
-  EXPECT_TRUE(world.find("Arm")->get_component<mw::Toggle>()->click());
+  mw::UiDriver ui(world);
+  ASSERT_TRUE(press(world, "Go"));
+  ASSERT_TRUE(press(world, "Arm"));
   EXPECT_EQ(g->calls, (std::vector<std::string>{"SelectMode(2)", "Pick(Go)", "SetArmed(true)"}));
 }
 
