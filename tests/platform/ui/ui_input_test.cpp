@@ -105,6 +105,28 @@ TEST_F(UiWorld, ReleaseOverThePressedButtonClicksAndTheTopmostControlTakesThePre
   EXPECT_EQ(top_clicks, 1);
 }
 
+TEST_F(UiWorld, AControlDestroyedOrHiddenWhilePressedIsLetGo) {
+  for (bool destroy : {true, false}) {
+    auto& o = rect("Buy", {0, 0, 300, 300});
+    int clicks = 0;
+    o.add_component<Button>().on_click.add_listener([&] { ++clicks; });
+    touch(1, {100, 100}, TouchPhase::Began);
+    run.frame();
+    ASSERT_EQ(UiInput::of(world).pressed(), &o);
+    if (destroy) o.destroy();
+    else o.set_active(false);
+    run.frame();  // freed at the end of this frame when destroyed
+    touch(1, {100, 100}, TouchPhase::Ended);
+    run.frame();
+    EXPECT_EQ(UiInput::of(world).pressed(), nullptr);
+    if (!destroy) {
+      EXPECT_EQ(clicks, 0);
+      o.destroy();
+    }
+    run.frame();
+  }
+}
+
 TEST_F(UiWorld, SliderFollowsThePressedPointer) {
   auto& o = rect("Volume", {100, 0, 400, 60});
   auto& s = o.add_component<Slider>();
