@@ -234,6 +234,8 @@ void draw_item(World& world, const UiCanvasPaint& paint, const UiItem& it, const
   auto* img = o.get_component<Image>();
   draw_picture(x, world, o, img);
   if (auto* btn = o.get_component<Button>()) draw_button(x, *btn, img != nullptr, &o == pressed);
+  if (auto* pedal = o.get_component<TouchButton>(); pedal && pedal->pressed)
+    x.dl->AddRectFilled(x.a, x.b, IM_COL32(0, 0, 0, 70), 16 * x.s);  // held down
   if (auto* tg = o.get_component<Toggle>()) draw_toggle(x, *tg);
   if (auto* sl = o.get_component<Slider>()) draw_slider(x, *sl);
   if (auto* sb = o.get_component<Scrollbar>()) draw_scrollbar(x, *sb);
