@@ -65,7 +65,7 @@ struct ScriptWorld : ::testing::Test {
     b.add_component<RectTransform>();
     b.add_component<Button>().on_click.add_listener([this] { ++clicks; });
     auto& l = world.create_object("Title", &canvas);
-    l.add_component<RectTransform>();
+    l.add_component<RectTransform>().offset = {0, -300};  // above the button, not over it
     l.add_component<Text>().text = "Hello";
     auto& s = world.create_object("Volume", &canvas);
     auto& rt = s.add_component<RectTransform>();

@@ -127,6 +127,31 @@ TEST_F(UiWorld, AControlDestroyedOrHiddenWhilePressedIsLetGo) {
   }
 }
 
+TEST_F(UiWorld, APressOnALabelGoesToItsButtonAndABackdropKeepsItFromWhatIsUnder) {
+  auto& play = rect("Play", {0, 0, 400, 200});
+  int clicks = 0;
+  play.add_component<Button>().on_click.add_listener([&] { ++clicks; });
+  rect("Label", {50, 50, 300, 100}, &play).add_component<Text>().text = "Play";
+  auto click_at = [&](Vec2 p) {
+    mouse(p, true);
+    mouse(p, false);
+    run.frame();
+  };
+  click_at({200, 100});  // on the label
+  EXPECT_EQ(clicks, 1);
+
+  auto& backdrop = rect("Backdrop", {0, 0, 1920, 1080});
+  auto& img = backdrop.add_component<Image>();
+  click_at({200, 100});
+  EXPECT_EQ(clicks, 1) << "the pop-up's backdrop takes the press";
+  auto covered = UiDriver(world).click("Play");
+  ASSERT_FALSE(covered.ok());
+  EXPECT_NE(covered.error().find("covered by \"Backdrop\""), std::string::npos) << covered.error();
+  img.raycast_target = false;  // a picture that lets presses through
+  click_at({200, 100});
+  EXPECT_EQ(clicks, 2);
+}
+
 TEST_F(UiWorld, SliderFollowsThePressedPointer) {
   auto& o = rect("Volume", {100, 0, 400, 60});
   auto& s = o.add_component<Slider>();
