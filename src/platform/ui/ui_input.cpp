@@ -107,18 +107,22 @@ UiInput::Pointer UiInput::pick(const InputState& in) const {
 }
 
 void UiInput::follow(GameObject& target, Vec2 pos) {
-  if (auto* sr = target.get_component_in_parent<ScrollRect>();
-      sr && sr->is_active_and_enabled() && (dragging_ || Vec2::distance(pos, press_pos_) > kDragThreshold)) {
+  auto* s = target.get_component<Slider>();
+  auto* sb = target.get_component<Scrollbar>();
+  auto* cp = target.get_component<ColorPicker>();
+  // Controls that follow the pointer keep their drags; a press elsewhere in a scroll view
+  // that moves far enough drags the view.
+  if (auto* sr = target.get_component_in_parent<ScrollRect>(); !s && !sb && !cp && sr && sr->is_active_and_enabled() &&
+                                                                (dragging_ || Vec2::distance(pos, press_pos_) > kDragThreshold)) {
     dragging_ = true;
     sr->scroll_by(pos - last_pos_);
     return;
   }
   Rect r = target.get_component<RectTransform>()->screen_rect();
   float tx = clamp01((pos.x - r.x) / std::max(r.w, 1.0f)), ty = clamp01((pos.y - r.y) / std::max(r.h, 1.0f));
-  if (auto* s = target.get_component<Slider>(); s && s->interactable)
-    s->set_value(s->min_value() + tx * (s->max_value() - s->min_value()));
-  if (auto* sb = target.get_component<Scrollbar>()) sb->set_value(sb->vertical ? 1 - ty : tx);
-  if (auto* cp = target.get_component<ColorPicker>()) cp->set_color(picked_colour(tx, ty));
+  if (s && s->interactable) s->set_value(s->min_value() + tx * (s->max_value() - s->min_value()));
+  if (sb) sb->set_value(sb->vertical ? 1 - ty : tx);
+  if (cp) cp->set_color(picked_colour(tx, ty));
 }
 
 void UiInput::release(GameObject& target, Vec2 pos) {

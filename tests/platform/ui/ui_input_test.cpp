@@ -243,6 +243,17 @@ TEST_F(ScrollWorld, BarWheelAndDragMoveTheContentWithinBounds) {
   EXPECT_FLOAT_EQ(bar->value(), 0);
 }
 
+TEST_F(ScrollWorld, ASliderInTheListKeepsItsDrag) {
+  auto& o = rect("Volume", {100, 100, 300, 90}, content->game_object().find_child("Level1"));
+  auto& s = o.add_component<Slider>();
+  touch(2, {250, 145}, TouchPhase::Began);
+  run.frame();
+  touch(2, {400, 345}, TouchPhase::Moved);  // right and down, past the drag threshold
+  run.frame();
+  EXPECT_FLOAT_EQ(s.value(), 1);
+  EXPECT_FLOAT_EQ(content_top(), 100) << "the list stays";
+}
+
 TEST_F(ScrollWorld, AScriptScrollsTheListWithTheWheel) {
   auto steps = parse_script("scroll Levels -2\nwait 1");
   ASSERT_TRUE(steps.ok());
