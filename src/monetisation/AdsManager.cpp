@@ -41,6 +41,8 @@ void AdsManager::on_enable() {
   OnUserEarnedRewardEvent.add_listener([this, weak] {
     if (auto self = weak.lock(); self && !self->destroyed()) OnUserEarnedReward();
   });
+  // The window coming back after being minimised is the application's resume.
+  world().on_application_resumed.add(*this, [this] { OnApplicationPause(false); });
 }
 
 void AdsManager::on_destroy() {

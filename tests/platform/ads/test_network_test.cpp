@@ -60,10 +60,9 @@ struct NetworkTest : ::testing::Test {
   std::shared_ptr<TestAdNetwork> net;
   void make(TestNetworkSettings s = instant()) {
     net = std::make_shared<TestAdNetwork>(std::move(s), world.executor());
-    world.create_object("input").add_component<TestAdNetworkInput>().network = net;
+    TestAdNetworkInput::install(world, net);
   }
   void click(Vec2 p) {
-    world.input().begin_frame();
     world.input().set_pointer(p);
     world.input().set_mouse_button(0, true);
     world.step(run.frame_time());
