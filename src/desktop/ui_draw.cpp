@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "desktop/ad_draw.h"
 #include "desktop/ui_model_draw.h"
 #include "platform/core/files.h"
 
@@ -53,8 +54,10 @@ void UiDraw::draw(World& world, const Layout& layout, int window_w, int window_h
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplSDL2_NewFrame();
   ImGui::NewFrame();
-  draw_ui_model(world, {ImGui::GetForegroundDrawList(), static_cast<ImFont*>(font_), layout, static_cast<float>(window_w),
-                        static_cast<float>(window_h)});
+  const UiCanvasPaint paint{ImGui::GetForegroundDrawList(), static_cast<ImFont*>(font_), layout,
+                            static_cast<float>(window_w), static_cast<float>(window_h)};
+  draw_ui_model(world, paint);
+  draw_ads(world, paint);
   ImGui::Render();
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }

@@ -23,7 +23,7 @@ std::string amount_text(double v) {
 
 void AdsManager::on_create() {
   testMode = adMode == AdMode::TestMode;
-  game_object().dont_destroy_on_load();
+  if (!game_object().kept_on_load()) game_object().dont_destroy_on_load();  // its root may keep it already
   if (instance && instance != this) {
     game_object().destroy();  // the first manager keeps serving
     return;
@@ -96,7 +96,7 @@ void AdsManager::HandleInitCompleteAction(const mw::ads::InitializationStatus& i
   })();
 }
 
-void AdsManager::HandleMediationTestSuiteDismissed(const void*, const void*) {
+void AdsManager::HandleMediationTestSuiteDismissed() {
   say("HandleMediationTestSuiteDismissed event received");
 }
 

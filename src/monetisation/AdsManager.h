@@ -56,7 +56,8 @@ class AdsManager : public mw::Component, public AdsManagerModes {
   void OpenAdInspector();
   void OnUserEarnedReward();
   void HandleInitCompleteAction(const mw::ads::InitializationStatus& initstatus);
-  void HandleMediationTestSuiteDismissed(const void* sender = nullptr, const void* args = nullptr);
+  // The mediation test suite's dismissal (sender and arguments carry nothing the game reads).
+  void HandleMediationTestSuiteDismissed();
   mw::ads::AdRequest CreateAdRequest() const;
   // The application went to the background (true) or came back (false).
   void OnApplicationPause(bool pauseStatus);

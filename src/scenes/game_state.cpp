@@ -1,6 +1,7 @@
 #include "scenes/game_state.h"
 
 #include "monetisation/AdsManager.h"
+#include "monetisation/AdsTestKeys.h"
 #include "monetisation/AnalyticsScript.h"
 #include "platform/ads/test_network.h"
 #include "platform/analytics/analytics.h"
@@ -81,6 +82,7 @@ void create_monetisation(World& world, GameObject& root, const GameSettings& s) 
   m.appOpenAdUnitId = s.appOpenAdUnitId;
   m.testDeviceId = s.testDeviceId;
   m.adRequestKeyword = s.requestKeyword;
+  if (s.adMode == AdsManager::AdMode::TestMode) m.game_object().add_component<AdsTestKeys>();
   world.create_object("AnalyticsScript", &root).add_component<AnalyticsScript>();
 }
 

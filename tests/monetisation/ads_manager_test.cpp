@@ -279,7 +279,7 @@ TEST_F(AdsFixture, ResumingShowsALoadedAppOpenAdOnceThenDestroysIt) {
   m.OnApplicationPause(true);  // going to the background shows nothing
   settle();
   EXPECT_FALSE(net->screen().full);
-  m.OnApplicationPause(false);
+  world.notify_resumed();  // the window back from being minimised
   settle();
   ASSERT_TRUE(net->screen().full);
   EXPECT_EQ(net->screen().full->format, Format::AppOpen);
@@ -294,7 +294,7 @@ TEST_F(AdsFixture, ResumingShowsALoadedAppOpenAdOnceThenDestroysIt) {
   EXPECT_EQ(m.appOpenAd, nullptr);
   EXPECT_EQ(shown->state(), ads::AdState::Destroyed);
   lines.clear();
-  m.OnApplicationPause(false);
+  world.notify_resumed();
   settle();
   EXPECT_TRUE(lines.empty()) << "at most once, no reload";
 }

@@ -284,7 +284,7 @@ void TestAdNetwork::update(InputState& input, float unscaled_dt) {
     fire(earned, [reward](const AdEvents& ev) {
       if (ev.earned_reward) ev.earned_reward(reward);
     });
-  if (input.mouse_button_down(0) && press(input.pointer())) input.set_mouse_button(0, false);
+  if (input.mouse_button_down(0) && press(input.pointer())) input.consume_mouse_press(0);
   for (Touch& t : input.touches())
     if (t.phase == TouchPhase::Began && press(t.position)) t.phase = TouchPhase::Canceled;
 }
