@@ -92,4 +92,9 @@ std::string path_of(const std::string& dir, const std::string& file_name) {
   return "." + file_name;
 }
 
+std::string data_directory() {
+  if (auto* app = mw::Application::current()) return app->persistent_data_path();
+  return ".";
+}
+
 }  // namespace save_file

@@ -53,4 +53,7 @@ mw::Result<std::string> move_aside(const std::string& path);
 // the file name, which carries its own leading separator.
 std::string path_of(const std::string& dir, const std::string& file_name);
 
+// The application's private data directory, or "." without an application.
+std::string data_directory();
+
 }  // namespace save_file
