@@ -180,7 +180,11 @@ void AdsManager::ShowRewardedAd() {
 // order they were added, and the list is emptied.
 void AdsManager::OnUserEarnedReward() {
   if (std::this_thread::get_id() != main_thread_) {
-    if (sdk()) on_main<>([this] { OnUserEarnedReward(); })();
+    // Called straight from the SDK's thread (a designer binding): try again on the main thread.
+    std::weak_ptr<mw::Component> weak = weak_from_this();
+    world().executor().post([this, weak] {
+      if (auto self = weak.lock(); self && !self->destroyed()) OnUserEarnedReward();
+    });
     return;
   }
   rewardedSuccess.run_and_clear();
