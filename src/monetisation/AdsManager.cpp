@@ -198,29 +198,34 @@ void AdsManager::RequestAndLoadRewardedInterstitialAd() {
   if (!net) return;
   using Ad = std::shared_ptr<mw::ads::Ad>;
   using Err = std::optional<mw::ads::AdError>;
-  net->load_rewarded_interstitial(androidRewardInterstitialId, CreateAdRequest(), on_main<Ad, Err>([this](const Ad& ad, const Err& error) {
+  auto loaded = [this](const Ad& ad, const Err& error) {
     if (error || !ad) {
       say("RewardedInterstitialAd load failed, error: " + (error ? error->message : std::string()));
       return;
     }
     rewardedInterstitialAd = ad;
     say("RewardedInterstitialAd loaded.");
-    // Drops the advert only if it is still the current one (a newer load keeps its own).
-    auto drop = [this, weak_ad = std::weak_ptr<mw::ads::Ad>(ad)] {
-      if (rewardedInterstitialAd == weak_ad.lock()) rewardedInterstitialAd.reset();
-    };
-    mw::ads::AdEvents ev;
-    ev.opening = on_main<>([] { say("Rewarded Interstitial presented."); });
-    ev.closed = on_main<>([drop] {
-      say("Rewarded Interstitial dismissed.");
-      drop();
-    });
-    ev.failed_to_show = on_main<mw::ads::AdError>([drop](const mw::ads::AdError&) {
-      say("Rewarded Interstitial failed to present.");
-      drop();
-    });
-    ad->set_events(std::move(ev));
-  }));
+    subscribe_rewarded_interstitial(ad);
+  };
+  net->load_rewarded_interstitial(androidRewardInterstitialId, CreateAdRequest(), on_main<Ad, Err>(loaded));
+}
+
+void AdsManager::subscribe_rewarded_interstitial(const std::shared_ptr<mw::ads::Ad>& ad) {
+  // Drops the advert only if it is still the current one (a newer load keeps its own).
+  auto drop = [this, weak_ad = std::weak_ptr<mw::ads::Ad>(ad)] {
+    if (rewardedInterstitialAd == weak_ad.lock()) rewardedInterstitialAd.reset();
+  };
+  mw::ads::AdEvents ev;
+  ev.opening = on_main<>([] { say("Rewarded Interstitial presented."); });
+  ev.closed = on_main<>([drop] {
+    say("Rewarded Interstitial dismissed.");
+    drop();
+  });
+  ev.failed_to_show = on_main<mw::ads::AdError>([drop](const mw::ads::AdError&) {
+    say("Rewarded Interstitial failed to present.");
+    drop();
+  });
+  ad->set_events(std::move(ev));
 }
 
 // Its reward is only logged: it grants nothing and leaves rewardedSuccess alone.
@@ -230,7 +235,8 @@ void AdsManager::ShowRewardedInterstitialAd() {
     return;
   }
   auto ev = rewardedInterstitialAd->events();
-  ev.earned_reward = on_main<mw::ads::Reward>([](const mw::ads::Reward& r) { say("User Rewarded: " + amount_text(r.amount)); });
+  ev.earned_reward =
+      on_main<mw::ads::Reward>([](const mw::ads::Reward& r) { say("User Rewarded: " + amount_text(r.amount)); });
   rewardedInterstitialAd->set_events(std::move(ev));
   rewardedInterstitialAd->show();
 }
@@ -243,15 +249,15 @@ void AdsManager::RequestAndLoadAppOpenAd() {
   if (!net) return;
   using Ad = std::shared_ptr<mw::ads::Ad>;
   using Err = std::optional<mw::ads::AdError>;
-  net->load_app_open(appOpenAdUnitId, mw::ads::ScreenOrientation::Portrait, CreateAdRequest(),
-                     on_main<Ad, Err>([this](const Ad& ad, const Err& error) {
-                       if (error || !ad) {
-                         say("AppOpenAd load failed, error: " + (error ? error->message : std::string()));
-                         return;
-                       }
-                       say("AppOpenAd loaded. Please background the app and return.");
-                       appOpenAd = ad;
-                     }));
+  auto loaded = [this](const Ad& ad, const Err& error) {
+    if (error || !ad) {
+      say("AppOpenAd load failed, error: " + (error ? error->message : std::string()));
+      return;
+    }
+    say("AppOpenAd loaded. Please background the app and return.");
+    appOpenAd = ad;
+  };
+  net->load_app_open(appOpenAdUnitId, mw::ads::ScreenOrientation::Portrait, CreateAdRequest(), on_main<Ad, Err>(loaded));
 }
 
 // Shown at most once, then destroyed; no reload.

@@ -69,6 +69,7 @@ class AdsManager : public mw::Component, public AdsManagerModes {
   template <typename... Args, typename F>
   std::function<void(const Args&...)> on_main(F work);
   mw::ads::AdEvents relays(bool rewarded);
+  void subscribe_rewarded_interstitial(const std::shared_ptr<mw::ads::Ad>& ad);
   void subscribe_app_open(const std::shared_ptr<mw::ads::Ad>& ad);
 
   mw::ads::AdNetwork* network_ = nullptr;
