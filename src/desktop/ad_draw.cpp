@@ -62,7 +62,7 @@ void draw_full_screen(const Painter& d, const ads::AdScreen& a) {
   if (!f.rewarded)
     line = f.format == ads::Format::AppOpen ? "Welcome back! Close the ad to return to the game." : "Close the ad to go on.";
   else if (f.reward_earned)
-    line = "Reward earned. Close the ad to collect it.";
+    line = "Reward earned! Close the ad to go on.";
   else
     line = "Reward in " + std::to_string(static_cast<int>(std::ceil(f.seconds_left))) + " s (closing now gives nothing)";
   d.text(960, 560, line, 40, IM_COL32(255, 230, 120, 255));
