@@ -78,6 +78,9 @@ class InputState {
   bool mouse_button(int b) const { return b >= 0 && b < 3 && mouse_[static_cast<std::size_t>(b)]; }
   bool mouse_button_down(int b) const { return b >= 0 && b < 3 && mouse_down_[static_cast<std::size_t>(b)]; }
   bool mouse_button_up(int b) const { return b >= 0 && b < 3 && mouse_up_[static_cast<std::size_t>(b)]; }
+  // Takes this frame's press of a button out of the input, for a stage that used it (an advert
+  // over the UI): later stages see the button neither go down nor held, nor its release.
+  void consume_mouse_press(int b);
 
   std::vector<Touch>& touches() { return touches_; }
   const std::vector<Touch>& touches() const { return touches_; }
