@@ -144,6 +144,8 @@ const SceneJson& SceneParser::read_document(std::string_view text, const std::st
     docs_.push_back(SceneJson::parse(text.begin(), text.end()));
   } catch (const SceneJson::parse_error& e) {
     fail("not valid JSON (at byte " + std::to_string(e.byte) + ")");
+  } catch (const SceneJson::exception&) {
+    fail("not valid JSON (a number out of range)");
   }
   charge(text.size());
   if (!docs_.back().is_object()) fail("expected an object with \"objects\"", docs_.back());
