@@ -1,5 +1,7 @@
 #pragma once
 // Command-line options of the game binary.
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,10 +19,11 @@ struct Options {
   int frames = -1;       // stop after this many frames (-1: run until quit)
   std::string screenshot;  // write a PNG of the last frame here, then exit
   bool report = false;     // print frame-time statistics at exit
-  std::string script;      // a file of timed input steps (see src/desktop/script.h)
+  std::string script;      // a file of timed input steps (see src/platform/ui/script.h)
   int quality = -1;        // 0..5; -1: the stored or default level
   int width = 1280, height = 720;
   bool fullscreen = false;
+  std::optional<std::uint64_t> seed;  // fixes the world's random draws for one run
   std::vector<std::string> rest;  // a tool's sub-command and its arguments
 };
 

@@ -1,8 +1,6 @@
 #pragma once
 // The promotion data: which of the maker's other games the menu icon advertises, and which the
 // player has tapped. Kept in its own file beside the save file.
-#include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -10,6 +8,7 @@
 #include "platform/core/game_object.h"
 #include "state/designer_data.h"
 #include "state/records.h"
+#include "state/save_file.h"
 
 class PromoDataController : public mw::Component {
  public:
@@ -28,17 +27,12 @@ class PromoDataController : public mw::Component {
   void Save();
 
   std::string path() const;
-  const std::string& last_save_error() const { return last_save_error_; }
+  const std::string& last_save_error() const { return file_.last_save_error(); }
+  const std::string& saves_held() const { return file_.saves_held(); }
 
  private:
-  std::string last_save_error_;
+  save_file::RecordFile<PromoDataSrialized> file_{"promotion file"};
 };
-
-// Where the promotion icon posts its analytics event; the analytics component sets it.
-namespace promo_analytics {
-using AddEvent = std::function<void(const std::string& EventName, const std::map<std::string, std::string>&)>;
-inline AddEvent post;
-}  // namespace promo_analytics
 
 namespace mw {
 class Image;

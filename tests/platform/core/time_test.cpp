@@ -24,6 +24,7 @@ TEST(Time, PhysicsStepsPerFrame) {
       {0.02f, 0.0f, 10, 0},      // paused
       {0.02f, 0.001f, 100, 0},   // the almost-pause: 0.002 s of game time
       {1.0f, 1.0f, 1, 16},       // a one-second hitch is cut to a third of a second
+      {0.01f, 0.7f, 1000, 350},  // 7 s of game time: rounding must not lose the last step
   };
   for (const auto& c : cases) {
     Log log;
@@ -35,6 +36,18 @@ TEST(Time, PhysicsStepsPerFrame) {
     EXPECT_EQ(static_cast<int>(log.only(".fixed").size()), c.expected_steps)
         << "frame " << c.frame_time << " scale " << c.time_scale;
   }
+}
+
+TEST(Time, AFrameCutAtTheStepCapDropsItsBacklog) {
+  Log log;
+  mw::World world;
+  world.create_object("p").add_component<Probe>(log, "p");
+  world.set_time_scale(4.0f);
+  world.step(0.3f);  // 1.2 s of game time: 60 steps due, 50 run
+  EXPECT_EQ(log.only(".fixed").size(), 50u);
+  world.set_time_scale(1.0f);
+  world.step(0.02f);  // one step's worth, and nothing carried from the cut frame
+  EXPECT_EQ(log.only(".fixed").size(), 51u);
 }
 
 TEST(Time, FixedStepSeesFixedDeltaAndRealTimeIgnoresScale) {
@@ -98,6 +111,45 @@ TEST(Invoke, NeverReachesDestroyedOrCancelled) {
   mw::HeadlessRunner run(world, 0.1f);
   run.frames(5);
   EXPECT_TRUE(log.only(".Ping").empty());
+}
+
+// A delayed call asked for inside a frame runs on a later frame, whichever phase asked and
+// however short the delay: 0 s means "next frame", never "now, in this frame".
+TEST(Invoke, ZeroDelayWaitsForAFollowingFrame) {
+  struct Asker : mw::Component {
+    Log* log = nullptr;
+    float delay = 0;
+    bool in_fixed = false, in_late = false;
+    long asked_on = -1, ran_on = -1;
+    void Ask() {
+      if (asked_on >= 0) return;
+      asked_on = time().frame_count;
+      invoke(&Asker::Ran, delay, "Ran");
+    }
+    void Ran() { ran_on = time().frame_count; }
+    void fixed_update() override { if (in_fixed) Ask(); }
+    void update() override { if (!in_fixed && !in_late) Ask(); }
+    void late_update() override { if (in_late) Ask(); }
+  };
+  struct Case {
+    const char* phase;
+    bool fixed, late;
+    float delay;
+  };
+  for (const Case& c : {Case{"update", false, false, 0}, Case{"update", false, false, 0.001f},
+                        Case{"fixed", true, false, 0}, Case{"late", false, true, 0}}) {
+    mw::World world;
+    auto& a = world.create_object("a").add_component<Asker>();
+    a.in_fixed = c.fixed;
+    a.in_late = c.late;
+    a.delay = c.delay;
+    mw::HeadlessRunner run(world, 0.1f);
+    run.frame();
+    ASSERT_EQ(a.asked_on, 1) << c.phase;
+    EXPECT_EQ(a.ran_on, -1) << c.phase << ": ran inside the frame that asked";
+    run.frame();
+    EXPECT_EQ(a.ran_on, 2) << c.phase;
+  }
 }
 
 // A call cancelled by another call due in the same frame does not run.

@@ -15,6 +15,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Presses a control directly: these tests are about what a binding calls, not about pointer
+// input (which needs a canvas and a frame; see the UI input tests).
+[[maybe_unused]] bool press(mw::World& world, const std::string& name) {
+  mw::GameObject* o = world.find(name);
+  if (!o) return false;
+  if (auto* b = o->get_component<mw::Button>()) return b->click();
+  if (auto* t = o->get_component<mw::Toggle>()) return t->click();
+  return false;
+}
+
 class Menu : public mw::Component {
  public:
   std::int32_t count = 0;
@@ -85,8 +95,8 @@ TEST_F(Fixture, TemplatesAreInstantiatedWithOverridesAndRelativeReferences) {
   EXPECT_FALSE(l2->find_child("Lock")->active_self());
   auto* menu = world.find("Menus")->get_component<Menu>();
   EXPECT_EQ(menu->label->text, "2");
-  ASSERT_TRUE(ui.click("L2").ok());
-  ASSERT_TRUE(ui.click("L1").ok());
+  ASSERT_TRUE(press(world, "L2"));
+  ASSERT_TRUE(press(world, "L1"));
   EXPECT_EQ(Menu::calls, (std::vector<std::string>{"onLevelClick(L2)", "onLevelClick(L1)"}));
 }
 
@@ -103,15 +113,15 @@ TEST_F(Fixture, BindingsPassTheirArgumentOrTheEventsValue) {
   mw::World world;
   (*file)->build(world);
   mw::UiDriver ui(world);
-  ASSERT_TRUE(ui.click("Touch").ok());
+  ASSERT_TRUE(press(world, "Touch"));
   ASSERT_TRUE(ui.set_slider("Vol", 0.5f).ok());
-  ASSERT_TRUE(ui.click("Hint").ok());
+  ASSERT_TRUE(press(world, "Hint"));
   EXPECT_EQ(Menu::calls, (std::vector<std::string>{"ChangeController(3)", "Volume(5)", "Show(hint)", "Close"}));
 
   // A control whose target went calls nothing (and touches no freed memory).
   Menu::calls.clear();
   world.destroy(*world.find("M")->get_component<Menu>());
-  ASSERT_TRUE(ui.click("Touch").ok());
+  ASSERT_TRUE(press(world, "Touch"));
   EXPECT_TRUE(Menu::calls.empty());
 }
 
