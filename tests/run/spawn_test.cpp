@@ -181,16 +181,13 @@ TEST_F(SpawnTest, SteeringHintFollowsTheArrows) {
   o.add_component<LeftRightAnimation>();
   auto on = [&](const char* p) { return anim.get_bool(p); };
   frame();
-  world.input().begin_frame();
   world.input().set_key(mw::Key::Right, true);
   world.step(1 / 60.0f);
   EXPECT_TRUE(on("rightturn"));
-  world.input().begin_frame();
   world.input().set_key(mw::Key::Left, true);  // the right arrow still held
   world.step(1 / 60.0f);
   EXPECT_TRUE(on("leftturn"));
   EXPECT_FALSE(on("rightturn"));
-  world.input().begin_frame();
   world.input().set_key(mw::Key::Right, false);
   world.step(1 / 60.0f);
   EXPECT_TRUE(on("ideal"));
