@@ -125,6 +125,29 @@ TEST_F(Fixture, BindingsPassTheirArgumentOrTheEventsValue) {
   EXPECT_TRUE(Menu::calls.empty());
 }
 
+TEST_F(Fixture, APlayersClicksThroughTheUiDriverRunTheBindings) {
+  auto file = parse(R"({
+    "templates": { "LevelButton": { "components": {
+        "RectTransform": { "size": [200, 100] },
+        "Button": { "on_click": { "call": "Menu.onLevelClick", "on": "Canvas", "arg": "." } } } } },
+    "objects": [ { "name": "Canvas", "components": { "Canvas": {}, "Menu": {} }, "children": [
+      { "template": "LevelButton", "name": "Level1", "components": { "RectTransform": { "offset": [-300, 0] } } },
+      { "template": "LevelButton", "name": "Level2", "components": { "RectTransform": { "offset": [300, 0] } } },
+      { "name": "Touch", "components": { "RectTransform": { "offset": [0, 300] },
+          "Button": { "on_click": { "call": "Menu.ChangeController", "on": "Canvas", "arg": 3 } } } }
+    ] } ] })");
+  ASSERT_TRUE(file.ok()) << file.error();
+  mw::World world;
+  (*file)->build(world);
+  world.step(1.0f / 60);
+  mw::UiDriver ui(world);
+  for (const char* name : {"Level2", "Touch", "Level1"}) {
+    ASSERT_TRUE(ui.click(name).ok()) << name;
+    world.step(1.0f / 60);
+  }
+  EXPECT_EQ(Menu::calls, (std::vector<std::string>{"onLevelClick(Level2)", "ChangeController(3)", "onLevelClick(Level1)"}));
+}
+
 struct BadFile {
   const char* what;
   std::string text;
