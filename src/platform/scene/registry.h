@@ -10,6 +10,7 @@
 //         .field("warningStatus", &CarStatus::warningStatus)          // GameObject* or Component*:
 //                                                                    // an object by name or path
 //         .field("levels", &LevelsManager::levels)                    // std::vector of any of these
+//         .setter("value", &Slider::set_value)                        // through a setter
 //         .op("HideWarningText", &CarStatus::HideWarningText);       // void(), or one parameter of
 //   }                                                                // those kinds (object or component
 //                                                                    // pointer too)
@@ -220,8 +221,8 @@ template <typename Owner>
 class Members {
  public:
   using Reader = std::function<Assign<Owner>(const SceneJson&, FieldReader&)>;
-  template <typename M>
-  void add(const std::string& name, M Owner::*member) {
+  template <typename M, typename B>
+  void add(const std::string& name, M B::*member) {
     order_.push_back(name);
     readers_[name] = [member](const SceneJson& j, FieldReader& r) -> Assign<Owner> {
       Assign<M> a = FieldCodec<M>::read(j, r);
@@ -229,8 +230,8 @@ class Members {
     };
   }
   // A value written through a setter (a slider's value, an image's fill).
-  template <typename P>
-  void add_setter(const std::string& name, void (Owner::*set)(P)) {
+  template <typename P, typename B>
+  void add_setter(const std::string& name, void (B::*set)(P)) {
     using M = std::remove_cvref_t<P>;
     order_.push_back(name);
     readers_[name] = [set](const SceneJson& j, FieldReader& r) -> Assign<Owner> {
@@ -239,6 +240,19 @@ class Members {
         M m{};
         a(m, s);
         (o.*set)(m);
+      };
+    };
+  }
+  // A value handed to a function (for setters of more than one argument).
+  template <typename M>
+  void add_function(const std::string& name, std::function<void(Owner&, const M&)> set) {
+    order_.push_back(name);
+    readers_[name] = [set](const SceneJson& j, FieldReader& r) -> Assign<Owner> {
+      Assign<M> a = FieldCodec<M>::read(j, r);
+      return [set, a = std::move(a)](Owner& o, const SceneObjects& s) {
+        M m{};
+        a(m, s);
+        set(o, m);
       };
     };
   }
@@ -356,16 +370,27 @@ class ClassBuilder {
  public:
   ClassBuilder(ComponentType* type, Members<T>& members) : type_(type), members_(members) {}
 
-  template <typename M>
-  ClassBuilder& field(const std::string& name, M T::*member) {
+  // Members of a base class of T are fine (a collider's is_trigger).
+  template <typename M, typename B>
+  ClassBuilder& field(const std::string& name, M B::*member) {
+    static_assert(std::is_base_of_v<B, T>, "field: the member belongs to another class");
     members_.add(name, member);
     expose(name);
     return *this;
   }
   // A designer value that the class takes through a setter.
-  template <typename P>
-  ClassBuilder& setter(const std::string& name, void (T::*set)(P)) {
+  template <typename P, typename B>
+  ClassBuilder& setter(const std::string& name, void (B::*set)(P)) {
+    static_assert(std::is_base_of_v<B, T>, "setter: the setter belongs to another class");
     members_.add_setter(name, set);
+    expose(name);
+    return *this;
+  }
+
+  // A designer value passed to a function: .apply<Vec2>("range", [](Slider& s, const Vec2& r) {...}).
+  template <typename M>
+  ClassBuilder& apply(const std::string& name, std::function<void(T&, const M&)> fn) {
+    members_.template add_function<M>(name, std::move(fn));
     expose(name);
     return *this;
   }
@@ -385,8 +410,10 @@ class ClassBuilder {
     return *this;
   }
 
-  ClassBuilder& op(const std::string& name, void (T::*method)()) {
+  template <typename B>
+  ClassBuilder& op(const std::string& name, void (B::*method)()) {
     static_assert(std::is_base_of_v<Component, T>, "op: only components have operations");
+    static_assert(std::is_base_of_v<B, T>, "op: the operation belongs to another class");
     Operation o{name, "", nullptr};
     o.bind = [method, name](const SceneJson* arg, EventArg, FieldReader& r) -> PreparedCall {
       if (arg) r.fail(name + " takes no argument");
@@ -398,9 +425,10 @@ class ClassBuilder {
     return *this;
   }
 
-  template <typename P>
-  ClassBuilder& op(const std::string& name, void (T::*method)(P)) {
+  template <typename P, typename B>
+  ClassBuilder& op(const std::string& name, void (B::*method)(P)) {
     static_assert(std::is_base_of_v<Component, T>, "op: only components have operations");
+    static_assert(std::is_base_of_v<B, T>, "op: the operation belongs to another class");
     using V = scene_detail::Param<P>;
     Operation o;
     o.name = name;
@@ -454,6 +482,8 @@ class ComponentRegistry {
   ComponentRegistry& operator=(const ComponentRegistry&) = delete;
 
   // Registers T (a default-constructible component) under `name`; asserts the name is new.
+  // The loader constructs one detached T to check what a component reference may point at, so
+  // a constructor must not touch static state (instances are set in on_create).
   template <typename T>
   ClassBuilder<T> add(const std::string& name) {
     static_assert(std::is_base_of_v<Component, T>, "add<T>: T must derive from mw::Component");
