@@ -113,6 +113,8 @@ Assign<M> value(M v) {
 }
 float number(const SceneJson& j, FieldReader& r, const char* expected);
 std::string index_step(std::size_t i);  // "[i]"
+// "an object with a Text component (\"Title\" has none)"
+std::string missing_component(const ComponentRegistry& reg, const std::type_info& type, const std::string& ref);
 Color color(const SceneJson& j, FieldReader& r);
 template <std::size_t N>
 std::array<float, N> floats(const SceneJson& j, FieldReader& r, const char* expected) {
@@ -182,7 +184,7 @@ struct FieldCodec<C*, std::enable_if_t<std::is_base_of_v<Component, C>>> {
     if (!j.is_string()) r.fail("an object name or path", j);
     int idx = r.object(j.get<std::string>());
     if (!r.has_component(idx, [](const Component& c) { return dynamic_cast<const C*>(&c) != nullptr; }))
-      r.fail("an object with a component of the field's type (" + j.get<std::string>() + " has none)");
+      r.fail(scene_detail::missing_component(r.registry(), typeid(C), j.get<std::string>()));
     return [idx](C*& m, const SceneObjects& s) { m = s.objects[static_cast<std::size_t>(idx)]->get_component<C>(); };
   }
 };
@@ -410,23 +412,24 @@ class ClassBuilder {
     return *this;
   }
 
-  template <typename B>
-  ClassBuilder& op(const std::string& name, void (B::*method)()) {
+  // A result the operation returns (a button's click() tells whether it ran) is dropped.
+  template <typename R, typename B>
+  ClassBuilder& op(const std::string& name, R (B::*method)()) {
     static_assert(std::is_base_of_v<Component, T>, "op: only components have operations");
     static_assert(std::is_base_of_v<B, T>, "op: the operation belongs to another class");
     Operation o{name, "", nullptr};
     o.bind = [method, name](const SceneJson* arg, EventArg, FieldReader& r) -> PreparedCall {
       if (arg) r.fail(name + " takes no argument");
       return [method](const SceneObjects&) -> BoundCall {
-        return [method](Component& c, const EventValue&) { (static_cast<T&>(c).*method)(); };
+        return [method](Component& c, const EventValue&) { (void)(static_cast<T&>(c).*method)(); };
       };
     };
     type_->ops_[name] = std::move(o);
     return *this;
   }
 
-  template <typename P, typename B>
-  ClassBuilder& op(const std::string& name, void (B::*method)(P)) {
+  template <typename R, typename P, typename B>
+  ClassBuilder& op(const std::string& name, R (B::*method)(P)) {
     static_assert(std::is_base_of_v<Component, T>, "op: only components have operations");
     static_assert(std::is_base_of_v<B, T>, "op: the operation belongs to another class");
     using V = scene_detail::Param<P>;
@@ -443,7 +446,9 @@ class ClassBuilder {
           r.fail(name + " needs an argument (" + param + ")" +
                  (event == EventArg::None ? std::string() : "; the event gives " + scene_detail::parameter_name(event)));
         return [method](const SceneObjects&) -> BoundCall {
-          return [method](Component& c, const EventValue& v) { (static_cast<T&>(c).*method)(scene_detail::from_event<V>(v)); };
+          return [method](Component& c, const EventValue& v) {
+            (void)(static_cast<T&>(c).*method)(scene_detail::from_event<V>(v));
+          };
         };
       }
       FieldReader::Step step(r, ".arg");
@@ -452,7 +457,7 @@ class ClassBuilder {
         V v{};
         a(v, s);
         auto get = scene_detail::guarded<V>(v);
-        return [method, get](Component& c, const EventValue&) { (static_cast<T&>(c).*method)(get()); };
+        return [method, get](Component& c, const EventValue&) { (void)(static_cast<T&>(c).*method)(get()); };
       };
     };
     type_->ops_[name] = std::move(o);
@@ -490,6 +495,7 @@ class ComponentRegistry {
     auto& type = new_type(name);
     type.factory_ = [](GameObject& o) -> Component& { return o.add_component<T>(); };
     type.make_ = [] { return std::make_shared<T>(); };
+    names_by_type_[std::type_index(typeid(T))] = name;
     type.is_ = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
     return ClassBuilder<T>(&type, members<T>());
   }
@@ -514,6 +520,11 @@ class ComponentRegistry {
   }
 
   const ComponentType* find(const std::string& name) const;
+  // The registered name of a class, or empty.
+  std::string name_of(const std::type_info& t) const {
+    auto it = names_by_type_.find(std::type_index(t));
+    return it == names_by_type_.end() ? std::string() : it->second;
+  }
   std::vector<std::string> names() const;
   template <typename S>
   const Members<S>* struct_members() const {
@@ -533,6 +544,7 @@ class ComponentRegistry {
 
   std::map<std::string, std::unique_ptr<ComponentType>> types_;
   std::map<std::type_index, std::string> struct_names_;
+  std::map<std::type_index, std::string> names_by_type_;
   std::map<std::type_index, std::shared_ptr<void>> structs_;
   std::map<std::type_index, std::vector<std::pair<std::string, std::int64_t>>> enums_;
 };

@@ -184,7 +184,7 @@ TEST_F(Fixture, BadFilesAreRejectedNamingFileObjectFieldAndWhatWasExpected) {
       {"ambiguous reference", scene(R"({"name": "A", "components": {"Menu": {"label": "T"}}}, {"name": "T"}, {"name": "B", "children": [{"name": "T"}]})"),
        "t.json: object \"A\": Menu.label: 2 objects are named \"T\"; use a path (Root/Child or ./Child)"},
       {"reference without the component", scene(R"({"name": "A", "components": {"Menu": {"label": "."}}})"),
-       "t.json: object \"A\": Menu.label: an object with a component of the field's type (. has none)"},
+       "t.json: object \"A\": Menu.label: expected an object with a Text component (\".\" has none)"},
       {"bad path", scene(R"({"name": "A", "components": {"Menu": {"label": "A/B/C"}}})"),
        "t.json: object \"A\": Menu.label: no object \"A/B/C\" (\"B\" is not a child there)"},
       {"unknown operation", scene(R"({"name": "A", "components": {"Menu": {}, "Button": {"on_click": {"call": "Menu.Open"}}}})"),
