@@ -397,9 +397,10 @@ class ClassBuilder {
     return *this;
   }
 
-  template <typename... A>
-  ClassBuilder& event(const std::string& name, Event<A...> T::*member) {
+  template <typename... A, typename B>
+  ClassBuilder& event(const std::string& name, Event<A...> B::*member) {
     static_assert(std::is_base_of_v<Component, T>, "event: only components have events");
+    static_assert(std::is_base_of_v<B, T>, "event: the event belongs to another class");
     static_assert(sizeof...(A) <= 1, "event: bindable events pass at most one value");
     EventSlot slot;
     if constexpr (sizeof...(A) == 1) slot.arg = scene_detail::event_arg_for<std::remove_cvref_t<A>...>();

@@ -3,6 +3,7 @@
 #include <deque>
 #include <map>
 #include <optional>
+#include <set>
 
 #include "platform/scene/scene_file.h"
 
@@ -140,13 +141,25 @@ const SceneJson& SceneParser::read_document(std::string_view text, const std::st
   if (text.size() > lim_.max_bytes) fail("the file is larger than " + std::to_string(lim_.max_bytes) + " bytes");
   if (!nesting_within(text, lim_.max_nesting))
     fail("nested deeper than " + std::to_string(lim_.max_nesting) + " levels of [ ] and { }");
+  // A key given twice would silently lose one of its values (two "Text" entries, say).
+  std::vector<std::set<std::string>> open;
+  std::string twice;
+  auto keys = [&](int, SceneJson::parse_event_t ev, SceneJson& parsed) {
+    using E = SceneJson::parse_event_t;
+    if (ev == E::object_start) open.emplace_back();
+    else if (ev == E::object_end && !open.empty()) open.pop_back();
+    else if (ev == E::key && !open.empty() && !open.back().insert(parsed.get<std::string>()).second && twice.empty())
+      twice = parsed.get<std::string>();
+    return true;
+  };
   try {
-    docs_.push_back(SceneJson::parse(text.begin(), text.end()));
+    docs_.push_back(SceneJson::parse(text.begin(), text.end(), keys));
   } catch (const SceneJson::parse_error& e) {
     fail("not valid JSON (at byte " + std::to_string(e.byte) + ")");
   } catch (const SceneJson::exception&) {
     fail("not valid JSON (a number out of range)");
   }
+  if (!twice.empty()) fail("the key \"" + twice + "\" appears twice in one object");
   charge(text.size());
   if (!docs_.back().is_object()) fail("expected an object with \"objects\"", docs_.back());
   return docs_.back();

@@ -160,6 +160,8 @@ TEST_F(Fixture, BadFilesAreRejectedNamingFileObjectFieldAndWhatWasExpected) {
   const std::vector<BadFile> cases = {
       {"not JSON", "{\"objects\": [", "t.json: not valid JSON (at byte 14)"},
       {"number beyond a double", R"({"objects": [1e999]})", "t.json: not valid JSON (a number out of range)"},
+      {"a key twice", scene(R"({"name": "A", "components": {"Text": {"text": "a"}, "Text": {}}})"),
+       "t.json: the key \"Text\" appears twice in one object"},
       {"no objects", "{}", "t.json: \"objects\": missing (a list of the scene's root objects)"},
       {"unknown top key", R"({"objects": [], "scene": 1})", "t.json: unknown key \"scene\" (expected include, templates, objects)"},
       {"object without a name", scene(R"({"tag": "x"})"), "t.json: objects: \"name\": expected a non-empty string, got nothing"},
