@@ -1,6 +1,6 @@
 #include "scenes/startup.h"
 
-#include "platform/core/log.h"
+#include "menus/MainMenuManager.h"
 #include "platform/scene/registry.h"
 #include "scenes/components.h"
 #include "scenes/game_state.h"
@@ -12,7 +12,10 @@ namespace mw {
 
 namespace {
 
-void reset_static_state() { MConstants::reset(); }
+void reset_static_state() {
+  MConstants::reset();
+  MainMenuManager::ResetEntryFlags();
+}
 
 
 }  // namespace
