@@ -1,5 +1,6 @@
 #include "scenes/components.h"
 
+#include "monetisation/components.h"
 #include "run/register_run_components.h"
 #include "run/run_clips.h"
 #include "scenes/clips.h"
@@ -8,6 +9,7 @@ namespace mw {
 
 void register_game_components(ComponentRegistry& registry) {
   register_platform_components(registry);
+  register_monetisation_components(registry);
   register_run_components(registry);
   // The clips the driving scene names.
   run_clips::provide("horn", clips::horn());

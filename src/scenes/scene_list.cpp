@@ -1,5 +1,6 @@
 #include "scenes/scene_list.h"
 
+#include "platform/physics/physics.h"
 #include "platform/scene/scene_file.h"
 #include "state/MConstants.h"
 
@@ -19,7 +20,11 @@ Status register_game_scenes(World& world, const std::string& data_dir, const Com
     files.push_back(*file);
   }
   for (std::size_t i = 0; i < files.size(); ++i)
-    world.register_scene(order[i], [scene = files[i]](World& w) { scene->build(w); });
+    world.register_scene(order[i], [scene = files[i]](World& w) {
+      // Colliders join the physics world as they are shown.
+      PhysicsWorld::install(w);
+      scene->build(w);
+    });
   return {};
 }
 

@@ -1,6 +1,6 @@
 #include "scenes/startup.h"
 
-#include "platform/core/log.h"
+#include "menus/MainMenuManager.h"
 #include "platform/scene/registry.h"
 #include "platform/vehicle/catalogue.h"
 #include "platform/vehicle/vehicle.h"
@@ -14,7 +14,10 @@ namespace mw {
 
 namespace {
 
-void reset_static_state() { MConstants::reset(); }
+void reset_static_state() {
+  MConstants::reset();
+  MainMenuManager::ResetEntryFlags();
+}
 
 // The vehicle package's catalogue, shared by every scene that spawns a vehicle.
 Status load_vehicle_catalogue(World& world, const std::string& data_dir) {
