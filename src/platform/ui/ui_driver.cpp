@@ -7,7 +7,17 @@
 namespace mw {
 
 Result<GameObject*> UiDriver::find(const std::string& name) const {
-  if (auto* o = world_.find_any(name)) return o;
+  // "panel/object": the object of that name under the named panel, where two screens share a name.
+  GameObject* o = nullptr;
+  std::size_t from = 0;
+  while (true) {
+    const std::size_t slash = name.find('/', from);
+    const std::string part = name.substr(from, slash == std::string::npos ? std::string::npos : slash - from);
+    o = o ? o->find_descendant(part) : world_.find_any(part);
+    if (!o || slash == std::string::npos) break;
+    from = slash + 1;
+  }
+  if (o) return o;
   return Error{"no object named \"" + name + "\" in scene \"" + world_.active_scene() + "\""};
 }
 
