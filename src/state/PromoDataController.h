@@ -1,8 +1,6 @@
 #pragma once
 // The promotion data: which of the maker's other games the menu icon advertises, and which the
 // player has tapped. Kept in its own file beside the save file.
-#include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -32,30 +30,4 @@ class PromoDataController : public mw::Component {
 
  private:
   std::string last_save_error_;
-};
-
-// Where the promotion icon posts its analytics event; the analytics component sets it.
-namespace promo_analytics {
-using AddEvent = std::function<void(const std::string& EventName, const std::map<std::string, std::string>&)>;
-inline AddEvent post;
-}  // namespace promo_analytics
-
-namespace mw {
-class Image;
-}
-
-// The promotion icon: picks an unclicked entry to show and handles the tap.
-class PromoClickController : public mw::Component {
- public:
-  std::vector<std::string> promoSpriteList;  // picture of each game, at index Id - 1
-  PromoDataSerializeableScript promo;         // the entry shown now (or the last one drawn)
-  mw::Image* promoImage = nullptr;
-
-  void on_enable() override { refreshPromoData(); }
-
-  void refreshPromoData();
-  void PromoteGame();
-
- private:
-  void show(bool on);
 };
