@@ -109,6 +109,17 @@ void MainMenuManager::on_enable() {
     ChangeController(r->SelectedControl);
   }
   apply_entry_flags();
+  greet_first_launch();
+}
+
+// The first launch is greeted with the congratulations pop-up and its reward, once: the
+// record notes it at once.
+void MainMenuManager::greet_first_launch() {
+  auto* r = menus::record("activation");
+  if (!r || r->isNotFirstTime || isSubMenuVisible) return;
+  r->isNotFirstTime = true;
+  menus::SaveRecord();
+  ShowSubMenu(SubMenuNames::CONGRATS_POPUP);
 }
 
 void MainMenuManager::apply_entry_flags() {

@@ -2,6 +2,7 @@
 // The main menu of the menu scene: its screens, the menu stack and the back rules, the header
 // with cash, XP and rank, the main menu's and garage's buttons, the free-cash advert and the
 // promotion icon. Every other menu-scene screen moves through this component.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,15 @@ class MainMenuManager : public mw::Component {
   // Puts the five flags back to their start values (a new application run; tests).
   static void ResetEntryFlags() {
     isRankUp = isGoToGrage = isGoToMountain = isGoToCampaign = isModeScreen = false;
+  }
+
+  // XP per rank: rank r is reached at r x xpPerRank XP (designer data).
+  static inline std::int32_t xpPerRank = 1000;
+  // Run by the results screen when it credits a run: once the XP reaches the next rank's
+  // threshold, the next main menu opens the level-up pop-up (which raises the rank).
+  static void CheckRankUp(const PlayerDataSerializeable& r) {
+    if (xpPerRank > 0 && static_cast<std::int64_t>(r.xpoints) >= (static_cast<std::int64_t>(r.Rank) + 1) * xpPerRank)
+      isRankUp = true;
   }
 
   // The main menu of the loaded menu scene.
@@ -99,5 +109,6 @@ class MainMenuManager : public mw::Component {
   mw::GameObject* sub_menu_screen(SubMenuNames m) const;
   const PlayerCar* selected_car() const;
   void apply_entry_flags();
+  void greet_first_launch();
   void load_driving_scene(const std::string& name);
 };

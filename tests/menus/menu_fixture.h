@@ -96,6 +96,7 @@ class MenuWorld : public ::testing::Test {
     store->defaultPlayerDataObject = &d.game_object();
     store->dataDirectory = dir.string();
     so.set_active(true);
+    store->playerData.isNotFirstTime = true;  // the greeting has its own test
   }
   void TearDown() override {
     menus::set_backend(nullptr);
