@@ -50,6 +50,9 @@ int main(int argc, char** argv) {
   int rc = 0;
   {
     mw::World world;
+    // Before the stores are made: seeding a first record draws its upgrade tables.
+    if (opts->seed) world.random().seed(*opts->seed);
+    mw::log::info("app", "random seed " + std::to_string(world.random().current_seed()));
     if (auto st = mw::create_game_state(world, MARROWIND_DATA_DIR); !st) {
       std::fprintf(stderr, "marrowind: %s\n", st.error().c_str());
       return 1;

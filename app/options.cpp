@@ -21,12 +21,15 @@ std::string usage() {
          "  --quality N        graphics quality 0 (lowest) to 5 (highest)\n"
          "  --size WxH         window size in pixels (default 1280x720)\n"
          "  --fullscreen       start in fullscreen (F11 or Alt+Enter toggles)\n"
+         "  --seed N           fix the random draws for this run (default: a fresh seed,\n"
+         "                     written to the log)\n"
          "\n"
          "keys: arrows or WASD drive, Space handbrake, Q/E blinkers, H horn, L lights,\n"
          "      Escape back, F11 fullscreen\n";
 }
 
-static bool parse_int(const std::string& s, int& out) {
+template <typename T>
+static bool parse_number(const std::string& s, T& out) {
   auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
   return ec == std::errc() && p == s.data() + s.size();
 }
@@ -57,17 +60,23 @@ Result<Options> parse_options(const std::vector<std::string>& args) {
     } else if (a == "--frames") {
       auto v = value("a number of frames");
       if (!v) return Error{v.error()};
-      if (!parse_int(*v, o.frames) || o.frames < 0) return Error{"--frames needs a whole number >= 0, not " + *v};
+      if (!parse_number(*v, o.frames) || o.frames < 0) return Error{"--frames needs a whole number >= 0, not " + *v};
     } else if (a == "--quality") {
       auto v = value("a level 0..5");
       if (!v) return Error{v.error()};
-      if (!parse_int(*v, o.quality) || o.quality < 0 || o.quality > 5)
+      if (!parse_number(*v, o.quality) || o.quality < 0 || o.quality > 5)
         return Error{"--quality needs a level from 0 to 5, not " + *v};
+    } else if (a == "--seed") {
+      auto v = value("a number");
+      if (!v) return Error{v.error()};
+      std::uint64_t n = 0;
+      if (!parse_number(*v, n)) return Error{"--seed needs a whole number >= 0, not " + *v};
+      o.seed = n;
     } else if (a == "--size") {
       auto v = value("a size WxH");
       if (!v) return Error{v.error()};
       auto x = v->find('x');
-      if (x == std::string::npos || !parse_int(v->substr(0, x), o.width) || !parse_int(v->substr(x + 1), o.height) ||
+      if (x == std::string::npos || !parse_number(v->substr(0, x), o.width) || !parse_number(v->substr(x + 1), o.height) ||
           o.width < 64 || o.height < 64 || o.width > 16384 || o.height > 16384)
         return Error{"--size needs WIDTHxHEIGHT between 64 and 16384, not " + *v};
     } else if (!a.empty() && a[0] == '-' && o.rest.empty()) {

@@ -1,5 +1,7 @@
 #pragma once
 // Command-line options of the game binary.
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,7 @@ struct Options {
   int quality = -1;        // 0..5; -1: the stored or default level
   int width = 1280, height = 720;
   bool fullscreen = false;
+  std::optional<std::uint64_t> seed;  // fixes the world's random draws for one run
   std::vector<std::string> rest;  // a tool's sub-command and its arguments
 };
 

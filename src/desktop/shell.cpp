@@ -43,6 +43,19 @@ Result<std::unique_ptr<ScriptRunner>> load_script(World& world, const std::strin
   return std::make_unique<ScriptRunner>(world, std::move(*steps), path, std::move(host));
 }
 
+// A phone app is "resumed" when it comes back from the background; on the desktop that is the
+// window regaining focus (or being restored) after it was minimised.
+void watch_resume(const SDL_Event& e, World& world, bool& minimised) {
+  if (e.type != SDL_WINDOWEVENT) return;
+  if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+    minimised = true;
+  } else if (minimised && (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_RESTORED)) {
+    minimised = false;
+    log::info("shell", "resumed from the background");
+    world.notify_resumed();
+  }
+}
+
 void print_report(const FrameStats& stats, double startup) {
   std::printf("%s\n", stats.report().c_str());
   if (startup >= 0) std::printf("startup_ms=%.1f\n", startup * 1000.0);
@@ -177,6 +190,7 @@ int run_window(World& world, Application& app, const ShellOptions& o) {
     double startup = -1;
     double last = now_seconds();
     bool running = rc == 0;
+    bool minimised = false;
     for (int frame = 0; running && (o.frames < 0 || frame < o.frames); ++frame) {
       const double t0 = now_seconds();
       InputState& in = world.input();
@@ -185,6 +199,7 @@ int run_window(World& world, Application& app, const ShellOptions& o) {
       while (SDL_PollEvent(&e)) {
         ui.process_event(e);
         if (e.type == SDL_QUIT) running = false;
+        watch_resume(e, world, minimised);
         if (e.type == SDL_KEYDOWN && !e.key.repeat &&
             (e.key.keysym.sym == SDLK_F11 || (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT)))) {
           bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -206,7 +221,7 @@ int run_window(World& world, Application& app, const ShellOptions& o) {
       update_touch_controls(world);
       if (o.frames >= 0 && frame == o.frames - 1 && !o.screenshot.empty()) pending_shot = o.screenshot;
       world.step(measured ? 1.0f / 60.0f : std::max(real_dt, 1e-4f));
-      audio_out.sync(audio());
+      audio_out.sync(audio(world));
       SDL_GL_SwapWindow(window);
       if (startup < 0) startup = now_seconds() - o.start_seconds;
       stats.add(now_seconds() - t0);

@@ -101,7 +101,7 @@ class TrackGate : public Component {
     ++passes;
     for (auto* p : posts) p->material.emission = {0.1f, 0.9f, 0.3f, 1};
     if (label) label->text = "Gate passed";
-    audio().played().push_back("gate");
+    audio(world()).played().push_back("gate");
     if (auto* s = game_object().get_component<AudioSource>()) s->play_one_shot(clips::reward_chime());
   }
 };

@@ -119,8 +119,23 @@ TEST(WindowTest, ScriptNamingAMissingObjectFails) {
   EXPECT_EQ(r.out.find("label Speed"), std::string::npos);
 }
 
+// A run logs its seed; --seed gives it back, so a run can be repeated draw for draw.
+TEST(WindowTest, SeedIsFreshEachRunUnlessGiven) {
+  std::string dir = temp_dir();
+  auto seed_of = [&](const std::string& extra) {
+    RunResult r = run(game(dir) + " --headless --frames 1" + extra);
+    EXPECT_EQ(r.rc, 0) << r.out;
+    auto at = r.out.find("random seed ");
+    if (at == std::string::npos) return std::string("none: ") + r.out;
+    return r.out.substr(at + 12, r.out.find('\n', at) - at - 12);
+  };
+  EXPECT_EQ(seed_of(" --seed 42"), "42");
+  EXPECT_NE(seed_of(""), seed_of(""));
+  std::filesystem::remove_all(dir);
+}
+
 TEST(WindowTest, BadOptionsAreRefused) {
-  for (const char* opt : {"--quality 9", "--frames -1", "--size 10x10", "--script"}) {
+  for (const char* opt : {"--quality 9", "--frames -1", "--size 10x10", "--script", "--seed -1", "--seed 1x"}) {
     RunResult r = run(std::string(MARROWIND_BINARY) + " " + opt);
     EXPECT_EQ(r.rc, 2) << opt << ": " << r.out;
   }

@@ -1,7 +1,6 @@
 #include "platform/audio/audio.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 
 #include "platform/core/game_object.h"
@@ -9,11 +8,9 @@
 
 namespace mw {
 
-AudioSystem& audio() {
-  World* w = World::current();
-  assert(w && "audio(): no world exists yet");
-  if (auto* a = w->service<AudioSystem>()) return *a;
-  return w->add_service(std::make_shared<AudioSystem>());
+AudioSystem& audio(World& world) {
+  if (auto* a = world.service<AudioSystem>()) return *a;
+  return world.add_service(std::make_shared<AudioSystem>());
 }
 
 void AudioSystem::set_global_volume(float v) { global_volume_ = std::clamp(v, 0.0f, 1.0f); }
@@ -25,7 +22,7 @@ void AudioSystem::remove(AudioSource* s) { std::erase(sources_, s); }
 void AudioSource::play() {
   if (!clip) return;
   main_ = Voice{clip, volume, pitch, 0, loop};
-  audio().played().push_back(clip->name);
+  audio(world()).played().push_back(clip->name);
 }
 
 void AudioSource::stop() {
@@ -36,7 +33,7 @@ void AudioSource::stop() {
 void AudioSource::play_one_shot(ClipRef c, float volume_scale) {
   if (!c) return;
   one_shots_.push_back(Voice{c, volume * volume_scale, pitch, 0, false});
-  audio().played().push_back(c->name);
+  audio(world()).played().push_back(c->name);
 }
 
 std::vector<Voice> AudioSource::voices() const {
@@ -53,12 +50,12 @@ std::vector<Voice> AudioSource::voices() const {
 }
 
 void AudioSource::on_enable() {
-  audio().add(this);
+  audio(world()).add(this);
   if (play_on_awake) play();
 }
 
 void AudioSource::on_disable() {
-  audio().remove(this);
+  audio(world()).remove(this);
   stop();
 }
 

@@ -74,7 +74,8 @@ class AudioSystem {
   std::vector<std::string> played_;
 };
 
-// The audio system of the current world, created on first use.
-AudioSystem& audio();
+// The audio system of a world, created on first use. A source reaches its own through its
+// object, so two worlds in one process (tests, benches) never share one.
+AudioSystem& audio(World& world);
 
 }  // namespace mw

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/log.h"
 #include "platform/core/world.h"
 
 namespace mw {
@@ -12,6 +13,15 @@ bool GameObject::active_in_hierarchy() const {
   for (const GameObject* o = this; o; o = o->parent_)
     if (!o->active_self_) return false;
   return true;
+}
+
+void GameObject::dont_destroy_on_load() {
+  if (parent_) {
+    log::warn("scene", "cannot keep \"" + name_ + "\" across scene loads: it is a child of \"" + parent_->name_ +
+                           "\"; only root objects are kept");
+    return;
+  }
+  keep_on_load_ = true;
 }
 
 bool GameObject::kept_on_load() const {

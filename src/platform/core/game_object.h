@@ -98,8 +98,9 @@ class GameObject {
   // Removed at the end of this frame, with its children.
   void destroy();
   bool destroyed() const { return destroying_; }
-  // Survives scene loads (set on a root object).
-  void dont_destroy_on_load() { keep_on_load_ = true; }
+  // Survives scene loads with its children. Only a root object can be kept: on a child it is
+  // refused with a warning that names the object, as the child goes with its parent's scene.
+  void dont_destroy_on_load();
   bool kept_on_load() const;
 
   std::weak_ptr<GameObject> weak() const { return self_; }

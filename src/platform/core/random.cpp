@@ -15,9 +15,11 @@ float Random::range(float min, float max) {
   return v > max ? max : v;
 }
 
-Random& Random::global() {
-  static Random r(std::random_device{}());
-  return r;
+static std::uint64_t entropy_seed() {
+  std::random_device dev;
+  return (static_cast<std::uint64_t>(dev()) << 32) ^ dev();
 }
+
+Random::Random() : Random(entropy_seed()) {}
 
 }  // namespace mw

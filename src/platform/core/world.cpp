@@ -2,17 +2,17 @@
 
 #include <algorithm>
 #include <cassert>
+#include <utility>
 
 #include "platform/core/log.h"
 
 namespace mw {
 namespace {
-World* g_current = nullptr;
 constexpr int kMaxFixedStepsPerFrame = 50;
 constexpr int kAsyncLoadFrames = 4;
 }  // namespace
 
-World::World() { g_current = this; }
+World::World() = default;
 
 World::~World() {
   // Tear down as a scene unload would, so on_disable / on_destroy run and nothing dangles.
@@ -23,10 +23,7 @@ World::~World() {
   routines_.clear();
   invokes_.clear();
   services_.clear();
-  if (g_current == this) g_current = nullptr;
 }
-
-World* World::current() { return g_current; }
 
 // ---------------------------------------------------------------- objects
 
@@ -157,6 +154,7 @@ void World::step(float unscaled_dt) {
   time_.unscaled_time += clamped;
 
   executor_.drain();
+  if (std::exchange(resume_pending_, false)) on_application_resumed.run();
   apply_pending_load();
 
   float scaled = clamped * time_.time_scale;
@@ -197,7 +195,7 @@ void World::step(float unscaled_dt) {
 void World::schedule_invoke(Component& c, std::string name, float seconds, std::function<void()> call) {
   if (c.destroying_) return;
   invokes_.push_back(Invoke{c.weak_from_this(), c.id_, std::move(name), time_.time + std::max(0.0f, seconds),
-                            next_invoke_seq_++, std::move(call)});
+                            time_.frame_count, next_invoke_seq_++, std::move(call)});
 }
 
 void World::cancel_invoke(const Component& c, std::string_view name, bool any_name) {
@@ -214,7 +212,7 @@ bool World::is_invoking(const Component& c, std::string_view name) const {
 
 void World::fire_invokes() {
   auto split = std::stable_partition(invokes_.begin(), invokes_.end(),
-                                     [&](const Invoke& i) { return i.due > time_.time + 1e-9; });
+                                     [&](const Invoke& i) { return i.due > time_.time + 1e-9 || i.frame >= time_.frame_count; });
   firing_.assign(std::make_move_iterator(split), std::make_move_iterator(invokes_.end()));
   invokes_.erase(split, invokes_.end());
   std::stable_sort(firing_.begin(), firing_.end(), [](const Invoke& a, const Invoke& b) {
@@ -372,8 +370,7 @@ void World::load_scene_now(const std::string& name) {
   log::info("scene", "loading " + name);
   auto builder = scenes_[static_cast<std::size_t>(idx)].second;  // a builder may register more scenes
   builder(*this);
-  auto callbacks = on_scene_loaded;
-  for (auto& cb : callbacks) cb(name);
+  on_scene_loaded.run(name);
 }
 
 void World::apply_pending_load() {

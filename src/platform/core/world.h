@@ -4,14 +4,16 @@
 //
 // One frame, step(dt):
 //   1. input.begin_frame() has been called by the shell, which then filled this frame's input;
-//   2. work posted to the main-thread executor runs;
+//   2. work posted to the main-thread executor runs; then, if the application came back from
+//      the background since the last frame, the resume hooks;
 //   3. a scene load requested earlier takes effect: the old scene's objects (but survivors)
 //      are destroyed, the new scene is built (on_create / on_enable run as objects appear);
 //   4. start() of every component that has not started;
 //   5. physics steps, as many as the scaled frame time fills (0.02 s each): fixed_update() of
 //      every component, then the physics system's step, which reports triggers and collisions;
 //   6. update() of every component;
-//   7. delayed calls that are due; routines waiting for the next frame or for a time;
+//   7. delayed calls that are due (one asked for in this frame waits for a later one, even
+//      after 0 s); routines waiting for the next frame or for a time;
 //   8. late_update() of every component;
 //   9. the frame's drawing (the shell's callback);
 //  10. routines waiting for the end of the frame;
@@ -25,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/bound.h"
 #include "platform/core/executor.h"
 #include "platform/core/game_object.h"
 #include "platform/core/input.h"
@@ -117,7 +120,15 @@ class World {
   // Builds a scene now, outside the frame (start-up, tests).
   void load_scene_now(const std::string& name);
   const std::string& active_scene() const { return active_scene_; }
-  std::vector<std::function<void(const std::string&)>> on_scene_loaded;
+  // After a scene is built; each hook goes with the component that added it.
+  HookList<const std::string&> on_scene_loaded;
+
+  // ---- application
+  // The application came back from the background (the desktop shell: the window regains
+  // focus after being minimised). Callable at any time from the main thread; the hooks run at
+  // the start of the next frame, inside it, once however often it was raised.
+  void notify_resumed() { resume_pending_ = true; }
+  HookList<> on_application_resumed;
 
   // ---- internals used by GameObject and Component
   void destroy(GameObject& o);
@@ -144,9 +155,6 @@ class World {
     World& w_;
   };
 
-  // The world the game runs in (set while a world exists).
-  static World* current();
-
  private:
   struct HolderBase {
     virtual ~HolderBase() = default;
@@ -161,6 +169,7 @@ class World {
     std::uint64_t owner_id;
     std::string name;
     double due;
+    long frame;  // the frame that asked for it: it runs on a later one
     std::uint64_t seq;
     std::function<void()> call;
     bool cancelled = false;  // cancelled while its frame's batch of due calls runs
@@ -206,6 +215,7 @@ class World {
   std::uint64_t next_invoke_seq_ = 1;
   bool in_step_ = false;
   bool has_destroyed_ = false;
+  bool resume_pending_ = false;
   int removal_holds_ = 0;
 };
 

@@ -4,6 +4,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/time.h"
+#include "platform/core/world.h"
 
 namespace mw {
 
@@ -21,10 +22,8 @@ void ParticleSystem::update() {
     return;
   }
   carry_ += rate * dt;
-  auto jitter = [this] {
-    seed_ = seed_ * 1664525u + 1013904223u;
-    return static_cast<float>(seed_ >> 8) / 16777216.0f - 0.5f;
-  };
+  // The world's one random source, so a seeded run repeats its smoke too.
+  auto jitter = [this] { return world().random().range(-0.5f, 0.5f); };
   const Vec3 origin = game_object().position();
   while (carry_ >= 1 && particles_.size() < max_particles) {
     carry_ -= 1;

@@ -73,7 +73,6 @@ class ParticleSystem : public Component {
  private:
   std::vector<Particle> particles_;
   float carry_ = 0;
-  std::uint32_t seed_ = 12345;
 };
 
 // Scene-wide look: fog and ambient light.

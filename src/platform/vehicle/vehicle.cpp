@@ -124,13 +124,8 @@ void VehicleController::kill_engine() {
 }
 
 void VehicleController::kill_or_start_engine() {
-  auto& reg = VehicleRegistry::of(world());
-  if (reg.engine_toggle_hook) {
-    auto hook = reg.engine_toggle_hook;  // the hook may replace itself
-    hook(*this);
-  } else {
-    default_kill_or_start_engine();
-  }
+  // The hook may replace itself while it runs; a hook whose component is gone does not run.
+  if (!VehicleRegistry::of(world()).engine_toggle_hook(*this)) default_kill_or_start_engine();
 }
 
 void VehicleController::default_kill_or_start_engine() {
@@ -629,7 +624,7 @@ VehicleController& spawn_vehicle(World& world, const VehicleTemplate& t, Vec3 po
   lamp("IndicatorRL", {-t.body_size.x * 0.47f, ly, rz}, amber_off);
   lamp("IndicatorRR", {t.body_size.x * 0.47f, ly, rz}, amber_off);
 
-  for (auto& hook : std::vector(reg.on_vehicle_built)) hook(vc);
+  reg.on_vehicle_built.run(vc);
   if (engine_running) vc.start_engine();
   root.set_active(true);
   lights.set_low_beam(false);

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/bound.h"
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 #include "platform/core/world.h"
@@ -223,9 +224,11 @@ class VehicleRegistry {
   std::shared_ptr<const VehicleCatalogue> catalogue;
 
   // Replaces the engine toggle (the game adds its seat-belt check and calls the default).
-  std::function<void(VehicleController&)> engine_toggle_hook;
-  // Runs on every new vehicle before it is shown (the game adds its own components here).
-  std::vector<std::function<void(VehicleController&)>> on_vehicle_built;
+  // Bound to the component that set it: once that is destroyed the default toggle runs again.
+  BoundCallback<VehicleController&> engine_toggle_hook;
+  // Runs on every new vehicle before it is shown (the game adds its own components here);
+  // each hook goes with the component that added it (see platform/core/bound.h).
+  HookList<VehicleController&> on_vehicle_built;
 
  private:
   std::weak_ptr<Component> player_, camera_, mobile_;

@@ -31,21 +31,38 @@ TEST(Audio, OneShotsMixOverThePlayingClipAndEndOnTheirOwn) {
   EXPECT_TRUE(src.is_playing()) << "a looping clip keeps playing";
   src.stop();
   EXPECT_TRUE(src.voices().empty());
-  EXPECT_EQ(mw::audio().played(), (std::vector<std::string>{"engine", "beep", "beep"}));
+  EXPECT_EQ(mw::audio(world).played(), (std::vector<std::string>{"engine", "beep", "beep"}));
 }
 
 TEST(Audio, GlobalVolumeIsClampedAndHiddenSourcesFallSilent) {
   mw::World world;
-  mw::audio().set_global_volume(3);
-  EXPECT_FLOAT_EQ(mw::audio().global_volume(), 1.0f);
-  mw::audio().set_global_volume(-1);
-  EXPECT_FLOAT_EQ(mw::audio().global_volume(), 0.0f);
+  mw::audio(world).set_global_volume(3);
+  EXPECT_FLOAT_EQ(mw::audio(world).global_volume(), 1.0f);
+  mw::audio(world).set_global_volume(-1);
+  EXPECT_FLOAT_EQ(mw::audio(world).global_volume(), 0.0f);
   auto& o = world.create_object("radio");
   auto& src = o.add_component<mw::AudioSource>();
   src.clip = clip("tune", 5);
   src.play();
-  EXPECT_EQ(mw::audio().sources().size(), 1u);
+  EXPECT_EQ(mw::audio(world).sources().size(), 1u);
   o.set_active(false);
-  EXPECT_TRUE(mw::audio().sources().empty());
+  EXPECT_TRUE(mw::audio(world).sources().empty());
   EXPECT_FALSE(src.is_playing());
+}
+
+// Each source registers with the world its object belongs to, whichever world was made last.
+TEST(Audio, TwoWorldsKeepTheirOwnSources) {
+  mw::World first;
+  mw::World second;
+  auto& a = first.create_object("a").add_component<mw::AudioSource>();
+  a.clip = clip("first", 1);
+  a.play();
+  auto& b = second.create_object("b").add_component<mw::AudioSource>();
+  b.clip = clip("second", 1);
+  b.play();
+  mw::audio(second).set_global_volume(0.25f);
+  EXPECT_EQ(mw::audio(first).sources(), (std::vector<mw::AudioSource*>{&a}));
+  EXPECT_EQ(mw::audio(second).sources(), (std::vector<mw::AudioSource*>{&b}));
+  EXPECT_EQ(mw::audio(first).played(), (std::vector<std::string>{"first"}));
+  EXPECT_FLOAT_EQ(mw::audio(first).global_volume(), 1.0f);
 }

@@ -32,8 +32,21 @@ class Probe : public Component {
   void late_update() override { log_.add(who_, "late"); }
   void on_disable() override { log_.add(who_, "disable"); }
   void on_destroy() override { log_.add(who_, "destroy"); }
+  void on_trigger_enter(Collider&) override { log_.add(who_, "trigger_enter"); }
+  void on_trigger_stay(Collider&) override { log_.add(who_, "trigger_stay"); }
+  void on_trigger_exit(Collider&) override { log_.add(who_, "trigger_exit"); }
+  void on_collision_enter(const Collision&) override { log_.add(who_, "collision_enter"); }
 
   void Ping() { log_.add(who_, "Ping"); }
+  void Resumed() { log_.add(who_, "resumed"); }
+  Routine NextFrame() {
+    co_await next_frame();
+    log_.add(who_, "routine_next_frame");
+  }
+  Routine EndOfFrame() {
+    co_await end_of_frame();
+    log_.add(who_, "routine_end_of_frame");
+  }
   void PingLater(float s) { MW_INVOKE(Ping, s); }
 
   Log& log_;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/headless.h"
+#include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "probe.h"
 
@@ -83,4 +84,25 @@ TEST(Scenes, BackgroundLoadReportsProgressThenSwitches) {
   EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
   EXPECT_FLOAT_EQ(progress.back(), 1.0f);
   EXPECT_EQ(world.active_scene(), "Alaska");
+}
+
+// Only root objects can be kept across loads; keeping a child is refused and said by name.
+TEST(Scenes, KeepingAChildIsRefusedWithItsName) {
+  Log log;  // outlives the world, whose teardown still logs
+  mw::World world;
+  register_scenes(world, log);
+  world.load_scene_now("UIScene");
+  std::vector<std::string> warnings;
+  mw::log::set_sink([&](mw::log::Level level, std::string_view, std::string_view m) {
+    if (level == mw::log::Level::Warning) warnings.emplace_back(m);
+  });
+  auto& parent = world.create_object("Panel");
+  auto& child = world.create_object("CoinCounter", &parent);
+  child.dont_destroy_on_load();
+  mw::log::set_sink(nullptr);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find("\"CoinCounter\""), std::string::npos) << warnings[0];
+  EXPECT_FALSE(child.kept_on_load());
+  world.load_scene_now("Alaska");
+  EXPECT_EQ(world.find_any("CoinCounter"), nullptr) << "the child went with its scene";
 }

@@ -9,6 +9,7 @@
 #include "platform/core/input.h"
 #include "platform/core/preferences.h"
 #include "platform/core/random.h"
+#include "platform/core/world.h"
 
 namespace fs = std::filesystem;
 
@@ -31,6 +32,23 @@ TEST(Random, IntegerRangeExcludesUpperBound) {
   EXPECT_EQ(seen, (std::set<int>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
   mw::Random a(7), b(7);
   for (int i = 0; i < 10; ++i) EXPECT_EQ(a.range(0, 1000), b.range(0, 1000)) << "same seed, same draws";
+}
+
+// The world's source is the game's one: seeding it fixes every later draw, and without a seed
+// two worlds (two launches) start from different entropy.
+TEST(Random, TheWorldsSourceIsSeededFromEntropyAndFixedBySeeding) {
+  auto draws = [](mw::World& w) {
+    std::vector<float> out;
+    for (int i = 0; i < 8; ++i) out.push_back(static_cast<float>(w.random().range(0, 1 << 30)) + w.random().value());
+    return out;
+  };
+  mw::World a, b;
+  EXPECT_NE(a.random().current_seed(), b.random().current_seed());
+  EXPECT_NE(draws(a), draws(b));
+  a.random().seed(1234);
+  b.random().seed(1234);
+  EXPECT_EQ(a.random().current_seed(), 1234u);
+  EXPECT_EQ(draws(a), draws(b));
 }
 
 TEST(Files, AtomicWriteReplacesWholeAndLeavesNoTemporary) {

@@ -100,6 +100,45 @@ TEST(Invoke, NeverReachesDestroyedOrCancelled) {
   EXPECT_TRUE(log.only(".Ping").empty());
 }
 
+// A delayed call asked for inside a frame runs on a later frame, whichever phase asked and
+// however short the delay: 0 s means "next frame", never "now, in this frame".
+TEST(Invoke, ZeroDelayWaitsForAFollowingFrame) {
+  struct Asker : mw::Component {
+    Log* log = nullptr;
+    float delay = 0;
+    bool in_fixed = false, in_late = false;
+    long asked_on = -1, ran_on = -1;
+    void Ask() {
+      if (asked_on >= 0) return;
+      asked_on = time().frame_count;
+      invoke(&Asker::Ran, delay, "Ran");
+    }
+    void Ran() { ran_on = time().frame_count; }
+    void fixed_update() override { if (in_fixed) Ask(); }
+    void update() override { if (!in_fixed && !in_late) Ask(); }
+    void late_update() override { if (in_late) Ask(); }
+  };
+  struct Case {
+    const char* phase;
+    bool fixed, late;
+    float delay;
+  };
+  for (const Case& c : {Case{"update", false, false, 0}, Case{"update", false, false, 0.001f},
+                        Case{"fixed", true, false, 0}, Case{"late", false, true, 0}}) {
+    mw::World world;
+    auto& a = world.create_object("a").add_component<Asker>();
+    a.in_fixed = c.fixed;
+    a.in_late = c.late;
+    a.delay = c.delay;
+    mw::HeadlessRunner run(world, 0.1f);
+    run.frame();
+    ASSERT_EQ(a.asked_on, 1) << c.phase;
+    EXPECT_EQ(a.ran_on, -1) << c.phase << ": ran inside the frame that asked";
+    run.frame();
+    EXPECT_EQ(a.ran_on, 2) << c.phase;
+  }
+}
+
 // A call cancelled by another call due in the same frame does not run.
 TEST(Invoke, CancelledByAnEarlierCallOfTheSameFrame) {
   struct Canceller : mw::Component {

@@ -223,15 +223,21 @@ TEST(VehicleEffects, LightsAndDashboardButtons) {
   EXPECT_TRUE(l.left_lamp_lit() && l.right_lamp_lit());
   d.run.frames(20);
   EXPECT_FALSE(l.left_lamp_lit());
-  // The engine hook replaces the toggle; the game calls the default itself.
+  // The engine hook replaces the toggle; the game calls the default itself. Once the
+  // component that set it is gone, the default toggle runs again.
   int calls = 0;
-  VehicleRegistry::of(d.world).engine_toggle_hook = [&](VehicleController& v) {
+  auto& owner = d.world.create_object("SeatBeltCheck").add_component<mw::Component>();
+  VehicleRegistry::of(d.world).engine_toggle_hook = mw::BoundCallback<VehicleController&>(owner, [&](VehicleController& v) {
     ++calls;
     v.default_kill_or_start_engine();
-  };
+  });
   click("EngineStartButton");
   EXPECT_EQ(calls, 1);
   EXPECT_FALSE(d.car->engine_running());
+  owner.game_object().destroy();
+  click("EngineStartButton");
+  EXPECT_EQ(calls, 1) << "a destroyed component's hook is dropped";
+  EXPECT_TRUE(d.car->engine_running());
 }
 
 TEST(VehicleControls, EachMobileKindMapsItsInputs) {
