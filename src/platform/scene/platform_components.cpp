@@ -1,0 +1,108 @@
+// The platform's own components as scene files name them. Field names keep the platform's
+// snake_case spelling.
+#include "platform/audio/audio.h"
+#include "platform/render/render.h"
+#include "platform/scene/registry.h"
+#include "platform/ui/widgets.h"
+
+namespace mw {
+
+namespace {
+
+void register_ui(ComponentRegistry& r) {
+  r.add_enum<TextAlign>({{"Left", TextAlign::Left}, {"Center", TextAlign::Center}, {"Right", TextAlign::Right}});
+  r.add_enum<FillMethod>({{"None", FillMethod::None},
+                          {"Horizontal", FillMethod::Horizontal},
+                          {"Vertical", FillMethod::Vertical},
+                          {"Radial", FillMethod::Radial}});
+  r.add<RectTransform>("RectTransform")
+      .field("anchor", &RectTransform::anchor)
+      .field("offset", &RectTransform::offset)
+      .field("size", &RectTransform::size)
+      .field("stretch", &RectTransform::stretch)
+      .field("margin", &RectTransform::margin);
+  r.add<Canvas>("Canvas").field("sort_order", &Canvas::sort_order);
+  r.add<Text>("Text")
+      .field("text", &Text::text)
+      .field("color", &Text::color)
+      .field("font_size", &Text::font_size)
+      .field("align", &Text::align);
+  r.add<Image>("Image")
+      .field("sprite", &Image::sprite)
+      .field("color", &Image::color)
+      .field("fill_method", &Image::fill_method)
+      .setter("fill_amount", &Image::set_fill_amount);
+  r.add<Button>("Button").field("interactable", &Button::interactable).event("on_click", &Button::on_click);
+  r.add<Toggle>("Toggle")
+      .field("interactable", &Toggle::interactable)
+      .setter("is_on", &Toggle::set_is_on_without_notify)
+      .event("on_value_changed", &Toggle::on_value_changed)
+      .op("set_is_on", &Toggle::set_is_on);
+  r.add<Slider>("Slider")
+      .field("interactable", &Slider::interactable)
+      .field("whole_numbers", &Slider::whole_numbers)
+      .setter("value", &Slider::set_value_without_notify)
+      .event("on_value_changed", &Slider::on_value_changed)
+      .op("set_value", &Slider::set_value);
+  r.add<Scrollbar>("Scrollbar")
+      .field("size", &Scrollbar::size)
+      .field("vertical", &Scrollbar::vertical)
+      .setter("value", &Scrollbar::set_value)
+      .event("on_value_changed", &Scrollbar::on_value_changed);
+  r.add<ColorPicker>("ColorPicker")
+      .setter("color", &ColorPicker::set_color)
+      .event("on_value_changed", &ColorPicker::on_value_changed);
+}
+
+void register_render(ComponentRegistry& r) {
+  r.add_enum<MeshShape>({{"Box", MeshShape::Box},
+                         {"Sphere", MeshShape::Sphere},
+                         {"Cylinder", MeshShape::Cylinder},
+                         {"Cone", MeshShape::Cone},
+                         {"Plane", MeshShape::Plane}});
+  r.add_enum<LightKind>({{"Directional", LightKind::Directional}, {"Spot", LightKind::Spot}, {"Point", LightKind::Point}});
+  r.add_struct<Material>("Material")
+      .field("color", &Material::color)
+      .field("emission", &Material::emission)
+      .field("roughness", &Material::roughness)
+      .field("pattern", &Material::pattern)
+      .field("transparent", &Material::transparent);
+  r.add<MeshRenderer>("MeshRenderer")
+      .field("shape", &MeshRenderer::shape)
+      .field("size", &MeshRenderer::size)
+      .field("material", &MeshRenderer::material)
+      .field("cast_shadows", &MeshRenderer::cast_shadows);
+  r.add<Camera>("Camera")
+      .field("field_of_view", &Camera::field_of_view)
+      .field("near_clip", &Camera::near_clip)
+      .field("far_clip", &Camera::far_clip)
+      .field("depth", &Camera::depth)
+      .field("background", &Camera::background);
+  r.add<Light>("Light")
+      .field("kind", &Light::kind)
+      .field("color", &Light::color)
+      .field("intensity", &Light::intensity)
+      .field("range", &Light::range)
+      .field("spot_angle", &Light::spot_angle);
+}
+
+void register_audio(ComponentRegistry& r) {
+  r.add<AudioSource>("AudioSource")
+      .field("volume", &AudioSource::volume)
+      .field("pitch", &AudioSource::pitch)
+      .field("loop", &AudioSource::loop)
+      .field("play_on_awake", &AudioSource::play_on_awake)
+      .field("mute", &AudioSource::mute)
+      .op("play", &AudioSource::play)
+      .op("stop", &AudioSource::stop);
+}
+
+}  // namespace
+
+void register_platform_components(ComponentRegistry& r) {
+  register_ui(r);
+  register_render(r);
+  register_audio(r);
+}
+
+}  // namespace mw
