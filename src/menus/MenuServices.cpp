@@ -47,7 +47,7 @@ void SaveRecord() {
   if (PlayerDataController::Instance) PlayerDataController::Instance->Save();
 }
 
-void ApplySound(mw::World&, bool on) { mw::audio().set_global_volume(on ? 1.0f : 0.0f); }
+void ApplySound(mw::World& world, bool on) { mw::audio(world).set_global_volume(on ? 1.0f : 0.0f); }
 
 void ApplyQuality(bool high) {
   if (auto* app = mw::Application::current()) app->set_quality_level(high ? 5 : 1);

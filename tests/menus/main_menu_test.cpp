@@ -199,7 +199,7 @@ TEST_F(MainMenuTest, ActivationAppliesTheStoredSettingsAndShowsTheHeader) {
   rec().xpoints = 1200;
   rec().Rank = 3;
   auto& mm = main_menu();
-  EXPECT_EQ(mw::audio().global_volume(), 0.0f);
+  EXPECT_EQ(mw::audio(world).global_volume(), 0.0f);
   EXPECT_EQ(app->quality_level(), 5);
   EXPECT_EQ(mw::VehicleRegistry::of(world).control_kind(), mw::MobileControlKind::SteeringWheel);
   EXPECT_EQ(mm.playerCashText->text, "-40");
@@ -213,7 +213,7 @@ TEST_F(MainMenuTest, ActivationAppliesTheStoredSettingsAndShowsTheHeader) {
   mm.game_object().set_active(false);
   mm.game_object().set_active(true);
   EXPECT_EQ(mm.menusStack, std::vector<M>{M::MAIN_MENU});
-  EXPECT_EQ(mw::audio().global_volume(), 1.0f);
+  EXPECT_EQ(mw::audio(world).global_volume(), 1.0f);
   EXPECT_EQ(app->quality_level(), 1);
   EXPECT_EQ(mw::VehicleRegistry::of(world).control_kind(), mw::MobileControlKind::SteeringWheel);
   EXPECT_TRUE(logged("control kind 9 is outside 0..3"));

@@ -151,10 +151,10 @@ TEST_F(SettingsTest, TheSoundToggleSetsTheVolumeAtOnceAndStoresIt) {
   p.game_object().set_active(true);
   ASSERT_TRUE(p.toggleSound->is_on());
   p.toggleSound->set_is_on(false);
-  EXPECT_EQ(mw::audio().global_volume(), 0.0f);
+  EXPECT_EQ(mw::audio(world).global_volume(), 0.0f);
   EXPECT_FALSE(on_file().isSoundOn);
   p.toggleSound->set_is_on(true);
-  EXPECT_EQ(mw::audio().global_volume(), 1.0f);
+  EXPECT_EQ(mw::audio(world).global_volume(), 1.0f);
   EXPECT_TRUE(on_file().isSoundOn);
 }
 
