@@ -7,9 +7,10 @@
 #include "desktop/shell.h"
 #include "options.h"
 #include "platform/core/application.h"
+#include "platform/core/files.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
-#include "scenes/game_state.h"
+#include "scenes/startup.h"
 #include "scenes/test_track.h"
 #include "tools.h"
 
@@ -42,7 +43,17 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  // A write past the file-size limit then fails with an error instead of ending the game.
+  mw::files::ignore_file_size_signal();
   mw::Application app(opts->data_dir);
+  // One game per data directory: two would overwrite each other's saves.
+  auto why = mw::files::DirectoryLock::Failure::None;
+  auto lock = mw::files::DirectoryLock::acquire(app.persistent_data_path(), &why);
+  if (!lock && why == mw::files::DirectoryLock::Failure::Busy) {
+    std::fprintf(stderr, "marrowind: %s; close it first\n", lock.error().c_str());
+    return 1;
+  }
+  if (!lock) app.report_storage_problem(lock.error());
   mw::log::open_file(app.persistent_data_path() + "/marrowind.log");
   mw::log::info("app", "data directory " + app.persistent_data_path());
   if (opts->quality >= 0) app.set_quality_level(opts->quality);
@@ -53,16 +64,14 @@ int main(int argc, char** argv) {
     // Before the stores are made: seeding a first record draws its upgrade tables.
     if (opts->seed) world.random().seed(*opts->seed);
     mw::log::info("app", "random seed " + std::to_string(world.random().current_seed()));
-    if (auto st = mw::create_game_state(world, MARROWIND_DATA_DIR); !st) {
+    mw::StartUp start;
+    start.data_dir = opts->designer_data.empty() ? MARROWIND_DATA_DIR : opts->designer_data;
+    // Until the menus are playable, the test track is what the game opens.
+    start.first_scene = opts->scene.empty() ? mw::kTestTrackScene : opts->scene;
+    if (auto st = mw::start_game(world, start); !st) {
       std::fprintf(stderr, "marrowind: %s\n", st.error().c_str());
       return 1;
     }
-    // Until the game's scenes exist, the test track is the game.
-    if (auto st = mw::register_test_track(world, MARROWIND_DATA_DIR); !st) {
-      std::fprintf(stderr, "marrowind: %s\n", st.error().c_str());
-      return 1;
-    }
-    world.load_scene_now(mw::kTestTrackScene);
 
     mw::ShellOptions so;
     so.width = opts->width;

@@ -12,12 +12,16 @@ std::string usage() {
          "\n"
          "  --data-dir DIR     keep saves, preferences and the log in DIR\n"
          "                     (default: $XDG_DATA_HOME/marrowind or ~/.local/share/marrowind)\n"
+         "  --data DIR         read the designer data and scene files from DIR\n"
+         "                     (default: the data folder of the source tree)\n"
+         "  --scene NAME       open the scene NAME: UIScene, Alaska or TestTrack\n"
+         "                     (default: TestTrack)\n"
          "  --headless         run the game without a window\n"
          "  --frames N         stop after N frames\n"
          "  --screenshot FILE  write a PNG of the last frame to FILE (with --frames: then exit)\n"
          "  --report           print frames=.. fps=.. frame_ms_p50=.. frame_ms_p99=.. at exit\n"
          "  --script FILE      play the timed input steps of FILE (the format is described\n"
-         "                     at the top of src/desktop/script.h)\n"
+         "                     at the top of src/platform/ui/script.h)\n"
          "  --quality N        graphics quality 0 (lowest) to 5 (highest)\n"
          "  --size WxH         window size in pixels (default 1280x720)\n"
          "  --fullscreen       start in fullscreen (F11 or Alt+Enter toggles)\n"
@@ -52,11 +56,16 @@ Result<Options> parse_options(const std::vector<std::string>& args) {
       o.report = true;
     } else if (a == "--fullscreen") {
       o.fullscreen = true;
-    } else if (a == "--data-dir" || a == "--screenshot" || a == "--script") {
-      auto v = value(a == "--data-dir" ? "a directory" : "a file");
+    } else if (a == "--data-dir" || a == "--data" || a == "--screenshot" || a == "--script") {
+      auto v = value(a == "--data-dir" || a == "--data" ? "a directory" : "a file");
       if (!v) return Error{v.error()};
       if (v->empty()) return Error{a + " needs a non-empty path"};
-      (a == "--data-dir" ? o.data_dir : a == "--screenshot" ? o.screenshot : o.script) = *v;
+      (a == "--data-dir" ? o.data_dir : a == "--data" ? o.designer_data : a == "--screenshot" ? o.screenshot : o.script) = *v;
+    } else if (a == "--scene") {
+      auto v = value("a scene name");
+      if (!v) return Error{v.error()};
+      if (v->empty()) return Error{"--scene needs a scene name"};
+      o.scene = *v;
     } else if (a == "--frames") {
       auto v = value("a number of frames");
       if (!v) return Error{v.error()};

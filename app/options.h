@@ -14,10 +14,12 @@ struct Options {
   bool version = false;
   bool headless = false;
   std::string data_dir;  // empty: the default data directory
+  std::string designer_data;  // --data: designer data and scene files; empty: the built-in folder
+  std::string scene;          // --scene: the scene to open; empty: the test track
   int frames = -1;       // stop after this many frames (-1: run until quit)
   std::string screenshot;  // write a PNG of the last frame here, then exit
   bool report = false;     // print frame-time statistics at exit
-  std::string script;      // a file of timed input steps (see src/desktop/script.h)
+  std::string script;      // a file of timed input steps (see src/platform/ui/script.h)
   int quality = -1;        // 0..5; -1: the stored or default level
   int width = 1280, height = 720;
   bool fullscreen = false;

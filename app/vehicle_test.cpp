@@ -23,14 +23,18 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: marrowind vehicle-test --vehicle N --throttle T --steer S --seconds D [--brake-at B] [--max-speed K]\n"
+    "                              [--brake U] [--torque Q]\n"
     "  N  vehicle index in data/vehicles.json (from 0)\n"
     "  T  throttle, -1..1 (negative reverses)     S  steering, -1 (left)..1 (right)\n"
     "  D  game seconds to drive, above 0, at most 3600\n"
     "  B  game second at which the throttle is released and the brakes applied fully\n"
     "  K  maximum speed in km/h, above 0, at most 100000 (default: the vehicle's top speed)\n"
+    "  U  maximum brake in brake units, the player record's scale, above 0, at most 100000\n"
+    "     (default: the vehicle's brake_rating)\n"
+    "  Q  engine torque in N.m, above 0, at most 100000 (default: the vehicle's engine_torque_nm)\n"
     "  --data DIR  designer data directory (default: the source tree's data/)\n";
 
-constexpr double kMaxSpeedLimit = 100000;
+constexpr double kMaxSpeedLimit = 100000;  // also the limit of --brake and --torque
 
 int usage(const std::string& why) {
   std::fprintf(stderr, "vehicle-test: %s\n%s", why.c_str(), kUsage);
@@ -47,7 +51,7 @@ std::optional<double> number(const std::string& s) {
 }  // namespace
 
 int vehicle_test_main(const std::vector<std::string>& args) {
-  std::optional<double> vehicle, throttle, steer, seconds, brake_at, max_speed;
+  std::optional<double> vehicle, throttle, steer, seconds, brake_at, max_speed, brake, torque;
   std::string data_dir = MARROWIND_DATA_DIR;
   for (std::size_t i = 0; i < args.size(); i += 2) {
     const std::string& a = args[i];
@@ -63,6 +67,8 @@ int vehicle_test_main(const std::vector<std::string>& args) {
                                   : a == "--seconds"   ? &seconds
                                   : a == "--brake-at"  ? &brake_at
                                   : a == "--max-speed" ? &max_speed
+                                  : a == "--brake"     ? &brake
+                                  : a == "--torque"    ? &torque
                                                        : nullptr;
     if (!slot) return usage("unknown option " + a);
     *slot = number(v);
@@ -76,6 +82,8 @@ int vehicle_test_main(const std::vector<std::string>& args) {
   if (brake_at && *brake_at < 0) return usage("--brake-at must be 0 or more");
   // Checked before the narrowing to float, which is undefined for a value out of its range.
   if (max_speed && (*max_speed <= 0 || *max_speed > kMaxSpeedLimit)) return usage("--max-speed must be above 0 and at most 100000");
+  if (brake && (*brake <= 0 || *brake > kMaxSpeedLimit)) return usage("--brake must be above 0 and at most 100000");
+  if (torque && (*torque <= 0 || *torque > kMaxSpeedLimit)) return usage("--torque must be above 0 and at most 100000");
 
   auto catalogue = VehicleCatalogue::load(data_dir);
   if (!catalogue) {
@@ -99,6 +107,8 @@ int vehicle_test_main(const std::vector<std::string>& args) {
   VehicleController* car = spawn_vehicle(world, static_cast<int>(*vehicle), {0, 0, 0}, Quat::identity(), false, true, true);
   if (!car) return 1;
   if (max_speed) car->set_max_speed(static_cast<float>(*max_speed));
+  if (brake) car->set_max_brake(static_cast<float>(*brake));
+  if (torque) car->set_engine_torque(static_cast<float>(*torque));
 
   // One physics step per frame; every fifth step is 0.1 s.
   HeadlessRunner run(world, Time::kFixedDeltaTime);

@@ -6,12 +6,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "platform/core/files.h"
 #include "state/nrbf/codec.h"
 #include "state/nrbf/json.h"
 
@@ -22,17 +21,17 @@ int usage() {
   return 2;
 }
 
+// Save files are a few kilobytes and their JSON a few times that; anything far larger (or a
+// device such as /dev/zero) is refused before it is read.
+constexpr std::size_t kMaxInput = 8u << 20;
+
 bool slurp(const std::string& path, std::vector<std::uint8_t>& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    std::cerr << "savetool: cannot open " << path << "\n";
+  auto r = mw::files::read(path, kMaxInput);
+  if (!r) {
+    std::cerr << "savetool: " << r.error() << "\n";
     return false;
   }
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    std::cerr << "savetool: cannot read " << path << "\n";
-    return false;
-  }
+  out = std::move(*r);
   return true;
 }
 
@@ -70,11 +69,9 @@ int encode(const std::string& json_path, const std::string& out_path) {
   }
   std::vector<std::uint8_t> bytes;
   std::visit([&](const auto& rec) { nrbf::encode(rec, bytes); }, r.value());
-  std::ofstream out(out_path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) {
-    std::cerr << "savetool: cannot write " << out_path << "\n";
+  // As the game saves: a full disk or a kill leaves the old file whole.
+  if (auto st = mw::files::write_atomic(out_path, bytes); !st) {
+    std::cerr << "savetool: " << st.error() << "\n";
     return 1;
   }
   return 0;
@@ -113,6 +110,7 @@ int bench(const std::string& path, const std::string& count) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  mw::files::ignore_file_size_signal();
   std::vector<std::string> a(argv + 1, argv + argc);
   if (a.size() == 2 && a[0] == "dump") return dump(a[1]);
   if (a.size() == 2 && a[0] == "check") return check(a[1]);

@@ -4,9 +4,10 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <cstdio>
+#include <cstdlib>
 
+#include "platform/core/files.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "state/PlayerDataController.h"
@@ -15,9 +16,15 @@
 
 namespace {
 
+// The reference record; a bench without it stops at once rather than time an empty input.
 std::vector<std::uint8_t> fresh_bytes() {
-  std::ifstream in(std::string(MARROWIND_SOURCE_DIR) + "/../shared/nrbf/fresh.bin", std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::string path = std::string(MARROWIND_SOURCE_DIR) + "/../shared/nrbf/fresh.bin";
+  auto bytes = mw::files::read(path);
+  if (!bytes || !nrbf::decode_player(*bytes).ok()) {
+    std::fprintf(stderr, "state_bench: cannot use %s: %s\n", path.c_str(), bytes ? "not a player record" : bytes.error().c_str());
+    std::exit(1);
+  }
+  return std::move(*bytes);
 }
 
 void BM_Decode(benchmark::State& st) {
@@ -66,9 +73,13 @@ void BM_Save(benchmark::State& st) {
   auto dir = std::filesystem::temp_directory_path() / ("state-bench-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   mw::World world;
+  // Pointed at its own directory before it comes alive: its first load must not read a
+  // GameState.Gd from wherever the bench was started.
   auto& obj = world.create_object("store");
+  obj.set_active(false);
   auto& store = obj.add_component<PlayerDataController>();
   store.dataDirectory = dir.string();
+  obj.set_active(true);
   store.playerData = nrbf::decode_player(fresh_bytes()).value();
   for (auto _ : st) store.Save();
   std::filesystem::remove_all(dir);

@@ -1,9 +1,10 @@
 #include "desktop/sdl_input.h"
 
 #include <algorithm>
+#include <array>
+#include <optional>
 #include <cmath>
 
-#include "desktop/key_axes.h"
 
 namespace mw {
 
@@ -42,14 +43,24 @@ SdlInput::~SdlInput() {
   if (accel_) SDL_SensorClose(accel_);
 }
 
+static PadButton pad_button(Uint8 button) {
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_A: return PadButton::A;
+    case SDL_CONTROLLER_BUTTON_B: return PadButton::B;
+    case SDL_CONTROLLER_BUTTON_X: return PadButton::X;
+    case SDL_CONTROLLER_BUTTON_Y: return PadButton::Y;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return PadButton::LeftShoulder;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return PadButton::RightShoulder;
+    case SDL_CONTROLLER_BUTTON_BACK: return PadButton::Back;
+    case SDL_CONTROLLER_BUTTON_START: return PadButton::Start;
+    default: return PadButton::Count;
+  }
+}
+
+// The device-level keys of a pad: its back buttons are the back key, Start is Enter.
 static Key pad_key(Uint8 button) {
   switch (button) {
-    case SDL_CONTROLLER_BUTTON_A: return Key::Space;
     case SDL_CONTROLLER_BUTTON_B: case SDL_CONTROLLER_BUTTON_BACK: return Key::Escape;
-    case SDL_CONTROLLER_BUTTON_X: return Key::L;
-    case SDL_CONTROLLER_BUTTON_Y: return Key::H;
-    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return Key::Q;
-    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return Key::E;
     case SDL_CONTROLLER_BUTTON_START: return Key::Enter;
     default: return Key::None;
   }
@@ -108,44 +119,34 @@ bool SdlInput::handle(const SDL_Event& e, InputState& in, const Layout& layout, 
       }
       return true;
     case SDL_CONTROLLERBUTTONDOWN:
-    case SDL_CONTROLLERBUTTONUP:
-      if (Key k = pad_key(e.cbutton.button); k != Key::None) in.set_key(k, e.type == SDL_CONTROLLERBUTTONDOWN);
+    case SDL_CONTROLLERBUTTONUP: {
+      const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
+      if (PadButton b = pad_button(e.cbutton.button); b != PadButton::Count) in.set_pad_button(b, down);
+      if (Key k = pad_key(e.cbutton.button); k != Key::None) in.set_key(k, down);
       return true;
+    }
     default: return false;
   }
 }
 
-void SdlInput::finish_frame(InputState& in, float dt) {
-  apply_key_axes(in);
-  float h = in.get_axis("Horizontal"), v = in.get_axis("Vertical");
-  float pad_tilt = 0;
-  bool have_tilt = false;
+void SdlInput::finish_frame(InputState& in) {
+  std::array<float, static_cast<std::size_t>(PadAxis::Count)> sum{};
+  std::optional<float> tilt;
   for (auto& [id, pad] : pads_) {
-    auto axis = [&](SDL_GameControllerAxis a) { return static_cast<float>(SDL_GameControllerGetAxis(pad, a)) / 32767.0f; };
-    float sx = axis(SDL_CONTROLLER_AXIS_LEFTX);
-    if (std::abs(sx) > 0.15f) h = std::clamp(h + sx, -1.0f, 1.0f);
-    float trig = axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT) - axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT);
-    if (std::abs(trig) > 0.05f) v = std::clamp(v + trig, -1.0f, 1.0f);
+    static const SDL_GameControllerAxis kAxes[] = {SDL_CONTROLLER_AXIS_LEFTX, SDL_CONTROLLER_AXIS_LEFTY,
+                                                   SDL_CONTROLLER_AXIS_RIGHTX, SDL_CONTROLLER_AXIS_RIGHTY,
+                                                   SDL_CONTROLLER_AXIS_TRIGGERLEFT, SDL_CONTROLLER_AXIS_TRIGGERRIGHT};
+    for (std::size_t a = 0; a < sum.size(); ++a)
+      sum[a] += static_cast<float>(SDL_GameControllerGetAxis(pad, kAxes[a])) / 32767.0f;
     float acc[3];
-    if (!have_tilt && SDL_GameControllerIsSensorEnabled(pad, SDL_SENSOR_ACCEL) &&
-        SDL_GameControllerGetSensorData(pad, SDL_SENSOR_ACCEL, acc, 3) == 0) {
-      pad_tilt = acc[0] / SDL_STANDARD_GRAVITY;
-      have_tilt = true;
-    }
+    if (!tilt && SDL_GameControllerIsSensorEnabled(pad, SDL_SENSOR_ACCEL) &&
+        SDL_GameControllerGetSensorData(pad, SDL_SENSOR_ACCEL, acc, 3) == 0)
+      tilt = acc[0] / SDL_STANDARD_GRAVITY * 2.0f;
   }
-  in.set_axis("Horizontal", h);
-  in.set_axis("Vertical", v);
+  for (std::size_t a = 0; a < sum.size(); ++a) in.set_pad_axis(static_cast<PadAxis>(a), std::clamp(sum[a], -1.0f, 1.0f));
   float acc[3];
-  if (!have_tilt && accel_ && SDL_SensorGetData(accel_, acc, 3) == 0) {
-    pad_tilt = -acc[0] / SDL_STANDARD_GRAVITY;
-    have_tilt = true;
-  }
-  if (have_tilt) {
-    in.set_tilt(std::clamp(pad_tilt * 2.0f, -1.0f, 1.0f));
-  } else {
-    eased_tilt_ += (h - eased_tilt_) * std::min(1.0f, dt * 6.0f);
-    in.set_tilt(eased_tilt_);
-  }
+  if (!tilt && accel_ && SDL_SensorGetData(accel_, acc, 3) == 0) tilt = -acc[0] / SDL_STANDARD_GRAVITY * 2.0f;
+  in.set_sensor_tilt(tilt);
 }
 
 }  // namespace mw

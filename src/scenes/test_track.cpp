@@ -119,7 +119,7 @@ class TrackHud : public Component {
     const InputState& in = input();
     bool touch = false;
     for (auto* b : world().find_components<TouchButton>()) touch = touch || b->pressed;
-    bool keys = in.get_axis("Horizontal") != 0 || in.get_axis("Vertical") != 0 || in.get_key(Key::Space);
+    bool keys = in.get_axis("Horizontal") != 0 || in.get_axis("Vertical") != 0 || in.get_button("Handbrake");
     if (touch) reg.input_mode = InputMode::Mobile;
     else if (keys) reg.input_mode = InputMode::KeyboardAndController;
     if (!car) return;
@@ -129,13 +129,13 @@ class TrackHud : public Component {
     if (speed) speed->text = buf;
     if (engine) engine->pitch = car->engine_running() ? 0.8f + std::min(car->dashboard().rpm, 7000.0f) / 2500.0f : 0.0f;
     if (effects) {
-      if (in.get_key_down(Key::H)) effects->play_one_shot(clips::horn());
-      if (in.get_key_up(Key::H)) effects->stop();
+      if (in.get_button_down("Horn")) effects->play_one_shot(clips::horn());
+      if (in.get_button_up("Horn")) effects->stop();
     }
     if (auto* l = car->lights()) {
-      if (in.get_key_down(Key::Q)) l->toggle_left_indicator(), effects && (effects->play_one_shot(clips::indicator_click()), true);
-      if (in.get_key_down(Key::E)) l->toggle_right_indicator(), effects && (effects->play_one_shot(clips::indicator_click()), true);
-      if (in.get_key_down(Key::L)) l->toggle_headlights();
+      if (in.get_button_down("LeftIndicator")) l->toggle_left_indicator(), effects && (effects->play_one_shot(clips::indicator_click()), true);
+      if (in.get_button_down("RightIndicator")) l->toggle_right_indicator(), effects && (effects->play_one_shot(clips::indicator_click()), true);
+      if (in.get_button_down("Lights")) l->toggle_headlights();
     }
   }
 };

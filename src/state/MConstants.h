@@ -50,12 +50,12 @@ enum class AdsBehaviour : std::int32_t { TestMode = 0, LiveMode = 1 };
 
 enum class CurrentScene : std::int32_t { GarageScene = 0, GameplayScene = 1 };
 
-// Holders of the nested enumerations; the components of the same names in other rooms may
-// derive from these to keep the nested spelling (RoadSides::roadSide::left).
-struct RoadSides {
+// Holders of the nested enumerations; the components of the level run derive from them to keep
+// the nested spelling (RoadSides::roadSide::left, TurnStatus::Turn::right).
+struct RoadSidesTypes {
   enum class roadSide : std::int32_t { left = 0, right = 1, up = 2, down = 3 };
 };
-struct TurnStatus {
+struct TurnStatusTypes {
   enum class Turn : std::int32_t { left = 0, right = 1 };
 };
 struct AdsManagerModes {

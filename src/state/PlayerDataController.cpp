@@ -3,10 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "platform/core/files.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
-#include "state/nrbf/codec.h"
 #include "state/save_file.h"
 
 namespace {
@@ -23,22 +21,14 @@ void PlayerDataController::on_destroy() {
   if (Instance == this) Instance = nullptr;
 }
 
-std::string PlayerDataController::path() const {
-  return (dataDirectory.empty() ? save_file::data_directory() : dataDirectory) + fileName;
-}
+std::string PlayerDataController::path() const { return save_file::path_of(dataDirectory, fileName); }
 
 const PlayerData* PlayerDataController::designer() const {
   return defaultPlayerDataObject ? defaultPlayerDataObject->get_component<PlayerData>() : nullptr;
 }
 
 void PlayerDataController::Load() {
-  auto outcome = save_file::load(path(), [this](const std::vector<std::uint8_t>& bytes) {
-    auto rec = nrbf::decode_player(bytes);
-    if (!rec.ok()) return rec.error().message();
-    playerData = std::move(rec.value());
-    return std::string();
-  }, "save file");
-  if (outcome != save_file::LoadOutcome::Loaded) {
+  if (file_.load(path(), playerData) != save_file::LoadOutcome::Loaded) {
     LoadSaveDeafultData();
     return;
   }
@@ -137,13 +127,7 @@ void PlayerDataController::LoadSaveDeafultData() {
   Save();
 }
 
-void PlayerDataController::Save() {
-  thread_local std::vector<std::uint8_t> bytes;
-  nrbf::encode(playerData, bytes);
-  auto st = mw::files::write_atomic(path(), bytes);
-  last_save_error_ = st ? std::string() : st.error();
-  if (!st) mw::log::error(kTag, "save failed: " + st.error());
-}
+void PlayerDataController::Save() { file_.save(path(), playerData); }
 
 std::string PlayerDataController::ColorToHex(mw::Color c) {
   auto byte = [](float v) {

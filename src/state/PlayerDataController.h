@@ -9,6 +9,7 @@
 #include "platform/core/math.h"
 #include "state/designer_data.h"
 #include "state/records.h"
+#include "state/save_file.h"
 
 class PlayerDataController : public mw::Component {
  public:
@@ -33,10 +34,12 @@ class PlayerDataController : public mw::Component {
 
   std::string path() const;
   // The reason the last save failed, empty after a good one.
-  const std::string& last_save_error() const { return last_save_error_; }
+  const std::string& last_save_error() const { return file_.last_save_error(); }
+  // Why this run keeps no progress (the save could not be read), empty when it does.
+  const std::string& saves_held() const { return file_.saves_held(); }
 
  private:
   const PlayerData* designer() const;
   void fill_environments();
-  std::string last_save_error_;
+  save_file::RecordFile<PlayerDataSerializeable> file_{"save file"};
 };

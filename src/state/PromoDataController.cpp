@@ -1,9 +1,7 @@
 #include "state/PromoDataController.h"
 
-#include "platform/core/files.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
-#include "state/nrbf/codec.h"
 #include "state/save_file.h"
 
 namespace {
@@ -20,19 +18,14 @@ void PromoDataController::on_destroy() {
   if (Instance == this) Instance = nullptr;
 }
 
-std::string PromoDataController::path() const {
-  return (dataDirectory.empty() ? save_file::data_directory() : dataDirectory) + fileName;
-}
+std::string PromoDataController::path() const { return save_file::path_of(dataDirectory, fileName); }
 
 void PromoDataController::Load() {
-  auto outcome = save_file::load(path(), [this](const std::vector<std::uint8_t>& bytes) {
-    auto rec = nrbf::decode_promo(bytes);
-    if (!rec.ok()) return rec.error().message();
-    playerData = std::move(rec.value());
-    if (playerData.PromoListList.is_null()) playerData.PromoListList = {};  // shown as "no games"
-    return std::string();
-  }, "promotion file");
-  if (outcome != save_file::LoadOutcome::Loaded) LoadSaveDeafultData();
+  if (file_.load(path(), playerData) != save_file::LoadOutcome::Loaded) {
+    LoadSaveDeafultData();
+    return;
+  }
+  if (playerData.PromoListList.is_null()) playerData.PromoListList = {};  // shown as "no games"
 }
 
 void PromoDataController::LoadSaveDeafultData() {
@@ -46,10 +39,4 @@ void PromoDataController::LoadSaveDeafultData() {
   Save();
 }
 
-void PromoDataController::Save() {
-  std::vector<std::uint8_t> bytes;
-  nrbf::encode(playerData, bytes);
-  auto st = mw::files::write_atomic(path(), bytes);
-  last_save_error_ = st ? std::string() : st.error();
-  if (!st) mw::log::error(kTag, "promotion save failed: " + st.error());
-}
+void PromoDataController::Save() { file_.save(path(), playerData); }

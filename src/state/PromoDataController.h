@@ -8,6 +8,7 @@
 #include "platform/core/game_object.h"
 #include "state/designer_data.h"
 #include "state/records.h"
+#include "state/save_file.h"
 
 class PromoDataController : public mw::Component {
  public:
@@ -26,8 +27,9 @@ class PromoDataController : public mw::Component {
   void Save();
 
   std::string path() const;
-  const std::string& last_save_error() const { return last_save_error_; }
+  const std::string& last_save_error() const { return file_.last_save_error(); }
+  const std::string& saves_held() const { return file_.saves_held(); }
 
  private:
-  std::string last_save_error_;
+  save_file::RecordFile<PromoDataSrialized> file_{"promotion file"};
 };

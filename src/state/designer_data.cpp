@@ -195,3 +195,88 @@ mw::Status fill_promo_data(PromoData& into, const std::string& data_dir) {
   into.PromoListList = std::move(*p);
   return {};
 }
+
+// ---------------------------------------------------------------- settings
+
+namespace {
+
+std::string web_address(const Field& f, const char* k) {
+  std::string s = f.str(k);
+  if (s.rfind("https://", 0) != 0 || s.size() <= 8 || s.find_first_of(" \t\r\n\"'<>\\") != std::string::npos)
+    throw Bad{f.name(k) + ": expected an https:// address without spaces or quotes"};
+  return s;
+}
+
+// Ad unit identifiers are letters, digits and - _ / . ~ only: they go into requests as they are.
+std::string unit_id(const Field& f, const char* k) {
+  std::string s = f.str(k);
+  if (s.empty() || s.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_/.~") !=
+                       std::string::npos)
+    throw Bad{f.name(k) + ": expected an ad unit identifier (letters, digits, - _ / . ~)"};
+  return s;
+}
+
+float seconds(const Field& f, const char* k) {
+  float v = f.f32(k);
+  if (!(v >= 0 && v <= 600)) throw Bad{f.name(k) + ": expected seconds from 0 to 600"};
+  return v;
+}
+
+mw::ads::TestNetworkSettings test_network(const Field& f) {
+  mw::ads::TestNetworkSettings t;
+  t.adapters.clear();
+  f.each("adapters", [&](const Field& a) {
+    std::string state = a.str("state");
+    if (state != "Ready" && state != "NotReady") throw Bad{a.name("state") + ": expected \"Ready\" or \"NotReady\""};
+    t.adapters.push_back({a.str("name"), state == "Ready" ? mw::ads::AdapterState::Ready : mw::ads::AdapterState::NotReady});
+  });
+  t.init_seconds = seconds(f, "initSeconds");
+  static constexpr const char* kFormats[] = {"banner", "interstitial", "rewarded", "rewardedInterstitial", "appOpen"};
+  Field formats(f.get("formats"), f.name("formats"));
+  for (std::size_t i = 0; i < std::size(kFormats); ++i) {
+    Field one(formats.get(kFormats[i]), formats.name(kFormats[i]));
+    t.formats[i] = {seconds(one, "loadSeconds"), one.boolean("fill")};
+  }
+  t.reward_seconds = seconds(f, "rewardSeconds");
+  t.reward_type = f.str("rewardType");
+  t.reward_amount = f.i32("rewardAmount", 0);
+  t.inspector_error = f.str("inspectorError");
+  return t;
+}
+
+}  // namespace
+
+mw::Result<GameSettings> load_game_settings(const std::string& path) {
+  return load<GameSettings>(path, [](const Field& top) {
+    GameSettings s;
+    Field a(top.get("addresses"), "addresses");
+    s.RATE_US = web_address(a, "RATE_US");
+    s.videoChannel = web_address(a, "videoChannel");
+    s.developerPage = web_address(a, "developerPage");
+    s.socialPage = web_address(a, "socialPage");
+    s.privacyPolicy = web_address(a, "privacyPolicy");
+    Field ads(top.get("ads"), "ads");
+    std::string mode = ads.str("adMode");
+    if (mode != "TestMode" && mode != "LiveMode") throw Bad{ads.name("adMode") + ": expected \"TestMode\" or \"LiveMode\""};
+    s.adMode = mode == "TestMode" ? AdsManagerModes::AdMode::TestMode : AdsManagerModes::AdMode::LiveMode;
+    std::string* units[] = {&s.androidBannerId, &s.androidInterstitialId, &s.androidRewardInterstitialId,
+                            &s.androidRewardVideoId, &s.iosBannerId, &s.iosInterstitialId,
+                            &s.iosRewardInterstitialId, &s.iosRewardVideoId, &s.appOpenAdUnitId};
+    const char* names[] = {"androidBannerId", "androidInterstitialId", "androidRewardInterstitialId",
+                           "androidRewardVideoId", "iosBannerId", "iosInterstitialId", "iosRewardInterstitialId",
+                           "iosRewardVideoId", "appOpenAdUnitId"};
+    for (std::size_t i = 0; i < std::size(units); ++i) *units[i] = unit_id(ads, names[i]);
+    s.testDeviceId = ads.str("testDeviceId");
+    if (s.testDeviceId.size() != 16 || s.testDeviceId.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+      throw Bad{ads.name("testDeviceId") + ": expected 16 hexadecimal digits"};
+    s.requestKeyword = ads.str("requestKeyword");
+    if (s.requestKeyword.empty() || s.requestKeyword.size() > 100) throw Bad{ads.name("requestKeyword") + ": expected 1 to 100 characters"};
+    s.testNetwork = test_network(Field(top.get("testNetwork"), "testNetwork"));
+    return s;
+  });
+}
+
+GameSettings& game_settings() {
+  static GameSettings settings;
+  return settings;
+}

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ads/test_settings.h"
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 #include "platform/core/result.h"
@@ -107,3 +108,20 @@ mw::Result<std::vector<PromoDataScript>> load_promotion_defaults(const std::stri
 // Fills the designer components from data/ (player.json, environments.json, promotions.json).
 mw::Status fill_player_data(PlayerData& into, const std::string& data_dir);
 mw::Status fill_promo_data(PromoData& into, const std::string& data_dir);
+
+// data/settings.json: the addresses the game opens, the ad units and the test ad network.
+struct GameSettings {
+  // Addresses, all https: the game's store page (MConstants::RATE_US), the maker's video channel,
+  // developer page (more games) and social page, and the privacy policy.
+  std::string RATE_US, videoChannel, developerPage, socialPage, privacyPolicy;
+  AdsManagerModes::AdMode adMode = AdsManagerModes::AdMode::TestMode;
+  std::string androidBannerId, androidInterstitialId, androidRewardInterstitialId, androidRewardVideoId;
+  std::string iosBannerId, iosInterstitialId, iosRewardInterstitialId, iosRewardVideoId;
+  std::string appOpenAdUnitId;
+  std::string testDeviceId;  // 16 hexadecimal digits
+  std::string requestKeyword;
+  mw::ads::TestNetworkSettings testNetwork;
+};
+mw::Result<GameSettings> load_game_settings(const std::string& path);
+// The settings of this run: start-up stores what it read here (defaults until then).
+GameSettings& game_settings();

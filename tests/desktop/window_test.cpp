@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "platform/core/files.h"
 #include "stb_impl.h"
 
 namespace {
@@ -29,11 +31,15 @@ RunResult run(const std::string& cmd) {
   return r;
 }
 
-std::string temp_dir() {
-  auto d = std::filesystem::temp_directory_path() / ("mw-window-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(d);
-  return d.string();
-}
+// A folder of the test's own, removed when the test ends.
+struct TempDir {
+  std::string path;
+  TempDir() : path((std::filesystem::temp_directory_path() / ("mw-window-" + std::to_string(::getpid()))).string()) {
+    std::filesystem::remove_all(path);
+    std::filesystem::create_directories(path);
+  }
+  ~TempDir() { std::filesystem::remove_all(path); }
+};
 
 std::string game(const std::string& dir) {
   // The suppressions matter only in a sanitizer build, where the system's own leaks would fail the run.
@@ -55,7 +61,9 @@ struct Pixel {
 
 TEST(WindowTest, ScreenshotShowsSkyRoadCarAndHud) {
   if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
-  std::string dir = temp_dir(), png = dir + "/track.png";
+  TempDir tmp;
+  const std::string& dir = tmp.path;
+  std::string png = dir + "/track.png";
   RunResult r = run("xvfb-run -a -s '-screen 0 1280x720x24' " + game(dir) + " --quality 1 --frames 20 --screenshot " + png);
   ASSERT_EQ(r.rc, 0) << r.out;
   int w = 0, h = 0, n = 0;
@@ -92,16 +100,26 @@ TEST(WindowTest, ScreenshotShowsSkyRoadCarAndHud) {
   stbi_image_free(px);
 }
 
-TEST(WindowTest, ScreenshotThatCannotBeWrittenFailsTheRun) {
+TEST(WindowTest, SizeSetsTheScreenshotAndAnUnwritableOneFailsTheRun) {
   if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
-  std::string dir = temp_dir();
-  RunResult r = run("xvfb-run -a -s '-screen 0 640x360x24' " + game(dir) + " --quality 0 --size 320x180 --frames 2 --screenshot " +
-                    dir + "/no/such/dir/shot.png");
-  EXPECT_NE(r.rc, 0) << r.out;
+  TempDir tmp;
+  const std::string& dir = tmp.path;
+  const std::string xvfb = "xvfb-run -a -s '-screen 0 640x360x24' ", opts = " --quality 0 --size 320x180 --frames 2 --screenshot ";
+  RunResult good = run(xvfb + game(dir) + opts + dir + "/small.png");
+  ASSERT_EQ(good.rc, 0) << good.out;
+  int w = 0, h = 0, n = 0;
+  ASSERT_EQ(stbi_info((dir + "/small.png").c_str(), &w, &h, &n), 1) << good.out;
+  EXPECT_EQ(w, 320);
+  EXPECT_EQ(h, 180);
+  const std::string bad = dir + "/no/such/dir/shot.png";
+  RunResult r = run(xvfb + game(dir) + opts + bad);
+  EXPECT_EQ(r.rc, 1) << r.out;  // 2 would be a refused option, not a failed write
+  EXPECT_NE(r.out.find("screenshot " + bad + ": "), std::string::npos) << r.out;
 }
 
 TEST(WindowTest, HeadlessScriptDrivesTheCarThroughTheGate) {
-  std::string dir = temp_dir();
+  TempDir tmp;
+  const std::string& dir = tmp.path;
   std::string s = write_script(dir, "print label GateLabel\nkey down Up\nwait 6s\nprint label GateLabel\nprint shown Gas\n");
   RunResult r = run(game(dir) + " --headless --script " + s);
   ASSERT_EQ(r.rc, 0) << r.out;
@@ -110,8 +128,36 @@ TEST(WindowTest, HeadlessScriptDrivesTheCarThroughTheGate) {
   EXPECT_NE(r.out.find("shown Gas: true\n"), std::string::npos) << r.out;
 }
 
+// A key, a touch on the gas pedal and a click on the engine button: the window and --headless
+// feed them to the same frame, so the same script prints the same speeds in both.
+TEST(WindowTest, KeyTouchAndClickReachTheGameTheSameWayInTheWindowAndHeadless) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  TempDir tmp;
+  const std::string& dir = tmp.path;
+  std::string s = write_script(dir,
+                               "key down Up\nwait 1s\nkey up Up\nprint label Speed\npress Gas\nwait 1s\nrelease Gas\n"
+                               "print label Speed\ntap EngineStartButton\nkey down Up\nwait 1s\nprint label Speed\n");
+  RunResult headless = run(game(dir) + " --headless --script " + s);
+  RunResult window = run("xvfb-run -a -s '-screen 0 1280x720x24' " + game(dir) + " --script " + s);
+  ASSERT_EQ(headless.rc, 0) << headless.out;
+  ASSERT_EQ(window.rc, 0) << window.out;
+  auto speeds = [](const std::string& out) {
+    std::vector<int> v;
+    for (std::size_t at = out.find("label Speed: "); at != std::string::npos; at = out.find("label Speed: ", at + 1))
+      v.push_back(std::atoi(out.c_str() + at + 13));
+    return v;
+  };
+  std::vector<int> h = speeds(headless.out), w = speeds(window.out);
+  ASSERT_EQ(h.size(), 3u) << headless.out;
+  EXPECT_EQ(w, h) << window.out;
+  EXPECT_GT(h[0], 5) << "the key drove";
+  EXPECT_GT(h[1], h[0] + 5) << "the touched pedal drove";
+  EXPECT_LE(h[2], h[1]) << "the clicked button stopped the engine, though Up is held";
+}
+
 TEST(WindowTest, ScriptNamingAMissingObjectFails) {
-  std::string dir = temp_dir();
+  TempDir tmp;
+  const std::string& dir = tmp.path;
   std::string s = write_script(dir, "wait 2\ntap NoSuchButton\nprint label Speed\n");
   RunResult r = run(game(dir) + " --headless --script " + s);
   EXPECT_EQ(r.rc, 1);
@@ -119,9 +165,36 @@ TEST(WindowTest, ScriptNamingAMissingObjectFails) {
   EXPECT_EQ(r.out.find("label Speed"), std::string::npos);
 }
 
+TEST(WindowTest, AScriptThatIsNotAReadableFileIsRefusedWithTheReason) {
+  TempDir tmp;
+  const std::string& dir = tmp.path;
+  const std::pair<const char*, const char*> cases[] = {{"/tmp", "is a directory"}, {"/dev/zero", "not a file"},
+                                                        {"/no/such/script", "No such file"}};
+  for (auto [path, says] : cases) {
+    RunResult r = run(game(dir) + " --headless --script " + path);
+    EXPECT_EQ(r.rc, 1) << path << ": " << r.out;
+    EXPECT_NE(r.out.find(std::string("cannot read script ") + path + ": "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(says), std::string::npos) << r.out;
+  }
+}
+
+TEST(WindowTest, ASecondGameOnTheSameDataDirectorySaysSoAndExits) {
+  TempDir tmp;
+  const std::string& dir = tmp.path;
+  std::filesystem::create_directories(dir + "/data");
+  // The lock the first game would hold.
+  auto held = mw::files::DirectoryLock::acquire(dir + "/data");
+  ASSERT_TRUE(held.ok()) << held.error();
+  RunResult r = run(game(dir) + " --headless --frames 1");
+  EXPECT_EQ(r.rc, 1) << r.out;
+  EXPECT_NE(r.out.find("another copy of the game is using " + dir + "/data"), std::string::npos) << r.out;
+  EXPECT_FALSE(std::filesystem::exists(dir + "/data/GameState.Gd")) << "the second game touched the saves";
+}
+
 // A run logs its seed; --seed gives it back, so a run can be repeated draw for draw.
 TEST(WindowTest, SeedIsFreshEachRunUnlessGiven) {
-  std::string dir = temp_dir();
+  TempDir tmp;
+  const std::string& dir = tmp.path;
   auto seed_of = [&](const std::string& extra) {
     RunResult r = run(game(dir) + " --headless --frames 1" + extra);
     EXPECT_EQ(r.rc, 0) << r.out;
@@ -131,7 +204,6 @@ TEST(WindowTest, SeedIsFreshEachRunUnlessGiven) {
   };
   EXPECT_EQ(seed_of(" --seed 42"), "42");
   EXPECT_NE(seed_of(""), seed_of(""));
-  std::filesystem::remove_all(dir);
 }
 
 TEST(WindowTest, BadOptionsAreRefused) {
@@ -147,7 +219,7 @@ TEST(WindowTest, VehicleTestRefusesBadArguments) {
   ASSERT_EQ(good.rc, 0) << good.out;
   EXPECT_NE(good.out.find("{\"t\":0.10,"), std::string::npos) << good.out;
   for (const char* extra : {" --max-speed 1e300", " --max-speed 0", " --throttle 2", " --vehicle 99", " --seconds nan",
-                            " --brake-at -1", " --steer", " --colour red", " --data /no/such/dir"}) {
+                            " --brake-at -1", " --brake 0", " --torque 1e300", " --steer", " --colour red", " --data /no/such/dir"}) {
     RunResult r = run(std::string(MARROWIND_BINARY) + ok + extra);
     EXPECT_NE(r.rc, 0) << extra << ": " << r.out;
     EXPECT_EQ(r.out.find("{\"t\""), std::string::npos) << extra << ": " << r.out;

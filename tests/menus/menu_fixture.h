@@ -151,15 +151,11 @@ class MenuWorld : public ::testing::Test {
   }
   static bool shown(const mw::GameObject* o) { return o && o->active_self(); }
 
-  // One frame: fresh input, then `press` held down for it.
+  // One frame, with `press` going down in it (and up again after it).
   void frame(std::optional<mw::Key> press = std::nullopt, float dt = 1.0f / 60) {
-    world.input().begin_frame();
     if (press) world.input().set_key(*press, true);
     world.step(dt);
-    if (press) {
-      world.input().begin_frame();
-      world.input().set_key(*press, false);
-    }
+    if (press) world.input().set_key(*press, false);
   }
   bool logged(std::string_view part) const {
     for (auto& l : lines)

@@ -6,6 +6,7 @@
 #include "platform/core/application.h"
 #include "platform/core/files.h"
 #include "platform/core/log.h"
+#include "platform/ui/widgets.h"
 #include "scenes/game_state.h"
 #include "state/PlayerDataController.h"
 #include "state/PromoDataController.h"
@@ -55,4 +56,45 @@ TEST(GameState, BadDesignerDataStopsStartUpNamingTheFile) {
   ASSERT_FALSE(st.ok());
   EXPECT_NE(st.error().find("player.json"), std::string::npos) << st.error();
   EXPECT_FALSE(fs::exists(dir.path / "GameState.Gd")) << "nothing is seeded from bad data";
+}
+
+namespace {
+// The notice's words, or "" when none is on screen.
+std::string storage_notice(mw::World& world) {
+  mw::GameObject* layer = world.find_any("StorageNotice");
+  if (!layer || !layer->active_in_hierarchy()) return {};
+  for (auto* t : world.find_components<mw::Text>())
+    for (mw::GameObject* o = &t->game_object(); o; o = o->parent())
+      if (o == layer) return t->text;
+  return {};
+}
+}  // namespace
+
+TEST(GameState, AnUnusableDataDirectoryIsToldOnScreen) {
+  mw::log::set_stderr(false);
+  TempDir dir("unusable");
+  std::ofstream(dir.path / "plain") << "x";
+  // Below a plain file: the directory can never be created, whoever runs the test.
+  mw::Application app((dir.path / "plain/data").string());
+  mw::World world;
+  world.register_scene("UIScene", [](mw::World&) {});
+  ASSERT_TRUE(mw::create_game_state(world, kData).ok());
+  std::string notice = storage_notice(world);
+  EXPECT_EQ(notice.rfind("Progress will not be kept: ", 0), 0u) << notice;
+  EXPECT_NE(notice.find("plain/data"), std::string::npos) << notice;
+  world.load_scene_now("UIScene");
+  EXPECT_EQ(storage_notice(world), notice) << "the notice outlives the first scene load";
+  // It leaves the screen after its time.
+  for (int i = 0; i < 25 * 30; ++i) world.step(1.0f / 30.0f);
+  EXPECT_EQ(storage_notice(world), "");
+}
+
+TEST(GameState, AUsableDataDirectoryShowsNoNotice) {
+  mw::log::set_stderr(false);
+  TempDir dir("usable");
+  mw::Application app(dir.path.string());
+  mw::World world;
+  ASSERT_TRUE(mw::create_game_state(world, kData).ok());
+  EXPECT_EQ(storage_notice(world), "");
+  EXPECT_EQ(world.find_any("StorageNotice"), nullptr);
 }

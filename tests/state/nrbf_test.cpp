@@ -88,6 +88,22 @@ TEST(NrbfReference, EdgeKeepsListCapacityAndCounter) {
   EXPECT_TRUE(r.value().envioronmentList.empty());
 }
 
+TEST(NrbfWriter, RunsOfEmptyListSlotsOfEveryLengthReadBack) {
+  // The spare capacity of a list is written as runs of nulls: one byte counts up to 255, a
+  // longer run takes the four-byte form. Each side of that border must read back exactly.
+  for (std::int32_t spare : {1, 2, 255, 256, 257, 70000}) {
+    SCOPED_TRACE(spare);
+    PromoDataSrialized rec;
+    std::vector<PromoDataSerializeableScript> items{{1, "https://a.invalid", false}, {2, std::nullopt, true}};
+    rec.PromoListList.assign_from_file(items, 2 + spare, 9);
+    auto back = nrbf::decode_promo(nrbf::encode(rec));
+    ASSERT_TRUE(back.ok()) << back.error().message();
+    EXPECT_EQ(back.value().PromoListList.capacity(), 2 + spare);
+    EXPECT_EQ(back.value().PromoListList.version(), 9);
+    EXPECT_TRUE(back.value() == rec);
+  }
+}
+
 TEST(NrbfReference, SharedObjectsReadAsCopiesAndWriteBackReadable) {
   auto r = nrbf::decode_player(ref_bin("shared"));
   ASSERT_TRUE(r.ok());

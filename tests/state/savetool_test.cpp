@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
@@ -117,12 +118,68 @@ TEST(Savetool, BadArgumentsExitNonZeroWithAMessage) {
   }
 }
 
-TEST(Savetool, BenchPrintsItsFigures) {
-  ToolRun r = savetool("bench '" + shared("fresh.bin") + "' 3");
-  ASSERT_EQ(r.code, 0) << r.err;
-  EXPECT_EQ(r.out.rfind("encode_us=", 0), 0u) << r.out;
-  EXPECT_NE(r.out.find(" decode_us="), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find(" bytes=4574"), std::string::npos) << r.out;
+// encode_us and decode_us of one bench line.
+std::pair<double, double> bench_figures(const std::string& out) {
+  double enc = -1, dec = -1;
+  std::sscanf(out.c_str(), "encode_us=%lf decode_us=%lf", &enc, &dec);
+  return {enc, dec};
+}
+
+TEST(Savetool, BenchMeasuresWhatItTimes) {
+  ToolRun small = savetool("bench '" + shared("fresh.bin") + "' 20");
+  ASSERT_EQ(small.code, 0) << small.err;
+  EXPECT_EQ(small.out.rfind("encode_us=", 0), 0u) << small.out;
+  EXPECT_NE(small.out.find(" bytes=4574\n"), std::string::npos) << small.out;
+  // The same record with 200 times the vehicles: whatever the machine, timing it takes longer.
+  nlohmann::json big = nlohmann::json::parse(slurp(shared("fresh.json")));
+  nlohmann::json cars = nlohmann::json::array();
+  for (int i = 0; i < 200; ++i)
+    for (auto& c : big["CarsList"]) cars.push_back(c);
+  big["CarsList"] = cars;
+  std::string json_path = temp("big.json"), bin = temp("big.bin");
+  std::ofstream(json_path) << big.dump();
+  ASSERT_EQ(savetool("encode '" + json_path + "' '" + bin + "'").code, 0);
+  ToolRun large = savetool("bench '" + bin + "' 20");
+  ASSERT_EQ(large.code, 0) << large.err;
+  auto [se, sd] = bench_figures(small.out);
+  auto [le, ld] = bench_figures(large.out);
+  EXPECT_GT(se, 0) << small.out;
+  EXPECT_GT(sd, 0) << small.out;
+  EXPECT_GT(le, 10 * se) << small.out << large.out;
+  EXPECT_GT(ld, 10 * sd) << small.out << large.out;
+}
+
+TEST(Savetool, InputsThatAreNotSmallFilesAreRefusedBeforeTheyAreRead) {
+  std::string huge = temp("huge.bin");
+  { std::ofstream(huge) << "x"; }
+  std::filesystem::resize_file(huge, 3ull << 30);  // sparse
+  const std::pair<std::string, std::string> cases[] = {
+      {"dump /dev/zero", "not a file"},
+      {"check /tmp", "is a directory"},
+      {"encode /dev/zero '" + temp("out.bin") + "'", "not a file"},
+      {"check '" + huge + "'", "is 3221225472 bytes"},
+  };
+  for (const auto& [args, says] : cases) {
+    SCOPED_TRACE(args);
+    ToolRun r = savetool(args);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find(says), std::string::npos) << r.err;
+  }
+  std::remove(huge.c_str());
+}
+
+TEST(Savetool, EncodeThatCannotFinishLeavesTheOldFileWhole) {
+  std::string out = temp("kept.bin");
+  std::string good = slurp(shared("promo.bin"));
+  std::ofstream(out, std::ios::binary) << good;
+  // A file-size limit of two blocks (1 or 2 KB, by the shell's block size) below the 4.5 KB
+  // record: as a full disk would, the write fails; the tool says so and the old file stays.
+  std::string cmd = "ulimit -f 2; '" SAVETOOL_PATH "' encode '" + shared("fresh.json") + "' '" + out + "'";
+  int status = std::system(("sh -c \"" + cmd + "\" 2>'" + temp("err") + "'").c_str());
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by a signal";
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_NE(slurp(temp("err")).find("File too large"), std::string::npos) << slurp(temp("err"));
+  EXPECT_TRUE(slurp(out) == good) << "the old file was damaged";
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The player and promotion stores: seeding, colour strings, atomic saves, recovery of an
 // unreadable file.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -166,21 +168,73 @@ TEST_F(StoreTest, ARecordWithoutEnvironmentsGetsTheDesignerOnes) {
   EXPECT_EQ(s.playerData.envioronmentList.size(), 3u);
 }
 
-TEST_F(StoreTest, SaveReplacesTheFileAtomically) {
+TEST_F(StoreTest, ASaveThatFailsKeepsTheOldFileAndSaysWhy) {
   auto& s = player_store();
   std::string path = s.path();
   auto before = mw::files::read(path).value();
-  // A save that cannot complete (its temporary file cannot be created) leaves the old file.
-  fs::create_directory(path + ".saving");
+  // A file-size limit below the record's size: the write fails, the old file stays.
   s.playerData.PlayerCash = 1;
-  s.Save();
-  EXPECT_FALSE(s.last_save_error().empty());
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    mw::files::ignore_file_size_signal();
+    rlimit lim{1024, 1024};
+    ::setrlimit(RLIMIT_FSIZE, &lim);
+    s.Save();
+    ::_exit(s.last_save_error().find("File too large") != std::string::npos ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
   EXPECT_EQ(mw::files::read(path).value(), before);
-  fs::remove(path + ".saving");
   s.Save();
   EXPECT_TRUE(s.last_save_error().empty());
   EXPECT_EQ(nrbf::decode_player(mw::files::read(path).value()).value().PlayerCash, 1);
   for (auto& e : fs::directory_iterator(dir)) EXPECT_EQ(e.path().filename().string().find(".saving"), std::string::npos);
+}
+
+TEST_F(StoreTest, ASaveUnreadableForAnIoReasonStaysWhereItIsAndIsNeverSavedOver) {
+  if (::access("/proc/self/mem", R_OK) != 0) GTEST_SKIP() << "no /proc here";
+  // Reading /proc/self/mem from its start fails with EIO, as a failing disk does.
+  std::string path = dir.string() + "/GameState.Gd";
+  fs::create_symlink("/proc/self/mem", path);
+  auto& s = player_store();
+  EXPECT_NE(s.saves_held().find("Input/output error"), std::string::npos) << s.saves_held();
+  EXPECT_EQ(s.playerData.CarsList.size(), 4u) << "the run goes on from a first record in memory";
+  EXPECT_TRUE(fs::is_symlink(path)) << "seeding saved over it";
+  EXPECT_FALSE(fs::exists(path + ".unreadable"));
+  s.Save();
+  EXPECT_TRUE(fs::is_symlink(path));
+  EXPECT_NE(s.last_save_error().find("not saved"), std::string::npos);
+  EXPECT_TRUE(logged("could not be read"));
+}
+
+TEST_F(StoreTest, ADirectoryOrAHugeFileAtEitherSavePathIsKeptAside) {
+  for (bool promo : {false, true}) {
+    for (bool huge : {false, true}) {
+      SCOPED_TRACE(std::string(promo ? "promotion" : "player") + (huge ? ", 3 GB file" : ", directory"));
+      std::string path = dir.string() + (promo ? "/Promodata.Gd" : "/GameState.Gd");
+      fs::remove_all(path);
+      fs::remove_all(path + ".unreadable");
+      if (huge) {
+        std::ofstream(path) << "x";
+        fs::resize_file(path, 3ull << 30);  // sparse: no disk, but 3 GB if read whole
+      } else {
+        fs::create_directories(path + "/inside");
+      }
+      lines.clear();
+      auto& s = promo ? static_cast<mw::Component&>(promo_store()) : static_cast<mw::Component&>(player_store());
+      EXPECT_TRUE(logged(huge ? "bytes (at most" : "is a directory"));
+      if (huge) {
+        EXPECT_EQ(fs::file_size(path + ".unreadable"), 3ull << 30);
+      } else {
+        EXPECT_TRUE(fs::exists(path + ".unreadable/inside"));
+      }
+      auto onfile = mw::files::read(path);
+      ASSERT_TRUE(onfile.ok()) << onfile.error();
+      EXPECT_TRUE(promo ? nrbf::decode_promo(*onfile).ok() : nrbf::decode_player(*onfile).ok()) << "a first record was saved";
+      s.game_object().destroy();
+    }
+  }
 }
 
 TEST(ColorStrings, ConvertBothWays) {

@@ -36,14 +36,21 @@ std::string Application::default_data_dir() {
   return "./marrowind-data";
 }
 
-static std::string prepare_dir(std::string dir) {
+static std::string prepare_dir(std::string dir, std::string& problem) {
   if (dir.empty()) dir = Application::default_data_dir();
-  if (auto st = files::make_dirs(dir); !st) log::error("app", st.error());
+  auto st = files::make_dirs(dir);
+  if (st) st = files::check_writable_dir(dir);
+  if (!st) {
+    problem = st.error();
+    log::error("app", st.error());
+  }
   return dir;
 }
 
 Application::Application(std::string data_dir)
-    : data_dir_(prepare_dir(std::move(data_dir))), prefs_(prefs_path(data_dir_)), opener_(spawn_xdg_open) {
+    : data_dir_(prepare_dir(std::move(data_dir), storage_problem_)),
+      prefs_(prefs_path(data_dir_)),
+      opener_(spawn_xdg_open) {
   g_current = this;
 }
 

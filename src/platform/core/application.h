@@ -18,6 +18,12 @@ class Application {
   static std::string default_data_dir();
   const std::string& persistent_data_path() const { return data_dir_; }
   Preferences& prefs() { return prefs_; }
+  // Why files written to the data directory will not be kept (it cannot be created or written),
+  // empty when they will. The first reason reported stays.
+  const std::string& storage_problem() const { return storage_problem_; }
+  void report_storage_problem(const std::string& why) {
+    if (storage_problem_.empty()) storage_problem_ = why;
+  }
 
   // Opens an http or https address in the system browser, started directly (no shell).
   // Any other scheme is refused with an error.
@@ -42,6 +48,7 @@ class Application {
   Application& operator=(const Application&) = delete;
 
  private:
+  std::string storage_problem_;  // before data_dir_: preparing the directory fills it
   std::string data_dir_;
   Preferences prefs_;
   UrlOpener opener_;

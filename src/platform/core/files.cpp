@@ -1,79 +1,232 @@
 #include "platform/core/files.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace mw::files {
 namespace fs = std::filesystem;
+
+namespace {
+
+std::atomic<std::uint64_t> g_directory_syncs{0};
+std::atomic<std::uint64_t> g_temporary_serial{0};
+
+std::string why_errno() { return std::strerror(errno); }
+
+Error fail(ReadFault* out, ReadFault kind, std::string message) {
+  if (out) *out = kind;
+  return Error{std::move(message)};
+}
+
+// Closes the descriptor on every way out of a read.
+struct Fd {
+  int fd = -1;
+  ~Fd() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+// Reads until end of file, at most max_bytes + 1 so an oversized stream is told apart. `out`
+// may come sized to the expected length; it grows only when that is filled.
+Status read_all(int fd, Bytes& out, std::size_t max_bytes) {
+  const std::size_t cap = max_bytes + 1;
+  std::size_t done = 0;
+  while (done < cap) {
+    if (done == out.size()) out.resize(std::min(cap, std::max<std::size_t>(2 * out.size(), 65536)));
+    ssize_t n = ::read(fd, out.data() + done, out.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return Error{why_errno()};
+    }
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  out.resize(done);
+  return {};
+}
+
+std::string dir_of(const std::string& path) {
+  auto slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The rename is an entry in the directory: without this a power cut can lose it even though the
+// file's data is on disk.
+Status sync_directory(const std::string& dir) {
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return Error{"cannot open directory " + dir + " to sync it: " + why_errno()};
+  int rc = ::fsync(fd);
+  std::string why = rc != 0 ? why_errno() : std::string();
+  ::close(fd);
+  if (rc != 0) return Error{"cannot sync directory " + dir + ": " + why};
+  g_directory_syncs.fetch_add(1, std::memory_order_relaxed);
+  return {};
+}
+
+std::string temporary_prefix(const std::string& path) { return path + ".saving-"; }
+
+// Opens a new temporary file beside `path`; its name carries the process id and a serial, so two
+// processes (or two threads) never write into the same one.
+int open_temporary(const std::string& path, std::string& name) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    name = temporary_prefix(path) + std::to_string(::getpid()) + "-" +
+           std::to_string(g_temporary_serial.fetch_add(1, std::memory_order_relaxed));
+    int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+Status write_whole(int fd, const std::uint8_t* data, std::size_t size) {
+  std::size_t done = 0;
+  while (done < size) {
+    ssize_t n = ::write(fd, data + done, size - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return Error{"cannot write: " + why_errno()};
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  // The data must be on disk before the rename makes it the file. fdatasync is enough: the
+  // rename itself either lands or leaves the old file, and it keeps a save well under 1 ms.
+  if (::fdatasync(fd) != 0) return Error{"cannot flush: " + why_errno()};
+  return {};
+}
+
+}  // namespace
 
 bool exists(const std::string& path) {
   std::error_code ec;
   return fs::is_regular_file(path, ec);
 }
 
-Result<Bytes> read(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Error{"cannot open " + path + ": " + std::strerror(errno)};
-  Bytes out((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return Error{"cannot read " + path};
+Result<Bytes> read(const std::string& path, std::size_t max_bytes, ReadFault* fault) {
+  if (fault) *fault = ReadFault::None;
+  Fd f{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY)};
+  if (f.fd < 0) {
+    bool missing = errno == ENOENT || errno == ENOTDIR;
+    return fail(fault, missing ? ReadFault::Missing : ReadFault::Io, "cannot open " + path + ": " + why_errno());
+  }
+  struct stat st{};
+  if (::fstat(f.fd, &st) != 0) return fail(fault, ReadFault::Io, "cannot inspect " + path + ": " + why_errno());
+  if (S_ISDIR(st.st_mode)) return fail(fault, ReadFault::NotAFile, path + " is a directory, not a file");
+  if (!S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode))
+    return fail(fault, ReadFault::NotAFile, path + " is a device or socket, not a file");
+  const std::string bound = " (at most " + std::to_string(max_bytes) + " bytes are read)";
+  if (S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_size) > max_bytes)
+    return fail(fault, ReadFault::TooLarge, path + " is " + std::to_string(st.st_size) + " bytes" + bound);
+  Bytes out;
+  // One byte past the size, so the read that finds the end needs no second allocation.
+  if (S_ISREG(st.st_mode)) out.resize(static_cast<std::size_t>(st.st_size) + 1);
+  if (auto r = read_all(f.fd, out, max_bytes); !r)
+    return fail(fault, ReadFault::Io, "cannot read " + path + ": " + r.error());
+  // A file can grow between the check and the read, and a pipe has no size to check.
+  if (out.size() > max_bytes) return fail(fault, ReadFault::TooLarge, path + " is larger than allowed" + bound);
   return out;
 }
 
-Result<std::string> read_text(const std::string& path) {
-  auto b = read(path);
+Result<std::string> read_text(const std::string& path, std::size_t max_bytes, ReadFault* fault) {
+  auto b = read(path, max_bytes, fault);
   if (!b) return Error{b.error()};
   return std::string(b->begin(), b->end());
 }
 
 Status write_atomic(const std::string& path, const std::uint8_t* data, std::size_t size) {
-  std::string tmp = path + ".saving";
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return Error{"cannot create " + tmp + ": " + std::strerror(errno)};
-  std::size_t done = 0;
-  while (done < size) {
-    ssize_t n = ::write(fd, data + done, size - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      std::string why = std::strerror(errno);
-      ::close(fd);
-      ::unlink(tmp.c_str());
-      return Error{"cannot write " + tmp + ": " + why};
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  // The data must be on disk before the rename makes it the file. fdatasync is enough: the
-  // rename itself either lands or leaves the old file, and it keeps a save well under 1 ms.
-  if (::fdatasync(fd) != 0) {
-    std::string why = std::strerror(errno);
-    ::close(fd);
+  std::string tmp;
+  int fd = open_temporary(path, tmp);
+  if (fd < 0) return Error{"cannot create a temporary file beside " + path + ": " + why_errno()};
+  Status wrote = write_whole(fd, data, size);
+  if (::close(fd) != 0 && wrote) wrote = Error{"cannot close: " + why_errno()};
+  if (!wrote) {
     ::unlink(tmp.c_str());
-    return Error{"cannot flush " + tmp + ": " + why};
-  }
-  if (::close(fd) != 0) {
-    std::string why = std::strerror(errno);
-    ::unlink(tmp.c_str());
-    return Error{"cannot close " + tmp + ": " + why};
+    return Error{"cannot save " + path + ": " + wrote.error()};
   }
   if (::rename(tmp.c_str(), path.c_str()) != 0) {
-    std::string why = std::strerror(errno);
+    std::string why = why_errno();
     ::unlink(tmp.c_str());
     return Error{"cannot replace " + path + ": " + why};
   }
-  return {};
+  return sync_directory(dir_of(path));
 }
+
+bool is_temporary_of(const std::string& path, const std::string& candidate) {
+  return candidate.rfind(temporary_prefix(path), 0) == 0;
+}
+
+void remove_stale_temporaries(const std::string& path) {
+  std::error_code ec;
+  const std::string prefix = temporary_prefix(path);
+  for (const auto& e : fs::directory_iterator(dir_of(path), ec)) {
+    std::string name = e.path().string();
+    if (!is_temporary_of(path, name)) continue;
+    // "<path>.saving-<pid>-<serial>": keep the files of a process that still runs.
+    std::string rest = name.substr(prefix.size());
+    long pid = std::strtol(rest.c_str(), nullptr, 10);
+    if (pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM)) continue;
+    ::unlink(name.c_str());
+  }
+}
+
+std::uint64_t directory_syncs() { return g_directory_syncs.load(std::memory_order_relaxed); }
+
+void ignore_file_size_signal() { std::signal(SIGXFSZ, SIG_IGN); }
 
 Status make_dirs(const std::string& path) {
   std::error_code ec;
   fs::create_directories(path, ec);
   if (ec) return Error{"cannot create directory " + path + ": " + ec.message()};
   return {};
+}
+
+Status check_writable_dir(const std::string& path) {
+  std::error_code ec;
+  if (!fs::is_directory(path, ec)) return Error{path + " is not a directory"};
+  if (::access(path.c_str(), W_OK | X_OK) != 0) return Error{"cannot write in " + path + ": " + why_errno()};
+  return {};
+}
+
+Result<DirectoryLock> DirectoryLock::acquire(const std::string& dir, Failure* why) {
+  if (why) *why = Failure::None;
+  const std::string file = dir + "/marrowind.lock";
+  int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    if (why) *why = Failure::Unusable;
+    return Error{"cannot create " + file + ": " + why_errno()};
+  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    bool busy = errno == EWOULDBLOCK;
+    std::string reason = why_errno();
+    ::close(fd);
+    if (why) *why = busy ? Failure::Busy : Failure::Unusable;
+    if (busy) return Error{"another copy of the game is using " + dir};
+    return Error{"cannot lock " + file + ": " + reason};
+  }
+  return DirectoryLock(fd);
+}
+
+DirectoryLock& DirectoryLock::operator=(DirectoryLock&& o) noexcept {
+  if (this != &o) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = o.fd_;
+    o.fd_ = -1;
+  }
+  return *this;
+}
+
+DirectoryLock::~DirectoryLock() {
+  if (fd_ >= 0) ::close(fd_);
 }
 
 }  // namespace mw::files

@@ -7,10 +7,7 @@ namespace mw {
 class HeadlessRunner {
  public:
   explicit HeadlessRunner(World& world, float frame_time = 1.0f / 60.0f) : world_(world), dt_(frame_time) {}
-  void frame() {
-    world_.input().begin_frame();
-    world_.step(dt_);
-  }
+  void frame() { world_.step(dt_); }
   void frames(int n) {
     for (int i = 0; i < n; ++i) frame();
   }

@@ -4,7 +4,9 @@
 
 namespace mw {
 
-void InputState::begin_frame() {
+void InputState::end_frame() {
+  for (auto& [name, b] : buttons_) b.down = b.up = false;
+  for (auto& b : pad_) b.down = b.up = false;
   went_down_.fill(false);
   went_up_.fill(false);
   mouse_down_.fill(false);
@@ -24,6 +26,10 @@ void InputState::set_key(Key k, bool down) {
   if (!down && held_[i]) went_up_[i] = true;
   held_[i] = down;
 }
+
+void InputState::set_button(const std::string& name, bool down) { buttons_[name].set(down); }
+
+void InputState::set_pad_button(PadButton b, bool down) { pad_[pad_index(b)].set(down); }
 
 float InputState::get_axis(const std::string& name) const {
   auto it = axes_.find(name);

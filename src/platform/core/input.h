@@ -1,7 +1,11 @@
 #pragma once
-// The input state of one frame: filled by the desktop shell (or a test), read by the game.
+// The input state of one frame: what the devices did since the last frame, filled between
+// frames by the desktop shell, a script or a test, and read inside the frame. The world's input
+// stages (see world.h) turn it into named axes and buttons, UI presses and on-screen controls;
+// the world forgets this frame's edges (went down, went up, ended touches) at the frame's end.
 #include <array>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +27,10 @@ inline constexpr Key kBackKey = Key::Escape;
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
+// A game controller's buttons and axes (every connected pad folded into one).
+enum class PadButton : int { A, B, X, Y, LeftShoulder, RightShoulder, Back, Start, Count };
+enum class PadAxis : int { LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrigger, Count };
+
 struct Touch {
   int id = 0;
   Vec2 position;  // pixels in the 16:9 reference layout, origin top-left
@@ -32,18 +40,32 @@ struct Touch {
 
 class InputState {
  public:
-  // Called once at the start of every frame: what went down or up last frame is forgotten.
-  void begin_frame();
+  // Called by the world at the end of every frame: what went down or up is forgotten, ended
+  // touches go, the others become stationary.
+  void end_frame();
 
   void set_key(Key k, bool down);
   bool get_key(Key k) const { return held_[index(k)]; }
   bool get_key_down(Key k) const { return went_down_[index(k)]; }
   bool get_key_up(Key k) const { return went_up_[index(k)]; }
 
-  // Named axes: "Horizontal", "Vertical" (-1..1), "Mouse ScrollWheel" (scroll this frame).
+  // Named axes: "Horizontal", "Vertical" (-1..1, set by the driving input stage from keys and
+  // pads), "Mouse ScrollWheel" (scroll this frame, set by the device).
   void set_axis(const std::string& name, float v) { axes_[name] = v; }
   void add_axis(const std::string& name, float v) { axes_[name] += v; }
   float get_axis(const std::string& name) const;
+
+  // Named buttons ("Handbrake", "Horn"...), set by the input stages from keys and pads.
+  void set_button(const std::string& name, bool down);
+  bool get_button(const std::string& name) const { return flag(name, &Edges::held); }
+  bool get_button_down(const std::string& name) const { return flag(name, &Edges::down); }
+  bool get_button_up(const std::string& name) const { return flag(name, &Edges::up); }
+
+  void set_pad_button(PadButton b, bool down);
+  bool pad_button(PadButton b) const { return pad_[pad_index(b)].held; }
+  bool pad_button_down(PadButton b) const { return pad_[pad_index(b)].down; }
+  void set_pad_axis(PadAxis a, float v) { pad_axes_[static_cast<std::size_t>(a)] = v; }
+  float pad_axis(PadAxis a) const { return pad_axes_[static_cast<std::size_t>(a)]; }
 
   // Pointer (mouse or first touch); buttons 0 left, 1 right, 2 middle.
   void set_pointer(Vec2 pos);
@@ -57,11 +79,28 @@ class InputState {
   std::vector<Touch>& touches() { return touches_; }
   const std::vector<Touch>& touches() const { return touches_; }
 
-  // Device tilt, -1..1 left/right (a controller's gyro, a phone's accelerometer, or keys).
+  // What a tilt sensor reads, -1..1 left/right (a controller's or the device's accelerometer);
+  // none without one.
+  std::optional<float> sensor_tilt() const { return sensor_tilt_; }
+  void set_sensor_tilt(std::optional<float> t) { sensor_tilt_ = t; }
+  // The tilt the game steers by: the sensor's, or keys and sticks eased (the driving stage).
   float tilt() const { return tilt_; }
   void set_tilt(float t) { tilt_ = t; }
 
  private:
+  struct Edges {
+    bool held = false, down = false, up = false;
+    void set(bool on) {
+      if (on && !held) down = true;
+      if (!on && held) up = true;
+      held = on;
+    }
+  };
+  bool flag(const std::string& name, bool Edges::*f) const {
+    auto it = buttons_.find(name);
+    return it != buttons_.end() && it->second.*f;
+  }
+  static std::size_t pad_index(PadButton b) { return static_cast<std::size_t>(b); }
   static std::size_t index(Key k) { return static_cast<std::size_t>(k); }
   static constexpr std::size_t kKeys = static_cast<std::size_t>(Key::Count);
   std::array<bool, kKeys> held_{}, went_down_{}, went_up_{};
@@ -69,6 +108,10 @@ class InputState {
   Vec2 pointer_, pointer_delta_;
   std::array<bool, 3> mouse_{}, mouse_down_{}, mouse_up_{};
   std::vector<Touch> touches_;
+  std::map<std::string, Edges, std::less<>> buttons_;
+  std::array<Edges, static_cast<std::size_t>(PadButton::Count)> pad_{};
+  std::array<float, static_cast<std::size_t>(PadAxis::Count)> pad_axes_{};
+  std::optional<float> sensor_tilt_;
   float tilt_ = 0;
 };
 

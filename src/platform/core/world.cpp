@@ -22,6 +22,7 @@ World::~World() {
     if (r->handle) r->handle.destroy();
   routines_.clear();
   invokes_.clear();
+  input_stages_.clear();
   services_.clear();
 }
 
@@ -161,6 +162,7 @@ void World::step(float unscaled_dt) {
   time_.delta_time = scaled;
   time_.time += scaled;
 
+  run_input_stages();
   run_starts();
 
   fixed_accumulator_ += scaled;
@@ -187,7 +189,18 @@ void World::step(float unscaled_dt) {
   resume_routines(true);
   std::erase_if(routines_, [](const std::unique_ptr<RoutineSlot>& r) { return !r->handle; });
   remove_destroyed();
+  input_.end_frame();
   in_step_ = false;
+}
+
+void World::add_input_stage(InputStage& stage, int order) {
+  auto at = std::find_if(input_stages_.begin(), input_stages_.end(), [&](const auto& s) { return s.first > order; });
+  input_stages_.insert(at, {order, &stage});
+}
+
+void World::run_input_stages() {
+  auto stages = input_stages_;  // a stage's handlers may install another stage
+  for (auto& [order, stage] : stages) stage->process(*this);
 }
 
 // ---------------------------------------------------------------- delayed calls

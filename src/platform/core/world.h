@@ -3,21 +3,25 @@
 // step routines and the main-thread executor, and steps them frame by frame.
 //
 // One frame, step(dt):
-//   1. input.begin_frame() has been called by the shell, which then filled this frame's input;
+//   1. the input state holds what the devices did since the last frame (the shell, a script or
+//      a test filled it between frames);
 //   2. work posted to the main-thread executor runs; then, if the application came back from
 //      the background since the last frame, the resume hooks;
 //   3. a scene load requested earlier takes effect: the old scene's objects (but survivors)
 //      are destroyed, the new scene is built (on_create / on_enable run as objects appear);
-//   4. start() of every component that has not started;
-//   5. physics steps, as many as the scaled frame time fills (0.02 s each): fixed_update() of
+//   4. the input stages in their order: the input becomes named axes and buttons, UI presses,
+//      clicks and drags, on-screen controls. Their handlers run inside the frame like every
+//      other hook, so a click handler that destroys its own object is safe;
+//   5. start() of every component that has not started;
+//   6. physics steps, as many as the scaled frame time fills (0.02 s each): fixed_update() of
 //      every component, then the physics system's step, which reports triggers and collisions;
-//   6. update() of every component;
-//   7. delayed calls that are due (one asked for in this frame waits for a later one, even
+//   7. update() of every component;
+//   8. delayed calls that are due (one asked for in this frame waits for a later one, even
 //      after 0 s); routines waiting for the next frame or for a time;
-//   8. late_update() of every component;
-//   9. the frame's drawing (the shell's callback);
-//  10. routines waiting for the end of the frame;
-//  11. destroyed objects and components are freed.
+//   9. late_update() of every component;
+//  10. the frame's drawing (the shell's callback);
+//  11. routines waiting for the end of the frame;
+//  12. destroyed objects and components are freed; the input forgets this frame's edges.
 // destroy() runs on_disable and on_destroy at once and takes the component out of every later
 // phase; the memory goes at the end of the frame, so pointers held during the frame stay valid.
 // Components created during a frame take part from their first start() on.
@@ -41,6 +45,14 @@ class PhysicsSystem {
  public:
   virtual ~PhysicsSystem() = default;
   virtual void step(float dt) = 0;
+};
+
+// Turns the frame's raw input into what the game reads (see step 4 above). Stages are owned
+// by the world as services and registered once, with an order: lower runs first.
+class InputStage {
+ public:
+  virtual ~InputStage() = default;
+  virtual void process(World& world) = 0;
 };
 
 // A background scene load in progress: progress runs from 0 to 1; done once the new scene
@@ -88,6 +100,9 @@ class World {
   InputState& input() { return input_; }
   MainThreadExecutor& executor() { return executor_; }
   Random& random() { return random_; }
+
+  // Orders: 0 driving keys and pads to axes, 100 the UI's pointer, 200 on-screen controls.
+  void add_input_stage(InputStage& stage, int order);
 
   void set_physics(std::shared_ptr<PhysicsSystem> p) { physics_ = std::move(p); }
   PhysicsSystem* physics() const { return physics_.get(); }
@@ -183,6 +198,7 @@ class World {
   };
 
   void apply_pending_load();
+  void run_input_stages();
   void run_starts();
   template <typename F>
   void for_each_live(F&& f);
@@ -205,6 +221,7 @@ class World {
   std::shared_ptr<SceneLoad> pending_async_;
   int async_frames_ = 0;
   std::shared_ptr<PhysicsSystem> physics_;
+  std::vector<std::pair<int, InputStage*>> input_stages_;
   DrawCallback draw_;
   Time time_;
   InputState input_;

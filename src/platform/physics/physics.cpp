@@ -573,13 +573,17 @@ void PhysicsWorld::step(float dt) {
     auto it = m.colliders.find(id);
     return it == m.colliders.end() ? std::weak_ptr<Component>{} : it->second->alive;
   };
-  for (auto& p : now_overlaps) trig.push_back({m.overlaps.count(p) ? Ev::Stay : Ev::Enter, weak(p.first), weak(p.second)});
+  // Stay comes on every step of an overlap, the first included, so a collider that crosses a
+  // volume within one step is still seen inside it.
+  for (auto& p : now_overlaps) {
+    if (!m.overlaps.count(p)) trig.push_back({Ev::Enter, weak(p.first), weak(p.second)});
+    trig.push_back({Ev::Stay, weak(p.first), weak(p.second)});
+  }
   for (auto& p : m.overlaps)
     if (!now_overlaps.count(p)) trig.push_back({Ev::Exit, weak(p.first), weak(p.second)});
-  // Enter and stay in id order, then exits: a trigger sees a leaving collider go after the others.
-  std::stable_sort(trig.begin(), trig.end(), [](const TriggerEvent& a, const TriggerEvent& b) {
-    return (a.kind == Ev::Exit) < (b.kind == Ev::Exit);
-  });
+  // Enters, then stays, then exits, each in id order: a trigger sees a leaving collider go after
+  // the others.
+  std::stable_sort(trig.begin(), trig.end(), [](const TriggerEvent& a, const TriggerEvent& b) { return a.kind < b.kind; });
   struct CollisionEvent {
     std::weak_ptr<Component> a, b;
     Vec3 point;

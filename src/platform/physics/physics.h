@@ -10,8 +10,9 @@
 //     it is static (the road, kerbs, walls) and follows its transform if code moves it.
 //   - A trigger collider never blocks anything: it sits in its own collision group, so wheel
 //     rays and line casts pass through it. After each step it reports enter (first step of an
-//     overlap), stay (every later step) and exit (the first step apart) for each collider that
-//     touches it; a collider that is disabled or removed simply drops out of its overlaps.
+//     overlap), stay (every step of it, the first included, after all enters) and exit (the first
+//     step apart) for each collider that touches it; a collider that is disabled or removed
+//     simply drops out of its overlaps.
 //   - Layers (GameObject::layer, 0..31) decide which colliders meet, triggers included.
 // Every hook is called on each component of the objects involved: the trigger's object, the
 // other collider's object and, for a child collider, the object of its rigid body.

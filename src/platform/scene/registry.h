@@ -278,6 +278,7 @@ class ComponentType {
  public:
   const std::string& name() const { return name_; }
   Component& add_to(GameObject& o) const { return factory_(o); }
+  const std::function<Component&(GameObject&)>& factory() const { return factory_; }
   // A detached instance, for checks of what a type is before any scene exists.
   std::shared_ptr<Component> make() const { return make_(); }
   // Whether c is of this type (or derived from it).

@@ -68,12 +68,12 @@
 namespace mw {
 
 struct SceneLimits {
-  std::size_t max_bytes = 4u << 20;     // per file, checked before reading
+  std::size_t max_bytes = 1u << 20;     // per file, checked before reading
   int max_nesting = 64;                 // JSON nesting, checked before parsing
   int max_depth = 32;                   // object children levels
   std::size_t max_objects = 20000;      // after templates
   int max_template_depth = 8;           // templates based on templates
-  std::size_t max_expanded = 16u << 20;  // weight of the scene after templates (values + bytes)
+  std::size_t max_expanded = 4u << 20;  // weight of the scene after templates (values + bytes)
   std::size_t max_includes = 8;
 };
 

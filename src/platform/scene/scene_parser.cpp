@@ -80,7 +80,11 @@ class SceneParser : public FieldReader {
     std::string w = source_ + ": ";
     if (current_ >= 0) w += "object \"" + out_.objects_[static_cast<std::size_t>(current_)].path + "\": ";
     std::string path;
-    for (auto& s : steps_) path += s;
+    for (auto& s : steps_) {
+      // Field steps run on ("Text.font_size[2]"); other steps are separate parts of the place.
+      if (!path.empty() && s[0] != '.' && s[0] != '[') path += ": ";
+      path += s;
+    }
     if (!path.empty()) w += path + ": ";
     return w;
   }
@@ -94,6 +98,7 @@ class SceneParser : public FieldReader {
     std::optional<SceneJson> expanded;
     std::size_t weight = 0;
     bool expanding = false;
+    bool named = false;  // this template or one it is based on gives a name
   };
 
   const SceneJson& read_document(std::string_view text, const std::string& label);
@@ -169,7 +174,7 @@ void SceneParser::read_templates(const SceneJson& t, const std::string& origin) 
       Step n(*this, "." + it.key());
       fail("an object", it.value());
     }
-    templates_[it.key()] = Template{&it.value(), origin, std::nullopt, 0, false};
+    templates_[it.key()] = Template{&it.value(), origin, std::nullopt, 0, false, false};
   }
 }
 
@@ -215,7 +220,11 @@ const SceneParser::Template& SceneParser::expand_template(const std::string& nam
   t.expanding = true;
   Step s(*this, "template \"" + name + "\" (" + t.origin + ")");
   SceneJson e = resolve(*t.def, depth + 1, 0);
-  if (!e.contains("name")) e["name"] = name;
+  // Unnamed instances take the name of the template they use, unless a template gave one.
+  t.named = t.def->contains("name");
+  if (auto base = t.def->find("template"); base != t.def->end() && base->is_string())
+    t.named = t.named || templates_.at(base->get<std::string>()).named;
+  if (!t.named) e["name"] = name;
   t.weight = weight(e);
   charge(t.weight);
   t.expanded = std::move(e);
@@ -315,13 +324,22 @@ void SceneParser::walk(const SceneJson& raw, int parent, int depth) {
   if (out_.objects_.size() >= lim_.max_objects)
     fail("more than " + std::to_string(lim_.max_objects) + " objects (after templates)");
   const SceneJson* node = &raw;
+  const std::string parent_path = parent >= 0 ? out_.objects_[static_cast<std::size_t>(parent)].path + "/" : "";
   if (raw.is_object() && raw.contains("template")) {
+    auto n = raw.find("name");
+    auto t = raw.find("template");
+    std::string shown_name = n != raw.end() && n->is_string() ? n->get<std::string>()
+                             : t->is_string()                 ? t->get<std::string>()
+                                                              : std::string("?");
+    const int saved = current_;
+    current_ = -1;
+    Step s(*this, "object \"" + parent_path + shown_name + "\"");
     docs_.push_back(resolve(raw, 0, depth));
     node = &docs_.back();
+    current_ = saved;
   }
   SceneFile::Object o;
   o.parent = parent;
-  const std::string parent_path = parent >= 0 ? out_.objects_[static_cast<std::size_t>(parent)].path + "/" : "";
   {
     Step s(*this, parent >= 0 ? "object under \"" + parent_path.substr(0, parent_path.size() - 1) + "\"" : "objects");
     if (!node->is_object()) fail("an object", *node);
@@ -410,8 +428,8 @@ void SceneParser::read_parts(std::size_t idx) {
       Step f(*this, "." + it.key());
       fail("an object of fields", it.value());
     }
-    out_.objects_[idx].parts.push_back(
-        SceneFile::Part{type, [t](GameObject& o) -> Component& { return t->add_to(o); }, {}});
+    // A copy of the factory: a checked scene does not need the registry to stay.
+    out_.objects_[idx].parts.push_back(SceneFile::Part{type, t->factory(), {}});
   }
 }
 

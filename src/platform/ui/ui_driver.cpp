@@ -1,5 +1,7 @@
 #include "platform/ui/ui_driver.h"
 
+#include "platform/core/input.h"
+#include "platform/ui/ui_input.h"
 #include "platform/ui/widgets.h"
 
 #include <vector>
@@ -44,15 +46,23 @@ Status UiDriver::click(const std::string& name) {
   if (!o) return Error{o.error()};
   GameObject* g = *o;
   if (!g->active_in_hierarchy()) return Error{"\"" + name + "\" is hidden"};
-  if (auto* b = g->get_component<Button>()) {
-    if (!b->click()) return Error{"button \"" + name + "\" is not interactable"};
-    return {};
-  }
-  if (auto* t = g->get_component<Toggle>()) {
-    if (!t->click()) return Error{"toggle \"" + name + "\" is not interactable"};
-    return {};
-  }
-  return Error{"\"" + name + "\" has no button or toggle"};
+  auto* b = g->get_component<Button>();
+  auto* t = g->get_component<Toggle>();
+  if (!b && !t) return Error{"\"" + name + "\" has no button or toggle"};
+  if (b ? !b->interactable || !b->enabled() : !t->interactable || !t->enabled())
+    return Error{std::string(b ? "button" : "toggle") + " \"" + name + "\" is not interactable"};
+  auto* rt = g->get_component<RectTransform>();
+  if (!rt || !g->get_component_in_parent<Canvas>()) return Error{"\"" + name + "\" is not on a canvas"};
+  Rect r = rt->screen_rect();
+  Vec2 centre{r.x + r.w / 2, r.y + r.h / 2};
+  GameObject* top = ui_hit(ui_layers(world_), centre);
+  if (!top) return Error{"\"" + name + "\" cannot be reached at its centre (clipped, or its canvas is off)"};
+  if (top != g) return Error{"\"" + name + "\" is covered by \"" + top->name() + "\""};
+  InputState& in = world_.input();
+  in.set_pointer(centre);
+  in.set_mouse_button(0, true);
+  in.set_mouse_button(0, false);
+  return {};
 }
 
 Result<std::string> UiDriver::label(const std::string& name) const {

@@ -1,6 +1,8 @@
 #pragma once
 // Drives the UI of a running world by object name, as a player would: the test helper and the
 // engine behind --script. Every call that names an object that is not there says so.
+// A click is input like the player's: the mouse pressed and released on the control's centre,
+// which the next frame processes (ui_input.h). Step a frame to see what it did.
 #include <string>
 
 #include "platform/core/result.h"
@@ -14,8 +16,8 @@ class UiDriver {
 
   // Any object, shown or hidden.
   Result<GameObject*> find(const std::string& name) const;
-  // Clicks the Button or Toggle on the named object; an error if it is missing, hidden or
-  // not interactable.
+  // Clicks the Button or Toggle on the named object in the coming frame; an error if it is
+  // missing, hidden, not interactable, not on a canvas or covered by another control.
   Status click(const std::string& name);
   Result<std::string> label(const std::string& name) const;
   Result<bool> shown(const std::string& name) const;

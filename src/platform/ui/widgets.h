@@ -39,11 +39,16 @@ class RectTransform : public Component {
   Vec2 anchor{0.5f, 0.5f};
   Vec2 offset;
   Vec2 size{200, 80};
-  // Stretch to the parent's rectangle, less the margins (ignores anchor, offset, size).
+  // Stretch to the parent's rectangle, less the margins, moved by the offset (ignores anchor
+  // and size).
   bool stretch = false;
   float margin = 0;
 
   Rect screen_rect() const;
+  // The UI's world position: the rectangle's centre in the reference frame (x right, y down,
+  // reference pixels; z is always 0). Setting it moves the offset so the centre lands there.
+  Vec3 position() const;
+  void set_position(Vec3 p);
   static constexpr float kReferenceWidth = 1920, kReferenceHeight = 1080;
 };
 
@@ -61,10 +66,12 @@ class OverlayPainter {
   static void set_current(OverlayPainter* p);
 };
 
-// A screen-space layer of UI; higher sort orders draw on top.
+// A screen-space layer of UI; higher sort orders draw on top. The first canvas of a world
+// installs the UI's pointer handling (ui_input.h).
 class Canvas : public Component {
  public:
   int sort_order = 0;
+  void on_create() override;
   // Drawn after the canvas's controls (the FPS read-out draws here).
   std::function<void()> overlay;
 };
@@ -143,6 +150,35 @@ class Scrollbar : public Component {
 
  private:
   float value_ = 0;
+};
+
+// A scroll view: this object's rectangle is the viewport; the content, usually taller, moves
+// under it by drags, the mouse wheel over it, and its scroll bars. Content outside the viewport
+// is clipped when drawn and cannot be pressed. The content stays within bounds (its edge never
+// comes inside the viewport's while it is larger), and the bars follow wherever it is moved
+// from, in late_update: a scroll bar's new value moves the content, else the content's
+// position sets the bars.
+class ScrollRect : public Component {
+ public:
+  RectTransform* content = nullptr;
+  Scrollbar* vertical_scrollbar = nullptr;
+  Scrollbar* horizontal_scrollbar = nullptr;
+  bool vertical = true, horizontal = false;
+  float scroll_sensitivity = 60;  // reference pixels per wheel notch (0.1 of the scroll axis)
+
+  // 0..1 each way, as the scroll bars count: x 0 at the left, y 1 at the top.
+  Vec2 normalized_position() const;
+  void set_normalized_position(Vec2 p);
+  // Moves the content by delta reference pixels (a finger's movement), kept within bounds.
+  void scroll_by(Vec2 delta);
+  void late_update() override;
+
+ private:
+  Rect viewport() const;
+  Vec2 range() const;  // how far the content can move each way
+  void clamp_content();
+  void sync_bars();
+  float bar_v_ = -1, bar_h_ = -1;  // the bars' values as last set here
 };
 
 // The colour picker of the colour shops.

@@ -68,6 +68,8 @@ bool read_vehicle(Reader& r, const json& o, VehicleTemplate& t) {
   ok = ok && r.number(o, "engine_force", t.engine_force, true, 0, 1e6f);
   ok = ok && r.number(o, "top_speed_kmh", t.top_speed_kmh, true, 1, 1000);
   ok = ok && r.number(o, "brake_force", t.brake_force, true, 0, 1e6f);
+  ok = ok && r.number(o, "brake_rating", t.brake_rating, false, 1, 1e6f);
+  ok = ok && r.number(o, "engine_torque_nm", t.engine_torque_nm, false, 1, 1e5f);
   ok = ok && r.number(o, "max_steer_angle", t.max_steer_angle, false, 0, 80);
   ok = ok && r.number(o, "high_speed_steer_angle", t.high_speed_steer_angle, false, 0, 80);
   ok = ok && r.number(o, "wheel_radius", t.wheel_radius, false, 0.05f, 3);

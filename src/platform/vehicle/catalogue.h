@@ -29,9 +29,15 @@ struct VehicleTemplate {
   float mass = 1200;
   Vec3 center_of_mass{0, 0.45f, 0};
   float engine_force = 6000;  // newtons at the driven wheels, all together
+  // The engine torque, N·m, at which the car pulls with engine_force: the record's designer
+  // `engineTorqueInNm` of this vehicle.
+  float engine_torque_nm = 300;
   std::vector<TorquePoint> torque_curve;
   float top_speed_kmh = 160;
   float brake_force = 12000;  // newtons, all wheels together
+  // The brake rating, on the record's brake scale, at which the car brakes with brake_force:
+  // the record's designer `brake` of this vehicle (see VehicleController::set_max_brake).
+  float brake_rating = 800;
   DriveLayout drive = DriveLayout::RWD;
   float max_steer_angle = 35;        // degrees, at walking pace
   float high_speed_steer_angle = 8;  // degrees, at 120 km/h and above

@@ -15,12 +15,6 @@ bool held(const TouchButton* b) { return b && b->pressed && b->is_active_and_ena
 float axis(const TouchButton* neg, const TouchButton* pos) { return (held(pos) ? 1.0f : 0.0f) - (held(neg) ? 1.0f : 0.0f); }
 }  // namespace
 
-void SteeringWheelControl::update() {
-  if (held) return;
-  float step = return_speed * time().unscaled_delta_time;
-  angle = angle > 0 ? std::max(0.0f, angle - step) : std::min(0.0f, angle + step);
-}
-
 ControlOutput MobileControls::read(const InputState& in, MobileControlKind kind) const {
   ControlOutput out;
   out.throttle = held(gas) ? 1.0f : 0.0f;

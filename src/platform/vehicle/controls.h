@@ -7,6 +7,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/math.h"
+#include "platform/vehicle/onscreen_controls.h"
 #include "platform/vehicle/vehicle.h"
 
 namespace mw {
@@ -17,31 +18,6 @@ class GameObject;
 // What a control kind makes of the input state.
 struct ControlOutput {
   float throttle = 0, brake = 0, steer = 0, handbrake = 0;
-};
-
-// An on-screen pedal or arrow: pressed while a finger or the mouse holds it (the desktop sets it).
-class TouchButton : public Component {
- public:
-  bool pressed = false;
-};
-
-// An on-screen steering wheel turned by dragging; springs back when let go.
-class SteeringWheelControl : public Component {
- public:
-  float max_angle = 270;      // degrees of wheel rotation to full lock
-  float return_speed = 540;   // degrees per second back to centre once released
-  float angle = 0;
-  bool held = false;
-  void drag(float degrees) { angle = std::clamp(angle + degrees, -max_angle, max_angle); }
-  float steer() const { return max_angle > 0 ? angle / max_angle : 0.0f; }
-  void update() override;
-};
-
-// An on-screen stick: x steers, y is throttle (up) or brake (down).
-class JoystickControl : public Component {
- public:
-  Vec2 value;  // each -1..1
-  void set_value(Vec2 v) { value = {std::clamp(v.x, -1.0f, 1.0f), std::clamp(v.y, -1.0f, 1.0f)}; }
 };
 
 // The mobile controls of the driving HUD. Each kind maps the input state to the car's inputs:

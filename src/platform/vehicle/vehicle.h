@@ -2,6 +2,11 @@
 // The vehicle package: a raycast car on the physics world, its wheels, lights and tyre smoke,
 // the scene registry and spawning from the catalogue.
 //
+// Units: metres, seconds, degrees, newtons; speeds in km/h. The game hands the player record's
+// numbers over unchanged: maximum speed in km/h, maximum brake in brake units (the record's
+// `brake` scale, see set_max_brake), engine torque in N·m; camber in degrees, suspension
+// distance in metres.
+//
 // A spawned vehicle is this tree (the collider tagged "Player" sits two levels below the
 // object that carries the controller, as the game expects):
 //   <template name>      VehicleController, Rigidbody, VehicleLights, TyreSmoke
@@ -139,10 +144,25 @@ class VehicleController : public Component {
   bool player_input = false;
   bool reverse_gear = false;  // throttle drives backwards
 
+  // ---- the three tuned stats, on the player record's scales (the game hands the record's
+  // numbers over unchanged):
+  // Maximum speed in km/h: the drive fades out over the last 3 km/h below it (reverse is held to
+  // 30 km/h or this, whichever is lower).
   float max_speed() const { return max_speed_kmh_; }
   void set_max_speed(float kmh);
-  float max_brake() const { return max_brake_; }
-  void set_max_brake(float newtons);
+  // Maximum brake in brake units, the record's `brake` scale: the template's brake_rating units
+  // brake with its brake_force, and each unit more adds 1.5 % of that force (each unit less takes
+  // 1.5 % off, down to a quarter of it), so an upgrade step of 3 to 6 units shortens the stop by
+  // some 3 to 7 %. The brakes never lock a wheel (each wheel's force stops at what its tyre
+  // holds), so more brake never stops later, and the gain fades near the tyres' limit.
+  float max_brake() const { return max_brake_units_; }
+  void set_max_brake(float units);
+  float max_brake_force() const;  // newtons at full pedal, all wheels together
+  // Engine torque in N·m, the record's `engineTorqueInNm`: the engine force scales with it from
+  // the template's engine_force at its engine_torque_nm (never below a quarter of it).
+  float engine_torque() const { return engine_torque_nm_; }
+  void set_engine_torque(float nm);
+  float engine_force() const;  // newtons at the driven wheels, full throttle, before the torque curve
 
   // ---- engine
   bool engine_running() const { return engine_running_; }
@@ -191,10 +211,21 @@ class VehicleController : public Component {
   VehicleWheel* wheel(std::size_t i) const { return i < wheels_.size() ? wheels_[i] : nullptr; }
   void read_player_input();
   void apply_wheel_params();
+  // The phases of one physics step (see fixed_update).
+  struct Pedals {
+    float force = 0;  // newtons of drive, signed
+    float brake = 0, hand = 0;
+  };
+  bool sync_simulation();
+  Pedals pedals(float abs_kmh) const;
+  void steer(float abs_kmh, float dt);
+  void drive_wheels(const Pedals& p, float dt);
+  void add_resistance();
+  void pose_wheels(float hand, float abs_kmh);
   std::unique_ptr<Sim> sim_;
   std::vector<VehicleWheel*> wheels_;
   std::array<float, 4> suspension_{0.2f, 0.2f, 0.2f, 0.2f};
-  float max_speed_kmh_ = 160, max_brake_ = 12000;
+  float max_speed_kmh_ = 160, max_brake_units_ = 800, engine_torque_nm_ = 300;
   bool engine_running_ = false;
   float device_handbrake_ = 0;
   float steer_angle_ = 0;

@@ -9,6 +9,9 @@
 #include "platform/core/input.h"
 #include "platform/core/preferences.h"
 #include "platform/core/random.h"
+#include "platform/core/headless.h"
+#include "platform/core/notice.h"
+#include "platform/core/share.h"
 #include "platform/core/world.h"
 
 namespace fs = std::filesystem;
@@ -111,13 +114,19 @@ TEST(Application, OpensOnlyWebAddressesAndPassesThemWhole) {
 
 TEST(Input, KeysGoDownAndUpForOneFrameOnly) {
   mw::InputState in;
-  in.begin_frame();
   in.set_key(mw::Key::Escape, true);
   in.add_axis("Mouse ScrollWheel", 0.5f);
   EXPECT_TRUE(in.get_key_down(mw::kBackKey));
   EXPECT_TRUE(in.get_key(mw::kBackKey));
   EXPECT_FLOAT_EQ(in.get_axis("Mouse ScrollWheel"), 0.5f);
-  in.begin_frame();
+  in.set_button("Horn", true);
+  in.set_pad_button(mw::PadButton::A, true);
+  EXPECT_TRUE(in.get_button_down("Horn") && in.pad_button_down(mw::PadButton::A));
+  in.end_frame();
+  EXPECT_TRUE(in.get_button("Horn") && !in.get_button_down("Horn"));
+  EXPECT_TRUE(in.pad_button(mw::PadButton::A) && !in.pad_button_down(mw::PadButton::A));
+  in.set_button("Horn", false);
+  EXPECT_TRUE(in.get_button_up("Horn"));
   EXPECT_FALSE(in.get_key_down(mw::kBackKey)) << "held, but it went down last frame";
   EXPECT_TRUE(in.get_key(mw::kBackKey));
   EXPECT_FLOAT_EQ(in.get_axis("Mouse ScrollWheel"), 0.0f) << "scroll is per frame";
@@ -125,6 +134,53 @@ TEST(Input, KeysGoDownAndUpForOneFrameOnly) {
   EXPECT_TRUE(in.get_key_up(mw::kBackKey));
 
   in.touches().push_back({1, {10, 10}, {}, mw::TouchPhase::Ended});
-  in.begin_frame();
+  in.end_frame();
   EXPECT_TRUE(in.touches().empty()) << "ended touches are dropped at the next frame";
+}
+
+namespace {
+struct FakeClipboard : mw::Clipboard {
+  std::string text;
+  bool fail = false;
+  mw::Status set_text(const std::string& t) override {
+    if (fail) return mw::Error{"clipboard owner went away"};
+    text = t;
+    return {};
+  }
+};
+}  // namespace
+
+// The share call stands in for the phone's share sheet: the intent is kept whole, its message
+// lands on the clipboard, and the notice says so for a moment of real time, even paused.
+TEST(Share, RecordsTheIntentCopiesTheMessageAndNoticesIt) {
+  mw::World world;
+  mw::HeadlessRunner run(world, 0.1f);
+  const mw::ShareIntent intent{mw::ShareIntent::kActionSend, "text/plain", "Korvane Games Studio",
+                               "Free Download Marrowind Express https://example.org/app"};
+  auto& notice = mw::Notice::of(world);
+
+  EXPECT_FALSE(mw::share(world, intent).ok()) << "no clipboard: said so";
+  EXPECT_FALSE(notice.visible(world.time().realtime_since_startup)) << "and no notice claims a copy";
+
+  FakeClipboard clip;
+  mw::Sharing::of(world).set_clipboard(&clip);
+  world.set_time_scale(0);
+  ASSERT_TRUE(mw::share(world, intent).ok());
+  EXPECT_EQ(clip.text, intent.text);
+  ASSERT_EQ(mw::Sharing::of(world).intents().size(), 2u);
+  const auto& got = mw::Sharing::of(world).intents().back();
+  EXPECT_EQ(got.action, "android.intent.action.SEND");
+  EXPECT_EQ(got.type, "text/plain");
+  EXPECT_EQ(got.subject, intent.subject);
+  EXPECT_EQ(got.text, intent.text);
+  EXPECT_EQ(notice.text(world.time().realtime_since_startup), "Copied to clipboard");
+  run.frames(19);  // 1.9 s
+  EXPECT_TRUE(notice.visible(world.time().realtime_since_startup));
+  EXPECT_LT(notice.alpha(world.time().realtime_since_startup), 1.0f) << "fading at the end";
+  run.frames(2);
+  EXPECT_FALSE(notice.visible(world.time().realtime_since_startup));
+
+  clip.fail = true;
+  EXPECT_FALSE(mw::share(world, intent).ok());
+  EXPECT_FALSE(notice.visible(world.time().realtime_since_startup));
 }

@@ -24,6 +24,7 @@ TEST(Time, PhysicsStepsPerFrame) {
       {0.02f, 0.0f, 10, 0},      // paused
       {0.02f, 0.001f, 100, 0},   // the almost-pause: 0.002 s of game time
       {1.0f, 1.0f, 1, 16},       // a one-second hitch is cut to a third of a second
+      {0.01f, 0.7f, 1000, 350},  // 7 s of game time: rounding must not lose the last step
   };
   for (const auto& c : cases) {
     Log log;
@@ -35,6 +36,18 @@ TEST(Time, PhysicsStepsPerFrame) {
     EXPECT_EQ(static_cast<int>(log.only(".fixed").size()), c.expected_steps)
         << "frame " << c.frame_time << " scale " << c.time_scale;
   }
+}
+
+TEST(Time, AFrameCutAtTheStepCapDropsItsBacklog) {
+  Log log;
+  mw::World world;
+  world.create_object("p").add_component<Probe>(log, "p");
+  world.set_time_scale(4.0f);
+  world.step(0.3f);  // 1.2 s of game time: 60 steps due, 50 run
+  EXPECT_EQ(log.only(".fixed").size(), 50u);
+  world.set_time_scale(1.0f);
+  world.step(0.02f);  // one step's worth, and nothing carried from the cut frame
+  EXPECT_EQ(log.only(".fixed").size(), 51u);
 }
 
 TEST(Time, FixedStepSeesFixedDeltaAndRealTimeIgnoresScale) {

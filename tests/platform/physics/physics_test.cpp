@@ -93,6 +93,53 @@ TEST_F(PhysicsFixture, TriggerReportsEnterStayExitOnBothSides) {
   EXPECT_EQ(g.stays, p.stays);
 }
 
+// Which hooks came on which step, for a trigger crossed at different speeds.
+class StepLog : public Component {
+ public:
+  const std::size_t* step = nullptr;
+  std::vector<std::pair<std::size_t, std::string>> log;
+  void on_trigger_enter(Collider&) override { log.push_back({*step, "enter"}); }
+  void on_trigger_stay(Collider&) override { log.push_back({*step, "stay"}); }
+  void on_trigger_exit(Collider&) override { log.push_back({*step, "exit"}); }
+};
+
+// A checkpoint must count a car that is inside it for a single step: stay comes on the step of
+// the enter too, after it, and on every step inside.
+TEST_F(PhysicsFixture, TriggerStayComesOnEveryStepOfAnOverlapTheFirstIncluded) {
+  struct Case {
+    float speed;  // m/s through a 1 m deep gate with a 1 m ball
+    std::size_t steps_inside;
+  } cases[] = {{100, 1}, {25, 4}};
+  for (const Case& c : cases) {
+    World w;
+    auto& pw = PhysicsWorld::install(w);
+    std::size_t step = 0;
+    auto& gate = w.create_object("Gate");
+    gate.set_position({0, 0, 5});
+    auto& box = gate.add_component<BoxCollider>();
+    box.size = {4, 4, 1};
+    box.is_trigger = true;
+    auto& g = gate.add_component<StepLog>();
+    g.step = &step;
+    auto& b = w.create_object("Ball");
+    b.set_position({0, 0, 0.3f});
+    b.add_component<SphereCollider>().radius = 0.5f;
+    auto& rb = b.add_component<Rigidbody>();
+    rb.use_gravity = false;
+    rb.set_velocity({0, 0, c.speed});
+    for (step = 1; step <= 40; ++step) pw.step(Time::kFixedDeltaTime);
+    ASSERT_GE(g.log.size(), 3u) << c.speed;
+    EXPECT_EQ(g.log.front().second, "enter") << c.speed;
+    EXPECT_EQ(g.log[1], std::make_pair(g.log.front().first, std::string("stay"))) << c.speed;
+    EXPECT_EQ(g.log.back().second, "exit") << c.speed;
+    EXPECT_EQ(g.log.size(), c.steps_inside + 2) << c.speed;
+    for (std::size_t i = 1; i + 1 < g.log.size(); ++i) {
+      EXPECT_EQ(g.log[i].second, "stay") << c.speed;
+      EXPECT_EQ(g.log[i].first, g.log.front().first + i - 1) << "a stay on every step inside";
+    }
+  }
+}
+
 TEST_F(PhysicsFixture, ChildColliderReportsToItsBodysObject) {
   auto& gate = trigger({0, 0, 5}, {4, 4, 1});
   auto& car = world.create_object("Car");

@@ -8,6 +8,16 @@
 
 namespace {
 
+// Presses a control directly: these tests are about what a binding calls, not about pointer
+// input (which needs a canvas and a frame; see the UI input tests).
+[[maybe_unused]] bool press(mw::World& world, const std::string& name) {
+  mw::GameObject* o = world.find(name);
+  if (!o) return false;
+  if (auto* b = o->get_component<mw::Button>()) return b->click();
+  if (auto* t = o->get_component<mw::Toggle>()) return t->click();
+  return false;
+}
+
 using mw::ComponentRegistry;
 using mw::SceneFile;
 
@@ -105,8 +115,8 @@ TEST(SceneRegistry, ASmallSceneBuildsWithFieldsReferencesAndBindings) {
   EXPECT_EQ(g->items[2]->name(), "Go");
 
   mw::UiDriver ui(world);
-  ASSERT_TRUE(ui.click("Go").ok());
-  ASSERT_TRUE(ui.click("Arm").ok());
+  ASSERT_TRUE(press(world, "Go"));
+  ASSERT_TRUE(press(world, "Arm"));
   EXPECT_EQ(g->calls, (std::vector<std::string>{"SelectMode(2)", "Pick(Go)", "SetArmed(true)"}));
 }
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "platform/core/headless.h"
 #include "platform/core/world.h"
 #include "platform/ui/ui_driver.h"
 #include "platform/ui/widgets.h"
@@ -59,29 +62,58 @@ TEST(Controls, FillScrollAndColourStayInRange) {
   EXPECT_EQ(changes, 1);
 }
 
-TEST(UiDriver, ClicksShownInteractableButtonsAndNamesWhatIsMissing) {
+TEST(UiDriver, ClicksLandInTheNextFrameAndMissingOrUnreachableButtonsAreNamed) {
   mw::World world;
-  auto& panel = world.create_object("Panel");
+  mw::HeadlessRunner run(world);
+  auto& canvas = world.create_object("Canvas");
+  canvas.add_component<mw::Canvas>();
+  auto& panel = world.create_object("Panel", &canvas);
+  panel.add_component<mw::RectTransform>().size = {1920, 1080};
   auto& play = world.create_object("PlayButton", &panel);
+  play.add_component<mw::RectTransform>();
   auto& b = play.add_component<mw::Button>();
   world.create_object("Cash", &panel).add_component<mw::Text>().text = "100";
+  auto& loose = world.create_object("Loose");  // a button on no canvas
+  loose.add_component<mw::RectTransform>();
+  loose.add_component<mw::Button>();
   int clicks = 0;
   b.on_click.add_listener([&] { ++clicks; });
 
   mw::UiDriver ui(world);
   EXPECT_TRUE(ui.click("PlayButton").ok());
+  EXPECT_EQ(clicks, 0) << "the click is input for the coming frame";
+  run.frame();
+  EXPECT_EQ(clicks, 1);
   EXPECT_EQ(*ui.label("Cash"), "100");
-  b.interactable = false;
-  EXPECT_FALSE(ui.click("PlayButton").ok());
-  b.interactable = true;
+
+  struct Case {
+    const char* name;
+    std::function<void()> arrange;
+    const char* error;
+  } cases[] = {
+      {"PlayButton", [&] { b.interactable = false; }, "button \"PlayButton\" is not interactable"},
+      {"PlayButton", [&] { panel.set_active(false); }, "\"PlayButton\" is hidden"},
+      {"NoSuchButton", [] {}, "no object named \"NoSuchButton\""},
+      {"Loose", [] {}, "\"Loose\" is not on a canvas"},
+      {"PlayButton",
+       [&] {
+         auto& cover = world.create_object("Cover", &canvas);
+         cover.add_component<mw::RectTransform>().size = {1920, 1080};
+         cover.add_component<mw::Button>();
+       },
+       "\"PlayButton\" is covered by \"Cover\""},
+  };
+  for (auto& c : cases) {
+    b.interactable = true;
+    panel.set_active(true);
+    c.arrange();
+    auto st = ui.click(c.name);
+    ASSERT_FALSE(st.ok()) << c.error;
+    EXPECT_NE(st.error().find(c.error), std::string::npos) << st.error();
+  }
   panel.set_active(false);
-  auto hidden = ui.click("PlayButton");
-  EXPECT_FALSE(hidden.ok());
-  EXPECT_NE(hidden.error().find("hidden"), std::string::npos);
   EXPECT_FALSE(*ui.shown("Cash"));
-  auto missing = ui.click("NoSuchButton");
-  ASSERT_FALSE(missing.ok());
-  EXPECT_NE(missing.error().find("NoSuchButton"), std::string::npos);
+  run.frames(2);
   EXPECT_EQ(clicks, 1);
 }
 

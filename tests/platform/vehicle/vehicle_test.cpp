@@ -2,10 +2,14 @@
 
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cmath>
 
 #include <string>
 #include <vector>
 
+#include "platform/core/files.h"
 #include "platform/core/game_object.h"
 #include "platform/core/headless.h"
 #include "platform/core/log.h"
@@ -101,19 +105,80 @@ TEST(VehicleDrive, AcceleratesTopsOutAtMaxSpeedAndBrakesToAStop) {
   EXPECT_NEAR(d.pos().z, z, 0.05f) << "stays stopped";
 }
 
-TEST(VehicleDrive, StopsFasterWithMoreBrake) {
-  float distance[2];
-  float brakes[2] = {4000, 16000};
-  for (int i = 0; i < 2; ++i) {
-    Drive d;
-    d.car->set_max_speed(80);
-    d.seconds(8, 1);
+// Brake units are the record's: the designer value brakes as the template, every upgrade step
+// (3 to 6 units) shortens the stop, and no amount of brake makes it longer (the wheels never lock).
+TEST(VehicleDrive, BrakeUnitsOnTheRecordScale) {
+  const VehicleTemplate& t = catalogue().vehicles[0];
+  auto stop_from_top_speed = [&](float units) {
+    Drive d(0);
+    d.car->set_max_speed(100);
+    d.seconds(12, 1);
+    EXPECT_NEAR(d.car->speed_kmh(), 100, 1.5f);
     float z0 = d.pos().z;
-    d.car->set_max_brake(brakes[i]);
-    d.seconds(10, 0, 0, 1);
-    distance[i] = d.pos().z - z0;
+    d.car->set_max_brake(units);
+    d.seconds(6, 0, 0, 1);
+    EXPECT_LT(d.car->speed_kmh(), 0.5f) << units;
+    return d.pos().z - z0;
+  };
+  {
+    Drive d(0);
+    EXPECT_FLOAT_EQ(d.car->max_brake(), t.brake_rating) << "spawned at the template's own rating";
+    EXPECT_FLOAT_EQ(d.car->max_brake_force(), t.brake_force);
+    d.car->set_max_brake(t.brake_rating + 10);
+    EXPECT_FLOAT_EQ(d.car->max_brake_force(), t.brake_force * 1.15f);
+    d.car->set_max_brake(0);
+    EXPECT_FLOAT_EQ(d.car->max_brake_force(), t.brake_force * 0.25f) << "a broken record still brakes";
+    d.car->set_max_brake(std::nanf(""));
+    EXPECT_FLOAT_EQ(d.car->max_brake(), 0) << "not a number: refused";
   }
-  EXPECT_GT(distance[0], distance[1] * 2);
+  float stock = stop_from_top_speed(t.brake_rating);
+  // 100 km/h at the template's 10 m/s² or so is some 40 m; the steps as the shop sells them.
+  EXPECT_GT(stock, 30);
+  EXPECT_LT(stock, 50);
+  float last = stock, bought = 0;
+  for (float step : {3.0f, 5.0f, 6.0f, 4.0f}) {
+    bought += step;
+    float now = stop_from_top_speed(t.brake_rating + bought);
+    EXPECT_LT(now, last * (1 - step * 0.005f)) << "a step of " << step << " units is felt";
+    last = now;
+  }
+  EXPECT_LE(stop_from_top_speed(t.brake_rating + 5000), last) << "more brake never stops later";
+}
+
+// The engine torque of the record scales the template's pull: a shop step of 12 N·m gets to
+// speed sooner, and all nine steps much sooner.
+TEST(VehicleDrive, EngineTorqueScalesTheEngineForce) {
+  const VehicleTemplate& t = catalogue().vehicles[0];
+  auto time_to_80 = [&](float nm) {
+    Drive d(0);
+    if (nm > 0) d.car->set_engine_torque(nm);
+    EXPECT_FLOAT_EQ(d.car->engine_force(), t.engine_force * (nm > 0 ? nm / t.engine_torque_nm : 1.0f));
+    for (int step = 1; step <= 1000; ++step) {
+      d.seconds(Time::kFixedDeltaTime, 1);
+      if (d.car->speed_kmh() >= 80) return static_cast<float>(step) * Time::kFixedDeltaTime;
+    }
+    return 1e9f;
+  };
+  float stock = time_to_80(0);
+  EXPECT_FLOAT_EQ(stock, time_to_80(t.engine_torque_nm)) << "the template's own torque drives as the template";
+  float one_step = time_to_80(t.engine_torque_nm + 12);
+  float all_steps = time_to_80(t.engine_torque_nm + 120);
+  EXPECT_LT(one_step, stock - 0.1f);
+  EXPECT_LT(all_steps, stock * 0.8f);
+}
+
+// The catalogue's ratings are the record's designer numbers of the same vehicle, so a new
+// record brakes and pulls exactly as the template.
+TEST(VehicleCatalogue, RatingsMatchThePlayersDesignerData) {
+  auto text = files::read_text(MARROWIND_SOURCE_DIR "/data/player.json");
+  ASSERT_TRUE(text.ok());
+  auto player = nlohmann::json::parse(*text);
+  const auto& cars = player.at("CarsList");
+  ASSERT_EQ(cars.size(), catalogue().vehicles.size());
+  for (std::size_t i = 0; i < cars.size(); ++i) {
+    EXPECT_FLOAT_EQ(catalogue().vehicles[i].brake_rating, cars[i].at("brake").get<float>()) << i;
+    EXPECT_FLOAT_EQ(catalogue().vehicles[i].engine_torque_nm, cars[i].at("engineTorqueInNm").get<float>()) << i;
+  }
 }
 
 TEST(VehicleDrive, TurnsTheWaySteeredAndReverses) {

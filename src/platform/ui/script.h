@@ -1,5 +1,7 @@
 #pragma once
-// Timed input scripts (--script FILE): the same steps drive the real window and --headless.
+// Timed input scripts (--script FILE): the same steps drive the real window, --headless and
+// tests. Every step becomes input (keys, the mouse, touches) that the next frame processes as
+// it would a player's.
 //
 // One step per line; '#' starts a comment; words are separated by spaces, and a name or text
 // with spaces can be written in double quotes. Steps run in order; each wait lets frames pass.
@@ -7,13 +9,15 @@
 //   key down KEY          hold a key (KEY: A..Z, 0..9, Up, Down, Left, Right, Space, Escape,
 //   key up KEY            Enter, Tab, Backspace, LeftShift, RightShift, LeftCtrl, F1..F12)
 //   key tap KEY           down for one frame, up in the next
-//   tap NAME              click the button or toggle on the UI object NAME; on any other shown
-//                         UI object, a touch that begins and ends on its centre
+//   tap NAME              click the button or toggle on the UI object NAME with the mouse at its
+//                         centre (the following steps run a frame later, once the click has
+//                         landed); on any other shown UI object, a touch that begins and ends
+//                         on its centre
 //   press NAME            a touch that stays on the centre of NAME (pedals, steering pads)
 //   release NAME          lifts the touch of an earlier press
 //   drag NAME DX DY [N]   a touch from the centre of NAME moved by DX, DY reference pixels
-//                         (1920x1080 layout) over N frames (default 10), then lifted; on a
-//                         slider, sets the value the end point stands for
+//                         (1920x1080 layout) over N frames (default 10), then lifted (a slider
+//                         follows it)
 //   wait N                let N frames pass
 //   wait Ts               let T seconds pass (e.g. "wait 1.5s")
 //   screenshot FILE       write a PNG of the next drawn frame (skipped, with a note, headless)
@@ -21,8 +25,9 @@
 //   print shown NAME      print "shown NAME: true|false"
 //   quit                  end the run here
 //
-// The run ends after the last step. A step that names a missing object (or a hidden one, for
-// tap, press and drag) stops the run with "script FILE:LINE: ..." and a non-zero exit.
+// The run ends after the last step, once the touches it started are lifted. A step that
+// names a missing object (or a hidden one, for tap, press and drag) stops the run with
+// "script FILE:LINE: ..." and a non-zero exit.
 #include <functional>
 #include <iosfwd>
 #include <optional>
@@ -58,10 +63,11 @@ class ScriptRunner {
   };
   ScriptRunner(World& world, std::vector<ScriptStep> steps, std::string file, Host host);
 
-  // Once per frame, after input.begin_frame() and the shell's own input, before world.step():
-  // runs the steps that are due. An error stops the run.
+  // Once per frame, after the shell's own input and before world.step(): runs the steps that
+  // are due. An error stops the run.
   Status before_frame();
-  bool finished() const { return done_; }
+  // After the last step, once its touches have been lifted (or at once on quit and errors).
+  bool finished() const { return done_ && (stopped_ || touches_.empty()); }
 
  private:
   Status run_step(const ScriptStep& s);
@@ -86,7 +92,8 @@ class ScriptRunner {
   std::vector<Key> tapped_;
   std::vector<ScriptTouch> touches_;
   int next_touch_id_ = 1000;
-  bool done_ = false;
+  bool clicked_ = false;
+  bool done_ = false, stopped_ = false;
 };
 
 }  // namespace mw

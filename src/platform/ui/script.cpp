@@ -1,4 +1,4 @@
-#include "desktop/script.h"
+#include "platform/ui/script.h"
 
 #include <charconv>
 #include <cmath>
@@ -211,9 +211,11 @@ Status ScriptRunner::before_frame() {
     }
     const ScriptStep& s = steps_[next_++];
     if (auto st = run_step(s); !st) {
-      done_ = true;
+      done_ = stopped_ = true;
       return st;
     }
+    // A click lands in the coming frame; the next step sees what it did.
+    if (s.kind == ScriptStep::Kind::Tap && clicked_) break;
   }
   update_touches();
   return {};
@@ -234,7 +236,8 @@ Status ScriptRunner::run_step(const ScriptStep& s) {
       auto o = ui.find(s.name);
       if (!o) return fail(s, o.error());
       GameObject* g = *o;
-      if (g->get_component<Button>() || g->get_component<Toggle>()) {
+      clicked_ = g->get_component<Button>() || g->get_component<Toggle>();
+      if (clicked_) {
         if (auto st = ui.click(s.name); !st) return fail(s, st.error());
         break;
       }
@@ -259,13 +262,6 @@ Status ScriptRunner::run_step(const ScriptStep& s) {
     case K::Drag: {
       auto c = centre_of(s, true);
       if (!c) return Error{c.error()};
-      auto* g = world_.find_any(s.name);
-      if (auto* sl = g->get_component<Slider>()) {
-        // The slider's track spans its rectangle along x.
-        Rect r = g->get_component<RectTransform>()->screen_rect();
-        float t = clamp01((c->x + s.dx - r.x) / (r.w > 0 ? r.w : 1));
-        sl->set_value(sl->min_value() + t * (sl->max_value() - sl->min_value()));
-      }
       Vec2 step{s.dx / static_cast<float>(s.frames), s.dy / static_cast<float>(s.frames)};
       touches_.push_back({next_touch_id_++, s.name, *c, step, s.frames, true, false});
       break;
@@ -288,7 +284,7 @@ Status ScriptRunner::run_step(const ScriptStep& s) {
       if (host_.out) *host_.out << "shown " << s.name << ": " << (*v ? "true" : "false") << "\n";
       break;
     }
-    case K::Quit: done_ = true; break;
+    case K::Quit: done_ = stopped_ = true; break;
   }
   if (host_.out) host_.out->flush();
   return {};

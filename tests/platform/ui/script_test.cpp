@@ -3,7 +3,7 @@
 
 #include <sstream>
 
-#include "desktop/script.h"
+#include "platform/ui/script.h"
 #include "platform/core/game_object.h"
 #include "platform/core/headless.h"
 #include "platform/ui/widgets.h"
@@ -83,7 +83,6 @@ struct ScriptWorld : ::testing::Test {
     EXPECT_TRUE(steps.ok());
     ScriptRunner sr(world, *steps, "t.txt", {nullptr, &out});
     for (int i = 0; i < max_frames && !sr.finished(); ++i) {
-      world.input().begin_frame();
       if (auto st = sr.before_frame(); !st) return st.error();
       world.step(runner.frame_time());
     }
@@ -107,22 +106,32 @@ TEST_F(ScriptWorld, WaitsLetTheirFramesPass) {
   EXPECT_NEAR(static_cast<double>(world.time().frame_count - before), 60, 1);
 }
 
-TEST_F(ScriptWorld, KeysAndTouchesReachTheInput) {
-  auto steps = parse_script("key tap Space\npress Pad\nwait 3\nrelease Pad");
-  ASSERT_TRUE(steps.ok());
-  ScriptRunner sr(world, *steps, "t.txt", {nullptr, &out});
-  std::vector<std::pair<bool, std::size_t>> seen;  // space held, touches
-  for (int i = 0; i < 6 && !sr.finished(); ++i) {
-    world.input().begin_frame();
-    ASSERT_TRUE(sr.before_frame().ok());
-    seen.emplace_back(world.input().get_key(Key::Space), world.input().touches().size());
-    world.step(runner.frame_time());
+// What the frame sees of the input, recorded in update().
+class InputProbe : public Component {
+ public:
+  struct Seen {
+    bool space;
+    std::size_t touches;
+    TouchPhase phase;
+  };
+  std::vector<Seen> seen;
+  void update() override {
+    const auto& t = input().touches();
+    seen.push_back({input().get_key(Key::Space), t.size(), t.empty() ? TouchPhase::Canceled : t.back().phase});
   }
-  ASSERT_GE(seen.size(), 4u);
-  EXPECT_TRUE(seen[0].first);
-  EXPECT_FALSE(seen[1].first);  // a tap lasts one frame
-  EXPECT_EQ(world.input().touches().back().phase, TouchPhase::Ended);
-  EXPECT_EQ(seen[1].second, 1u);
+};
+
+TEST_F(ScriptWorld, KeysAndTouchesReachTheFrame) {
+  auto& probe = world.create_object("Probe").add_component<InputProbe>();
+  EXPECT_EQ(run("key tap Space\npress Pad\nwait 3\nrelease Pad"), "");
+  const auto& seen = probe.seen;
+  ASSERT_EQ(seen.size(), 4u);  // tap, press and the first wait; two more waits; the release
+  EXPECT_TRUE(seen[0].space);
+  EXPECT_FALSE(seen[1].space);  // a tap lasts one frame
+  EXPECT_EQ(seen[0].phase, TouchPhase::Began);
+  EXPECT_EQ(seen[1].phase, TouchPhase::Stationary);
+  EXPECT_EQ(seen.back().phase, TouchPhase::Ended);
+  for (const auto& s : seen) EXPECT_EQ(s.touches, 1u);
 }
 
 TEST_F(ScriptWorld, MissingHiddenOrUnpressedObjectsStopTheRun) {

@@ -1,0 +1,262 @@
+#include "desktop/ui_model_draw.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "platform/core/game_object.h"
+#include "platform/render/render.h"
+#include "platform/ui/ui_input.h"
+#include "platform/ui/widgets.h"
+#include "platform/vehicle/onscreen_controls.h"
+
+namespace mw {
+
+namespace {
+
+ImU32 col(Color c, float alpha_scale = 1) {
+  return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a * alpha_scale));
+}
+
+// Window-pixel drawing for the overlay hooks.
+class ImGuiPainter : public OverlayPainter {
+ public:
+  ImGuiPainter(ImDrawList* dl, ImFont* f, float w, float h) : dl_(dl), font_(f), w_(w), h_(h) {}
+  float screen_width() const override { return w_; }
+  float screen_height() const override { return h_; }
+  void label(Rect r, const std::string& text, float size, Color c, TextAlign align) override {
+    ImVec2 ts = font_->CalcTextSizeA(size, 1e9f, 0, text.c_str());
+    float x = align == TextAlign::Left ? r.x : align == TextAlign::Center ? r.x + (r.w - ts.x) / 2 : r.x + r.w - ts.x;
+    dl_->AddText(font_, size, ImVec2(x, r.y), col(c), text.c_str());
+  }
+
+ private:
+  ImDrawList* dl_;
+  ImFont* font_;
+  float w_, h_;
+};
+
+void draw_sprite(ImDrawList* dl, const std::string& sprite, ImVec2 a, ImVec2 b, ImU32 c, float s) {
+  ImVec2 m((a.x + b.x) / 2, (a.y + b.y) / 2);
+  float w = b.x - a.x, h = b.y - a.y, r = std::min(w, h) / 2;
+  if (sprite == "circle") {
+    dl->AddCircleFilled(m, r, c, 48);
+  } else if (sprite == "ring") {
+    dl->AddCircle(m, r - 3 * s, c, 48, 6 * s);
+  } else if (sprite.rfind("arrow_", 0) == 0) {
+    // A rounded pad with a white chevron pointing the named way.
+    dl->AddRectFilled(a, b, c, 18 * s);
+    float k = r * 0.5f;
+    ImVec2 p1, p2, p3;
+    if (sprite == "arrow_left") p1 = {m.x - k, m.y}, p2 = {m.x + k * 0.6f, m.y - k}, p3 = {m.x + k * 0.6f, m.y + k};
+    else if (sprite == "arrow_right") p1 = {m.x + k, m.y}, p2 = {m.x - k * 0.6f, m.y + k}, p3 = {m.x - k * 0.6f, m.y - k};
+    else if (sprite == "arrow_up") p1 = {m.x, m.y - k}, p2 = {m.x + k, m.y + k * 0.6f}, p3 = {m.x - k, m.y + k * 0.6f};
+    else p1 = {m.x, m.y + k}, p2 = {m.x - k, m.y - k * 0.6f}, p3 = {m.x + k, m.y - k * 0.6f};
+    dl->AddTriangleFilled(p1, p2, p3, IM_COL32(255, 255, 255, 230));
+  } else if (sprite == "pedal") {
+    dl->AddRectFilled(a, b, c, 14 * s);
+    for (int i = 1; i < 5; ++i) {
+      float y = a.y + h * static_cast<float>(i) / 5;
+      dl->AddLine({a.x + w * 0.2f, y}, {b.x - w * 0.2f, y}, IM_COL32(20, 20, 20, 160), 5 * s);
+    }
+  } else if (sprite == "star") {
+    ImVec2 pts[10];
+    for (int i = 0; i < 10; ++i) {
+      float ang = -kPi / 2 + static_cast<float>(i) * kPi / 5, rr = (i % 2) ? r * 0.45f : r;
+      pts[i] = {m.x + std::cos(ang) * rr, m.y + std::sin(ang) * rr};
+    }
+    for (int i = 0; i < 10; i += 2) dl->AddTriangleFilled(m, pts[i], pts[(i + 1) % 10], c), dl->AddTriangleFilled(m, pts[(i + 9) % 10], pts[i], c);
+  } else if (sprite == "lock") {
+    dl->AddRectFilled({m.x - r * 0.6f, m.y - r * 0.1f}, {m.x + r * 0.6f, m.y + r * 0.8f}, c, 6 * s);
+    dl->AddCircle({m.x, m.y - r * 0.15f}, r * 0.38f, c, 24, 7 * s);
+  } else {
+    dl->AddRectFilled(a, b, c, sprite.empty() ? 0 : 16 * s);
+  }
+}
+
+void draw_image(ImDrawList* dl, const Image& img, ImVec2 a, ImVec2 b, float s) {
+  ImU32 c = col(img.color);
+  float f = img.fill_amount();
+  switch (img.fill_method) {
+    case FillMethod::None: draw_sprite(dl, img.sprite, a, b, c, s); break;
+    case FillMethod::Horizontal: dl->AddRectFilled(a, {a.x + (b.x - a.x) * f, b.y}, c, 6 * s); break;
+    case FillMethod::Vertical: dl->AddRectFilled({a.x, b.y - (b.y - a.y) * f}, b, c, 6 * s); break;
+    case FillMethod::Radial: {
+      ImVec2 m((a.x + b.x) / 2, (a.y + b.y) / 2);
+      float r = std::min(b.x - a.x, b.y - a.y) / 2;
+      if (f <= 0) break;
+      dl->PathLineTo(m);
+      dl->PathArcTo(m, r, -kPi / 2, -kPi / 2 + 2 * kPi * f, 48);
+      dl->PathFillConvex(c);
+      break;
+    }
+  }
+}
+
+// A top-down map around the object tagged "Player": roads, solid objects and the player arrow.
+void draw_minimap(ImDrawList* dl, World& world, ImVec2 a, ImVec2 b, float s) {
+  dl->AddRectFilled(a, b, IM_COL32(230, 236, 240, 230), 20 * s);
+  GameObject* player = world.find_with_tag("Player");
+  Vec3 centre = player ? player->position() : Vec3{};
+  ImVec2 m((a.x + b.x) / 2, (a.y + b.y) / 2);
+  float ppm = (b.x - a.x) / 160.0f;  // 160 m across
+  dl->PushClipRect(a, b, true);
+  for (auto* mr : world.find_components<MeshRenderer>()) {
+    if (mr->material.pattern != "road") continue;
+    const GameObject& o = mr->game_object();
+    Vec3 p = o.position() - centre, f = o.forward(), r = o.right();
+    float hw = mr->size.x * 0.5f * ppm, hl = mr->size.z * 0.5f * ppm;
+    auto pt = [&](float x, float z) {
+      Vec3 q = p * ppm + r * x + f * z;
+      return ImVec2(m.x + q.x, m.y - q.z);
+    };
+    dl->AddQuadFilled(pt(-hw, -hl), pt(hw, -hl), pt(hw, hl), pt(-hw, hl), IM_COL32(70, 74, 82, 255));
+  }
+  if (player) {
+    Vec3 f = player->forward();
+    ImVec2 d(f.x, -f.z);
+    float k = 14 * s;
+    dl->AddTriangleFilled({m.x + d.x * k, m.y + d.y * k}, {m.x - d.x * k * 0.6f - d.y * k * 0.6f, m.y - d.y * k * 0.6f + d.x * k * 0.6f},
+                          {m.x - d.x * k * 0.6f + d.y * k * 0.6f, m.y - d.y * k * 0.6f - d.x * k * 0.6f}, IM_COL32(230, 40, 40, 255));
+  }
+  dl->PopClipRect();
+  dl->AddRect(a, b, IM_COL32(30, 30, 30, 200), 20 * s, 0, 3 * s);
+}
+
+// One UI object's box in window pixels, with what the drawing of its parts needs.
+struct Box {
+  ImDrawList* dl;
+  ImVec2 a, b;
+  float s;  // window pixels per reference pixel
+  ImVec2 mid() const { return {(a.x + b.x) / 2, (a.y + b.y) / 2}; }
+  float radius() const { return std::min(b.x - a.x, b.y - a.y) / 2; }
+};
+
+void draw_wheel(const Box& x, const SteeringWheelControl& w, Color c) {
+  ImVec2 m = x.mid();
+  float rad = x.radius() - 10 * x.s, ang = w.angle * kDegToRad;
+  x.dl->AddCircle(m, rad, col(c, 0.8f), 48, 22 * x.s);
+  for (float k : {-kPi / 2, kPi / 6, 5 * kPi / 6})
+    x.dl->AddLine(m, {m.x + std::cos(k + ang) * rad, m.y - std::sin(k + ang) * rad}, col(c, 0.8f), 14 * x.s);
+  x.dl->AddCircleFilled(m, rad * 0.2f, col(c, 0.9f), 24);
+}
+
+void draw_stick(const Box& x, const JoystickControl& j) {
+  ImVec2 m = x.mid();
+  float rad = x.radius();
+  x.dl->AddCircleFilled(m, rad, IM_COL32(255, 255, 255, 60), 40);
+  x.dl->AddCircleFilled({m.x + j.value.x * rad * 0.6f, m.y - j.value.y * rad * 0.6f}, rad * 0.35f, IM_COL32(255, 255, 255, 170), 32);
+}
+
+void draw_button(const Box& x, const Button& btn, bool has_image, bool pressed) {
+  if (!has_image) x.dl->AddRectFilled(x.a, x.b, IM_COL32(40, 110, 200, 235), 16 * x.s);
+  if (pressed) x.dl->AddRectFilled(x.a, x.b, IM_COL32(0, 0, 0, 70), 16 * x.s);
+  if (!btn.interactable) x.dl->AddRectFilled(x.a, x.b, IM_COL32(90, 90, 90, 140), 16 * x.s);
+}
+
+void draw_toggle(const Box& x, const Toggle& tg) {
+  const ImVec2 a = x.a;
+  const float s = x.s, k = std::min(x.b.x - a.x, x.b.y - a.y);
+  ImVec2 bx(a.x + k, a.y + k);
+  x.dl->AddRectFilled(a, bx, IM_COL32(245, 245, 245, 240), 10 * s);
+  x.dl->AddRect(a, bx, IM_COL32(40, 40, 40, 255), 10 * s, 0, 3 * s);
+  if (tg.is_on())
+    x.dl->AddPolyline(std::array<ImVec2, 3>{ImVec2(a.x + k * 0.2f, a.y + k * 0.5f), ImVec2(a.x + k * 0.42f, a.y + k * 0.75f),
+                                            ImVec2(a.x + k * 0.8f, a.y + k * 0.25f)}.data(),
+                      3, IM_COL32(30, 160, 60, 255), 0, 7 * s);
+}
+
+void draw_slider(const Box& x, const Slider& sl) {
+  const ImVec2 a = x.a, b = x.b;
+  const float s = x.s, cy = (a.y + b.y) / 2, hx = a.x + (b.x - a.x) * sl.normalized_value();
+  x.dl->AddRectFilled({a.x, cy - 8 * s}, {b.x, cy + 8 * s}, IM_COL32(60, 60, 70, 220), 8 * s);
+  x.dl->AddRectFilled({a.x, cy - 8 * s}, {hx, cy + 8 * s}, IM_COL32(250, 170, 30, 255), 8 * s);
+  x.dl->AddCircleFilled({hx, cy}, std::max(22 * s, (b.y - a.y) * 0.45f), IM_COL32(255, 255, 255, 255), 32);
+}
+
+void draw_scrollbar(const Box& x, const Scrollbar& sb) {
+  const ImVec2 a = x.a, b = x.b;
+  x.dl->AddRectFilled(a, b, IM_COL32(50, 50, 60, 160), 10 * x.s);
+  float len = std::clamp(sb.size, 0.05f, 1.0f);
+  if (sb.vertical) {
+    float hh = (b.y - a.y) * len, y0 = a.y + (b.y - a.y - hh) * (1 - sb.value());
+    x.dl->AddRectFilled({a.x, y0}, {b.x, y0 + hh}, IM_COL32(230, 230, 230, 230), 10 * x.s);
+  } else {
+    float hw = (b.x - a.x) * len, x0 = a.x + (b.x - a.x - hw) * sb.value();
+    x.dl->AddRectFilled({x0, a.y}, {x0 + hw, b.y}, IM_COL32(230, 230, 230, 230), 10 * x.s);
+  }
+}
+
+// Six hue bands across, darkening downwards; the chosen colour as a swatch below.
+void draw_colour_picker(const Box& x, const ColorPicker& cp) {
+  const ImVec2 a = x.a, b = x.b;
+  const ImU32 hues[7] = {IM_COL32(255, 0, 0, 255), IM_COL32(255, 255, 0, 255), IM_COL32(0, 255, 0, 255),
+                         IM_COL32(0, 255, 255, 255), IM_COL32(0, 0, 255, 255), IM_COL32(255, 0, 255, 255),
+                         IM_COL32(255, 0, 0, 255)};
+  float w6 = (b.x - a.x) / 6;
+  for (int i = 0; i < 6; ++i)
+    x.dl->AddRectFilledMultiColor({a.x + w6 * static_cast<float>(i), a.y}, {a.x + w6 * static_cast<float>(i + 1), b.y},
+                                  hues[i], hues[i + 1], hues[i + 1], hues[i]);
+  x.dl->AddRectFilledMultiColor(a, b, IM_COL32(0, 0, 0, 0), IM_COL32(0, 0, 0, 0), IM_COL32(0, 0, 0, 200), IM_COL32(0, 0, 0, 200));
+  x.dl->AddRectFilled({a.x, b.y + 10 * x.s}, {a.x + 120 * x.s, b.y + 60 * x.s}, col(cp.color()), 8 * x.s);
+}
+
+void draw_text(const Box& x, ImFont* font, const Text& tx) {
+  float size = tx.font_size * x.s;
+  ImVec2 ts = font->CalcTextSizeA(size, 1e9f, 0, tx.text.c_str());
+  float px = tx.align == TextAlign::Left ? x.a.x : tx.align == TextAlign::Center ? (x.a.x + x.b.x - ts.x) / 2 : x.b.x - ts.x;
+  float py = (x.a.y + x.b.y - ts.y) / 2;
+  x.dl->AddText(font, size, {px + 2 * x.s, py + 2 * x.s}, IM_COL32(0, 0, 0, 140), tx.text.c_str());
+  x.dl->AddText(font, size, {px, py}, col(tx.color), tx.text.c_str());
+}
+
+// The object's picture: on-screen controls by their type, else its image.
+void draw_picture(const Box& x, World& world, const GameObject& o, const Image* img) {
+  Color c = img ? img->color : Color::white();
+  if (auto* w = o.get_component<SteeringWheelControl>()) draw_wheel(x, *w, c);
+  else if (auto* j = o.get_component<JoystickControl>()) draw_stick(x, *j);
+  else if (img && img->sprite == "minimap") draw_minimap(x.dl, world, x.a, x.b, x.s);
+  else if (img) draw_image(x.dl, *img, x.a, x.b, x.s);
+}
+
+void draw_item(World& world, const UiCanvasPaint& paint, const UiItem& it, const GameObject* pressed) {
+  const GameObject& o = *it.object;
+  auto P = [&](float px, float py) {
+    Vec2 w = paint.layout.to_window({px, py});
+    return ImVec2(w.x, w.y);
+  };
+  const Rect& r = it.rect;
+  Box x{paint.draw_list, P(r.x, r.y), P(r.x + r.w, r.y + r.h), paint.layout.scale};
+  const Rect& c = it.clip;
+  x.dl->PushClipRect(P(c.x, c.y), P(c.x + c.w, c.y + c.h), true);
+  auto* img = o.get_component<Image>();
+  draw_picture(x, world, o, img);
+  if (auto* btn = o.get_component<Button>()) draw_button(x, *btn, img != nullptr, &o == pressed);
+  if (auto* tg = o.get_component<Toggle>()) draw_toggle(x, *tg);
+  if (auto* sl = o.get_component<Slider>()) draw_slider(x, *sl);
+  if (auto* sb = o.get_component<Scrollbar>()) draw_scrollbar(x, *sb);
+  if (auto* cp = o.get_component<ColorPicker>()) draw_colour_picker(x, *cp);
+  if (auto* tx = o.get_component<Text>(); tx && !tx->text.empty()) draw_text(x, paint.font, *tx);
+  x.dl->PopClipRect();
+}
+
+}  // namespace
+
+void draw_ui_model(World& world, const UiCanvasPaint& paint) {
+  auto* input = world.service<UiInput>();
+  const GameObject* pressed = input ? input->pressed() : nullptr;
+  for (auto& layer : ui_layers(world)) {
+    for (auto& it : layer.items)
+      if (it.visible() && it.object->active_in_hierarchy()) draw_item(world, paint, it, pressed);
+    if (layer.canvas->overlay) {
+      ImGuiPainter painter(paint.draw_list, paint.font, paint.window_w, paint.window_h);
+      OverlayPainter::set_current(&painter);
+      layer.canvas->overlay();
+      OverlayPainter::set_current(nullptr);
+    }
+  }
+}
+
+}  // namespace mw

@@ -1,0 +1,298 @@
+#include "monetisation/AdsManager.h"
+
+#include <cstdio>
+
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+
+namespace {
+
+constexpr std::string_view kTag = "ads";
+void say(const std::string& line) { mw::log::info(kTag, line); }
+
+std::string amount_text(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", v);
+  return buf;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- lifecycle
+
+void AdsManager::on_create() {
+  testMode = adMode == AdMode::TestMode;
+  game_object().dont_destroy_on_load();
+  if (instance && instance != this) {
+    game_object().destroy();  // the first manager keeps serving
+    return;
+  }
+  instance = this;
+  main_thread_ = std::this_thread::get_id();
+}
+
+void AdsManager::on_enable() {
+  // Once, however often the object is shown again: a second listener would be harmless (the
+  // list is empty when it runs) but is noise.
+  if (listening_) return;
+  listening_ = true;
+  std::weak_ptr<mw::Component> weak = weak_from_this();
+  OnUserEarnedRewardEvent.add_listener([this, weak] {
+    if (auto self = weak.lock(); self && !self->destroyed()) OnUserEarnedReward();
+  });
+}
+
+void AdsManager::on_destroy() {
+  if (instance == this) instance = nullptr;
+}
+
+mw::ads::AdNetwork* AdsManager::sdk() {
+  if (!network_) network_ = world().service<mw::ads::AdNetwork>();
+  return network_;
+}
+
+template <typename... Args, typename F>
+std::function<void(const Args&...)> AdsManager::on_main(F work) {
+  return [net = sdk(), weak = weak_from_this(), work = std::move(work)](const Args&... args) {
+    if (!net) return;
+    net->run_on_main_thread([weak, work, args...] {
+      if (auto self = weak.lock(); self && !self->destroyed()) work(args...);
+    });
+  };
+}
+
+void AdsManager::start() {
+  auto* net = sdk();
+  if (!net) {
+    mw::log::error(kTag, "no advertising SDK in this world; adverts are off");
+    return;
+  }
+  net->set_ios_app_pause_on_background(true);
+  mw::ads::RequestConfiguration config;
+  config.tag_for_child_directed_treatment = mw::ads::ChildDirectedTreatment::Unspecified;
+  config.test_device_ids = {mw::ads::kSimulatorDeviceId, testDeviceId};
+  net->set_request_configuration(config);
+  net->initialize(on_main<mw::ads::InitializationStatus>(
+      [this](const mw::ads::InitializationStatus& s) { HandleInitCompleteAction(s); }));
+}
+
+// isAdapterReady ends as the state of the last adapter in the map: each adapter clears it first.
+void AdsManager::HandleInitCompleteAction(const mw::ads::InitializationStatus& initstatus) {
+  for (const auto& [name, status] : initstatus.adapters) {
+    isAdapterReady = false;
+    if (status.state == mw::ads::AdapterState::NotReady) say("Adapter: " + name + " not ready.");
+    if (status.state == mw::ads::AdapterState::Ready) {
+      say("Adapter: " + name + " is initialized.");
+      isAdapterReady = true;
+    }
+  }
+  on_main<>([this] {
+    say("Initialization complete");
+    RequestAndLoadInterstitialAd();
+    RequestAndLoadRewardedAd();
+  })();
+}
+
+void AdsManager::HandleMediationTestSuiteDismissed(const void*, const void*) {
+  say("HandleMediationTestSuiteDismissed event received");
+}
+
+mw::ads::AdRequest AdsManager::CreateAdRequest() const { return mw::ads::AdRequest{{adRequestKeyword}}; }
+
+void AdsManager::OnApplicationPause(bool pauseStatus) {
+  if (!pauseStatus) ShowAppOpenAd();
+}
+
+// ---------------------------------------------------------------- banner, interstitial, rewarded
+
+mw::ads::AdEvents AdsManager::relays(bool rewarded) {
+  mw::ads::AdEvents ev;
+  ev.loaded = on_main<>([this] { OnAdLoadedEvent.invoke(); });
+  ev.failed_to_load = on_main<mw::ads::AdError>([this](const mw::ads::AdError&) { OnAdFailedToLoadEvent.invoke(); });
+  ev.opening = on_main<>([this] { OnAdOpeningEvent.invoke(); });
+  ev.closed = on_main<>([this] { OnAdClosedEvent.invoke(); });
+  if (rewarded) {
+    ev.failed_to_show = on_main<mw::ads::AdError>([this](const mw::ads::AdError&) { OnAdFailedToShowEvent.invoke(); });
+    ev.earned_reward = on_main<mw::ads::Reward>([this](const mw::ads::Reward&) { OnUserEarnedRewardEvent.invoke(); });
+  }
+  return ev;
+}
+
+void AdsManager::RequestBannerAd() {
+  say("Requesting Banner Ad");
+  auto* net = sdk();
+  if (!net) return;
+  if (bannerView) bannerView->destroy();
+  bannerView = net->create_banner(androidBannerId, mw::ads::AdSize::banner(), mw::ads::AdPosition::TopRight);
+  bannerView->set_events(relays(false));
+  bannerView->load(CreateAdRequest());
+}
+
+void AdsManager::DestroyBannerAd() {
+  if (bannerView) bannerView->destroy();
+}
+
+void AdsManager::RequestAndLoadInterstitialAd() {
+  say("Requesting Interstitial Ad");
+  auto* net = sdk();
+  if (!net) return;
+  if (interstitialAd) interstitialAd->destroy();
+  interstitialAd = net->create_interstitial(androidInterstitialId);
+  interstitialAd->set_events(relays(false));
+  interstitialAd->load(CreateAdRequest());
+}
+
+// The only reload of interstitials: 2 s after every show attempt, loaded or not.
+void AdsManager::ShowInterstitialAd() {
+  if (interstitialAd && interstitialAd->is_loaded())
+    interstitialAd->show();
+  else
+    say("Interstitial ad is not ready yet");
+  MW_INVOKE(RequestAndLoadInterstitialAd, 2.0f);
+}
+
+void AdsManager::DestroyInterstitialAd() {
+  if (interstitialAd) interstitialAd->destroy();
+}
+
+void AdsManager::RequestAndLoadRewardedAd() {
+  say("Requesting Rewarded Ad");
+  auto* net = sdk();
+  if (!net) return;
+  // Replaced, not destroyed: the one on screen goes on to its reward.
+  rewardedAd = net->create_rewarded(androidRewardVideoId);
+  rewardedAd->set_events(relays(true));
+  rewardedAd->load(CreateAdRequest());
+}
+
+void AdsManager::ShowRewardedAd() {
+  if (rewardedAd)
+    rewardedAd->show();  // loaded or not: the SDK answers with failed-to-show
+  else
+    say("Rewarded ad is not ready yet");
+  MW_INVOKE(RequestAndLoadRewardedAd, 2.0f);
+}
+
+// Reward handlers change and save the player record: they run on the main thread only, in the
+// order they were added, and the list is emptied.
+void AdsManager::OnUserEarnedReward() {
+  if (std::this_thread::get_id() != main_thread_) {
+    if (sdk()) on_main<>([this] { OnUserEarnedReward(); })();
+    return;
+  }
+  rewardedSuccess.run_and_clear();
+}
+
+// ---------------------------------------------------------------- rewarded interstitial
+
+void AdsManager::RequestAndLoadRewardedInterstitialAd() {
+  say("Requesting Rewarded Interstitial Ad");
+  auto* net = sdk();
+  if (!net) return;
+  using Ad = std::shared_ptr<mw::ads::Ad>;
+  using Err = std::optional<mw::ads::AdError>;
+  net->load_rewarded_interstitial(androidRewardInterstitialId, CreateAdRequest(), on_main<Ad, Err>([this](const Ad& ad, const Err& error) {
+    if (error || !ad) {
+      say("RewardedInterstitialAd load failed, error: " + (error ? error->message : std::string()));
+      return;
+    }
+    rewardedInterstitialAd = ad;
+    say("RewardedInterstitialAd loaded.");
+    // Drops the advert only if it is still the current one (a newer load keeps its own).
+    auto drop = [this, weak_ad = std::weak_ptr<mw::ads::Ad>(ad)] {
+      if (rewardedInterstitialAd == weak_ad.lock()) rewardedInterstitialAd.reset();
+    };
+    mw::ads::AdEvents ev;
+    ev.opening = on_main<>([] { say("Rewarded Interstitial presented."); });
+    ev.closed = on_main<>([drop] {
+      say("Rewarded Interstitial dismissed.");
+      drop();
+    });
+    ev.failed_to_show = on_main<mw::ads::AdError>([drop](const mw::ads::AdError&) {
+      say("Rewarded Interstitial failed to present.");
+      drop();
+    });
+    ad->set_events(std::move(ev));
+  }));
+}
+
+// Its reward is only logged: it grants nothing and leaves rewardedSuccess alone.
+void AdsManager::ShowRewardedInterstitialAd() {
+  if (!rewardedInterstitialAd) {
+    say("Rewarded ad is not ready yet.");
+    return;
+  }
+  auto ev = rewardedInterstitialAd->events();
+  ev.earned_reward = on_main<mw::ads::Reward>([](const mw::ads::Reward& r) { say("User Rewarded: " + amount_text(r.amount)); });
+  rewardedInterstitialAd->set_events(std::move(ev));
+  rewardedInterstitialAd->show();
+}
+
+// ---------------------------------------------------------------- app-open
+
+void AdsManager::RequestAndLoadAppOpenAd() {
+  say("Requesting App Open Ad.");
+  auto* net = sdk();
+  if (!net) return;
+  using Ad = std::shared_ptr<mw::ads::Ad>;
+  using Err = std::optional<mw::ads::AdError>;
+  net->load_app_open(appOpenAdUnitId, mw::ads::ScreenOrientation::Portrait, CreateAdRequest(),
+                     on_main<Ad, Err>([this](const Ad& ad, const Err& error) {
+                       if (error || !ad) {
+                         say("AppOpenAd load failed, error: " + (error ? error->message : std::string()));
+                         return;
+                       }
+                       say("AppOpenAd loaded. Please background the app and return.");
+                       appOpenAd = ad;
+                     }));
+}
+
+// Shown at most once, then destroyed; no reload.
+void AdsManager::ShowAppOpenAd() {
+  if (isShowingAppOpenAd || !appOpenAd) return;
+  subscribe_app_open(appOpenAd);
+  appOpenAd->show();
+}
+
+void AdsManager::subscribe_app_open(const std::shared_ptr<mw::ads::Ad>& ad) {
+  auto finish = [this, weak_ad = std::weak_ptr<mw::ads::Ad>(ad)] {
+    auto shown = weak_ad.lock();
+    if (shown) shown->destroy();
+    if (appOpenAd == shown) appOpenAd.reset();
+  };
+  mw::ads::AdEvents ev;
+  ev.closed = on_main<>([this, finish] {
+    isShowingAppOpenAd = false;
+    say("AppOpenAd dismissed.");
+    finish();
+  });
+  ev.failed_to_show = on_main<mw::ads::AdError>([this, finish](const mw::ads::AdError& e) {
+    isShowingAppOpenAd = false;
+    say("AppOpenAd present failed, error:" + e.message);
+    finish();
+  });
+  ev.opening = on_main<>([this] {
+    isShowingAppOpenAd = true;
+    say("AppOpenAd presented.");
+  });
+  ev.impression = on_main<>([] { say("AppOpenAd recorded an impression."); });
+  ev.paid = on_main<mw::ads::AdValue>([](const mw::ads::AdValue& v) {
+    say("AppOpenAd received a paid event. (currency: " + v.currency_code + ", value: " + std::to_string(v.value));
+  });
+  ad->set_events(std::move(ev));
+}
+
+// ---------------------------------------------------------------- inspector
+
+void AdsManager::OpenAdInspector() {
+  say("Open Ad Inspector.");
+  auto* net = sdk();
+  if (!net) return;
+  net->open_ad_inspector(on_main<std::optional<mw::ads::AdError>>([](const std::optional<mw::ads::AdError>& error) {
+    if (error)
+      say("Ad Inspector failed to open, error: " + error->message);
+    else
+      say("Ad Inspector closed.");
+  }));
+}

@@ -1,0 +1,76 @@
+#pragma once
+// The game's one gateway to the advertising SDK: initialises it, keeps one advert per format,
+// loads, shows, reloads and destroys them, relays the SDK's events to six designer-bindable
+// events, and turns an earned reward into the reward handlers waiting in `rewardedSuccess`.
+//
+// The SDK calls back on its own thread. Every callback is handed to the SDK's main-thread
+// executor before it touches this component, so the relays, the reward handlers (which change
+// and save the player record), the logging and the stored adverts all live on the main thread.
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "monetisation/RewardCallbackList.h"
+#include "platform/ads/ads.h"
+#include "platform/core/component.h"
+#include "platform/ui/widgets.h"
+#include "state/MConstants.h"
+
+class AdsManager : public mw::Component, public AdsManagerModes {
+ public:
+  static inline AdsManager* instance = nullptr;
+
+  RewardCallbackList rewardedSuccess;
+  RewardedVideoType _rewardedVideoType = RewardedVideoType::None;
+  AdMode adMode = AdMode::TestMode;
+  bool testMode = false;
+  std::string androidBannerId, androidInterstitialId, androidRewardInterstitialId, androidRewardVideoId;
+  std::string iosBannerId, iosInterstitialId, iosRewardInterstitialId, iosRewardVideoId;  // not used
+  std::shared_ptr<mw::ads::Ad> appOpenAd, bannerView, interstitialAd, rewardedAd, rewardedInterstitialAd;
+  bool isShowingAppOpenAd = false;
+  mw::Event<> OnAdLoadedEvent, OnAdFailedToLoadEvent, OnAdOpeningEvent, OnAdFailedToShowEvent, OnUserEarnedRewardEvent,
+      OnAdClosedEvent;
+  bool isAdapterReady = false;
+  // Settings: the test device's 16 hexadecimal digits, the one request keyword, the app-open unit.
+  std::string testDeviceId, adRequestKeyword, appOpenAdUnitId;
+
+  RewardedVideoType rewardedVideoType() const { return _rewardedVideoType; }
+  void rewardedVideoType(RewardedVideoType v) { _rewardedVideoType = v; }
+
+  void on_create() override;
+  void on_enable() override;
+  void start() override;
+  void on_destroy() override;
+
+  void RequestBannerAd();
+  void DestroyBannerAd();
+  void RequestAndLoadInterstitialAd();
+  void ShowInterstitialAd();
+  void DestroyInterstitialAd();
+  void RequestAndLoadRewardedAd();
+  void ShowRewardedAd();
+  void RequestAndLoadRewardedInterstitialAd();
+  void ShowRewardedInterstitialAd();
+  void RequestAndLoadAppOpenAd();
+  void ShowAppOpenAd();
+  void OpenAdInspector();
+  void OnUserEarnedReward();
+  void HandleInitCompleteAction(const mw::ads::InitializationStatus& initstatus);
+  void HandleMediationTestSuiteDismissed(const void* sender = nullptr, const void* args = nullptr);
+  mw::ads::AdRequest CreateAdRequest() const;
+  // The application went to the background (true) or came back (false).
+  void OnApplicationPause(bool pauseStatus);
+
+ private:
+  mw::ads::AdNetwork* sdk();
+  // A callback for the SDK's thread that runs `work` on the main thread, if this manager is
+  // still alive by then.
+  template <typename... Args, typename F>
+  std::function<void(const Args&...)> on_main(F work);
+  mw::ads::AdEvents relays(bool rewarded);
+  void subscribe_app_open(const std::shared_ptr<mw::ads::Ad>& ad);
+
+  mw::ads::AdNetwork* network_ = nullptr;
+  std::thread::id main_thread_;
+  bool listening_ = false;
+};

@@ -1,0 +1,136 @@
+#pragma once
+// A local test ad network behind the SDK interface: nothing leaves the machine. Its adapters,
+// load delays and fill failures are settings, so every case of the ad manager can be made to
+// happen. Like a real SDK it calls back on its own worker thread.
+//
+// What the player sees is a model (screen()), drawn by the desktop: a banner at the top-right
+// corner, one full-screen advert at a time with a close button (the rewarded formats count
+// down first and grant their reward only when watched to the end), and the ad inspector. Presses
+// are hit-tested here, inside the world's frame, by the TestAdNetworkInput component.
+#include <array>
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "platform/ads/ads.h"
+#include "platform/ads/test_settings.h"
+#include "platform/core/component.h"
+#include "platform/core/executor.h"
+#include "platform/core/math.h"
+#include "platform/ui/widgets.h"
+
+namespace mw {
+class InputState;
+}
+
+namespace mw::ads {
+
+// What is on screen, in the 1920x1080 reference frame.
+struct AdScreen {
+  struct FullScreen {
+    Format format = Format::Interstitial;
+    std::string unit_id;
+    bool rewarded = false;
+    float seconds_left = 0;  // rewarded formats: until the reward is earned
+    bool reward_earned = false;
+  };
+  std::optional<Rect> banner;  // a loaded banner
+  std::string banner_unit;
+  std::optional<FullScreen> full;
+  Rect close_button;  // of the full-screen advert
+  bool inspector = false;
+  Rect inspector_panel, inspector_close;
+  std::vector<std::pair<std::string, std::string>> inspector_rows;  // format, state
+};
+
+class TestAd;
+
+class TestAdNetwork : public AdNetwork, public std::enable_shared_from_this<TestAdNetwork> {
+ public:
+  TestAdNetwork(TestNetworkSettings settings, MainThreadExecutor& main_thread);
+  ~TestAdNetwork() override;
+  TestAdNetwork(const TestAdNetwork&) = delete;
+  TestAdNetwork& operator=(const TestAdNetwork&) = delete;
+
+  // ---- the SDK
+  void set_ios_app_pause_on_background(bool on) override;
+  void set_request_configuration(const RequestConfiguration& config) override;
+  void initialize(std::function<void(const InitializationStatus&)> on_complete) override;
+  std::shared_ptr<Ad> create_banner(const std::string& unit_id, AdSize size, AdPosition position) override;
+  std::shared_ptr<Ad> create_interstitial(const std::string& unit_id) override;
+  std::shared_ptr<Ad> create_rewarded(const std::string& unit_id) override;
+  void load_rewarded_interstitial(const std::string& unit_id, const AdRequest& request, LoadCallback done) override;
+  void load_app_open(const std::string& unit_id, ScreenOrientation orientation, const AdRequest& request,
+                     LoadCallback done) override;
+  void open_ad_inspector(std::function<void(std::optional<AdError>)> on_closed) override;
+  void run_on_main_thread(std::function<void()> work) override;
+
+  // ---- the player's side (main thread)
+  // Counts the rewarded countdown down and turns this frame's press into a click.
+  void update(const InputState& input, float unscaled_dt);
+  // A press at a point of the reference frame; true when an advert or the inspector took it.
+  bool press(Vec2 point);
+  // Whether a press there belongs to the ads (the UI under them must not see it).
+  bool captures(Vec2 point) const;
+  AdScreen screen() const;
+  // The close button of whatever covers the screen (the inspector first); false if none.
+  bool close_top();
+
+  // ---- for tests and tools
+  void change_settings(const std::function<void(TestNetworkSettings&)>& edit);
+  RequestConfiguration request_configuration() const;
+  std::vector<AdRequest> requests() const;  // every load's request, in order
+  bool pauses_on_background() const;
+  // Blocks until the worker has nothing due within `seconds` (tests: settle before a frame).
+  void wait_idle(double seconds = 0) const;
+
+  static constexpr Rect kBannerRect{1920 - 640, 0, 640, 100};
+  static constexpr Rect kCloseRect{1920 - 140, 20, 120, 120};
+  static constexpr Rect kInspectorRect{460, 190, 1000, 700};
+  static constexpr Rect kInspectorCloseRect{1460 - 110, 200, 100, 100};
+
+ private:
+  friend class TestAd;
+  void post(double delay_seconds, std::function<void()> job);
+  void worker_loop();
+  std::shared_ptr<TestAd> make_ad(Format f, const std::string& unit_id);
+  void begin_load(const std::shared_ptr<TestAd>& ad, const AdRequest& request, LoadCallback done);
+  void show(const std::shared_ptr<TestAd>& ad);
+  void close_full_screen();
+  void fire(const std::shared_ptr<TestAd>& ad, std::function<void(const AdEvents&)> pick);
+  void press_banner();
+
+  MainThreadExecutor& main_thread_;
+  mutable std::mutex mutex_;  // everything below
+  TestNetworkSettings settings_;
+  RequestConfiguration config_;
+  std::vector<AdRequest> requests_;
+  bool pause_on_background_ = false;
+  std::array<std::weak_ptr<TestAd>, kFormatCount> latest_;  // the inspector's rows
+  std::weak_ptr<TestAd> banner_;
+  std::shared_ptr<TestAd> showing_;
+  float seconds_left_ = 0;
+  bool earned_ = false;
+  std::function<void(std::optional<AdError>)> inspector_closed_;
+  bool inspector_open_ = false;
+
+  // The worker: jobs by due time, in posting order among equals.
+  mutable std::mutex jobs_mutex_;
+  mutable std::condition_variable jobs_cv_;
+  std::multimap<double, std::function<void()>> jobs_;
+  int running_ = 0;
+  bool stop_ = false;
+  std::thread worker_;
+};
+
+// Feeds the frame's input and time to the test network; lives on a persistent object.
+class TestAdNetworkInput : public Component {
+ public:
+  std::weak_ptr<TestAdNetwork> network;
+  void update() override;
+};
+
+}  // namespace mw::ads

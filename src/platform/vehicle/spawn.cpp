@@ -1,0 +1,169 @@
+// The scene registry and spawning a vehicle from its template.
+#include <string>
+#include <vector>
+
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/physics/physics.h"
+#include "platform/render/render.h"
+#include "platform/vehicle/controls.h"
+#include "platform/vehicle/driving_input.h"
+#include "platform/vehicle/vehicle.h"
+
+namespace mw {
+
+// ------------------------------------------------------------------ registry
+
+namespace {
+template <typename T>
+T* lock_as(const std::weak_ptr<Component>& w) {
+  auto s = w.lock();
+  if (!s || s->destroyed()) return nullptr;
+  return dynamic_cast<T*>(s.get());
+}
+}  // namespace
+
+VehicleRegistry& VehicleRegistry::of(World& world) {
+  if (auto* r = world.service<VehicleRegistry>()) return *r;
+  install_driving_input(world);
+  return world.add_service(std::make_shared<VehicleRegistry>());
+}
+
+VehicleController* VehicleRegistry::active_player_vehicle() const { return lock_as<VehicleController>(player_); }
+void VehicleRegistry::set_active_player_vehicle(VehicleController* v) {
+  player_ = v ? v->weak_from_this() : std::weak_ptr<Component>{};
+  if (auto* cam = active_camera(); cam && v) cam->target = &v->game_object();
+}
+DrivingCamera* VehicleRegistry::active_camera() const { return lock_as<DrivingCamera>(camera_); }
+void VehicleRegistry::set_active_camera(DrivingCamera* c) {
+  camera_ = c ? c->weak_from_this() : std::weak_ptr<Component>{};
+}
+MobileControls* VehicleRegistry::mobile_controls() const { return lock_as<MobileControls>(mobile_); }
+void VehicleRegistry::set_mobile_controls(MobileControls* m) { mobile_ = m ? m->weak_from_this() : std::weak_ptr<Component>{}; }
+
+// ------------------------------------------------------------------ spawn
+
+namespace {
+
+GameObject& child(World& w, GameObject& parent, const char* name, Vec3 local = {}) {
+  auto& o = w.create_object(name, &parent);
+  o.set_local_position(local);
+  return o;
+}
+
+MeshRenderer& mesh(GameObject& o, MeshShape shape, Vec3 size, Color c) {
+  auto& m = o.add_component<MeshRenderer>();
+  m.shape = shape;
+  m.size = size;
+  m.material.color = c;
+  return m;
+}
+
+}  // namespace
+
+VehicleController& spawn_vehicle(World& world, const VehicleTemplate& t, Vec3 position, Quat rotation,
+                                 bool register_as_player, bool controllable, bool engine_running) {
+  PhysicsWorld::install(world);
+  auto& reg = VehicleRegistry::of(world);
+  // Built hidden, then shown in one go, so every part joins the simulation together.
+  auto& root = world.create_object(t.name);
+  root.set_active(false);
+  root.set_position(position);
+  root.set_rotation(rotation);
+
+  auto& rb = root.add_component<Rigidbody>();
+  rb.mass = t.mass;
+  rb.center_of_mass = t.center_of_mass;
+  rb.angular_drag = 0.1f;
+  auto& vc = root.add_component<VehicleController>();
+  vc.blueprint = t;
+  vc.controllable = controllable;
+  vc.player_input = register_as_player && controllable;
+  vc.max_speed_kmh_ = t.top_speed_kmh;
+  vc.max_brake_units_ = t.brake_rating;
+  vc.engine_torque_nm_ = t.engine_torque_nm;
+  vc.suspension_ = {t.front_suspension, t.front_suspension, t.rear_suspension, t.rear_suspension};
+  auto& lights = root.add_component<VehicleLights>();
+  lights.set_headlight_color(t.headlight_color);
+  auto& smoke = root.add_component<TyreSmoke>();
+  for (int i = 0; i < TyreSmoke::kMaterialSlots; ++i) smoke.set_color(i, t.smoke_color);
+
+  auto& colliders = child(world, root, "Colliders");
+  auto& body = child(world, colliders, "Body");
+  if (register_as_player) body.set_tag("Player");
+  auto& box = body.add_component<BoxCollider>();
+  box.size = t.body_size;
+  box.center = t.body_center;
+
+  auto& model = child(world, root, "Model");
+  Vec3 lower{t.body_size.x, t.body_size.y * 0.55f, t.body_size.z};
+  auto& bm = child(world, model, "BodyMesh", t.body_center - Vec3{0, t.body_size.y * 0.225f, 0});
+  mesh(bm, MeshShape::Box, lower, t.body_color).material.roughness = 0.35f;
+  auto& cabin = child(world, model, "Cabin", t.body_center + Vec3{0, t.body_size.y * 0.275f, -t.body_size.z * 0.05f});
+  mesh(cabin, MeshShape::Box, {t.body_size.x * 0.85f, t.body_size.y * 0.45f, t.body_size.z * 0.5f}, {0.2f, 0.25f, 0.3f, 1})
+      .material.transparent = true;
+
+  auto& wheels = child(world, root, "Wheels");
+  static const char* kWheelNames[4] = {"FL", "FR", "RL", "RR"};
+  for (std::size_t i = 0; i < t.wheels.size() && i < 4; ++i) {
+    Vec3 p = t.wheels[i].position - Vec3{0, (i < 2 ? t.front_suspension : t.rear_suspension), 0};
+    auto& wo = child(world, wheels, kWheelNames[i], p);
+    auto& w = wo.add_component<VehicleWheel>();
+    w.index = static_cast<int>(i);
+    w.front = i < 2;
+    w.left = i % 2 == 0;
+    w.radius = t.wheel_radius;
+    w.width = t.wheel_width;
+    w.camber_angle = w.front ? t.front_camber : t.rear_camber;
+    auto& m = child(world, wo, "Mesh");
+    m.set_local_rotation(Quat::axis_angle({0, 0, 1}, 90));  // the cylinder's axis along the axle
+    mesh(m, MeshShape::Cylinder, {t.wheel_radius * 2, t.wheel_width, t.wheel_radius * 2}, w.tyre_color);
+    vc.wheels_.push_back(&w);
+  }
+
+  auto& lamps = child(world, root, "Lights");
+  float hx = t.body_size.x * 0.35f, fz = t.body_center.z + t.body_size.z / 2, rz = t.body_center.z - t.body_size.z / 2;
+  float ly = t.body_center.y - t.body_size.y * 0.15f;
+  auto beam = [&](const char* name, float x, float range, float angle, float intensity) {
+    auto& o = child(world, lamps, name, {x, ly, fz});
+    auto& l = o.add_component<Light>();
+    l.kind = LightKind::Spot;
+    l.range = range;
+    l.spot_angle = angle;
+    l.intensity = intensity;
+    l.set_enabled(false);
+    mesh(o, MeshShape::Box, {0.3f, 0.12f, 0.05f}, {0.9f, 0.9f, 0.9f, 1});
+  };
+  beam("LowBeamL", -hx, 30, 60, 1.2f);
+  beam("LowBeamR", hx, 30, 60, 1.2f);
+  beam("HighBeamL", -hx, 80, 30, 2.0f);
+  beam("HighBeamR", hx, 80, 30, 2.0f);
+  auto lamp = [&](const char* name, Vec3 at, Color c) { mesh(child(world, lamps, name, at), MeshShape::Box, {0.2f, 0.1f, 0.05f}, c); };
+  Color amber_off{0.5f, 0.3f, 0.05f, 1}, red_off{0.45f, 0.05f, 0.05f, 1};
+  lamp("BrakeL", {-hx, ly, rz}, red_off);
+  lamp("BrakeR", {hx, ly, rz}, red_off);
+  lamp("IndicatorFL", {-t.body_size.x * 0.47f, ly, fz}, amber_off);
+  lamp("IndicatorFR", {t.body_size.x * 0.47f, ly, fz}, amber_off);
+  lamp("IndicatorRL", {-t.body_size.x * 0.47f, ly, rz}, amber_off);
+  lamp("IndicatorRR", {t.body_size.x * 0.47f, ly, rz}, amber_off);
+
+  reg.on_vehicle_built.run(vc);
+  if (engine_running) vc.start_engine();
+  root.set_active(true);
+  lights.set_low_beam(false);
+  if (register_as_player) reg.set_active_player_vehicle(&vc);
+  return vc;
+}
+
+VehicleController* spawn_vehicle(World& world, int template_index, Vec3 position, Quat rotation, bool register_as_player,
+                                 bool controllable, bool engine_running) {
+  auto& reg = VehicleRegistry::of(world);
+  if (!reg.catalogue || template_index < 0 || static_cast<std::size_t>(template_index) >= reg.catalogue->vehicles.size()) {
+    log::error("vehicle", "spawn: no vehicle template at index " + std::to_string(template_index));
+    return nullptr;
+  }
+  return &spawn_vehicle(world, reg.catalogue->vehicles[static_cast<std::size_t>(template_index)], position, rotation,
+                        register_as_player, controllable, engine_running);
+}
+
+}  // namespace mw

@@ -1,0 +1,16 @@
+#include "run/BlinkerCheck.h"
+
+#include "platform/core/game_object.h"
+#include "platform/physics/physics.h"
+#include "platform/vehicle/vehicle.h"
+#include "run/CarStatus.h"
+
+void BlinkerCheck::on_trigger_enter(mw::Collider& other) {
+  if (other.game_object().tag() != "Player" || !CarStatus::instance) return;
+  auto* car = other.game_object().get_component_in_parent<mw::VehicleController>();
+  auto* lights = car ? car->lights() : nullptr;
+  const auto want = turn == Turn::left ? mw::IndicatorState::Left : mw::IndicatorState::Right;
+  if (lights && lights->indicator() == want) return;
+  if (turn == Turn::left) CarStatus::instance->LeftIndicatorWarning(amount);
+  else CarStatus::instance->RightIndicatorWarning(amount);
+}

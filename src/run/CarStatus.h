@@ -1,0 +1,65 @@
+#pragma once
+// The driving-rule monitor: every rule event shows a coloured message, plays a sound, changes
+// the player's XP and saves the record; fines count as mistakes and enough of them fail the run.
+// It also watches the speed against the level's limit. In free roam every event is ignored.
+#include <cstdint>
+#include <string>
+
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+
+namespace mw {
+class Text;
+class Button;
+class DashboardInputs;
+}  // namespace mw
+
+class CarStatus : public mw::Component {
+ public:
+  static inline CarStatus* instance = nullptr;
+
+  mw::Text* warningStatus = nullptr;
+  float delayToHide = 2;
+  mw::Button* seatBeltBtn = nullptr;
+  float speed = 0;
+  mw::Text* speedText = nullptr;
+  float speedLimit = 0;
+  std::int32_t speedLimitFine = 50;
+  mw::DashboardInputs* inputs = nullptr;
+  float time = 0;
+  float interpolationPeriod = 10;
+  std::int32_t wrongAttempt = 0;
+  std::int32_t wrongAttemptLimit = 3;
+
+  void on_create() override;
+  void on_destroy() override;
+  void update() override;
+
+  // Rule events; each takes the XP amount.
+  void SeatBeltReward(std::int32_t XP);
+  void SeatBeltWarning(std::int32_t XP);
+  void LeftIndicatorReward(std::int32_t XP);
+  void RightIndicatorReward(std::int32_t XP);
+  void LeftIndicatorWarning(std::int32_t XP);
+  void RightIndicatorWarning(std::int32_t XP);
+  void RedLightCross(std::int32_t XP);
+  void GreenLightCross(std::int32_t XP);
+  void Stop(std::int32_t XP);
+  void SolidLineCrossing(std::int32_t XP);
+  void SpeedLimitWarning(std::int32_t XP);
+  void CrashedWithOther_VehicleWarning(std::int32_t XP);
+
+  void HideWarningText();
+
+  // The limit as the HUD writes it: shortest decimal form (40, 37.5).
+  static std::string LimitText(float limit);
+  static constexpr mw::Color kRewardColor{0.2f, 0.95f, 0.3f, 1};
+  static constexpr mw::Color kFineColor{1.0f, 0.18f, 0.15f, 1};
+
+ private:
+  void Reward(const std::string& text, std::int32_t shown, std::int32_t XP);
+  void Fine(const std::string& text, std::int32_t XP);
+  void Show(const std::string& message, mw::Color color);
+  void CheckSpeed();
+  void CheckMistakes();
+};

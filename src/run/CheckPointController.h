@@ -1,0 +1,19 @@
+#pragma once
+// The route's shared sound: played each time a point is reached.
+#include "platform/core/component.h"
+
+namespace mw {
+class AudioSource;
+}
+
+class CheckPointController : public mw::Component {
+ public:
+  static inline CheckPointController* instance = nullptr;
+  mw::AudioSource* pickAudioSource = nullptr;
+
+  void on_create() override { instance = this; }
+  void on_destroy() override {
+    if (instance == this) instance = nullptr;
+  }
+  void PlayPickSound();
+};

@@ -1,0 +1,41 @@
+#pragma once
+// The in-run HUD controller: starts the run, pauses it, and ends it by showing the results
+// panel (at once on a failure, two seconds after the finish).
+#include <cstdint>
+
+#include "platform/core/component.h"
+
+namespace mw {
+class GameObject;
+class Minimap;
+}  // namespace mw
+
+class HudMenuManager : public mw::Component {
+ public:
+  static inline HudMenuManager* instance = nullptr;
+
+  mw::GameObject* missionInfoMenu = nullptr;
+  mw::GameObject* gamePauseMenu = nullptr;  // carries PauseMenuManager
+  mw::GameObject* gameOverMenu = nullptr;   // carries GameOverMenuManager
+  mw::Minimap* miniMap = nullptr;
+  mw::GameObject* miniMapCanvas = nullptr;
+  mw::GameObject* loading = nullptr;
+  mw::GameObject* blackImage = nullptr;
+  static inline std::int32_t adsCounter = 0;
+
+  void on_create() override;
+  void on_destroy() override;
+  void start() override;
+
+  void StartGame();
+  void PauseGame();
+  void GameOver();
+  void GameComplete();
+  void FreezVehicle();
+  void DisplayAds();
+};
+
+namespace run_ui {
+// Shows or hides an object that may be absent.
+void show(mw::GameObject* o, bool on);
+}

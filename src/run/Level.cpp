@@ -1,0 +1,15 @@
+#include "run/Level.h"
+
+#include <string>
+
+#include "platform/core/game_object.h"
+#include "run/run_services.h"
+
+void Level::start() {
+  if (LastKnownPosition) LastKnownPosition->set_active(false);
+  if (run_services::analytics_present()) {
+    const std::string level = std::to_string(MConstants::currentLevelNumber);
+    run_services::AddEvent("level_start", {{"level_index", level}});
+    run_services::AddServiceEvent("level_start_" + level);
+  }
+}

@@ -1,0 +1,26 @@
+#include "run/RuleTrafficLight.h"
+
+#include <string>
+
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/physics/physics.h"
+#include "run/CarStatus.h"
+
+void RuleTrafficLight::on_collider_entered(mw::Collider& other) {
+  if (other.game_object().tag() != "Player") return;
+  disable_collider();
+  const int phase = current_phase();
+  mw::log::info("run", std::to_string(phase));
+  if (phase == kRed) {
+    mw::log::info("run", "Red");
+    if (CarStatus::instance) CarStatus::instance->RedLightCross(200);
+  }
+  if (phase == kGreen) {
+    mw::log::info("run", "Green");
+    if (CarStatus::instance) CarStatus::instance->GreenLightCross(100);
+  }
+  MW_INVOKE(ColliderActive, 5);
+}
+
+void RuleTrafficLight::ColliderActive() { enable_collider(); }

@@ -1,0 +1,43 @@
+#include "run/SoundManager.h"
+
+#include <string>
+
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+
+namespace {
+bool g_missing_logged = false;
+}
+
+void SoundManager::on_destroy() {
+  if (instance == this) instance = nullptr;
+  g_missing_logged = false;
+}
+
+void SoundManager::start() {
+  source = game_object().get_component<mw::AudioSource>();
+  g_missing_logged = false;
+}
+
+void SoundManager::once(const mw::ClipRef& clip) {
+  if (!source) source = game_object().get_component<mw::AudioSource>();
+  if (source && clip) source->play_one_shot(clip);
+}
+
+void SoundManager::PlayHorn() { once(hornClip); }
+void SoundManager::StopHorn() {
+  if (source) source->stop();
+}
+void SoundManager::PlayIndicator() { once(indicator); }
+void SoundManager::SeatBelt() { once(indicator); }
+void SoundManager::RewardSound() { once(rewardSound); }
+void SoundManager::WarningSound() { once(warningSound); }
+
+SoundManager* SoundManager::get(const char* caller) {
+  if (instance) return instance;
+  if (!g_missing_logged) {
+    g_missing_logged = true;
+    mw::log::warn("run", std::string("no SoundManager in this scene; ") + caller + " plays no sound");
+  }
+  return nullptr;
+}

@@ -1,0 +1,30 @@
+#pragma once
+// The run's sound effects: horn, blinker click, reward chime and warning, all on one source.
+#include "platform/audio/audio.h"
+#include "platform/core/component.h"
+
+class SoundManager : public mw::Component {
+ public:
+  static inline SoundManager* instance = nullptr;
+
+  mw::AudioSource* source = nullptr;  // the source on this object, fetched at the first run
+  mw::ClipRef hornClip, indicator, rewardSound, warningSound;
+
+  void on_create() override { instance = this; }
+  void on_destroy() override;
+  void start() override;
+
+  void PlayHorn();
+  void StopHorn();
+  void PlayIndicator();
+  void SeatBelt();
+  void RewardSound();
+  void WarningSound();
+
+  // For callers that need a manager in the scene: the live one, or null after one log line
+  // per scene (a driving scene without sounds stays silent instead of failing).
+  static SoundManager* get(const char* caller);
+
+ private:
+  void once(const mw::ClipRef& clip);
+};

@@ -1,0 +1,33 @@
+#pragma once
+// The run's clock: counts a timed career level down and fails it at zero, counts up in every
+// other case; advances in physics steps between the start of the run and the finish.
+#include <string>
+
+#include "platform/core/component.h"
+
+namespace mw {
+class Text;
+}
+
+class Timer : public mw::Component {
+ public:
+  static inline Timer* Instance = nullptr;
+
+  mw::Text* timerLabel = nullptr;
+  float time = 0;      // elapsed
+  float tempTime = 0;  // shown
+
+  void on_create() override { Instance = this; }
+  void on_destroy() override;
+  void start() override;
+  void fixed_update() override;
+
+  int getStars() const;
+  void resetTime();
+
+  // "{0:00} : {1:00}": 121.4 s is "02 : 01".
+  static std::string Format(float seconds);
+
+ private:
+  void Display();
+};

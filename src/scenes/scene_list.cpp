@@ -1,0 +1,26 @@
+#include "scenes/scene_list.h"
+
+#include "platform/scene/scene_file.h"
+#include "state/MConstants.h"
+
+namespace mw {
+
+Status register_game_scenes(World& world, const std::string& data_dir, const ComponentRegistry& registry) {
+  for (const char* env : {MConstants::storyOneEnvironment.c_str(), MConstants::storyTwoEnvironment.c_str(),
+                          MConstants::FreeModeEnv.c_str()})
+    if (std::string(env) != kDrivingScene)
+      return Error{std::string("the environment scene \"") + env + "\" is not the driving scene \"" + kDrivingScene + "\""};
+  // Both are checked before either is registered: a bad file leaves the list as it was.
+  const char* order[] = {kMenuScene, kDrivingScene};
+  std::vector<std::shared_ptr<const SceneFile>> files;
+  for (const char* name : order) {
+    auto file = SceneFile::load(data_dir + "/scenes/" + name + ".json", registry);
+    if (!file) return Error{file.error()};
+    files.push_back(*file);
+  }
+  for (std::size_t i = 0; i < files.size(); ++i)
+    world.register_scene(order[i], [scene = files[i]](World& w) { scene->build(w); });
+  return {};
+}
+
+}  // namespace mw

@@ -1,0 +1,208 @@
+// The local test ad network on its own: its thread, its delays and fills, and what the player
+// sees and presses.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+#include "platform/ads/test_network.h"
+#include "platform/core/headless.h"
+#include "platform/core/world.h"
+
+namespace mw::ads {
+namespace {
+
+TestNetworkSettings instant() {
+  TestNetworkSettings s;
+  s.init_seconds = 0;
+  for (auto& f : s.formats) f.load_seconds = 0;
+  s.reward_seconds = 1;
+  return s;
+}
+
+// Records which events arrived, and on which thread.
+struct Events {
+  std::mutex m;
+  std::vector<std::string> seen;
+  std::atomic<bool> on_caller{false};
+  std::thread::id caller = std::this_thread::get_id();
+  std::function<void()> note(const char* what) {
+    return [this, what] { add(what); };
+  }
+  void add(const std::string& what) {
+    std::lock_guard lock(m);
+    seen.push_back(what);
+    if (std::this_thread::get_id() == caller) on_caller = true;
+  }
+  std::vector<std::string> get() {
+    std::lock_guard lock(m);
+    return seen;
+  }
+  AdEvents all() {
+    AdEvents e;
+    e.loaded = note("loaded");
+    e.opening = note("opening");
+    e.closed = note("closed");
+    e.impression = note("impression");
+    e.failed_to_load = [this](const AdError& err) { add("failed to load: " + err.message); };
+    e.failed_to_show = [this](const AdError& err) { add("failed to show: " + err.message); };
+    e.earned_reward = [this](const Reward& r) { add("earned " + std::to_string(static_cast<int>(r.amount)) + " " + r.type); };
+    e.paid = [this](const AdValue& v) { add("paid " + v.currency_code); };
+    return e;
+  }
+};
+
+struct NetworkTest : ::testing::Test {
+  World world;
+  HeadlessRunner run{world};
+  Events events;  // outlives the network's thread
+  std::shared_ptr<TestAdNetwork> net;
+  void make(TestNetworkSettings s = instant()) {
+    net = std::make_shared<TestAdNetwork>(std::move(s), world.executor());
+    world.create_object("input").add_component<TestAdNetworkInput>().network = net;
+  }
+  void click(Vec2 p) {
+    world.input().set_pointer(p);
+    world.input().set_mouse_button(0, true);
+    world.step(run.frame_time());
+    world.input().set_mouse_button(0, false);
+  }
+  static Vec2 centre(Rect r) { return {r.x + r.w / 2, r.y + r.h / 2}; }
+};
+
+TEST_F(NetworkTest, CallbacksArriveOnTheNetworksOwnThreadAfterTheLoadDelay) {
+  auto s = instant();
+  s.formats[static_cast<int>(Format::Interstitial)].load_seconds = 0.3f;
+  s.adapters = {{"A", AdapterState::NotReady}, {"B", AdapterState::Ready}};
+  make(s);
+  std::atomic<int> adapters{-1};
+  net->initialize([&](const InitializationStatus& st) { adapters = static_cast<int>(st.adapters.size()); });
+  auto ad = net->create_interstitial("unit");
+  ad->set_events(events.all());
+  ad->load({{"kw"}});
+  EXPECT_EQ(ad->state(), AdState::Loading);
+  net->wait_idle(0.1);
+  EXPECT_EQ(adapters, 2);
+  EXPECT_TRUE(events.get().empty()) << "not before its delay";
+  net->wait_idle(1);
+  EXPECT_EQ(events.get(), std::vector<std::string>{"loaded"});
+  EXPECT_FALSE(events.on_caller) << "delivered on the network's thread";
+  EXPECT_TRUE(ad->is_loaded());
+}
+
+TEST_F(NetworkTest, FillFailuresAndDestroyedAdvertsAreAnsweredAsARealNetworkWould) {
+  auto s = instant();
+  s.formats[static_cast<int>(Format::Rewarded)].fill = false;
+  make(s);
+  auto r = net->create_rewarded("unit");
+  r->set_events(events.all());
+  r->load({});
+  net->wait_idle();
+  r->show();
+  net->wait_idle();
+  EXPECT_EQ(events.get(), (std::vector<std::string>{"failed to load: No fill.", "failed to show: The ad is not ready."}));
+  EXPECT_EQ(r->state(), AdState::Failed);
+
+  auto gone = net->create_interstitial("unit");
+  gone->set_events(events.all());
+  net->change_settings([](TestNetworkSettings& t) { t.formats[static_cast<int>(Format::Interstitial)].load_seconds = 0.05f; });
+  gone->load({});
+  gone->destroy();
+  net->wait_idle(1);
+  EXPECT_EQ(events.get().size(), 2u) << "a destroyed advert gets no answer";
+
+  std::optional<AdError> error;
+  net->load_app_open("unit", ScreenOrientation::Portrait, {}, [&](std::shared_ptr<Ad> ad, std::optional<AdError> e) {
+    error = e;
+    EXPECT_NE(ad, nullptr);
+  });
+  net->wait_idle();
+  EXPECT_FALSE(error);
+}
+
+TEST_F(NetworkTest, ARewardedVideoCountsDownGrantsAtItsEndAndTheCloseButtonEndsIt) {
+  make();
+  auto r = net->create_rewarded("unit");
+  r->set_events(events.all());
+  r->load({});
+  net->wait_idle();
+  r->show();
+  auto shown = net->screen();
+  ASSERT_TRUE(shown.full);
+  EXPECT_TRUE(shown.full->rewarded);
+  EXPECT_FLOAT_EQ(shown.full->seconds_left, 1);
+  EXPECT_TRUE(net->captures({100, 900})) << "a full-screen advert takes every press";
+  click({100, 900});
+  EXPECT_TRUE(net->screen().full) << "only the close button closes it";
+  run.frames(70);
+  EXPECT_TRUE(net->screen().full->reward_earned);
+  click(centre(shown.close_button));
+  EXPECT_FALSE(net->screen().full);
+  net->wait_idle();
+  EXPECT_EQ(events.get(), (std::vector<std::string>{"loaded", "opening", "earned 10 coins", "closed"}));
+  EXPECT_EQ(r->state(), AdState::Closed);
+}
+
+TEST_F(NetworkTest, ARewardedVideoClosedEarlyEarnsNothing) {
+  make();
+  auto r = net->create_rewarded("unit");
+  r->set_events(events.all());
+  r->load({});
+  net->wait_idle();
+  r->show();
+  run.frames(30);
+  click(centre(TestAdNetwork::kCloseRect));
+  run.frames(60);
+  net->wait_idle();
+  EXPECT_EQ(events.get(), (std::vector<std::string>{"loaded", "opening", "closed"}));
+}
+
+TEST_F(NetworkTest, TheBannerSitsTopRightAndTakesOnlyPressesOnIt) {
+  make();
+  auto b = net->create_banner("unit", AdSize::banner(), AdPosition::TopRight);
+  b->set_events(events.all());
+  b->load({});
+  net->wait_idle();
+  auto s = net->screen();
+  ASSERT_TRUE(s.banner);
+  EXPECT_FALSE(net->captures({100, 900}));
+  EXPECT_TRUE(net->captures(centre(*s.banner)));
+  click(centre(*s.banner));
+  net->wait_idle();
+  EXPECT_EQ(events.get(), (std::vector<std::string>{"loaded", "opening", "closed"}));
+  b->destroy();
+  EXPECT_FALSE(net->screen().banner);
+  EXPECT_FALSE(net->captures(centre(*s.banner)));
+}
+
+TEST_F(NetworkTest, OneFullScreenAdvertAtATimeAndTheInspectorListsEveryFormat) {
+  make();
+  auto a = net->create_interstitial("one"), b = net->create_interstitial("two");
+  b->set_events(events.all());
+  a->load({});
+  b->load({});
+  net->wait_idle();
+  a->show();
+  b->show();
+  net->wait_idle();
+  EXPECT_EQ(events.get(), (std::vector<std::string>{"loaded", "failed to show: Another ad is being shown."}));
+  EXPECT_EQ(net->screen().full->unit_id, "one");
+  a->destroy();
+  EXPECT_TRUE(net->screen().full) << "a destroyed advert on screen stays until closed";
+  EXPECT_TRUE(net->close_top());
+  EXPECT_FALSE(net->close_top());
+
+  std::atomic<int> closed{0};
+  net->open_ad_inspector([&](std::optional<AdError> e) { closed = e ? -1 : 1; });
+  auto s = net->screen();
+  ASSERT_TRUE(s.inspector);
+  ASSERT_EQ(s.inspector_rows.size(), static_cast<std::size_t>(kFormatCount));
+  EXPECT_EQ(s.inspector_rows[1].second, "loaded") << "the newest interstitial";
+  click(centre(s.inspector_close));
+  net->wait_idle();
+  EXPECT_EQ(closed, 1);
+}
+
+}  // namespace
+}  // namespace mw::ads

@@ -1,0 +1,161 @@
+// The vehicle package's input stages: keys and pads to the driving axes and buttons, touches
+// and the mouse to the on-screen controls, all inside the frame.
+#include "platform/vehicle/driving_input.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/core/game_object.h"
+#include "platform/core/headless.h"
+#include "platform/core/log.h"
+#include "platform/physics/physics.h"
+#include "platform/ui/widgets.h"
+#include "platform/vehicle/controls.h"
+#include "platform/vehicle/vehicle.h"
+
+namespace mw {
+namespace {
+
+// The buttons that went down, as the frame's update() saw them.
+class ButtonProbe : public Component {
+ public:
+  std::vector<std::string> down;
+  void update() override {
+    for (const char* b : {"Handbrake", "Horn", "Lights", "LeftIndicator", "RightIndicator"})
+      if (input().get_button_down(b)) down.emplace_back(b);
+  }
+};
+
+TEST(DrivingKeys, KeysAndPadsBecomeAxesAndButtons) {
+  struct Case {
+    const char* what;
+    std::vector<Key> keys;
+    float stick, right_trigger, left_trigger;
+    std::vector<PadButton> pad;
+    float horizontal, vertical;
+    std::vector<std::string> buttons;
+  } cases[] = {
+      {"nothing", {}, 0, 0, 0, {}, 0, 0, {}},
+      {"arrows", {Key::Up, Key::Left}, 0, 0, 0, {}, -1, 1, {}},
+      {"wasd", {Key::S, Key::D}, 0, 0, 0, {}, 1, -1, {}},
+      {"both ways cancel", {Key::Left, Key::Right}, 0, 0, 0, {}, 0, 0, {}},
+      {"stick in its dead zone", {}, 0.1f, 0, 0, {}, 0, 0, {}},
+      {"stick and triggers", {}, -0.5f, 0.75f, 0.25f, {}, -0.5f, 0.5f, {}},
+      {"a key and a pedal add, kept to 1", {Key::Up}, 0.9f, 0.5f, 0, {}, 0.9f, 1, {}},
+      {"a key against a pedal", {Key::Up}, 0, 0, 1, {}, 0, 0, {}},
+      {"button keys", {Key::Space, Key::H, Key::L, Key::Q, Key::E}, 0, 0, 0, {}, 0, 0,
+       {"Handbrake", "Horn", "Lights", "LeftIndicator", "RightIndicator"}},
+      {"pad buttons", {}, 0, 0, 0, {PadButton::A, PadButton::Y, PadButton::X, PadButton::LeftShoulder, PadButton::RightShoulder},
+       0, 0, {"Handbrake", "Horn", "Lights", "LeftIndicator", "RightIndicator"}},
+  };
+  for (const Case& c : cases) {
+    World world;
+    install_driving_input(world);
+    auto& probe = world.create_object("Probe").add_component<ButtonProbe>();
+    InputState& in = world.input();
+    for (Key k : c.keys) in.set_key(k, true);
+    for (PadButton b : c.pad) in.set_pad_button(b, true);
+    in.set_pad_axis(PadAxis::LeftX, c.stick);
+    in.set_pad_axis(PadAxis::RightTrigger, c.right_trigger);
+    in.set_pad_axis(PadAxis::LeftTrigger, c.left_trigger);
+    world.step(1.0f / 60);
+    EXPECT_FLOAT_EQ(in.get_axis("Horizontal"), c.horizontal) << c.what;
+    EXPECT_FLOAT_EQ(in.get_axis("Vertical"), c.vertical) << c.what;
+    EXPECT_EQ(probe.down, c.buttons) << c.what;
+  }
+}
+
+TEST(DrivingKeys, TiltFollowsTheSensorElseTheSteeringEased) {
+  World world;
+  install_driving_input(world);
+  HeadlessRunner run(world);
+  world.input().set_key(Key::Right, true);
+  run.frame();
+  const float first = world.input().tilt();
+  EXPECT_GT(first, 0);
+  EXPECT_LT(first, 0.2f) << "eased, not at once";
+  run.frames(60);
+  EXPECT_NEAR(world.input().tilt(), 1, 0.01f);
+  world.input().set_sensor_tilt(-0.3f);
+  run.frame();
+  EXPECT_FLOAT_EQ(world.input().tilt(), -0.3f);
+}
+
+// A car on flat ground, driven by the player's input.
+struct PlayerCar : ::testing::Test {
+  World world;
+  HeadlessRunner run{world, Time::kFixedDeltaTime};
+  VehicleController* car = nullptr;
+  MobileControls* controls = nullptr;
+
+  void SetUp() override {
+    log::set_stderr(false);
+    PhysicsWorld::install(world);
+    auto& g = world.create_object("Ground");
+    auto& m = g.add_component<MeshCollider>();
+    m.vertices = {{-500, 0, -500}, {500, 0, -500}, {500, 0, 500}, {-500, 0, 500}};
+    m.indices = {0, 2, 1, 0, 3, 2};
+    auto cat = VehicleCatalogue::load(MARROWIND_SOURCE_DIR "/data");
+    ASSERT_TRUE(cat.ok()) << cat.error();
+    VehicleRegistry::of(world).catalogue = std::make_shared<VehicleCatalogue>(std::move(*cat));
+    car = spawn_vehicle(world, 0, {0, 0, 0}, Quat::identity(), true, true, true);
+    ASSERT_NE(car, nullptr);
+    car->player_input = true;
+    auto& canvas = world.create_object("HUD");
+    canvas.add_component<Canvas>();
+    controls = &build_mobile_controls(world, canvas);
+  }
+  Vec2 centre(const Component& c) const {
+    Rect r = c.game_object().get_component<RectTransform>()->screen_rect();
+    return {r.x + r.w / 2, r.y + r.h / 2};
+  }
+};
+
+TEST_F(PlayerCar, KeysReachTheCarOnlyThroughTheAxes) {
+  world.input().set_key(Key::Up, true);
+  world.input().set_pad_axis(PadAxis::LeftTrigger, 1);  // the brake pedal against the key
+  run.frame();
+  EXPECT_FLOAT_EQ(car->throttle_input, 0);
+  world.input().set_pad_axis(PadAxis::LeftTrigger, 0);
+  world.input().set_pad_axis(PadAxis::LeftX, -0.6f);
+  run.frame();
+  EXPECT_FLOAT_EQ(car->throttle_input, 1);
+  EXPECT_FLOAT_EQ(car->steer_input, -0.6f);
+}
+
+TEST_F(PlayerCar, ATouchOrTheHeldMouseOnThePedalDrivesInMobileMode) {
+  VehicleRegistry::of(world).input_mode = InputMode::Mobile;
+  auto& touches = world.input().touches();
+  touches.push_back({3, centre(*controls->gas), {}, TouchPhase::Began});
+  run.frame();
+  EXPECT_TRUE(controls->gas->pressed);
+  EXPECT_FLOAT_EQ(car->throttle_input, 1) << "pressed and read in the same frame";
+  touches.back().phase = TouchPhase::Ended;
+  run.frame();
+  EXPECT_FALSE(controls->gas->pressed);
+  EXPECT_FLOAT_EQ(car->throttle_input, 0);
+
+  world.input().set_pointer(centre(*controls->brake));
+  world.input().set_mouse_button(0, true);
+  run.frames(2);
+  EXPECT_TRUE(controls->brake->pressed);
+  EXPECT_LT(car->throttle_input, 0);
+}
+
+TEST_F(PlayerCar, SidewaysDragsTurnTheOnScreenWheel) {
+  VehicleRegistry::of(world).set_mobile_control_kind(MobileControlKind::SteeringWheel);
+  controls->show_kind(MobileControlKind::SteeringWheel);
+  auto& touches = world.input().touches();
+  touches.push_back({4, centre(*controls->wheel), {}, TouchPhase::Began});
+  run.frame();
+  touches.back().delta = {60, 0};
+  touches.back().phase = TouchPhase::Moved;
+  run.frame();
+  EXPECT_TRUE(controls->wheel->held);
+  EXPECT_FLOAT_EQ(controls->wheel->angle, 30);
+}
+
+}  // namespace
+}  // namespace mw

@@ -1,0 +1,292 @@
+#pragma once
+// A driving scene built by hand for the run's tests: the store on a temporary data directory,
+// a catalogue of levels, the HUD with its panels, the rule monitor, the sounds and a test car
+// whose speed is set directly. The world is stepped by hand.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/audio/audio.h"
+#include "platform/core/application.h"
+#include "platform/core/game_object.h"
+#include "platform/core/headless.h"
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+#include "platform/physics/physics.h"
+#include "platform/render/animation.h"
+#include "platform/ui/widgets.h"
+#include "platform/vehicle/controls.h"
+#include "platform/vehicle/vehicle.h"
+#include "run/CarStatus.h"
+#include "run/GameOverMenuManager.h"
+#include "run/HudMenuManager.h"
+#include "run/Level.h"
+#include "run/LevelsManager.h"
+#include "run/PauseMenuManager.h"
+#include "menus/MainMenuManager.h"
+#include "run/SoundManager.h"
+#include "run/Timer.h"
+#include "run/run_services.h"
+#include "state/MConstants.h"
+#include "state/PlayerDataController.h"
+#include "state/designer_data.h"
+
+namespace run_test {
+
+namespace fs = std::filesystem;
+
+struct LevelSpec {
+  MissionType type = MissionType::TimedMission;
+  float time = 60;
+  float speedLimit = 40;
+};
+
+// What the seams saw, in order: "banner", "destroy-banner", "interstitial", "event:NAME", ...
+struct ServiceLog {
+  std::vector<std::string> calls;
+  std::vector<run_services::Params> params;  // of each event, in order
+  bool ads_present = true, adapter_ready = false, banner = false, analytics_present = true;
+  int count(const std::string& what) const {
+    int n = 0;
+    for (auto& c : calls) n += c == what;
+    return n;
+  }
+};
+
+class RunWorld : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("run-test-" + std::to_string(::getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    mw::log::set_stderr(false);
+    mw::log::set_sink([this](mw::log::Level, std::string_view, std::string_view m) { lines.emplace_back(m); });
+    MConstants::reset();
+    MainMenuManager::ResetEntryFlags();
+    MConstants::CurrentGameMode = MConstants::GAME_MODES::LEVEL;
+    app = std::make_unique<mw::Application>(dir.string());
+    install_service_seams();
+    world.register_scene("UIScene", [this](mw::World&) { loads.push_back("UIScene"); });
+    world.register_scene("Alaska", [this](mw::World&) { loads.push_back("Alaska"); });
+    make_store();
+  }
+  void TearDown() override {
+    run_services::reset();
+    mw::log::set_sink(nullptr);
+    MConstants::reset();
+    fs::remove_all(dir);
+  }
+
+  void install_service_seams() {
+    auto& a = run_services::ads();
+    a.present = [this] { return services.ads_present; };
+    a.adapter_ready = [this] { return services.adapter_ready; };
+    a.has_banner = [this] { return services.banner; };
+    a.request_banner = [this] { services.calls.push_back("banner"), services.banner = true; };
+    a.destroy_banner = [this] { services.calls.push_back("destroy-banner"), services.banner = false; };
+    a.show_interstitial = [this] { services.calls.push_back("interstitial"); };
+    auto& an = run_services::analytics();
+    an.present = [this] { return services.analytics_present; };
+    an.add_event = [this](const std::string& n, const run_services::Params& p) {
+      services.calls.push_back("event:" + n);
+      services.params.push_back(p);
+    };
+    an.add_service_event = [this](const std::string& n) { services.calls.push_back("service:" + n); };
+  }
+
+  void make_store() {
+    auto& keep = world.create_object("GameState");
+    keep.dont_destroy_on_load();  // as the game's store, it outlives the scenes
+    auto& d = world.create_object("DefaultPlayerData", &keep).add_component<PlayerData>();
+    ASSERT_TRUE(fill_player_data(d, std::string(MARROWIND_SOURCE_DIR) + "/data").ok());
+    auto& o = world.create_object("PlayerDataController", &keep);
+    o.set_active(false);
+    store = &o.add_component<PlayerDataController>();
+    store->defaultPlayerDataObject = &d.game_object();
+    store->dataDirectory = dir.string();
+    o.set_active(true);
+  }
+  PlayerDataSerializeable& record() { return store->playerData; }
+  // The record as the save file holds it now.
+  PlayerDataSerializeable saved() {
+    auto& o = world.create_object("Reader");
+    o.set_active(false);
+    auto& r = o.add_component<PlayerDataController>();
+    r.dataDirectory = dir.string();
+    auto* keep = PlayerDataController::Instance;
+    o.set_active(true);
+    PlayerDataSerializeable out = r.playerData;
+    o.destroy();
+    PlayerDataController::Instance = keep;
+    return out;
+  }
+
+  mw::GameObject& ui_object(const std::string& name, mw::GameObject* parent) {
+    auto& o = world.create_object(name, parent);
+    o.add_component<mw::RectTransform>();
+    return o;
+  }
+
+  // The catalogue with its levels; each level's group holds its start marker.
+  void make_levels(const std::vector<LevelSpec>& specs) {
+    auto& root = world.create_object("LevelsManager");
+    root.set_active(false);
+    levels = &root.add_component<LevelsManager>();
+    for (std::size_t i = 0; i < specs.size(); ++i) {
+      auto& g = world.create_object("Level" + std::to_string(i + 1), &root);
+      g.set_active(false);
+      auto& l = g.add_component<Level>();
+      l.missionType = specs[i].type;
+      l.time = specs[i].time;
+      l.speedLimit = specs[i].speedLimit;
+      l.MissionInfo = "Mission " + std::to_string(i + 1);
+      auto& marker = world.create_object("Start", &g);
+      marker.set_position({static_cast<float>(i) * 10, 0, 5});
+      l.LastKnownPosition = &marker;
+      levels->Levels.push_back(&l);
+    }
+    auto& point = world.create_object("MiniMapPoint");
+    point.set_active(false);
+    levels->miniMapPoint = &point;
+    root.set_active(true);
+  }
+
+  // The HUD: the three panels, the rule monitor's labels and button, the sounds.
+  void make_hud() {
+    auto& canvas = world.create_object("HUD");
+    canvas.add_component<mw::Canvas>();
+    canvas.add_component<mw::DashboardInputs>();
+    canvas.set_active(false);
+    hud = &canvas.add_component<HudMenuManager>();
+    hud->missionInfoMenu = &ui_object("missionInfoMenu", &canvas);
+    hud->gamePauseMenu = &ui_object("gamePauseMenu", &canvas);
+    hud->gamePauseMenu->set_active(false);
+    pause = &hud->gamePauseMenu->add_component<PauseMenuManager>();
+    hud->gameOverMenu = &ui_object("gameOverMenu", &canvas);
+    hud->gameOverMenu->set_active(false);
+    make_results(*hud->gameOverMenu);
+    hud->miniMapCanvas = &ui_object("miniMapCanvas", &canvas);
+    hud->loading = &ui_object("loading", &canvas);
+    hud->loading->set_active(false);
+
+    auto& status = ui_object("CarStatus", &canvas);
+    status.set_active(false);
+    status_ = &status.add_component<CarStatus>();
+    status_->delayToHide = 2;
+    auto& warn = ui_object("warningStatus", &status);
+    warn.set_active(false);
+    status_->warningStatus = &warn.add_component<mw::Text>();
+    status_->speedText = &ui_object("speedText", &status).add_component<mw::Text>();
+    auto& belt = ui_object("seatBeltBtn", &status);
+    status_->seatBeltBtn = &belt.add_component<mw::Button>();
+    auto& belt_anim = belt.add_component<mw::Animator>();
+    belt_anim.states = {{"Stop", mw::MotionKind::Idle}, {"Engine Start", mw::MotionKind::Pulse}};
+
+    auto& sounds = world.create_object("SoundManager");
+    sounds.add_component<mw::AudioSource>();
+    sounds.set_active(false);
+    sound = &sounds.add_component<SoundManager>();
+    sound->hornClip = clip("horn");
+    sound->indicator = clip("indicator");
+    sound->rewardSound = clip("reward");
+    sound->warningSound = clip("warning");
+    sounds.set_active(true);
+
+    auto& timer_object = ui_object("timerLabel", &canvas);
+    timer_object.set_active(false);
+    timer = &timer_object.add_component<Timer>();
+    timer->timerLabel = &timer_object.add_component<mw::Text>();
+    timer_object.set_active(true);
+    status.set_active(true);
+    canvas.set_active(true);
+  }
+
+  void make_results(mw::GameObject& panel) {
+    results = &panel.add_component<GameOverMenuManager>();
+    auto part = [&](const char* name, bool on) {
+      auto& o = ui_object(name, &panel);
+      o.set_active(on);
+      return &o;
+    };
+    results->GameOverMenu = part("GameOverMenu", false);
+    results->ViewAdvertisment = part("ViewAdvertisment", false);
+    results->winImage = part("winImage", false);
+    results->loseImage = part("loseImage", false);
+    results->skipMenu = part("skipMenu", false);
+    results->skipButton = part("skipButton", false);
+    results->completeUiButtons = part("completeUiButtons", false);
+    results->failUiButtons = part("failUiButtons", false);
+    results->RateUsUI = part("RateUsUI", false);
+    results->goldReward = &part("goldReward", true)->add_component<mw::Text>();
+    results->reasonToFail = &part("reasonToFail", true)->add_component<mw::Text>();
+  }
+
+  // A car whose speed the test sets; its body collider carries the tag "Player".
+  mw::VehicleController& make_car() {
+    auto& o = world.create_object("Car");
+    o.add_component<mw::Rigidbody>();
+    o.add_component<mw::VehicleLights>();
+    car = &o.add_component<mw::VehicleController>();
+    auto& colliders = world.create_object("Colliders", &o);
+    auto& body = world.create_object("Body", &colliders);
+    body.set_tag("Player");
+    car_collider = &body.add_component<mw::BoxCollider>();
+    mw::VehicleRegistry::of(world).set_active_player_vehicle(car);
+    return *car;
+  }
+  void set_speed(float kmh) { car->rigidbody()->set_velocity({0, 0, kmh / 3.6f}); }
+
+  // The usual run: levels, HUD and car, stepped once so every first run has happened.
+  void make_run(const std::vector<LevelSpec>& specs = {{}, {}, {}}) {
+    make_levels(specs);
+    make_hud();
+    make_car();
+    frame();
+  }
+
+  static mw::ClipRef clip(const std::string& name) {
+    auto c = std::make_shared<mw::AudioClip>();
+    c->name = name;
+    c->length_seconds = 0.5f;
+    return c;
+  }
+  std::vector<std::string>& played() { return mw::audio(world).played(); }
+  int played_count(const std::string& name) {
+    int n = 0;
+    for (auto& p : played()) n += p == name;
+    return n;
+  }
+
+  void frame() { runner.frame(); }
+  void seconds(double s) { runner.seconds(s); }
+  bool logged(std::string_view part) const {
+    for (auto& l : lines)
+      if (l.find(part) != std::string::npos) return true;
+    return false;
+  }
+  bool shown(mw::GameObject* o) const { return o && o->active_self(); }
+
+  fs::path dir;
+  std::vector<std::string> lines;
+  std::vector<std::string> loads;  // scenes built, in order
+  std::unique_ptr<mw::Application> app;
+  mw::World world;
+  mw::HeadlessRunner runner{world};
+  ServiceLog services;
+  PlayerDataController* store = nullptr;
+  LevelsManager* levels = nullptr;
+  HudMenuManager* hud = nullptr;
+  PauseMenuManager* pause = nullptr;
+  GameOverMenuManager* results = nullptr;
+  CarStatus* status_ = nullptr;
+  SoundManager* sound = nullptr;
+  Timer* timer = nullptr;
+  mw::VehicleController* car = nullptr;
+  mw::Collider* car_collider = nullptr;
+};
+
+}  // namespace run_test

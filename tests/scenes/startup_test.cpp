@@ -1,0 +1,124 @@
+// Start-up from the scene files: the scene list, the persistent objects across loads, and a bad
+// scene file stopping start-up.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/core/application.h"
+#include "platform/core/log.h"
+#include "platform/ui/ui_driver.h"
+#include "scenes/scene_list.h"
+#include "scenes/startup.h"
+#include "state/MConstants.h"
+#include "state/PlayerDataController.h"
+#include "state/PromoDataController.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TempDir {
+  fs::path path;
+  explicit TempDir(const char* name)
+      : path(fs::temp_directory_path() / (std::string("mw-startup-") + name + "-" + std::to_string(::getpid()))) {
+    fs::remove_all(path);
+    fs::create_directories(path);
+  }
+  ~TempDir() { fs::remove_all(path); }
+};
+const std::string kData = MARROWIND_SOURCE_DIR "/data";
+
+void step_until_loaded(mw::World& w, const std::shared_ptr<mw::SceneLoad>& op, std::vector<float>& progress) {
+  for (int i = 0; i < 20 && !op->done; ++i) {
+    w.step(1.0f / 60);
+    progress.push_back(op->progress);
+  }
+}
+
+TEST(StartUp, StaticStateStartsFreshAndThePersistentObjectsSurviveTwoLoads) {
+  mw::log::set_stderr(false);
+  TempDir saves("persist");
+  mw::Application app(saves.path.string());
+  MConstants::currentLevelNumber = 9;
+  MConstants::CurrentGameMode = MConstants::GAME_MODES::LEVEL;
+  mw::World world;
+  ASSERT_TRUE(mw::start_game(world, {kData, mw::kMenuScene}).ok());
+  EXPECT_EQ(MConstants::currentLevelNumber, 1);
+  EXPECT_EQ(MConstants::CurrentGameMode, MConstants::GAME_MODES::FREE);
+  EXPECT_EQ(world.active_scene(), "UIScene");
+  mw::UiDriver ui(world);
+  EXPECT_EQ(*ui.label("Title"), "MARROWIND EXPRESS");
+
+  PlayerDataController* store = PlayerDataController::Instance;
+  PromoDataController* promo = PromoDataController::Instance;
+  ASSERT_NE(store, nullptr);
+  ASSERT_NE(promo, nullptr);
+  auto count_named = [&](const char* n) {
+    int k = 0;
+    for (auto* c : world.find_components<mw::Component>(true))
+      if (c->game_object().name() == n) ++k;
+    return k;
+  };
+  const int stores_before = count_named("PlayerDataController");
+
+  world.load_scene(mw::kDrivingScene);
+  world.step(1.0f / 60);
+  EXPECT_EQ(world.active_scene(), "Alaska");
+  EXPECT_EQ(*ui.label("Title"), "Alaska") << "the menu's title went with its scene";
+  EXPECT_NE(world.find_any("Road"), nullptr);
+
+  std::vector<float> progress;
+  step_until_loaded(world, world.load_scene_async(0), progress);
+  EXPECT_EQ(world.active_scene(), "UIScene");
+  EXPECT_EQ(world.find_any("Road"), nullptr);
+  ASSERT_FALSE(progress.empty());
+  EXPECT_FLOAT_EQ(progress.back(), 1.0f);
+
+  EXPECT_EQ(PlayerDataController::Instance, store) << "created once, kept across both loads";
+  EXPECT_EQ(PromoDataController::Instance, promo);
+  EXPECT_EQ(count_named("PlayerDataController"), stores_before);
+  int cameras = 0;
+  for (auto* r : world.roots()) cameras += r->name() == "Main Camera";
+  EXPECT_EQ(cameras, 1) << "one scene's objects at a time";
+}
+
+TEST(StartUp, TheSceneListHasTheMenuFirstAndTheDrivingSceneThatEveryEnvironmentNames) {
+  mw::log::set_stderr(false);
+  TempDir saves("list");
+  mw::Application app(saves.path.string());
+  mw::World world;
+  ASSERT_TRUE(mw::start_game(world, {kData, mw::kMenuScene}).ok());
+  EXPECT_EQ(world.scene_index("UIScene"), 0);
+  EXPECT_EQ(world.scene_index("Alaska"), 1);
+  for (const std::string* env : {&MConstants::storyOneEnvironment, &MConstants::storyTwoEnvironment, &MConstants::FreeModeEnv})
+    EXPECT_EQ(world.scene_index(*env), 1) << *env;
+  world.load_scene(1);
+  world.step(1.0f / 60);
+  EXPECT_EQ(world.active_scene(), "Alaska");
+  EXPECT_GE(world.scene_index("TestTrack"), 2) << "the development track stays loadable";
+}
+
+TEST(StartUp, ABadSceneFileStopsStartUpNamingFileObjectAndField) {
+  mw::log::set_stderr(false);
+  TempDir saves("bad");
+  TempDir data("data");
+  fs::copy(kData, data.path, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  const fs::path bad = data.path / "scenes" / "Alaska.json";
+  std::ofstream(bad) << R"({"objects": [{"name": "Canvas", "children": [
+      {"name": "Title", "components": {"Text": {"text": 5}}}]}]})";
+  mw::Application app(saves.path.string());
+  mw::World world;
+  auto st = mw::start_game(world, {data.path.string(), mw::kMenuScene});
+  ASSERT_FALSE(st.ok());
+  EXPECT_EQ(st.error(), bad.string() + ": object \"Canvas/Title\": Text.text: expected a string, got 5");
+  EXPECT_FALSE(fs::exists(saves.path / "GameState.Gd")) << "nothing is created or saved from a bad start";
+  EXPECT_EQ(world.object_count(), 0u);
+
+  mw::World other;
+  auto unknown = mw::start_game(other, {kData, "Nowhere"});
+  ASSERT_FALSE(unknown.ok());
+  EXPECT_EQ(unknown.error(), "no scene named \"Nowhere\" (the scenes are UIScene, Alaska, TestTrack)");
+}
+
+}  // namespace
