@@ -71,7 +71,7 @@ void LevelSelectionMenuManager::SelectEnviornMent() {
 }
 
 void LevelSelectionMenuManager::UnlockLevelButtonClik() {
-  menus::AddRewardHandler(*this, "UnlockLevel", [this] { UnlockLevel(); });
+  MW_MENU_REWARD(UnlockLevel);
   menus::ShowRewardedAd();
 }
 

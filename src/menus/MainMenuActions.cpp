@@ -8,6 +8,7 @@
 #include "platform/core/world.h"
 #include "platform/ui/widgets.h"
 #include "state/PlayerDataController.h"
+#include "state/designer_data.h"
 
 namespace {
 constexpr std::string_view kTag = "menus";
@@ -50,17 +51,17 @@ void MainMenuManager::OnClick_RateUs() {
 }
 
 void MainMenuManager::OnClick_YoutubeSubscribe() {
-  menus::OpenAddress(menus::addresses().videoChannel);
+  menus::OpenAddress(game_settings().videoChannel);
   menus::AddEvent("Youtube");
 }
 
 void MainMenuManager::OnClick_MoreGames() {
-  menus::OpenAddress(menus::addresses().developerPage);
+  menus::OpenAddress(game_settings().developerPage);
   menus::AddEvent("More Games");
 }
 
 void MainMenuManager::OnClick_FB() {
-  menus::OpenAddress(menus::addresses().socialPage);
+  menus::OpenAddress(game_settings().socialPage);
   menus::AddEvent("FB");
 }
 
@@ -69,7 +70,7 @@ void MainMenuManager::OnClick_PrivacyPolicyGame() {
   menus::AddEvent("Privacy Policy");
 }
 
-void MainMenuManager::PrivacyPolicy() { menus::OpenAddress(menus::addresses().privacyPolicy); }
+void MainMenuManager::PrivacyPolicy() { menus::OpenAddress(game_settings().privacyPolicy); }
 
 void MainMenuManager::OnClick_ShowLeaderBoard() { menus::AddEvent("Leaderboard"); }
 
@@ -130,7 +131,7 @@ void MainMenuManager::OpenCarUnlockPopup() {
 // ---------------------------------------------------------------- free cash
 
 void MainMenuManager::ShowRewardedAdd() {
-  menus::AddRewardHandler(*this, "GiveReward", [this] { GiveReward(); });
+  MW_MENU_REWARD(GiveReward);
   menus::ShowRewardedAd();
   menus::AddEvent("ShowRewardedAdd", {{"Positon", "Garage"}});
 }

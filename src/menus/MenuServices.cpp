@@ -1,5 +1,7 @@
 #include "menus/MenuServices.h"
 
+#include "monetisation/AnalyticsScript.h"
+
 #include "platform/audio/audio.h"
 #include "platform/core/application.h"
 #include "platform/core/log.h"
@@ -17,25 +19,32 @@ void set_backend(MenuBackend* b) { g_backend = b; }
 MenuBackend* backend() { return g_backend; }
 
 void AddEvent(const std::string& name, const Params& params) {
-  if (g_backend) g_backend->AddEvent(name, params);
-}
-
-void AddRewardHandler(mw::Component& owner, const std::string& name, std::function<void()> handler) {
-  if (g_backend) g_backend->AddRewardHandler(owner, name, std::move(handler));
+  if (g_backend)
+    g_backend->AddEvent(name, params);
+  else if (AnalyticsScript::instance)
+    AnalyticsScript::instance->AddEvent(name, params);
 }
 
 void RemoveRewardHandler(mw::Component& owner, const std::string& name) {
-  if (g_backend) g_backend->RemoveRewardHandler(owner, name);
+  if (g_backend)
+    g_backend->RemoveRewardHandler(owner, name);
+  else if (AdsManager::instance)
+    AdsManager::instance->rewardedSuccess.remove(owner, name);
 }
 
 void ShowRewardedAd() {
   if (g_backend)
     g_backend->ShowRewardedAd();
+  else if (AdsManager::instance)
+    AdsManager::instance->ShowRewardedAd();
   else
     mw::log::warn(kTag, "no advertising service: rewarded video not shown");
 }
 
-bool IsAdapterReady() { return g_backend && g_backend->IsAdapterReady(); }
+bool IsAdapterReady() {
+  if (g_backend) return g_backend->IsAdapterReady();
+  return AdsManager::instance && AdsManager::instance->isAdapterReady;
+}
 
 PlayerDataSerializeable* record(const char* who) {
   if (PlayerDataController::Instance) return &PlayerDataController::Instance->playerData;
@@ -60,11 +69,6 @@ bool ApplyControl(mw::World& world, int index) {
   }
   mw::VehicleRegistry::of(world).set_mobile_control_kind(static_cast<mw::MobileControlKind>(index));
   return true;
-}
-
-Addresses& addresses() {
-  static Addresses a;
-  return a;
 }
 
 void OpenAddress(const std::string& url) {

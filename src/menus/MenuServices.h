@@ -1,12 +1,14 @@
 #pragma once
 // What the menu screens need from services that live elsewhere: the analytics events, the
 // rewarded video, the player record and the engine's settings (sound, quality, control kind).
-// Kept in one place so that every screen reaches them the same way, and so that tests can
-// stand in for the advertising and analytics services.
+// The calls go to AnalyticsScript.instance and AdsManager.instance (nothing happens while one
+// is absent); a test may set a backend that stands in for both.
 #include <functional>
 #include <map>
 #include <string>
+#include <type_traits>
 
+#include "monetisation/AdsManager.h"
 #include "platform/core/component.h"
 
 struct PlayerDataSerializeable;
@@ -32,7 +34,15 @@ void set_backend(MenuBackend* backend);
 MenuBackend* backend();
 
 void AddEvent(const std::string& name, const Params& params = {});
-void AddRewardHandler(mw::Component& owner, const std::string& name, std::function<void()> handler);
+// The operation `method` of `owner` waits for the next earned reward (once, however often it is
+// added); use MW_MENU_REWARD(Method) inside a component.
+template <typename T>
+void AddRewardHandler(T& owner, void (T::*method)(), const std::string& name) {
+  if (MenuBackend* b = backend())
+    b->AddRewardHandler(owner, name, [&owner, method] { (owner.*method)(); });
+  else if (AdsManager::instance)
+    AdsManager::instance->rewardedSuccess.add(owner, method, name);
+}
 void RemoveRewardHandler(mw::Component& owner, const std::string& name);
 void ShowRewardedAd();
 bool IsAdapterReady();
@@ -41,19 +51,14 @@ bool IsAdapterReady();
 PlayerDataSerializeable* record(const char* who);
 void SaveRecord();
 
+#define MW_MENU_REWARD(method) \
+  menus::AddRewardHandler(*this, &std::remove_pointer_t<decltype(this)>::method, #method)
+
 // Engine settings the menus apply.
 void ApplySound(mw::World& world, bool on);   // global volume 1.0 or 0.0
 void ApplyQuality(bool high);                 // quality level 5 or 1
 bool ApplyControl(mw::World& world, int index);  // false (logged) outside 0..3
 void OpenAddress(const std::string& url);
 
-// The maker's addresses the main menu opens (settings of the designer data).
-struct Addresses {
-  std::string videoChannel = "https://example.invalid/korvane/videos?sub_confirmation=1";
-  std::string developerPage = "https://example.invalid/store/developer/korvane-games";
-  std::string socialPage = "https://example.invalid/korvanegames";
-  std::string privacyPolicy = "https://example.invalid/korvane/privacy";
-};
-Addresses& addresses();
 
 }  // namespace menus

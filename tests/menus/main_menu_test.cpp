@@ -242,7 +242,7 @@ struct ActionCase {
 
 TEST_F(MainMenuTest, ActionTable) {
   const std::string rate = MConstants::RATE_US;
-  const auto& a = menus::addresses();
+  const auto& a = game_settings();
   const ActionCase cases[] = {
       {"career", &MainMenuManager::OnClick_Career, 2, -1, {"MainMenuPlay", {}}, ""},
       {"garage", &MainMenuManager::OnClick_Garage, 3, -1, {"MainMenuGarage", {}}, ""},

@@ -85,6 +85,9 @@ class MenuWorld : public ::testing::Test {
       return mw::Status{};
     });
     const std::string data = std::string(MARROWIND_SOURCE_DIR) + "/data";
+    auto settings = load_game_settings(data + "/settings.json");
+    ASSERT_TRUE(settings.ok()) << settings.error();
+    game_settings() = *settings;
     auto& d = world.create_object("defaults").add_component<PlayerData>();
     ASSERT_TRUE(fill_player_data(d, data).ok());
     auto& p = world.create_object("promo-defaults").add_component<PromoData>();

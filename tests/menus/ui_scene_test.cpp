@@ -2,6 +2,10 @@
 // screen with the names scripts use, and the player's journeys work by clicking through it.
 #include "menu_fixture.h"
 #include "menus/menus_components.h"
+#include "monetisation/AdsManager.h"
+#include "monetisation/AnalyticsScript.h"
+#include "platform/ads/test_network.h"
+#include "platform/analytics/analytics.h"
 #include "platform/scene/registry.h"
 #include "platform/scene/scene_file.h"
 #include "platform/ui/ui_driver.h"
@@ -143,6 +147,85 @@ TEST_F(UISceneTest, TheFreeCashVideoAddsOneHundredThatIsSaved) {
   services.Earn();
   EXPECT_EQ(on_file().PlayerCash, cash + 100);
   EXPECT_EQ(text_of("playerCashText"), std::to_string(cash + 100));
+}
+
+// The same journeys with the real ad manager on the local test network and the analytics
+// component: what earns the reward is watching the video to its end.
+class RealServicesTest : public UISceneTest {
+ protected:
+  void SetUp() override {
+    UISceneTest::SetUp();
+    menus::set_backend(nullptr);
+    mw::ads::TestNetworkSettings quick;
+    quick.init_seconds = 0;
+    for (auto& f : quick.formats) f.load_seconds = 0;
+    quick.reward_seconds = 0.5f;
+    net = std::make_shared<mw::ads::TestAdNetwork>(quick, world.executor());
+    world.add_service<mw::ads::AdNetwork>(net);
+    world.add_service<mw::analytics::AnalyticsService>(recorder);
+    auto& root = world.create_object("Persistent");
+    root.dont_destroy_on_load();
+    auto& ads = world.create_object("AdsManager", &root).add_component<AdsManager>();
+    ads.androidRewardVideoId = "unit/rewarded";
+    ads.androidInterstitialId = "unit/interstitial";
+    ads.game_object().add_component<mw::ads::TestAdNetworkInput>().network = net;
+    world.create_object("AnalyticsScript", &root).add_component<AnalyticsScript>();
+    settle();
+  }
+  void settle(int rounds = 6) {
+    for (int i = 0; i < rounds; ++i) {
+      net->wait_idle();
+      frame();
+    }
+  }
+  // Lets the video on screen play to its end (or `seconds`), then closes it.
+  void watch(float seconds = -1) {
+    ASSERT_TRUE(net->screen().full.has_value()) << "no video on screen";
+    float left = seconds >= 0 ? seconds : net->screen().full->seconds_left + 0.1f;
+    for (float t = 0; t < left; t += 1.0f / 60) {
+      net->wait_idle();
+      frame();
+    }
+    net->close_top();
+    settle();
+  }
+  std::shared_ptr<mw::analytics::Recorder> recorder = std::make_shared<mw::analytics::Recorder>();
+  std::shared_ptr<mw::ads::TestAdNetwork> net;
+};
+
+TEST_F(RealServicesTest, TheFreeCashVideoPaysOnlyWhenWatchedToTheEnd) {
+  open();
+  ASSERT_TRUE(AdsManager::instance && AdsManager::instance->isAdapterReady);
+  const int cash = rec().PlayerCash;
+  click("OnClick_AdForGold");
+  click("FREE_GOLD_POPUP/ShowRewardedAdd");
+  watch(0.1f);  // closed early: nothing
+  EXPECT_EQ(rec().PlayerCash, cash);
+  settle();
+  for (int i = 0; i < 150; ++i) frame();  // the manager reloads the video two seconds later
+  settle();
+  click("OnClick_AdForGold");
+  click("FREE_GOLD_POPUP/ShowRewardedAdd");
+  watch();
+  EXPECT_EQ(rec().PlayerCash, cash + 100);  // one reward, the handler waited once
+  EXPECT_EQ(on_file().PlayerCash, cash + 100);
+  const mw::analytics::Recorder::Event gold{"FreeGold", {{"position", "MainMenu"}}};
+  EXPECT_EQ(std::count(recorder->events.begin(), recorder->events.end(), gold), 2);
+}
+
+TEST_F(RealServicesTest, TheNextLevelUnlocksByVideo) {
+  open();
+  click("OnClick_Career");
+  click("Environment 1");
+  click("Level 2");
+  EXPECT_TRUE(shown_named("LEVEL_UNLOCK_POPUP"));
+  click("UnlockLevelButtonClik");
+  EXPECT_FALSE(shown_named("LEVEL_UNLOCK_POPUP"));
+  watch();
+  EXPECT_EQ(rec().LastUnlockedLevel, 2);
+  EXPECT_EQ(on_file().LastUnlockedLevel, 2);
+  EXPECT_TRUE(shown_named("Level 2/currentImage"));
+  EXPECT_TRUE(shown_named("Level 3/freeLockedImage"));
 }
 
 }  // namespace
