@@ -11,6 +11,7 @@
 #include "desktop/renderer_shaders.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/render/animation.h"
 #include "platform/vehicle/vehicle.h"
 
 namespace mw {
@@ -505,6 +506,8 @@ void Renderer::render(World& world, int fb_w, int fb_h) {
     Vec3 ws = world_scale(o);
     Vec3 size{mr->size.x * ws.x, mr->size.y * ws.y, mr->size.z * ws.z};
     Vec3 pos = o.position();
+    Quat rot = o.rotation();
+    if (auto* an = o.get_component_in_parent<Animator>(); an && an->is_active_and_enabled()) an->apply(pos, rot, size);
     float radius = mesh->radius * std::max({std::abs(size.x), std::abs(size.y), std::abs(size.z)});
     float dist = Vec3::distance(pos, eye);
     Vec3 to = pos - eye;
@@ -516,7 +519,7 @@ void Renderer::render(World& world, int fb_w, int fb_h) {
     // Ground and road slabs are nearer than their centres: they go after everything else,
     // smallest first, so the depth test spares the pixels the rest covers.
     const float order = radius > 100 ? 1e6f + radius : dist;
-    Draw dr{mr, gl::trs(pos, o.rotation(), size), size, mesh, dist, order};
+    Draw dr{mr, gl::trs(pos, rot, size), size, mesh, dist, order};
     (mr->material.transparent || mr->material.color.a < 0.999f ? transparent : opaque).push_back(dr);
   }
   std::sort(opaque.begin(), opaque.end(), [](const Draw& a, const Draw& b) { return a.order < b.order; });

@@ -16,6 +16,7 @@
 #include "desktop/layout.h"
 #include "desktop/png.h"
 #include "desktop/renderer.h"
+#include "desktop/sdl_clipboard.h"
 #include "desktop/sdl_input.h"
 #include "desktop/ui_draw.h"
 #include "platform/audio/audio.h"
@@ -132,6 +133,7 @@ struct Presenters {
   UiDraw ui;
   SdlInput input;
   AudioOut audio_out;
+  SdlClipboard clipboard;
   bool minimised = false;  // for telling a return from the background
 
   Status init(GlWindow& win) {
@@ -236,6 +238,7 @@ int run_window(World& world, Application& app, const ShellOptions& o) {
     script = std::move(*s);
   }
   world.set_draw_callback([&] { draw_frame(world, app, win, p, pending_shot, rc); });
+  Sharing::of(world).set_clipboard(&p.clipboard);
 
   FrameStats stats;
   double startup = -1, last = now_seconds();
@@ -264,6 +267,7 @@ int run_window(World& world, Application& app, const ShellOptions& o) {
   if (o.report) print_report(stats, startup);
   log::info("shell", "start-up to first frame " + std::to_string(static_cast<int>(startup * 1000)) + " ms");
   world.set_draw_callback(nullptr);
+  Sharing::of(world).set_clipboard(nullptr);
   return rc;
 }
 

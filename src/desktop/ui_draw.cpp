@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "desktop/ui_extras.h"
 #include "desktop/ui_model_draw.h"
 #include "platform/core/files.h"
 
@@ -37,6 +38,7 @@ Status UiDraw::init(SDL_Window* window, void* gl_context, float pixel_ratio) {
       if (font) break;
     }
   if (!font) font = io.Fonts->AddFontDefault();
+  merge_icon_font(48.0f * std::max(1.0f, pixel_ratio));
   font_ = font;
   if (!ImGui_ImplSDL2_InitForOpenGL(window, gl_context)) return Error{"ImGui could not start its SDL backend"};
   if (!ImGui_ImplOpenGL3_Init("#version 330 core")) return Error{"ImGui could not start its OpenGL backend"};
@@ -55,6 +57,8 @@ void UiDraw::draw(World& world, const Layout& layout, int window_w, int window_h
   ImGui::NewFrame();
   draw_ui_model(world, {ImGui::GetForegroundDrawList(), static_cast<ImFont*>(font_), layout, static_cast<float>(window_w),
                         static_cast<float>(window_h)});
+  draw_notice(ImGui::GetForegroundDrawList(), static_cast<ImFont*>(font_), Notice::of(world),
+              world.time().realtime_since_startup, layout);
   ImGui::Render();
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }

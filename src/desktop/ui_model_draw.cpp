@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 
+#include "desktop/ui_extras.h"
 #include "platform/core/game_object.h"
 #include "platform/render/render.h"
 #include "platform/ui/ui_input.h"
@@ -227,12 +228,12 @@ void draw_item(World& world, const UiCanvasPaint& paint, const UiItem& it, const
     Vec2 w = paint.layout.to_window({px, py});
     return ImVec2(w.x, w.y);
   };
-  const Rect& r = it.rect;
+  const Rect r = animated_rect(o, it.rect);
   Box x{paint.draw_list, P(r.x, r.y), P(r.x + r.w, r.y + r.h), paint.layout.scale};
   const Rect& c = it.clip;
   x.dl->PushClipRect(P(c.x, c.y), P(c.x + c.w, c.y + c.h), true);
   auto* img = o.get_component<Image>();
-  draw_picture(x, world, o, img);
+  if (!img || !draw_icon(x.dl, paint.font, *img, x.a, x.b, x.s)) draw_picture(x, world, o, img);
   if (auto* btn = o.get_component<Button>()) draw_button(x, *btn, img != nullptr, &o == pressed);
   if (auto* tg = o.get_component<Toggle>()) draw_toggle(x, *tg);
   if (auto* sl = o.get_component<Slider>()) draw_slider(x, *sl);

@@ -16,6 +16,7 @@ bool GameObject::active_in_hierarchy() const {
 }
 
 void GameObject::dont_destroy_on_load() {
+  if (parent_ && kept_on_load()) return;  // kept already, with the root it belongs to
   if (parent_) {
     log::warn("scene", "cannot keep \"" + name_ + "\" across scene loads: it is a child of \"" + parent_->name_ +
                            "\"; only root objects are kept");

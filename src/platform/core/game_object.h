@@ -99,7 +99,8 @@ class GameObject {
   void destroy();
   bool destroyed() const { return destroying_; }
   // Survives scene loads with its children. Only a root object can be kept: on a child it is
-  // refused with a warning that names the object, as the child goes with its parent's scene.
+  // refused with a warning that names the object, as the child goes with its parent's scene
+  // (unless its root is kept already, which keeps it too).
   void dont_destroy_on_load();
   bool kept_on_load() const;
 

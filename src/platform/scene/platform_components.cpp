@@ -1,6 +1,7 @@
 // The platform's own components as scene files name them. Field names keep the platform's
 // snake_case spelling.
 #include "platform/audio/audio.h"
+#include "platform/render/animation.h"
 #include "platform/render/render.h"
 #include "platform/scene/registry.h"
 #include "platform/ui/widgets.h"
@@ -86,6 +87,26 @@ void register_render(ComponentRegistry& r) {
       .field("spot_angle", &Light::spot_angle);
 }
 
+void register_animation(ComponentRegistry& r) {
+  r.add_enum<MotionKind>(
+      {{"Idle", MotionKind::Idle}, {"Pulse", MotionKind::Pulse}, {"Sway", MotionKind::Sway}, {"Lean", MotionKind::Lean}});
+  r.add_struct<AnimationState>("AnimationState")
+      .field("name", &AnimationState::name)
+      .field("motion", &AnimationState::motion)
+      .field("period", &AnimationState::period)
+      .field("amount", &AnimationState::amount)
+      .field("angle", &AnimationState::angle);
+  r.add_struct<AnimationTransition>("AnimationTransition")
+      .field("parameter", &AnimationTransition::parameter)
+      .field("state", &AnimationTransition::state);
+  r.add<Animator>("Animator")
+      .field("states", &Animator::states)
+      .field("transitions", &Animator::transitions)
+      .field("default_state", &Animator::default_state)
+      .field("unscaled_time", &Animator::unscaled_time)
+      .op("play", &Animator::play);
+}
+
 void register_audio(ComponentRegistry& r) {
   r.add<AudioSource>("AudioSource")
       .field("volume", &AudioSource::volume)
@@ -102,6 +123,7 @@ void register_audio(ComponentRegistry& r) {
 void register_platform_components(ComponentRegistry& r) {
   register_ui(r);
   register_render(r);
+  register_animation(r);
   register_audio(r);
 }
 

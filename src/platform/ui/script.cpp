@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/core/game_object.h"
+#include "platform/core/notice.h"
 #include "platform/ui/ui_driver.h"
 #include "platform/ui/widgets.h"
 
@@ -134,6 +135,11 @@ Result<std::vector<ScriptStep>> parse_script(const std::string& text) {
       if (auto st = need(2, "screenshot FILE"); !st) return Error{st.error()};
       s.kind = ScriptStep::Kind::Screenshot;
       s.name = w[1];
+    } else if (cmd == "print" && w.size() == 2 && w[1] == "notice") {
+      s.kind = ScriptStep::Kind::PrintNotice;
+    } else if (cmd == "resume") {
+      if (auto st = need(1, "resume"); !st) return Error{st.error()};
+      s.kind = ScriptStep::Kind::Resume;
     } else if (cmd == "print") {
       if (auto st = need(3, "print label|shown NAME"); !st) return Error{st.error()};
       if (w[1] == "label") s.kind = ScriptStep::Kind::PrintLabel;
@@ -284,6 +290,10 @@ Status ScriptRunner::run_step(const ScriptStep& s) {
       if (host_.out) *host_.out << "shown " << s.name << ": " << (*v ? "true" : "false") << "\n";
       break;
     }
+    case K::PrintNotice:
+      if (host_.out) *host_.out << "notice: " << Notice::of(world_).text(world_.time().realtime_since_startup) << "\n";
+      break;
+    case K::Resume: world_.notify_resumed(); break;
     case K::Quit: done_ = stopped_ = true; break;
   }
   if (host_.out) host_.out->flush();

@@ -23,6 +23,9 @@
 //   screenshot FILE       write a PNG of the next drawn frame (skipped, with a note, headless)
 //   print label NAME      print "label NAME: TEXT"
 //   print shown NAME      print "shown NAME: true|false"
+//   print notice          print "notice: TEXT" (the on-screen notice; empty when none shows)
+//   resume                the application comes back from the background (as the window does
+//                         when it regains focus after being minimised)
 //   quit                  end the run here
 //
 // The run ends after the last step, once the touches it started are lifted. A step that
@@ -42,7 +45,7 @@ namespace mw {
 
 struct ScriptStep {
   enum class Kind { KeyDown, KeyUp, KeyTap, Tap, Press, Release, Drag, WaitFrames, WaitSeconds, Screenshot, PrintLabel,
-                    PrintShown, Quit };
+                    PrintShown, PrintNotice, Resume, Quit };
   Kind kind = Kind::Quit;
   int line = 0;
   Key key = Key::None;

@@ -99,10 +99,15 @@ TEST(Scenes, KeepingAChildIsRefusedWithItsName) {
   auto& parent = world.create_object("Panel");
   auto& child = world.create_object("CoinCounter", &parent);
   child.dont_destroy_on_load();
+  auto& store = world.create_object("GameState");
+  store.dont_destroy_on_load();
+  auto& inner = world.create_object("PlayerDataController", &store);
+  inner.dont_destroy_on_load();  // kept with its root: nothing to refuse
   mw::log::set_sink(nullptr);
   ASSERT_EQ(warnings.size(), 1u);
   EXPECT_NE(warnings[0].find("\"CoinCounter\""), std::string::npos) << warnings[0];
   EXPECT_FALSE(child.kept_on_load());
   world.load_scene_now("Alaska");
   EXPECT_EQ(world.find_any("CoinCounter"), nullptr) << "the child went with its scene";
+  EXPECT_NE(world.find_any("PlayerDataController"), nullptr);
 }

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "platform/core/log.h"
+#include "platform/render/animation.h"
 #include "platform/scene/registry.h"
 #include "platform/scene/scene_file.h"
 #include "platform/ui/ui_driver.h"
@@ -123,6 +124,29 @@ TEST_F(Fixture, BindingsPassTheirArgumentOrTheEventsValue) {
   world.destroy(*world.find("M")->get_component<Menu>());
   ASSERT_TRUE(press(world, "Touch"));
   EXPECT_TRUE(Menu::calls.empty());
+}
+
+// The seat-belt button's animation as a scene file gives it: states, transitions, and a
+// binding that plays a state by name.
+TEST_F(Fixture, AnAnimatorComesWithItsStatesFromTheFile) {
+  auto file = parse(R"({ "objects": [
+      { "name": "seatBeltBtn", "components": {
+          "Animator": { "default_state": "Stop",
+                        "states": [ { "name": "Stop" },
+                                    { "name": "Engine Start", "motion": "Pulse", "period": 0.8, "amount": 0.15 } ],
+                        "transitions": [ { "parameter": "ideal", "state": "Stop" } ] },
+          "Button": { "on_click": { "call": "Animator.play", "on": ".", "arg": "Engine Start" } } } } ] })");
+  ASSERT_TRUE(file.ok()) << file.error();
+  mw::World world;
+  (*file)->build(world);
+  auto* anim = world.find("seatBeltBtn")->get_component<mw::Animator>();
+  ASSERT_NE(anim, nullptr);
+  ASSERT_EQ(anim->states.size(), 2u);
+  EXPECT_EQ(anim->states[1].motion, mw::MotionKind::Pulse);
+  EXPECT_FLOAT_EQ(anim->states[1].amount, 0.15f);
+  ASSERT_EQ(anim->transitions.size(), 1u);
+  ASSERT_TRUE(press(world, "seatBeltBtn"));
+  EXPECT_EQ(anim->current_state(), "Engine Start");
 }
 
 struct BadFile {

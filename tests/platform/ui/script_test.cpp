@@ -4,8 +4,10 @@
 #include <sstream>
 
 #include "platform/ui/script.h"
+
 #include "platform/core/game_object.h"
 #include "platform/core/headless.h"
+#include "platform/core/notice.h"
 #include "platform/ui/widgets.h"
 
 namespace mw {
@@ -95,6 +97,17 @@ TEST_F(ScriptWorld, TapsPrintsAndDrags) {
   EXPECT_EQ(clicks, 2);
   EXPECT_EQ(out.str(), "label Title: Hello\nshown Secret: false\n");
   EXPECT_FLOAT_EQ(slider->value(), 0.75f);  // from the centre (150) to 225 of 300
+}
+
+// A run can bring the game back from the background and read the on-screen notice.
+TEST_F(ScriptWorld, ResumesAndPrintsTheNotice) {
+  int resumed = 0;
+  auto& owner = world.create_object("Ads").add_component<Component>();
+  world.on_application_resumed.add(owner, [&] { ++resumed; });
+  Notice::of(world).show("Copied to clipboard", world.time().realtime_since_startup, 0.5f);
+  EXPECT_EQ(run("print notice\nresume\nwait 1s\nprint notice"), "");
+  EXPECT_EQ(resumed, 1);
+  EXPECT_EQ(out.str(), "notice: Copied to clipboard\nnotice: \n");
 }
 
 TEST_F(ScriptWorld, WaitsLetTheirFramesPass) {

@@ -1,0 +1,26 @@
+#pragma once
+// Parts of the UI model's drawing kept beside ui_draw.cpp: icons from the icon font merged
+// into the UI font, the short on-screen notice, and the animation pose of UI objects.
+#include "desktop/layout.h"
+#include "platform/core/notice.h"
+#include "platform/ui/widgets.h"
+
+struct ImDrawList;
+struct ImFont;
+struct ImVec2;
+
+namespace mw {
+
+inline constexpr const char* kIconFontPath = "/usr/share/fonts/truetype/font-awesome/fontawesome-webfont.ttf";
+
+// Merges the icon font into the font added just before; false (and a warning) if it is missing,
+// and icons then draw as their pads alone.
+bool merge_icon_font(float size_px);
+// Draws an Image whose sprite names an icon; false if it is not an icon sprite.
+bool draw_icon(ImDrawList* dl, ImFont* font, const Image& img, const ImVec2& a, const ImVec2& b, float scale);
+// The notice, if one is showing: a pill near the bottom of the reference frame.
+void draw_notice(ImDrawList* dl, ImFont* font, const Notice& notice, double now, const Layout& layout);
+// Where the animator on the object or one of its UI ancestors puts the rectangle now.
+Rect animated_rect(const GameObject& o, Rect r);
+
+}  // namespace mw

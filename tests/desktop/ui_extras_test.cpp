@@ -1,0 +1,104 @@
+// Icons, the notice and animated rectangles drawn with no window (Dear ImGui without a backend).
+#include "desktop/ui_extras.h"
+
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include "desktop/ui_model_draw.h"
+#include "platform/core/files.h"
+#include "platform/core/game_object.h"
+#include "platform/core/headless.h"
+#include "platform/render/animation.h"
+#include "platform/ui/icons.h"
+
+namespace mw {
+namespace {
+
+struct IconBackend : ::testing::Test {
+  ImGuiContext* ctx = nullptr;
+  ImFont* font = nullptr;
+  bool merged = false;
+  void SetUp() override {
+    ctx = ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.DisplaySize = {1920, 1080};
+    io.DeltaTime = 1.0f / 60;
+    font = io.Fonts->AddFontDefault();
+    merged = merge_icon_font(32);
+    unsigned char* pixels = nullptr;
+    int w = 0, h = 0;
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+  }
+  void TearDown() override { ImGui::DestroyContext(ctx); }
+
+  int draw_image(const std::string& sprite) {
+    World world;
+    auto& canvas = world.create_object("Canvas");
+    canvas.add_component<Canvas>();
+    auto& o = world.create_object("Icon", &canvas);
+    o.add_component<RectTransform>().size = {120, 120};
+    o.add_component<Image>().sprite = sprite;
+    return frame([&] { draw_ui_model(world, {ImGui::GetForegroundDrawList(), font, Layout::fit(1920, 1080), 1920, 1080}); });
+  }
+  template <typename F>
+  int frame(F&& f) {
+    ImGui::NewFrame();
+    f();
+    ImGui::Render();
+    return ImGui::GetDrawData()->TotalVtxCount;
+  }
+};
+
+// The icon font ships with the build's packages and merges into the UI font, glyph by glyph.
+TEST_F(IconBackend, EveryIconHasItsGlyphInTheMergedFont) {
+  ASSERT_TRUE(files::exists(kIconFontPath)) << "scripts/bootstrap installs fonts-font-awesome";
+  ASSERT_TRUE(merged);
+  for (const Icon& i : icon_set())
+    EXPECT_NE(font->FindGlyphNoFallback(static_cast<ImWchar>(i.glyph)), nullptr) << i.name;
+}
+
+TEST_F(IconBackend, AnIconDrawsItsGlyphOnAPadAndTheHighlightStandsOut) {
+  const int pad_only = draw_image("");  // a flat rectangle
+  const int normal = draw_image(icon_sprite("lock"));
+  const int highlighted = draw_image(icon_sprite("lock", true));
+  EXPECT_GT(normal, pad_only) << "the glyph is drawn over the pad";
+  EXPECT_GT(highlighted, normal) << "the highlighted look adds its rim";
+  EXPECT_EQ(draw_image("icon:no_such_icon"), draw_image("no_such_picture")) << "an unknown icon is a plain picture";
+}
+
+TEST_F(IconBackend, TheNoticeDrawsWhileShownOnly) {
+  Notice n;
+  const Layout layout = Layout::fit(1920, 1080);
+  auto drawn = [&](double now) { return frame([&] { draw_notice(ImGui::GetForegroundDrawList(), font, n, now, layout); }); };
+  EXPECT_EQ(drawn(0), 0);
+  n.show("Copied to clipboard", 0);
+  EXPECT_GT(drawn(1.0), 0);
+  EXPECT_EQ(drawn(2.5), 0);
+}
+
+// A pulse on a panel grows the panel and its children about the panel's centre.
+TEST(AnimatedRect, FollowsTheAnimatorOnTheObjectOrAnAncestor) {
+  World world;
+  auto& panel = world.create_object("Panel");
+  panel.add_component<RectTransform>().size = {200, 100};  // centred: x 860..1060, y 490..590
+  auto& a = panel.add_component<Animator>();
+  a.states = {{"Big", MotionKind::Pulse, 1.0f, 1.0f, 0}};
+  auto& child = world.create_object("Child", &panel);
+  auto& crt = child.add_component<RectTransform>();
+  crt.size = {20, 20};
+  crt.anchor = {0, 0};  // centred on the panel's top-left corner
+  HeadlessRunner run(world, 0.25f);
+  run.frames(2);  // half a period: the peak, scale 2
+  Rect p = animated_rect(panel, panel.get_component<RectTransform>()->screen_rect());
+  EXPECT_FLOAT_EQ(p.x, 760);
+  EXPECT_FLOAT_EQ(p.w, 400);
+  Rect c = animated_rect(child, crt.screen_rect());
+  EXPECT_FLOAT_EQ(c.x, 960 - (960 - 850) * 2);
+  EXPECT_FLOAT_EQ(c.w, 40);
+  a.set_enabled(false);
+  EXPECT_FLOAT_EQ(animated_rect(panel, panel.get_component<RectTransform>()->screen_rect()).x, 860);
+}
+
+}  // namespace
+}  // namespace mw
