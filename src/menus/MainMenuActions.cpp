@@ -5,6 +5,7 @@
 #include "menus/PromoClickController.h"
 #include "platform/core/application.h"
 #include "platform/core/log.h"
+#include "platform/core/share.h"
 #include "platform/core/world.h"
 #include "platform/ui/widgets.h"
 #include "state/PlayerDataController.h"
@@ -148,8 +149,15 @@ void MainMenuManager::GiveReward() {
 
 // ---------------------------------------------------------------- share and promotion
 
+// The phone's share intent: "send", plain text, the subject and the message, started directly
+// without a chooser. The desktop copies the message and says so.
 void MainMenuManager::OnClick_Share() {
-  mw::log::info(kTag, "share: " + subject + " / " + body);
+  mw::ShareIntent intent;
+  intent.action = mw::ShareIntent::kActionSend;
+  intent.type = "text/plain";
+  intent.subject = subject;
+  intent.text = body;
+  if (auto st = mw::share(world(), std::move(intent)); !st) mw::log::warn(kTag, "share: " + st.error());
 }
 
 void MainMenuManager::RefreshPromoData() { promo_icon::Refresh(world(), promoSpriteList, promo, promoImage); }

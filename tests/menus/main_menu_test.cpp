@@ -2,6 +2,7 @@
 // table, play and the free-cash reward.
 #include "menu_fixture.h"
 #include "platform/audio/audio.h"
+#include "platform/core/share.h"
 #include "platform/vehicle/vehicle.h"
 
 namespace {
@@ -272,6 +273,31 @@ TEST_F(MainMenuTest, ActionTable) {
     mm.game_object().destroy();
   }
   EXPECT_EQ(MConstants::CurrentGameMode, Mode::LEVEL);  // set by the career button
+}
+
+class FakeClipboard : public mw::Clipboard {
+ public:
+  mw::Status set_text(const std::string& t) override {
+    text = t;
+    return {};
+  }
+  std::string text;
+};
+
+TEST_F(MainMenuTest, ShareSendsTheMessageAndCopiesIt) {
+  FakeClipboard clipboard;
+  mw::Sharing::of(world).set_clipboard(&clipboard);
+  auto& mm = main_menu();
+  mm.OnClick_Share();
+  ASSERT_EQ(mw::Sharing::of(world).intents().size(), 1u);
+  const auto& i = mw::Sharing::of(world).intents()[0];
+  EXPECT_EQ(i.action, "android.intent.action.SEND");
+  EXPECT_EQ(i.type, "text/plain");
+  EXPECT_EQ(i.subject, "Korvane Games Studio");
+  EXPECT_EQ(i.text, "Free Download Marrowind Express from Google Play Store. " + MConstants::RATE_US);
+  EXPECT_EQ(clipboard.text, i.text);
+  EXPECT_TRUE(services.events.empty());
+  mw::Sharing::of(world).set_clipboard(nullptr);
 }
 
 TEST_F(MainMenuTest, QuitEndsTheApplication) {
