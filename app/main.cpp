@@ -11,7 +11,6 @@
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "scenes/startup.h"
-#include "scenes/test_track.h"
 #include "tools.h"
 
 #ifndef MARROWIND_VERSION
@@ -66,8 +65,7 @@ int main(int argc, char** argv) {
     mw::log::info("app", "random seed " + std::to_string(world.random().current_seed()));
     mw::StartUp start;
     start.data_dir = opts->designer_data.empty() ? MARROWIND_DATA_DIR : opts->designer_data;
-    // Until the menus are playable, the test track is what the game opens.
-    start.first_scene = opts->scene.empty() ? mw::kTestTrackScene : opts->scene;
+    if (!opts->scene.empty()) start.first_scene = opts->scene;  // the menu scene unless asked
     if (auto st = mw::start_game(world, start); !st) {
       std::fprintf(stderr, "marrowind: %s\n", st.error().c_str());
       return 1;
