@@ -22,7 +22,7 @@ void MainMenuManager::on_destroy() {
 }
 
 void MainMenuManager::update() {
-  if (input().get_key_down(mw::kBackKey)) OnClick_HandleBackMenu();
+  if (menus::BackPressed(input())) OnClick_HandleBackMenu();
 }
 
 // ---------------------------------------------------------------- menu model

@@ -4,6 +4,7 @@
 
 #include "platform/audio/audio.h"
 #include "platform/core/application.h"
+#include "platform/core/input.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/vehicle/vehicle.h"
@@ -44,6 +45,10 @@ void ShowRewardedAd() {
 bool IsAdapterReady() {
   if (g_backend) return g_backend->IsAdapterReady();
   return AdsManager::instance && AdsManager::instance->isAdapterReady;
+}
+
+bool BackPressed(const mw::InputState& in) {
+  return in.get_key_down(mw::kBackKey) || in.pad_button_down(mw::PadButton::B);
 }
 
 PlayerDataSerializeable* record(const char* who) {

@@ -54,6 +54,9 @@ void SaveRecord();
 #define MW_MENU_REWARD(method) \
   menus::AddRewardHandler(*this, &std::remove_pointer_t<decltype(this)>::method, #method)
 
+// The back action went down this frame: Escape (the phone's back button) or the pad's B.
+bool BackPressed(const mw::InputState& in);
+
 // Engine settings the menus apply.
 void ApplySound(mw::World& world, bool on);   // global volume 1.0 or 0.0
 void ApplyQuality(bool high);                 // quality level 5 or 1

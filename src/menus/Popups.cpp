@@ -59,7 +59,7 @@ void CongratsPopup::giveReward() {
 void OnBack::on_enable() { show(back, false); }
 
 void OnBack::update() {
-  if (input().get_key_down(mw::kBackKey))
+  if (menus::BackPressed(input()))
     if (auto* app = mw::Application::current()) app->quit();
 }
 

@@ -9,6 +9,7 @@
 #include "platform/scene/registry.h"
 #include "platform/scene/scene_file.h"
 #include "platform/ui/ui_driver.h"
+#include "platform/ui/ui_focus.h"
 
 namespace {
 using namespace menus_test;
@@ -116,6 +117,35 @@ TEST_F(UISceneTest, BackAndEscapeWalkTheStackToTheExitScreen) {
   frame(mw::kBackKey);
   frame(mw::kBackKey);
   EXPECT_TRUE(app->quit_requested());
+}
+
+// Every control a player can press on the main menu is reachable by keyboard, and only those;
+// a pop-up takes the focus to its own controls; the pad's B is back too.
+TEST_F(UISceneTest, TheKeyboardAndPadReachEveryButtonOfTheShownScreen) {
+  open();
+  auto reach = mw::UiFocus::reachable(world);
+  ASSERT_GE(reach.size(), 15u);
+  for (auto* o : reach) {
+    bool on_main = false;
+    for (auto* p = o; p; p = p->parent()) on_main = on_main || p->name() == "MAIN_MENU";
+    EXPECT_TRUE(on_main) << o->name();
+    auto r = o->get_component<mw::RectTransform>()->screen_rect();
+    EXPECT_GE(std::min(r.w, r.h), 88.0f) << o->name() << " is too small to touch";
+  }
+  mw::UiFocus::of(world).set_focus(*ui.find("OnClick_Settings"));
+  frame(mw::Key::Enter);
+  EXPECT_TRUE(shown_named("SETTING_MENU"));
+  for (auto* o : mw::UiFocus::reachable(world)) {
+    bool in_settings = false;
+    for (auto* p = o; p; p = p->parent()) in_settings = in_settings || p->name() == "SETTING_MENU";
+    EXPECT_TRUE(in_settings) << o->name() << " is reachable under the pop-up";
+  }
+  frame(mw::Key::Tab);
+  ASSERT_NE(mw::UiFocus::of(world).focused(), nullptr);
+  world.input().set_pad_button(mw::PadButton::B, true);
+  frame();
+  world.input().set_pad_button(mw::PadButton::B, false);
+  EXPECT_FALSE(shown_named("SETTING_MENU"));
 }
 
 TEST_F(UISceneTest, SettingsChangeControlSoundAndQualityAndTheSaveHoldsThem) {
