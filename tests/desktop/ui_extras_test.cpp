@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include "desktop/imgui_null.h"
 #include "desktop/ui_model_draw.h"
 #include "platform/core/files.h"
 #include "platform/core/game_object.h"
@@ -15,22 +16,9 @@ namespace mw {
 namespace {
 
 struct IconBackend : ::testing::Test {
-  ImGuiContext* ctx = nullptr;
-  ImFont* font = nullptr;
   bool merged = false;
-  void SetUp() override {
-    ctx = ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;
-    io.DisplaySize = {1920, 1080};
-    io.DeltaTime = 1.0f / 60;
-    font = io.Fonts->AddFontDefault();
-    merged = merge_icon_font(32);
-    unsigned char* pixels = nullptr;
-    int w = 0, h = 0;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
-  }
-  void TearDown() override { ImGui::DestroyContext(ctx); }
+  test::ImGuiNull imgui{[this] { merged = merge_icon_font(32); }};
+  ImFont* font = imgui.font;
 
   int draw_image(const std::string& sprite) {
     World world;
@@ -39,14 +27,8 @@ struct IconBackend : ::testing::Test {
     auto& o = world.create_object("Icon", &canvas);
     o.add_component<RectTransform>().size = {120, 120};
     o.add_component<Image>().sprite = sprite;
-    return frame([&] { draw_ui_model(world, {ImGui::GetForegroundDrawList(), font, Layout::fit(1920, 1080), 1920, 1080}); });
-  }
-  template <typename F>
-  int frame(F&& f) {
-    ImGui::NewFrame();
-    f();
-    ImGui::Render();
-    return ImGui::GetDrawData()->TotalVtxCount;
+    return imgui.frame(
+        [&] { draw_ui_model(world, {ImGui::GetForegroundDrawList(), font, Layout::fit(1920, 1080), 1920, 1080}); });
   }
 };
 
@@ -70,7 +52,7 @@ TEST_F(IconBackend, AnIconDrawsItsGlyphOnAPadAndTheHighlightStandsOut) {
 TEST_F(IconBackend, TheNoticeDrawsWhileShownOnly) {
   Notice n;
   const Layout layout = Layout::fit(1920, 1080);
-  auto drawn = [&](double now) { return frame([&] { draw_notice(ImGui::GetForegroundDrawList(), font, n, now, layout); }); };
+  auto drawn = [&](double now) { return imgui.frame([&] { draw_notice(ImGui::GetForegroundDrawList(), font, n, now, layout); }); };
   EXPECT_EQ(drawn(0), 0);
   n.show("Copied to clipboard", 0);
   EXPECT_GT(drawn(1.0), 0);

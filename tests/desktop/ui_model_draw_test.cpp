@@ -7,6 +7,7 @@
 
 #include <functional>
 
+#include "desktop/imgui_null.h"
 #include "platform/core/game_object.h"
 #include "platform/core/headless.h"
 #include "platform/ui/widgets.h"
@@ -17,27 +18,12 @@ namespace {
 
 // An ImGui context with the built-in font and a 1920x1080 display, and no backend.
 struct NullBackend : ::testing::Test {
-  ImGuiContext* ctx = nullptr;
-  ImFont* font = nullptr;
-  void SetUp() override {
-    ctx = ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;
-    io.DisplaySize = {1920, 1080};
-    io.DeltaTime = 1.0f / 60;
-    font = io.Fonts->AddFontDefault();
-    unsigned char* pixels = nullptr;
-    int w = 0, h = 0;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);  // builds the atlas, as a backend would upload it
-  }
-  void TearDown() override { ImGui::DestroyContext(ctx); }
+  test::ImGuiNull imgui;
 
   // Draws one frame of the world's UI; the number of vertices it produced.
   int draw(World& world) {
-    ImGui::NewFrame();
-    draw_ui_model(world, {ImGui::GetForegroundDrawList(), font, Layout::fit(1920, 1080), 1920, 1080});
-    ImGui::Render();
-    return ImGui::GetDrawData()->TotalVtxCount;
+    return imgui.frame(
+        [&] { draw_ui_model(world, {ImGui::GetForegroundDrawList(), imgui.font, Layout::fit(1920, 1080), 1920, 1080}); });
   }
 };
 

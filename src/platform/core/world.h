@@ -141,7 +141,9 @@ class World {
   // ---- application
   // The application came back from the background (the desktop shell: the window regains
   // focus after being minimised). Callable at any time from the main thread; the hooks run at
-  // the start of the next frame, inside it, once however often it was raised.
+  // the start of the next frame, inside it, once however often it was raised. A component
+  // subscribes with its own lifetime:
+  //   world().on_application_resumed.add(*this, [this] { ShowAppOpenAd(); });
   void notify_resumed() { resume_pending_ = true; }
   HookList<> on_application_resumed;
 
