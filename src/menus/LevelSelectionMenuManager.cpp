@@ -15,7 +15,21 @@ using Mode = MConstants::GAME_MODES;
 
 void LevelSelectionMenuManager::on_create() {
   Instance = this;
+  match_catalogue();
   MW_INVOKE(Method, 0);  // on a following frame, once the list has its layout
+}
+
+// One button per level of the driving scene: the scene holds buttons for more levels than the
+// catalogue may have, and the list ends where the catalogue does.
+void LevelSelectionMenuManager::match_catalogue() {
+  if (catalogueLevels <= 0) return;
+  const auto keep = static_cast<std::size_t>(catalogueLevels);
+  if (levelsList.size() < keep)
+    mw::log::warn(kTag, "the level selection has " + std::to_string(levelsList.size()) + " buttons for " +
+                            std::to_string(catalogueLevels) + " levels");
+  for (std::size_t i = keep; i < levelsList.size(); ++i)
+    if (levelsList[i]) levelsList[i]->game_object().set_active(false);
+  if (levelsList.size() > keep) levelsList.resize(keep);
 }
 
 void LevelSelectionMenuManager::on_destroy() {

@@ -1,6 +1,7 @@
 // The menu scene file: it loads with the game's components, every menu and pop-up is a real
 // screen with the names scripts use, and the player's journeys work by clicking through it.
 #include "menu_fixture.h"
+#include "menus/LevelCatalogue.h"
 #include "menus/menus_components.h"
 #include "monetisation/AdsManager.h"
 #include "monetisation/AnalyticsScript.h"
@@ -77,6 +78,14 @@ TEST_F(UISceneTest, EveryMenuAndPopUpIsAScreenNamedAfterItsValue) {
                            "OnClick_AdForGold", "SelectMode(2)", "SelectEnviornMent(3)", "ChangeController(3)",
                            "Level 1", "Level 15", "fillSprite", "scrollbar"})
     EXPECT_TRUE(ui.find(name).ok()) << name;
+}
+
+// The scene has a button for every level the driving scene holds.
+TEST_F(UISceneTest, TheSceneHasAButtonForEveryLevelOfTheCatalogue) {
+  auto levels = menus::count_catalogue_levels(std::string(MARROWIND_SOURCE_DIR) + "/data/scenes/Alaska.json");
+  ASSERT_TRUE(levels.ok()) << levels.error();
+  open();
+  for (int i = 1; i <= *levels; ++i) EXPECT_TRUE(ui.find("Level " + std::to_string(i)).ok()) << i;
 }
 
 // Career, the first environment, the first level: the driving scene loads behind the bar.
