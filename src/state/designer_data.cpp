@@ -22,6 +22,7 @@ class Field {
     if (it == j_.end()) throw Bad{name(k) + ": missing"};
     return *it;
   }
+  bool has(const char* k) const { return j_.is_object() && j_.contains(k); }
   std::string name(const char* k) const { return path_.empty() ? k : path_ + "." + k; }
   std::string label() const { return path_.empty() ? "top level" : path_; }
 
@@ -272,6 +273,8 @@ mw::Result<GameSettings> load_game_settings(const std::string& path) {
     s.requestKeyword = ads.str("requestKeyword");
     if (s.requestKeyword.empty() || s.requestKeyword.size() > 100) throw Bad{ads.name("requestKeyword") + ": expected 1 to 100 characters"};
     s.testNetwork = test_network(Field(top.get("testNetwork"), "testNetwork"));
+    // The XP a rank needs: rank r is reached at r x xpPerRank (optional; 1000 without it).
+    if (top.has("progress")) s.xpPerRank = Field(top.get("progress"), "progress").i32("xpPerRank", 1, 100000000);
     return s;
   });
 }
