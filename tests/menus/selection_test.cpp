@@ -22,8 +22,7 @@ class SelectionTest : public MenuWorld {
  protected:
   void SetUp() override {
     MenuWorld::SetUp();
-    world.register_scene("UIScene", [](mw::World&) {});
-    world.register_scene("Alaska", [](mw::World& w) { w.create_object("driving-scene"); });
+    register_stand_in_scenes();
     world.load_scene_now("UIScene");
   }
   struct LevelButton {
@@ -58,10 +57,6 @@ class SelectionTest : public MenuWorld {
     }
     o.set_active(true);
     return ls;
-  }
-  bool driving_scene_loaded() {
-    for (int i = 0; i < 20 && world.active_scene() != "Alaska"; ++i) frame();
-    return world.active_scene() == "Alaska";
   }
   std::vector<LevelButton> buttons;
 };

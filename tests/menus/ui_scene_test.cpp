@@ -105,8 +105,7 @@ TEST_F(UISceneTest, CareerEnvironmentOneLevelOneStartsTheFirstLevel) {
   EXPECT_TRUE(shown_named("LOADING"));
   EXPECT_EQ(MConstants::currentLevelNumber, 1);
   EXPECT_EQ(services.names(), (std::vector<std::string>{"MainMenuPlay", "level_start"}));
-  for (int i = 0; i < 20 && world.active_scene() != "Alaska"; ++i) frame();
-  EXPECT_EQ(world.active_scene(), "Alaska");
+  EXPECT_TRUE(driving_scene_loaded());
 }
 
 TEST_F(UISceneTest, BackAndEscapeWalkTheStackToTheExitScreen) {
