@@ -88,7 +88,9 @@ TEST_F(FocusTest, ControlsUnderAPopUpAreOutOfReach) {
   auto reach = mw::UiFocus::reachable(world);
   ASSERT_EQ(reach.size(), 1u);
   EXPECT_EQ(reach[0], &ok);
-  press(mw::Key::Down);  // the focused A is covered: the focus starts again in the pop-up
+  world.step(1.0f / 60);
+  EXPECT_EQ(focused(), "") << "the covered A keeps no ring";
+  press(mw::Key::Down);  // the focus starts again in the pop-up
   EXPECT_EQ(focused(), "Ok");
   press(mw::Key::Enter);
   EXPECT_EQ(clicks, std::vector<std::string>{"Ok"});
