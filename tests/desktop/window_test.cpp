@@ -45,7 +45,7 @@ struct TempDir {
 std::string game(const std::string& dir) {
   // The suppressions matter only in a sanitizer build, where the system's own leaks would fail the run.
   return std::string("env SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1 LSAN_OPTIONS=suppressions=") +
-         MARROWIND_SOURCE_DIR "/tests/desktop/lsan.supp:print_suppressions=0 " + MARROWIND_BINARY + " --data-dir " + dir + "/data";
+         MARROWIND_SOURCE_DIR "/tests/desktop/lsan.supp:print_suppressions=0 " + MARROWIND_BINARY + " --scene TestTrack --data-dir " + dir + "/data";
 }
 
 std::string write_script(const std::string& dir, const std::string& text) {
