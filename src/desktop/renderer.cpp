@@ -12,7 +12,6 @@
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/render/animation.h"
-#include "platform/vehicle/vehicle.h"
 
 namespace mw {
 
@@ -723,27 +722,13 @@ void Renderer::render(World& world, int fb_w, int fb_h) {
   std::vector<float> pv;
   for (auto* ps : world.find_components<ParticleSystem>(true)) {
     for (auto& pt : ps->particles()) {
-      float fade = 1.0f - pt.age / pt.life;
+      float fade = 1.0f - pt.age / std::max(pt.life, 1e-3f);
       Vec3 rr = right * (pt.size * 0.5f), uu = up * (pt.size * 0.5f);
       Vec3 corners[4] = {pt.position - rr - uu, pt.position + rr - uu, pt.position + rr + uu, pt.position - rr + uu};
       float uvs[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
       for (int k : {0, 1, 2, 0, 2, 3}) {
         auto& cc = corners[k];
-        pv.insert(pv.end(), {cc.x, cc.y, cc.z, uvs[k][0], uvs[k][1], ps->color.r, ps->color.g, ps->color.b,
-                             ps->color.a * fade});
-      }
-      ++stats_.particles;
-    }
-  }
-  for (auto* ts : world.find_components<TyreSmoke>(true)) {
-    for (auto& pt : ts->particles()) {
-      float fade = 1.0f - pt.age / std::max(pt.lifetime, 1e-3f);
-      Vec3 rr = right * (pt.size * 0.5f), uu = up * (pt.size * 0.5f);
-      Vec3 corners[4] = {pt.position - rr - uu, pt.position + rr - uu, pt.position + rr + uu, pt.position - rr + uu};
-      float uvs[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-      for (int k : {0, 1, 2, 0, 2, 3}) {
-        auto& cc = corners[k];
-        pv.insert(pv.end(), {cc.x, cc.y, cc.z, uvs[k][0], uvs[k][1], pt.color.r, pt.color.g, pt.color.b, 0.55f * fade});
+        pv.insert(pv.end(), {cc.x, cc.y, cc.z, uvs[k][0], uvs[k][1], pt.color.r, pt.color.g, pt.color.b, pt.color.a * fade});
       }
       ++stats_.particles;
     }

@@ -1,15 +1,14 @@
 #include "scenes/test_track.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cmath>
 #include <cstdio>
 #include <memory>
 
 #include "platform/audio/audio.h"
-#include "platform/core/files.h"
+#include "platform/core/designer_data.h"
 #include "platform/core/game_object.h"
 #include "platform/core/input.h"
+#include "platform/minimap/minimap.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
 #include "platform/traffic/traffic_light.h"
@@ -41,35 +40,34 @@ struct TrackData {
   std::vector<Building> buildings;
 };
 
-Result<TrackData> parse(const std::string& text, const std::string& file) {
+TrackData read_track(const data::Field& f) {
   TrackData d;
-  try {
-    auto j = nlohmann::json::parse(text);
-    auto vec3 = [](const nlohmann::json& a) { return Vec3{a.at(0).get<float>(), a.at(1).get<float>(), a.at(2).get<float>()}; };
-    d.road_length = j.at("road").at("length").get<float>();
-    d.road_width = j.at("road").at("width").get<float>();
-    d.ground = j.at("ground_size").get<float>();
-    d.vehicle = j.at("vehicle").get<int>();
-    d.spawn = vec3(j.at("spawn"));
-    d.gate_z = j.at("gate").at("z").get<float>();
-    d.gate_width = j.at("gate").at("width").get<float>();
-    d.gate_height = j.at("gate").at("height").get<float>();
-    d.light_z = j.at("traffic_light").at("z").get<float>();
-    d.light_side = j.at("traffic_light").at("side").get<float>();
-    d.light_durations = j.at("traffic_light").at("durations").get<std::vector<float>>();
-    d.tree_count = j.at("trees").at("count").get<int>();
-    d.tree_seed = j.at("trees").at("seed").get<unsigned>();
-    d.tree_near = j.at("trees").at("near").get<float>();
-    d.tree_far = j.at("trees").at("far").get<float>();
-    for (auto& b : j.at("buildings")) {
-      Vec3 c = vec3(b.at("color"));
-      d.buildings.push_back({b.at("at").at(0).get<float>(), b.at("at").at(1).get<float>(), vec3(b.at("size")), {c.x, c.y, c.z, 1}});
-    }
-  } catch (const std::exception& e) {
-    return Error{file + ": " + e.what()};
-  }
-  if (d.road_width <= 1 || d.road_length <= 10 || d.light_durations.size() != 3 || d.tree_count < 0)
-    return Error{file + ": road needs width > 1 and length > 10, traffic_light 3 durations, trees count >= 0"};
+  data::Field road = f.child("road");
+  d.road_length = road.f32("length", 10.5f, 5000);
+  d.road_width = road.f32("width", 1.5f, 100);
+  d.ground = f.f32("ground_size", 10, 100000);
+  d.vehicle = f.i32("vehicle", 0);
+  d.spawn = f.vec3("spawn");
+  data::Field gate = f.child("gate");
+  d.gate_z = gate.f32("z");
+  d.gate_width = gate.f32("width", 0.5f, 1000);
+  d.gate_height = gate.f32("height", 0.5f, 1000);
+  data::Field light = f.child("traffic_light");
+  d.light_z = light.f32("z");
+  d.light_side = light.f32("side");
+  d.light_durations = light.floats("durations", 0.05f, 3600);
+  if (d.light_durations.size() != 3) light.fail_at("durations", "expected 3 durations (green, amber, red)");
+  data::Field trees = f.child("trees");
+  d.tree_count = trees.i32("count", 0, 100000);
+  d.tree_seed = static_cast<unsigned>(trees.i32("seed", 0));
+  d.tree_near = trees.f32("near", 0, 100000);
+  d.tree_far = trees.f32("far", 0, 100000);
+  f.each("buildings", [&](const data::Field& b) {
+    std::vector<float> at = b.floats("at");
+    if (at.size() != 2) b.fail_at("at", "expected [x, z]");
+    Color c = b.color("color");
+    d.buildings.push_back({at[0], at[1], b.vec3("size"), {c.r, c.g, c.b, 1}});
+  });
   return d;
 }
 
@@ -229,7 +227,6 @@ void build(World& w, const TrackData& d, std::shared_ptr<const VehicleCatalogue>
   if (VehicleController* car = spawn_vehicle(w, d.vehicle, d.spawn, Quat{}, true, true, true)) {
     car->player_input = true;
     if (auto* l = car->lights()) l->set_low_beam(true);
-    if (auto* s = car->smoke()) s->set_particles_enabled(true);
   }
 
   // HUD.
@@ -247,8 +244,9 @@ void build(World& w, const TrackData& d, std::shared_ptr<const VehicleCatalogue>
   gt.font_size = 48;
   gt.color = {1, 0.95f, 0.6f, 1};
   tg.label = &gt;
-  auto& map = ui(w, canvas, "Minimap", {1, 0}, {-170, 170}, {280, 280});
-  map.add_component<Image>().sprite = "minimap";
+  auto& map = ui(w, canvas, "Minimap", {1, 0}, {-170, 170}, {280, 280}).add_component<Minimap>();
+  if (auto* car = reg.active_player_vehicle()) map.set_target(&car->game_object());
+  map.set_marker(&gate);
   build_dashboard(w, canvas);
   build_mobile_controls(w, canvas);
 
@@ -268,16 +266,14 @@ void build(World& w, const TrackData& d, std::shared_ptr<const VehicleCatalogue>
 
 Status register_test_track(World& world, const std::string& data_dir) {
   const std::string file = data_dir + "/test_track.json";
-  auto text = files::read_text(file);
-  if (!text) return Error{"cannot read " + file + ": " + text.error()};
-  auto data = parse(*text, file);
-  if (!data) return Error{data.error()};
+  auto track = data::read_file<TrackData>(file, read_track);
+  if (!track) return Error{track.error()};
   auto cat = VehicleCatalogue::load(data_dir);
   if (!cat) return Error{cat.error()};
-  if (data->vehicle < 0 || static_cast<std::size_t>(data->vehicle) >= cat->vehicles.size())
-    return Error{file + ": vehicle " + std::to_string(data->vehicle) + " is not in the catalogue"};
+  if (track->vehicle < 0 || static_cast<std::size_t>(track->vehicle) >= cat->vehicles.size())
+    return Error{file + ": vehicle " + std::to_string(track->vehicle) + " is not in the catalogue"};
   auto shared = std::make_shared<const VehicleCatalogue>(std::move(*cat));
-  world.register_scene(kTestTrackScene, [d = *data, shared](World& w) { build(w, d, shared); });
+  world.register_scene(kTestTrackScene, [d = *track, shared](World& w) { build(w, d, shared); });
   return {};
 }
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/core/game_object.h"
+#include "platform/core/input.h"
 #include "platform/core/log.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
@@ -27,6 +28,15 @@ VehicleRegistry& VehicleRegistry::of(World& world) {
   if (auto* r = world.service<VehicleRegistry>()) return *r;
   install_driving_input(world);
   return world.add_service(std::make_shared<VehicleRegistry>());
+}
+
+void VehicleRegistry::follow_input(const InputState& in) {
+  bool keys = in.get_axis("Horizontal") != 0 || in.get_axis("Vertical") != 0 || in.get_button("Handbrake");
+  bool pointer = in.mouse_button_down(0);
+  for (const Touch& t : in.touches()) pointer = pointer || t.phase == TouchPhase::Began;
+  // Keys win a frame that has both: a click on a dashboard button does not take the car away.
+  if (keys) input_mode = InputMode::KeyboardAndController;
+  else if (pointer) input_mode = InputMode::Mobile;
 }
 
 VehicleController* VehicleRegistry::active_player_vehicle() const { return lock_as<VehicleController>(player_); }
@@ -75,6 +85,9 @@ VehicleController& spawn_vehicle(World& world, const VehicleTemplate& t, Vec3 po
   rb.mass = t.mass;
   rb.center_of_mass = t.center_of_mass;
   rb.angular_drag = 0.1f;
+  // A display vehicle (no switch set) stands on its stage instead of being simulated.
+  const bool on_stage = !register_as_player && !controllable && !engine_running;
+  rb.set_kinematic(on_stage);
   auto& vc = root.add_component<VehicleController>();
   vc.blueprint = t;
   vc.controllable = controllable;
@@ -85,6 +98,9 @@ VehicleController& spawn_vehicle(World& world, const VehicleTemplate& t, Vec3 po
   vc.suspension_ = {t.front_suspension, t.front_suspension, t.rear_suspension, t.rear_suspension};
   auto& lights = root.add_component<VehicleLights>();
   lights.set_headlight_color(t.headlight_color);
+  auto& puffs = root.add_component<ParticleSystem>();  // emits only what the tyre smoke hands it
+  puffs.max_particles = 256;
+  puffs.damping = 2;
   auto& smoke = root.add_component<TyreSmoke>();
   for (int i = 0; i < TyreSmoke::kMaterialSlots; ++i) smoke.set_color(i, t.smoke_color);
 
@@ -147,6 +163,7 @@ VehicleController& spawn_vehicle(World& world, const VehicleTemplate& t, Vec3 po
   lamp("IndicatorRL", {-t.body_size.x * 0.47f, ly, rz}, amber_off);
   lamp("IndicatorRR", {t.body_size.x * 0.47f, ly, rz}, amber_off);
 
+  if (on_stage) vc.set_on_stage(true);
   reg.on_vehicle_built.run(vc);
   if (engine_running) vc.start_engine();
   root.set_active(true);

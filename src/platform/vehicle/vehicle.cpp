@@ -229,10 +229,12 @@ void VehicleController::change_wheels(const WheelModel& model, bool apply_radius
 void VehicleController::set_front_camber(float degrees) {
   for (auto* w : wheels_)
     if (w->front) w->camber_angle = degrees;
+  apply_wheel_params();
 }
 void VehicleController::set_rear_camber(float degrees) {
   for (auto* w : wheels_)
     if (!w->front) w->camber_angle = degrees;
+  apply_wheel_params();
 }
 void VehicleController::set_front_suspension(float distance) {
   suspension_[0] = suspension_[1] = std::max(0.01f, distance);
@@ -250,7 +252,9 @@ void VehicleController::set_smoke_color(int slot, Color c) {
   if (auto* s = smoke()) s->set_color(slot, c);
 }
 
+// Hands the wheels' sizes and springs to the simulation; a car on its stage shows them at once.
 void VehicleController::apply_wheel_params() {
+  if (on_stage_) stand_on_stage();
   if (!sim_->vehicle) return;
   for (int i = 0; i < sim_->vehicle->getNumWheels() && static_cast<std::size_t>(i) < wheels_.size(); ++i) {
     btWheelInfo& wi = sim_->vehicle->getWheelInfo(i);
@@ -288,6 +292,11 @@ void VehicleController::read_player_input() {
 // One physics step of the car, in phases: the simulation on the chassis, the pedals, the
 // steering, the wheel forces, the road's resistance, then the wheels as drawn.
 void VehicleController::fixed_update() {
+  if (on_stage_) {
+    forward_kmh_ = 0;
+    stand_on_stage();
+    return;
+  }
   if (!sync_simulation()) return;
   if (player_input && controllable) read_player_input();
   const float dt = time().fixed_delta_time;
@@ -439,7 +448,7 @@ void VehicleController::pose_wheels(float hand, float abs_kmh) {
     o.set_position(bullet::from_bt(xf.getOrigin()));
     float camber = w.left ? -w.camber_angle : w.camber_angle;
     o.set_rotation(game_object().rotation() * Quat::euler(0, w.steer_angle, camber) * Quat::axis_angle({1, 0, 0}, w.spin));
-    if (smoke_fx && w.slip > 0.25f && w.grounded) smoke_fx->emit(contact, velocity * 0.2f, w.ground_material, w.slip);
+    if (smoke_fx && smoke_fx->slip_smoke && w.slip > 0.25f && w.grounded) smoke_fx->emit(contact, velocity * 0.2f, w.ground_material, w.slip);
   }
 }
 

@@ -157,6 +157,7 @@ TEST_F(ScriptWorld, MissingHiddenOrUnpressedObjectsStopTheRun) {
       {"print label Pad", "script t.txt:1: \"Pad\" has no text label"},
       {"release Pad", "script t.txt:1: release \"Pad\" without an earlier press"},
       {"tap Secret", "script t.txt:1: \"Secret\" is hidden"},
+      {"drag Secret 10 0", "script t.txt:1: \"Secret\" is hidden"},
   };
   for (auto& c : cases) {
     std::string err = run(c.script);

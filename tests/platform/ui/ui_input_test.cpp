@@ -119,6 +119,22 @@ TEST_F(UiWorld, SliderFollowsThePressedPointer) {
   EXPECT_FLOAT_EQ(s.value(), 0);
 }
 
+TEST_F(UiWorld, ADragStopsWhenItsControlIsHidden) {
+  auto& o = rect("Volume", {100, 0, 400, 60});
+  auto& s = o.add_component<Slider>();
+  s.set_range(0, 10);
+  mouse({200, 30}, true);
+  run.frame();
+  ASSERT_FLOAT_EQ(s.value(), 2.5f);
+  o.set_active(false);
+  mouse({400, 30}, true);
+  run.frame();
+  o.set_active(true);
+  mouse({500, 30}, true);  // the press ended with the hiding: shown again, it does not follow
+  run.frame();
+  EXPECT_FLOAT_EQ(s.value(), 2.5f);
+}
+
 TEST(RectTransformPosition, IsTheCentreInTheReferenceFrameAndMovesTheOffset) {
   World world;
   auto& parent = world.create_object("p");
