@@ -150,13 +150,25 @@ TEST(VehicleDrive, AcceleratesTopsOutAtMaxSpeedAndBrakesToAStop) {
     d.seconds(1, 1);
     peak = std::max(peak, d.car->speed_kmh());
   }
-  EXPECT_NEAR(d.car->speed_kmh(), 60, 2.5f);
-  EXPECT_LT(peak, 61.0f);
+  EXPECT_NEAR(d.car->speed_kmh(), 59.75f, 0.25f) << "settles just under its limit, in km/h";
+  EXPECT_LT(peak, 60.05f);
   d.seconds(5, 0, 0, 1);
   EXPECT_LT(d.car->speed_kmh(), 0.5f);
   float z = d.pos().z;
   d.seconds(1, 0, 0, 1);
   EXPECT_NEAR(d.pos().z, z, 0.05f) << "stays stopped";
+}
+
+// Maximum speed is the record's km/h: the designer speed and each shop step (5 to 8 km/h) are
+// the speeds the car holds.
+TEST(VehicleDrive, MaximumSpeedStepsInKmh) {
+  for (float kmh : {130.0f, 135.0f, 143.0f}) {
+    Drive d(0);
+    d.car->set_max_speed(kmh);
+    d.seconds(40, 1);
+    EXPECT_LT(d.car->speed_kmh(), kmh) << kmh;
+    EXPECT_GT(d.car->speed_kmh(), kmh - 1) << kmh;
+  }
 }
 
 // Brake units are the record's: the designer value brakes as the template, every upgrade step
