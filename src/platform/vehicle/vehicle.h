@@ -9,7 +9,8 @@
 //
 // A spawned vehicle is this tree (the collider tagged "Player" sits two levels below the
 // object that carries the controller, as the game expects):
-//   <template name>      VehicleController, Rigidbody, VehicleLights, TyreSmoke
+//   <template name>      Rigidbody, VehicleController, VehicleLights, ParticleSystem (the
+//                        smoke's puffs), TyreSmoke
 //     Colliders / Body   BoxCollider (tag "Player" for the player vehicle)
 //     Model / BodyMesh   MeshRenderer (the paint), Model / Cabin
 //     Wheels / FL FR RL RR    VehicleWheel, child "Mesh" with a MeshRenderer
