@@ -44,13 +44,13 @@ void show_storage_notice(World& world, GameObject& root, const std::string& why)
   // Under the top labels, clear of the driving controls at the bottom.
   rt.anchor = {0.5f, 0.0f};
   rt.offset = {0, 190};
-  rt.size = {1500, 120};
+  rt.size = {1240, 110};  // between the speed panel and the minimap
   panel.add_component<Image>().color = {0.45f, 0.08f, 0.06f, 0.85f};
   auto& line = world.create_object("Text", &panel);
   line.add_component<RectTransform>().stretch = true;
   auto& text = line.add_component<Text>();
   text.text = "Progress will not be kept: " + why;
-  text.font_size = 30;
+  text.font_size = 26;
 }
 
 // The local stand-ins for the ad network and the analytics service, unless the world has its
@@ -112,12 +112,18 @@ Status create_game_state(World& world, const std::string& data_dir) {
     return st;
   }
 
-  GameObject& player_store = world.create_object("PlayerDataController", &root);
+  // The stores are roots of their own: each keeps its own object across scene loads, which only
+  // a root can do. Shown first, so they load or seed before anything under GameState starts.
+  GameObject& player_store = world.create_object("PlayerDataController");
+  player_store.set_active(false);
   player_store.add_component<PlayerDataController>().defaultPlayerDataObject = &player_defaults;
-  GameObject& promo_store = world.create_object("PromoDataController", &root);
+  GameObject& promo_store = world.create_object("PromoDataController");
+  promo_store.set_active(false);
   promo_store.add_component<PromoDataController>().defaultPlayerDataObject = &promo_defaults;
   create_monetisation(world, root, *settings);
 
+  player_store.set_active(true);
+  promo_store.set_active(true);
   root.set_active(true);
   if (std::string why = storage_problem(); !why.empty()) show_storage_notice(world, root, why);
   return {};

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/files.h"
@@ -211,6 +212,33 @@ TEST(WindowTest, BadOptionsAreRefused) {
     RunResult r = run(std::string(MARROWIND_BINARY) + " " + opt);
     EXPECT_EQ(r.rc, 2) << opt << ": " << r.out;
   }
+}
+
+// speed_kmh and z of each line vehicle-test printed, in order.
+std::vector<std::pair<double, double>> drive_lines(const std::string& out) {
+  std::vector<std::pair<double, double>> lines;
+  std::size_t at = 0;
+  while ((at = out.find("\"speed_kmh\":", at)) != std::string::npos) {
+    double v = 0, z = 0;
+    std::sscanf(out.c_str() + at, "\"speed_kmh\":%lf,\"x\":%*f,\"z\":%lf", &v, &z);
+    lines.emplace_back(v, z);
+    ++at;
+  }
+  return lines;
+}
+
+TEST(WindowTest, VehicleTestHoldsTheMaxSpeedAndPrintsKilometresPerHour) {
+  RunResult r = run(std::string(MARROWIND_BINARY) +
+                    " vehicle-test --vehicle 1 --throttle 1 --steer 0 --seconds 25 --max-speed 60");
+  ASSERT_EQ(r.rc, 0) << r.out;
+  auto lines = drive_lines(r.out);
+  ASSERT_EQ(lines.size(), 250u);
+  auto [speed, z] = lines.back();
+  EXPECT_GT(speed, 59.0);  // the catalogue's own limit for this car is 175
+  EXPECT_LT(speed, 60.5);
+  // At a steady speed the distance of the last second, in metres, times 3.6 is the speed.
+  double metres = z - lines[lines.size() - 11].second;
+  EXPECT_NEAR(metres * 3.6, speed, 0.01 * speed);
 }
 
 TEST(WindowTest, VehicleTestRefusesBadArguments) {

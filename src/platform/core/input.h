@@ -43,6 +43,9 @@ class InputState {
   // Called by the world at the end of every frame: what went down or up is forgotten, ended
   // touches go, the others become stationary.
   void end_frame();
+  // The same at once: for code that fills input by hand and wants last frame's edges gone
+  // first (the world has done it already after every step).
+  void begin_frame() { end_frame(); }
 
   void set_key(Key k, bool down);
   bool get_key(Key k) const { return held_[index(k)]; }

@@ -64,8 +64,7 @@ TEST(VehicleCatalogue, DataLoadsAndBadFieldsAreNamed) {
       "brake_force":1,"drive":"4WD","wheels":[[0,0,0],[0,0,0],[0,0,0],[0,0,0]]}]})",
                                      R"({"wheels":[{"name":"W","radius":0.3,"width":0.2}]})");
   ASSERT_FALSE(bad.ok());
-  EXPECT_NE(bad.error().find("vehicle 0"), std::string::npos);
-  EXPECT_NE(bad.error().find("\"drive\""), std::string::npos);
+  EXPECT_EQ(bad.error(), "vehicles.json: vehicles[0].drive: expected \"AWD\", \"FWD\" or \"RWD\", got \"4WD\"");
 }
 
 TEST(VehicleSpawn, PlayerVehicleIsRegisteredWithTaggedColliderTwoLevelsDown) {
@@ -150,7 +149,8 @@ TEST(VehicleDrive, AcceleratesTopsOutAtMaxSpeedAndBrakesToAStop) {
     d.seconds(1, 1);
     peak = std::max(peak, d.car->speed_kmh());
   }
-  EXPECT_NEAR(d.car->speed_kmh(), 59.75f, 0.25f) << "settles just under its limit, in km/h";
+  // It settles just under the limit (the force fades over the last few km/h), never over it.
+  EXPECT_NEAR(d.car->speed_kmh(), 59.75f, 0.25f) << "in km/h";
   EXPECT_LT(peak, 60.05f);
   d.seconds(5, 0, 0, 1);
   EXPECT_LT(d.car->speed_kmh(), 0.5f);
@@ -169,6 +169,15 @@ TEST(VehicleDrive, MaximumSpeedStepsInKmh) {
     EXPECT_LT(d.car->speed_kmh(), kmh) << kmh;
     EXPECT_GT(d.car->speed_kmh(), kmh - 1) << kmh;
   }
+}
+
+TEST(VehicleDrive, WithoutALimitSetTheCatalogueTopSpeedHolds) {
+  Drive d(1);
+  const float top = catalogue().vehicles[1].top_speed_kmh;
+  ASSERT_LT(top, 200.0f) << "pick a vehicle the test can bring to its top speed";
+  d.seconds(25, 1);
+  EXPECT_GT(d.car->speed_kmh(), top - 1.0f);
+  EXPECT_LT(d.car->speed_kmh(), top + 0.5f);
 }
 
 // Brake units are the record's: the designer value brakes as the template, every upgrade step
