@@ -211,10 +211,10 @@ TEST(VehicleDrive, BrakeUnitsOnTheRecordScale) {
   EXPECT_GT(stock, 30);
   EXPECT_LT(stock, 50);
   float last = stock, bought = 0;
-  for (float step : {3.0f, 5.0f, 6.0f, 4.0f}) {
+  for (float step : {3.0f, 5.0f, 6.0f, 4.0f, 5.0f, 5.0f, 5.0f}) {  // the seven steps of its shop
     bought += step;
     float now = stop_from_top_speed(t.brake_rating + bought);
-    EXPECT_LT(now, last * (1 - step * 0.005f)) << "a step of " << step << " units is felt";
+    EXPECT_LT(now, last * (1 - step * 0.008f)) << "a step of " << step << " units is felt";
     last = now;
   }
   EXPECT_LE(stop_from_top_speed(t.brake_rating + 5000), last) << "more brake never stops later";
