@@ -14,7 +14,6 @@
 #include "run/run_start.h"
 #include "scenes/scene_list.h"
 #include "scenes/startup.h"
-#include "scenes/test_track.h"
 #include "tools.h"
 
 #ifndef MARROWIND_VERSION
@@ -84,8 +83,7 @@ int main(int argc, char** argv) {
     mw::log::info("app", "random seed " + std::to_string(world.random().current_seed()));
     mw::StartUp start;
     start.data_dir = designer_data;
-    // Until the menus are playable, the test track is what the game opens.
-    start.first_scene = opts->scene.empty() ? mw::kTestTrackScene : opts->scene;
+    if (!opts->scene.empty()) start.first_scene = opts->scene;  // the menu scene unless asked
     std::function<void(mw::World&)> before_first_scene;
     if (opts->level > 0) {
       start.first_scene = mw::kDrivingScene;

@@ -10,6 +10,7 @@
 #include "desktop/ui_extras.h"
 #include "platform/core/game_object.h"
 #include "platform/render/render.h"
+#include "platform/ui/ui_focus.h"
 #include "platform/ui/ui_input.h"
 #include "platform/ui/widgets.h"
 #include "platform/vehicle/onscreen_controls.h"
@@ -230,6 +231,13 @@ void draw_ui_model(World& world, const UiCanvasPaint& paint) {
       layer.canvas->overlay();
       OverlayPainter::set_current(nullptr);
     }
+  }
+  // The keyboard and controller focus: a ring over everything, so it is never hidden.
+  if (auto* focus = world.service<UiFocus>(); focus && focus->focused()) {
+    Rect r = focus->focused()->get_component<RectTransform>()->screen_rect();
+    Vec2 a = paint.layout.to_window({r.x - 6, r.y - 6}), b = paint.layout.to_window({r.x + r.w + 6, r.y + r.h + 6});
+    paint.draw_list->AddRect(ImVec2(a.x, a.y), ImVec2(b.x, b.y), IM_COL32(255, 214, 10, 255), 18 * paint.layout.scale, 0,
+                             6 * paint.layout.scale);
   }
 }
 

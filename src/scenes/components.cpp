@@ -1,6 +1,7 @@
 #include "scenes/components.h"
 
 #include "monetisation/components.h"
+#include "menus/menus_components.h"
 #include "run/register_run_components.h"
 #include "run/run_clips.h"
 #include "scenes/clips.h"
@@ -17,6 +18,7 @@ void register_game_components(ComponentRegistry& registry) {
   run_clips::provide("reward", clips::reward_chime());
   run_clips::provide("warning", clips::warning_buzz());
   run_clips::provide("pick", clips::reward_chime());
+  register_menus_components(registry);
 }
 
 }  // namespace mw

@@ -1,6 +1,7 @@
 #include "scenes/startup.h"
 
 #include "menus/MainMenuManager.h"
+#include "platform/core/log.h"
 #include "platform/scene/registry.h"
 #include "platform/vehicle/catalogue.h"
 #include "platform/vehicle/vehicle.h"

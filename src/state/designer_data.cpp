@@ -184,6 +184,8 @@ mw::Result<GameSettings> load_game_settings(const std::string& path) {
     s.requestKeyword = ads.str("requestKeyword");
     if (s.requestKeyword.empty() || s.requestKeyword.size() > 100) throw Bad{ads.name("requestKeyword") + ": expected 1 to 100 characters"};
     s.testNetwork = test_network(top.child("testNetwork"));
+    // The XP a rank needs: rank r is reached at r x xpPerRank (optional; 1000 without it).
+    if (top.has("progress")) s.xpPerRank = top.child("progress").i32("xpPerRank", 1, 100000000);
     return s;
   });
 }

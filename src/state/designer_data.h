@@ -144,6 +144,7 @@ struct GameSettings {
   std::string testDeviceId;  // 16 hexadecimal digits
   std::string requestKeyword;
   mw::ads::TestNetworkSettings testNetwork;
+  std::int32_t xpPerRank = 1000;  // rank r is reached at r x xpPerRank XP
 };
 mw::Result<GameSettings> load_game_settings(const std::string& path);
 // The settings of this run: start-up stores what it read here (defaults until then).

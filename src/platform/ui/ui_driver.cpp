@@ -4,20 +4,40 @@
 #include "platform/ui/ui_input.h"
 #include "platform/ui/widgets.h"
 
+#include <vector>
+
 namespace mw {
 
-Result<GameObject*> UiDriver::find(const std::string& name) const {
-  // "panel/object": the object of that name under the named panel, where two screens share a name.
-  GameObject* o = nullptr;
-  std::size_t from = 0;
-  while (true) {
-    const std::size_t slash = name.find('/', from);
-    const std::string part = name.substr(from, slash == std::string::npos ? std::string::npos : slash - from);
-    o = o ? o->find_descendant(part) : world_.find_any(part);
-    if (!o || slash == std::string::npos) break;
-    from = slash + 1;
+namespace {
+// "Panel/Close": an object named Close somewhere under an object named Panel (names themselves
+// hold no "/"), so names repeated on several screens can be told apart.
+GameObject* find_path(const World& world, const std::string& path) {
+  std::vector<std::string> parts;
+  for (std::size_t start = 0;;) {
+    std::size_t slash = path.find('/', start);
+    parts.push_back(path.substr(start, slash - start));
+    if (slash == std::string::npos) break;
+    start = slash + 1;
   }
-  if (o) return o;
+  auto under = [&](auto&& self, GameObject* o) -> GameObject* {
+    if (o->destroyed()) return nullptr;
+    if (o->name() == parts[0]) {
+      GameObject* at = o;
+      for (std::size_t i = 1; at && i < parts.size(); ++i) at = at->find_descendant(parts[i]);
+      if (at) return at;
+    }
+    for (GameObject* ch : o->children())
+      if (GameObject* hit = self(self, ch)) return hit;
+    return nullptr;
+  };
+  for (GameObject* root : world.roots())
+    if (GameObject* hit = under(under, root)) return hit;
+  return nullptr;
+}
+}  // namespace
+
+Result<GameObject*> UiDriver::find(const std::string& name) const {
+  if (auto* o = name.find('/') == std::string::npos ? world_.find_any(name) : find_path(world_, name)) return o;
   return Error{"no object named \"" + name + "\" in scene \"" + world_.active_scene() + "\""};
 }
 
