@@ -1,1 +1,157 @@
 #include "menus/MainMenuManager.h"
+
+#include "menus/MenuServices.h"
+#include "platform/core/application.h"
+#include "platform/core/input.h"
+#include "platform/core/log.h"
+#include "platform/ui/widgets.h"
+#include "state/PlayerDataController.h"
+#include "state/designer_data.h"
+
+namespace {
+constexpr std::string_view kTag = "menus";
+
+void show(mw::GameObject* o, bool on) {
+  if (o) o->set_active(on);
+}
+}  // namespace
+
+void MainMenuManager::on_create() { instance = this; }
+
+void MainMenuManager::on_destroy() {
+  if (instance == this) instance = nullptr;
+}
+
+void MainMenuManager::update() {
+  if (menus::BackPressed(input())) OnClick_HandleBackMenu();
+}
+
+// ---------------------------------------------------------------- menu model
+
+mw::GameObject* MainMenuManager::menu_screen(MenuNames m) const {
+  auto i = static_cast<std::size_t>(m);
+  if (static_cast<int>(m) >= 0 && i < menusList.size() && menusList[i]) return menusList[i];
+  mw::log::warn(kTag, "menu " + std::to_string(static_cast<int>(m)) + " has no screen; nothing changed");
+  return nullptr;
+}
+
+mw::GameObject* MainMenuManager::sub_menu_screen(SubMenuNames m) const {
+  auto i = static_cast<std::size_t>(m);
+  if (static_cast<int>(m) >= 0 && i < subMenusList.size() && subMenusList[i]) return subMenusList[i];
+  mw::log::warn(kTag, "pop-up " + std::to_string(static_cast<int>(m)) + " has no screen; nothing changed");
+  return nullptr;
+}
+
+void MainMenuManager::ShowMenu(MenuNames menuName) {
+  mw::GameObject* next = menu_screen(menuName);
+  if (!next) return;
+  previousMenuName = currentMenuName;
+  auto cur = static_cast<std::size_t>(currentMenuName);
+  if (cur < menusList.size()) show(menusList[cur], false);
+  next->set_active(true);
+  menusStack.push_back(menuName);  // also when it is already on top
+  currentMenuName = menuName;
+}
+
+void MainMenuManager::ShowSubMenu(SubMenuNames menuName) {
+  mw::GameObject* next = sub_menu_screen(menuName);
+  if (!next) return;
+  for (auto* s : subMenusList) show(s, false);  // pop-ups have no stack
+  isSubMenuVisible = true;
+  currentSubMenu = menuName;
+  next->set_active(true);
+}
+
+void MainMenuManager::CloseSubMenu() {
+  isSubMenuVisible = false;
+  auto i = static_cast<std::size_t>(currentSubMenu);
+  if (i < subMenusList.size()) show(subMenusList[i], false);
+}
+
+void MainMenuManager::OnClick_HandleBackMenu() {
+  if (isSubMenuVisible) {
+    CloseSubMenu();
+    return;
+  }
+  if (menusStack.size() >= 2) {
+    MenuNames top = menusStack.back();
+    MenuNames below = menusStack[menusStack.size() - 2];
+    menusStack.pop_back();
+    currentMenuName = previousMenuName = below;
+    auto t = static_cast<std::size_t>(top), b = static_cast<std::size_t>(below);
+    if (t < menusList.size()) show(menusList[t], false);
+    if (b < menusList.size()) show(menusList[b], true);
+    return;
+  }
+  show(exitMenu, true);  // the exit screen's own back handler quits
+}
+
+void MainMenuManager::BackToStartMenu() { ShowMenu(MenuNames::MAIN_MENU); }
+
+void MainMenuManager::RefreshData() {
+  auto* r = menus::record("RefreshData");
+  if (!r) return;
+  if (playerCashText) playerCashText->text = std::to_string(r->PlayerCash);
+  if (XPText) XPText->text = std::to_string(r->xpoints);
+  mw::log::info(kTag, std::to_string(r->xpoints));
+  if (playerRankText) playerRankText->text = std::to_string(r->Rank);
+  if (r->isPromoClicked) show(promoIcon, false);
+}
+
+void MainMenuManager::CheckRankUp(const PlayerDataSerializeable& r) {
+  const std::int64_t step = game_settings().xpPerRank;
+  if (step > 0 && static_cast<std::int64_t>(r.xpoints) >= (static_cast<std::int64_t>(r.Rank) + 1) * step) isRankUp = true;
+}
+
+// ---------------------------------------------------------------- activation
+
+void MainMenuManager::on_enable() {
+  RefreshData();
+  menusStack.clear();
+  ShowMenu(MenuNames::MAIN_MENU);
+  if (auto* r = menus::record("activation")) {
+    ToggleSound(r->isSoundOn);
+    menus::ApplyQuality(r->isHighQuality);
+    ChangeController(r->SelectedControl);
+  }
+  apply_entry_flags();
+  greet_first_launch();
+}
+
+// The first launch is greeted with the congratulations pop-up and its reward, once: the
+// record notes it at once.
+void MainMenuManager::greet_first_launch() {
+  auto* r = menus::record("activation");
+  if (!r || r->isNotFirstTime || isSubMenuVisible) return;
+  r->isNotFirstTime = true;
+  menus::SaveRecord();
+  ShowSubMenu(SubMenuNames::CONGRATS_POPUP);
+}
+
+void MainMenuManager::apply_entry_flags() {
+  if (isGoToGrage) {
+    isGoToGrage = false;
+    if (isGoToCampaign)
+      MConstants::CurrentGameMode = MConstants::GAME_MODES::LEVEL;
+    else if (isGoToMountain)
+      MConstants::CurrentGameMode = MConstants::GAME_MODES::MOUNTAIN_LEVELS;
+    isGoToMountain = isGoToCampaign = false;
+    ShowMenu(MenuNames::ENVIORNMENT_SELECTION);
+  }
+  if (isModeScreen) {
+    isModeScreen = false;
+    ShowMenu(MenuNames::MODE_SELCT_MENU);
+  }
+  if (isRankUp) {
+    isRankUp = false;
+    ShowSubMenu(SubMenuNames::LEVEL_UP);
+  }
+}
+
+void MainMenuManager::ToggleSound(bool isOn) { menus::ApplySound(world(), isOn); }
+
+void MainMenuManager::ChangeController(int index) { menus::ApplyControl(world(), index); }
+
+void MainMenuManager::QuitGame() {
+  if (auto* app = mw::Application::current()) app->quit();
+}

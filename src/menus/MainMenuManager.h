@@ -1,6 +1,20 @@
 #pragma once
-// The main menu of the menu scene: its screens, the menu stack and the back rules.
+// The main menu of the menu scene: its screens, the menu stack and the back rules, the header
+// with cash, XP and rank, the main menu's and garage's buttons, the free-cash advert and the
+// promotion icon. Every other menu-scene screen moves through this component.
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "platform/core/component.h"
+#include "platform/core/game_object.h"
+#include "state/MConstants.h"
+#include "state/records.h"
+
+namespace mw {
+class Text;
+class Image;
+}  // namespace mw
 
 class MainMenuManager : public mw::Component {
  public:
@@ -17,4 +31,80 @@ class MainMenuManager : public mw::Component {
   static void ResetEntryFlags() {
     isRankUp = isGoToGrage = isGoToMountain = isGoToCampaign = isModeScreen = false;
   }
+
+  // Run by the results screen when it credits a run: once the XP reaches the next rank's
+  // threshold (rank r at r x the settings' xpPerRank), the next main menu opens the level-up
+  // pop-up, which raises the rank.
+  static void CheckRankUp(const PlayerDataSerializeable& r);
+
+  // The main menu of the loaded menu scene.
+  static inline MainMenuManager* instance = nullptr;
+
+  mw::Text* playerCashText = nullptr;
+  mw::Text* XPText = nullptr;
+  mw::Text* playerRankText = nullptr;
+  MenuNames currentMenuName = MenuNames::MAIN_MENU;
+  MenuNames previousMenuName = MenuNames::MAIN_MENU;  // kept up to date; read by nothing
+  SubMenuNames currentSubMenu = SubMenuNames::SETTING_MENU;
+  std::vector<mw::GameObject*> menusList;     // one per MenuNames value, at its index
+  std::vector<mw::GameObject*> subMenusList;  // one per SubMenuNames value, at its index
+  std::vector<MenuNames> menusStack;          // bottom first
+  mw::GameObject* promoIcon = nullptr;
+  std::vector<std::string> promoSpriteList;
+  PromoDataSerializeableScript promo;  // empty until RefreshPromoData ran
+  mw::Image* promoImage = nullptr;
+  bool isSubMenuVisible = false;
+  mw::GameObject* exitMenu = nullptr;
+  std::string subject = "Korvane Games Studio";
+  std::string body = "Free Download Marrowind Express from Google Play Store. " + MConstants::RATE_US;
+
+  void on_create() override;
+  void on_enable() override;  // the activation
+  void on_destroy() override;
+  void update() override;     // the back key
+
+  // Menu model.
+  void ShowMenu(MenuNames menuName);
+  void ShowSubMenu(SubMenuNames menuName);
+  void CloseSubMenu();
+  void OnClick_HandleBackMenu();
+  void BackToStartMenu();
+  void RefreshData();
+  void QuitGame();
+
+  // Used at activation.
+  void ToggleSound(bool isOn);
+  void ChangeController(int index);
+
+  // Main-menu and garage actions.
+  void OnClick_Career();
+  void OnClick_Free();
+  void OnClick_Garage();
+  void OnClick_Customize();
+  void OnClick_CustomizeFromGarage();
+  void Onclick_OpenGameMode();
+  void OnClick_Settings();
+  void OnClick_RateUs();
+  void OnClick_YoutubeSubscribe();
+  void OnClick_MoreGames();
+  void OnClick_FB();
+  void OnClick_PrivacyPolicyGame();
+  void PrivacyPolicy();
+  void OnClick_ShowLeaderBoard();
+  void OnClick_AdForGold();
+  void ShowRewardedAdd();
+  void OnClick_Share();
+  void PromoteGame();
+
+  void OpenCarUnlockPopup();
+  void GiveReward();
+  void RefreshPromoData();
+
+ private:
+  mw::GameObject* menu_screen(MenuNames m) const;
+  mw::GameObject* sub_menu_screen(SubMenuNames m) const;
+  const PlayerCar* selected_car() const;
+  void apply_entry_flags();
+  void greet_first_launch();
+  void load_driving_scene(const std::string& name);
 };

@@ -33,23 +33,3 @@ class PromoDataController : public mw::Component {
  private:
   save_file::RecordFile<PromoDataSrialized> file_{"promotion file"};
 };
-
-namespace mw {
-class Image;
-}
-
-// The promotion icon: picks an unclicked entry to show and handles the tap.
-class PromoClickController : public mw::Component {
- public:
-  std::vector<std::string> promoSpriteList;  // picture of each game, at index Id - 1
-  PromoDataSerializeableScript promo;         // the entry shown now (or the last one drawn)
-  mw::Image* promoImage = nullptr;
-
-  void on_enable() override { refreshPromoData(); }
-
-  void refreshPromoData();
-  void PromoteGame();
-
- private:
-  void show(bool on);
-};

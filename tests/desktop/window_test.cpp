@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/files.h"
@@ -44,7 +45,7 @@ struct TempDir {
 std::string game(const std::string& dir) {
   // The suppressions matter only in a sanitizer build, where the system's own leaks would fail the run.
   return std::string("env SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1 LSAN_OPTIONS=suppressions=") +
-         MARROWIND_SOURCE_DIR "/tests/desktop/lsan.supp:print_suppressions=0 " + MARROWIND_BINARY + " --data-dir " + dir + "/data";
+         MARROWIND_SOURCE_DIR "/tests/desktop/lsan.supp:print_suppressions=0 " + MARROWIND_BINARY + " --scene TestTrack --data-dir " + dir + "/data";
 }
 
 std::string write_script(const std::string& dir, const std::string& text) {
@@ -246,6 +247,33 @@ TEST(WindowTest, BadOptionsAreRefused) {
   }
 }
 
+// speed_kmh and z of each line vehicle-test printed, in order.
+std::vector<std::pair<double, double>> drive_lines(const std::string& out) {
+  std::vector<std::pair<double, double>> lines;
+  std::size_t at = 0;
+  while ((at = out.find("\"speed_kmh\":", at)) != std::string::npos) {
+    double v = 0, z = 0;
+    std::sscanf(out.c_str() + at, "\"speed_kmh\":%lf,\"x\":%*f,\"z\":%lf", &v, &z);
+    lines.emplace_back(v, z);
+    ++at;
+  }
+  return lines;
+}
+
+TEST(WindowTest, VehicleTestHoldsTheMaxSpeedAndPrintsKilometresPerHour) {
+  RunResult r = run(std::string(MARROWIND_BINARY) +
+                    " vehicle-test --vehicle 1 --throttle 1 --steer 0 --seconds 25 --max-speed 60");
+  ASSERT_EQ(r.rc, 0) << r.out;
+  auto lines = drive_lines(r.out);
+  ASSERT_EQ(lines.size(), 250u);
+  auto [speed, z] = lines.back();
+  EXPECT_GT(speed, 59.0);  // the catalogue's own limit for this car is 175
+  EXPECT_LT(speed, 60.5);
+  // At a steady speed the distance of the last second, in metres, times 3.6 is the speed.
+  double metres = z - lines[lines.size() - 11].second;
+  EXPECT_NEAR(metres * 3.6, speed, 0.01 * speed);
+}
+
 TEST(WindowTest, VehicleTestRefusesBadArguments) {
   const std::string ok = " vehicle-test --vehicle 0 --throttle 1 --steer 0 --seconds 0.2";
   RunResult good = run(std::string(MARROWIND_BINARY) + ok);
@@ -257,6 +285,30 @@ TEST(WindowTest, VehicleTestRefusesBadArguments) {
     EXPECT_NE(r.rc, 0) << extra << ": " << r.out;
     EXPECT_EQ(r.out.find("{\"t\""), std::string::npos) << extra << ": " << r.out;
   }
+}
+
+// The tuning bench prints km/h and takes the record's numbers: --max-speed is the speed held,
+// more --brake units stop sooner, more --torque gets away faster.
+TEST(WindowTest, VehicleTestHonoursSpeedBrakeAndTorque) {
+  // The last line's value of a field (the JSON lines hold plain numbers).
+  auto last = [](const std::string& out, const std::string& field) {
+    auto at = out.rfind("\"" + field + "\":");
+    return at == std::string::npos ? -1.0 : std::atof(out.c_str() + at + field.size() + 3);
+  };
+  auto drive = [&](const std::string& extra) {
+    RunResult r = run(std::string(MARROWIND_BINARY) + " vehicle-test --vehicle 0 --throttle 1 --steer 0" + extra);
+    EXPECT_EQ(r.rc, 0) << extra << ": " << r.out;
+    return r.out;
+  };
+  double held = last(drive(" --seconds 20 --max-speed 50"), "speed_kmh");
+  EXPECT_GT(held, 49.5);
+  EXPECT_LE(held, 50.0);
+  double stock = last(drive(" --seconds 14 --max-speed 100 --brake-at 10"), "z");
+  double upgraded = last(drive(" --seconds 14 --max-speed 100 --brake-at 10 --brake 834"), "z");
+  EXPECT_LT(upgraded, stock - 4) << "33 more brake units stop metres sooner";
+  double base = last(drive(" --seconds 5"), "z");
+  double strong = last(drive(" --seconds 5 --torque 445"), "z");
+  EXPECT_GT(strong, base * 1.15) << "120 N·m more torque";
 }
 
 }  // namespace

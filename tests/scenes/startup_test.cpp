@@ -32,11 +32,11 @@ struct TempDir {
 };
 const std::string kData = MARROWIND_SOURCE_DIR "/data";
 
-void step_until_loaded(mw::World& w, const std::shared_ptr<mw::SceneLoad>& op, std::vector<float>& progress) {
-  for (int i = 0; i < 20 && !op->done; ++i) {
-    w.step(1.0f / 60);
-    progress.push_back(op->progress);
-  }
+// Frames stepped until the load is done (at most 20).
+int step_until_loaded(mw::World& w, const std::shared_ptr<mw::SceneLoad>& op) {
+  int frames = 0;
+  for (; frames < 20 && !op->done; ++frames) w.step(1.0f / 60);
+  return frames;
 }
 
 TEST(StartUp, StaticStateStartsFreshAndThePersistentObjectsSurviveTwoLoads) {
@@ -77,15 +77,12 @@ TEST(StartUp, StaticStateStartsFreshAndThePersistentObjectsSurviveTwoLoads) {
   world.load_scene(mw::kDrivingScene);
   world.step(1.0f / 60);
   EXPECT_EQ(world.active_scene(), "Alaska");
-  EXPECT_EQ(*ui.label("Title"), "Alaska") << "the menu's title went with its scene";
-  EXPECT_NE(world.find_any("Road"), nullptr);
+  EXPECT_EQ(world.find_any("Title"), nullptr) << "the menu's title went with its scene";
+  EXPECT_NE(world.find_any("MainRoad"), nullptr);
 
-  std::vector<float> progress;
-  step_until_loaded(world, world.load_scene_async(0), progress);
+  EXPECT_EQ(step_until_loaded(world, world.load_scene_async(0)), 1);
   EXPECT_EQ(world.active_scene(), "UIScene");
-  EXPECT_EQ(world.find_any("Road"), nullptr);
-  ASSERT_FALSE(progress.empty());
-  EXPECT_FLOAT_EQ(progress.back(), 1.0f);
+  EXPECT_EQ(world.find_any("MainRoad"), nullptr);
 
   EXPECT_EQ(PlayerDataController::Instance, store) << "created once, kept across both loads";
   EXPECT_EQ(PromoDataController::Instance, promo);

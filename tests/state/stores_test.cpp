@@ -1,5 +1,5 @@
 // The player and promotion stores: seeding, colour strings, atomic saves, recovery of an
-// unreadable file, the promotion icon's choice and tap.
+// unreadable file.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -8,13 +8,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "monetisation/AnalyticsScript.h"
-#include "platform/analytics/analytics.h"
-#include "platform/core/application.h"
 #include "platform/core/files.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
-#include "platform/ui/widgets.h"
 #include "state/PlayerDataController.h"
 #include "state/PromoDataController.h"
 #include "state/nrbf/codec.h"
@@ -262,69 +258,6 @@ TEST_F(StoreTest, PromotionFileIsSeededThenKeepsItsFlags) {
   auto& again = promo_store();
   EXPECT_TRUE(again.playerData.PromoListList[1].isPromoClicked);
   EXPECT_TRUE(again.playerData == s.playerData);
-}
-
-class PromoIconTest : public StoreTest {
- protected:
-  PromoClickController& icon(PromoDataController& s) {
-    (void)s;
-    auto& img_obj = world.create_object("promo-image");
-    image = &img_obj.add_component<mw::Image>();
-    auto& o = world.create_object("promo-icon");
-    o.set_active(false);
-    auto& c = o.add_component<PromoClickController>();
-    c.promoImage = image;
-    c.promoSpriteList = {"one", "two", "three", "four", "five"};
-    o.set_active(true);
-    return c;
-  }
-  mw::Image* image = nullptr;
-};
-
-TEST_F(PromoIconTest, ShowsOnlyUnclickedEntriesAndHidesWhenAllAreClicked) {
-  promo_designer->PromoListList = {{1, "https://a.invalid", true}, {2, "https://b.invalid", false},
-                                   {3, "https://c.invalid", true}};
-  auto& s = promo_store();
-  auto& c = icon(s);
-  for (int i = 0; i < 20; ++i) {
-    c.refreshPromoData();
-    if (image->game_object().active_self()) {
-      EXPECT_EQ(c.promo.Id, 2);
-      EXPECT_EQ(image->sprite, "two");
-    }
-  }
-  for (auto& e : s.playerData.PromoListList) e.isPromoClicked = true;
-  c.refreshPromoData();
-  EXPECT_FALSE(image->game_object().active_self());
-  s.playerData.PromoListList = {};
-  c.refreshPromoData();
-  EXPECT_FALSE(image->game_object().active_self());
-}
-
-TEST_F(PromoIconTest, ATapMarksEveryEntryWithTheIdSavesOpensAndPosts) {
-  promo_designer->PromoListList = {{3, "https://c.invalid", false}, {3, "https://c2.invalid", false}};
-  mw::Application app(dir.string());
-  std::vector<std::string> opened;
-  app.set_url_opener([&](const std::string& u) {
-    opened.push_back(u);
-    return mw::Status{};
-  });
-  auto recorder = std::make_shared<mw::analytics::Recorder>();
-  world.add_service<mw::analytics::AnalyticsService>(recorder);
-  world.create_object("analytics").add_component<AnalyticsScript>();
-  auto& s = promo_store();
-  auto& c = icon(s);
-  ASSERT_EQ(c.promo.Id, 3);
-  c.PromoteGame();
-  for (auto& e : s.playerData.PromoListList) EXPECT_TRUE(e.isPromoClicked);
-  auto onfile = nrbf::decode_promo(mw::files::read(s.path()).value());
-  ASSERT_TRUE(onfile.ok());
-  for (auto& e : onfile.value().PromoListList) EXPECT_TRUE(e.isPromoClicked);
-  EXPECT_EQ(opened.size(), 1u);
-  EXPECT_FALSE(image->game_object().active_self());  // nothing left to show
-  using Event = mw::analytics::Recorder::Event;
-  const std::vector<Event> want{{"PromoClicked", {}}};
-  EXPECT_EQ(recorder->events, want) << "through AnalyticsScript, with no parameters";
 }
 
 TEST(DesignerData, BadFilesNameTheFieldAndWhatWasExpected) {

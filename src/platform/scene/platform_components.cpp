@@ -28,11 +28,13 @@ void register_ui(ComponentRegistry& r) {
       .field("text", &Text::text)
       .field("color", &Text::color)
       .field("font_size", &Text::font_size)
-      .field("align", &Text::align);
+      .field("align", &Text::align)
+      .field("raycast_target", &Text::raycast_target);
   r.add<Image>("Image")
       .field("sprite", &Image::sprite)
       .field("color", &Image::color)
       .field("fill_method", &Image::fill_method)
+      .field("raycast_target", &Image::raycast_target)
       .setter("fill_amount", &Image::set_fill_amount);
   r.add<Button>("Button").field("interactable", &Button::interactable).event("on_click", &Button::on_click);
   r.add<Toggle>("Toggle")
@@ -52,6 +54,13 @@ void register_ui(ComponentRegistry& r) {
       .field("vertical", &Scrollbar::vertical)
       .setter("value", &Scrollbar::set_value)
       .event("on_value_changed", &Scrollbar::on_value_changed);
+  r.add<ScrollRect>("ScrollRect")
+      .field("content", &ScrollRect::content)
+      .field("vertical_scrollbar", &ScrollRect::vertical_scrollbar)
+      .field("horizontal_scrollbar", &ScrollRect::horizontal_scrollbar)
+      .field("vertical", &ScrollRect::vertical)
+      .field("horizontal", &ScrollRect::horizontal)
+      .field("scroll_sensitivity", &ScrollRect::scroll_sensitivity);
   r.add<ColorPicker>("ColorPicker")
       .setter("color", &ColorPicker::set_color)
       .event("on_value_changed", &ColorPicker::on_value_changed);
@@ -125,7 +134,9 @@ void register_physics(ComponentRegistry& r) {
       .field("is_trigger", &BoxCollider::is_trigger)
       .field("center", &BoxCollider::center)
       .field("ground_material", &BoxCollider::ground_material)
-      .field("size", &BoxCollider::size);
+      .field("size", &BoxCollider::size)
+      // A volume a script switches on later (the finish waits for its checkpoints).
+      .setter("enabled", static_cast<void (BoxCollider::*)(bool)>(&Component::set_enabled));
   r.add<SphereCollider>("SphereCollider")
       .field("is_trigger", &SphereCollider::is_trigger)
       .field("center", &SphereCollider::center)

@@ -4,10 +4,40 @@
 #include "platform/ui/ui_input.h"
 #include "platform/ui/widgets.h"
 
+#include <vector>
+
 namespace mw {
 
+namespace {
+// "Panel/Close": an object named Close somewhere under an object named Panel (names themselves
+// hold no "/"), so names repeated on several screens can be told apart.
+GameObject* find_path(const World& world, const std::string& path) {
+  std::vector<std::string> parts;
+  for (std::size_t start = 0;;) {
+    std::size_t slash = path.find('/', start);
+    parts.push_back(path.substr(start, slash - start));
+    if (slash == std::string::npos) break;
+    start = slash + 1;
+  }
+  auto under = [&](auto&& self, GameObject* o) -> GameObject* {
+    if (o->destroyed()) return nullptr;
+    if (o->name() == parts[0]) {
+      GameObject* at = o;
+      for (std::size_t i = 1; at && i < parts.size(); ++i) at = at->find_descendant(parts[i]);
+      if (at) return at;
+    }
+    for (GameObject* ch : o->children())
+      if (GameObject* hit = self(self, ch)) return hit;
+    return nullptr;
+  };
+  for (GameObject* root : world.roots())
+    if (GameObject* hit = under(under, root)) return hit;
+  return nullptr;
+}
+}  // namespace
+
 Result<GameObject*> UiDriver::find(const std::string& name) const {
-  if (auto* o = world_.find_any(name)) return o;
+  if (auto* o = name.find('/') == std::string::npos ? world_.find_any(name) : find_path(world_, name)) return o;
   return Error{"no object named \"" + name + "\" in scene \"" + world_.active_scene() + "\""};
 }
 
@@ -25,9 +55,9 @@ Status UiDriver::click(const std::string& name) {
   if (!rt || !g->get_component_in_parent<Canvas>()) return Error{"\"" + name + "\" is not on a canvas"};
   Rect r = rt->screen_rect();
   Vec2 centre{r.x + r.w / 2, r.y + r.h / 2};
-  GameObject* top = ui_hit(ui_layers(world_), centre);
-  if (!top) return Error{"\"" + name + "\" cannot be reached at its centre (clipped, or its canvas is off)"};
-  if (top != g) return Error{"\"" + name + "\" is covered by \"" + top->name() + "\""};
+  UiHit hit = ui_hit(ui_layers(world_), centre);
+  if (!hit.target) return Error{"\"" + name + "\" cannot be reached at its centre (clipped, or its canvas is off)"};
+  if (hit.control != g) return Error{"\"" + name + "\" is covered by \"" + hit.target->name() + "\""};
   InputState& in = world_.input();
   in.set_pointer(centre);
   in.set_mouse_button(0, true);

@@ -5,6 +5,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
+#include "platform/ui/ui_focus.h"
 #include "platform/ui/ui_input.h"
 
 namespace mw {
@@ -142,7 +143,10 @@ void ScrollRect::sync_bars() {
   }
 }
 
-void Canvas::on_create() { UiInput::of(world()); }
+void Canvas::on_create() {
+  UiInput::of(world());
+  UiFocus::of(world());
+}
 
 void ScrollRect::late_update() {
   if (!content) return;

@@ -117,6 +117,23 @@ TEST(UiDriver, ClicksLandInTheNextFrameAndMissingOrUnreachableButtonsAreNamed) {
   EXPECT_EQ(clicks, 1);
 }
 
+// "Screen/Name" tells apart a name used on several screens.
+TEST(UiDriver, APathFindsANameUnderItsPanel) {
+  mw::World world;
+  for (const char* screen : {"First", "Second"}) {
+    auto& s = world.create_object(screen);
+    auto& panel = world.create_object("Panel", &s);
+    world.create_object("Close", &panel).add_component<mw::Text>().text = screen;
+  }
+  mw::UiDriver ui(world);
+  EXPECT_EQ(*ui.label("Second/Close"), "Second");
+  EXPECT_EQ(*ui.label("First/Panel/Close"), "First");
+  EXPECT_EQ(*ui.label("Close"), "First");
+  auto missing = ui.label("Second/Open");
+  ASSERT_FALSE(missing.ok());
+  EXPECT_NE(missing.error().find("Second/Open"), std::string::npos);
+}
+
 TEST(RectTransform, AnchorsInsideParentRect) {
   mw::World world;
   auto& parent = world.create_object("p");

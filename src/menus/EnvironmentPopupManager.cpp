@@ -1,0 +1,15 @@
+#include "menus/EnvironmentPopupManager.h"
+
+#include "menus/EnviornmentSelectionMenu.h"
+#include "menus/MenuServices.h"
+#include "platform/ui/widgets.h"
+#include "state/records.h"
+
+void EnvironmentPopupManager::on_enable() {
+  playerData = menus::record("EnvironmentPopupManager");
+  if (!playerData) return;
+  auto* env = menus::environment(*playerData, playerData->CurrentEnvironment);
+  if (!env) return;
+  if (requiredCoins) requiredCoins->text = std::to_string(env->UnlockPrice);
+  if (notEnoughCash) notEnoughCash->set_active(playerData->PlayerCash < env->UnlockPrice);
+}

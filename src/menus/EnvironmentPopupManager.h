@@ -1,0 +1,19 @@
+#pragma once
+// The environment unlock pop-up: the price of the environment CurrentEnvironment.
+#include "platform/core/component.h"
+#include "platform/core/game_object.h"
+
+namespace mw {
+class Text;
+}
+struct PlayerDataSerializeable;
+
+class EnvironmentPopupManager : public mw::Component {
+ public:
+  mw::Text* requiredCoins = nullptr;
+  // Shown when the cash does not cover the price, so the player knows before confirming.
+  mw::GameObject* notEnoughCash = nullptr;
+  PlayerDataSerializeable* playerData = nullptr;  // cached when activated
+
+  void on_enable() override;
+};

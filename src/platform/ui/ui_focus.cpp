@@ -1,0 +1,115 @@
+#include "platform/ui/ui_focus.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "platform/core/input.h"
+#include "platform/ui/ui_input.h"
+#include "platform/ui/widgets.h"
+
+namespace mw {
+
+namespace {
+
+constexpr int kUiFocusOrder = 110;  // after the pointer (100), before the on-screen controls
+
+Vec2 centre(const GameObject& o) {
+  Rect r = o.get_component<RectTransform>()->screen_rect();
+  return {r.x + r.w / 2, r.y + r.h / 2};
+}
+
+bool pressable(const GameObject& o) {
+  if (auto* b = o.get_component<Button>()) return b->interactable;
+  if (auto* t = o.get_component<Toggle>()) return t->interactable;
+  return false;
+}
+
+}  // namespace
+
+UiFocus& UiFocus::of(World& world) {
+  if (auto* f = world.service<UiFocus>()) return *f;
+  auto& f = world.add_service(std::make_shared<UiFocus>());
+  world.add_input_stage(f, kUiFocusOrder);
+  return f;
+}
+
+std::vector<GameObject*> UiFocus::reachable(World& world) {
+  auto layers = ui_layers(world);
+  std::vector<GameObject*> out;
+  for (auto& l : layers)
+    for (auto& it : l.items) {
+      GameObject* o = it.object;
+      if (!it.visible() || !o->active_in_hierarchy() || !pressable(*o)) continue;
+      // A control under a pop-up's backdrop or another control is out of reach.
+      if (ui_hit(layers, centre(*o)).control == o) out.push_back(o);
+    }
+  return out;
+}
+
+GameObject* UiFocus::focused() const {
+  auto o = focused_.lock();
+  return o && !o->destroyed() && o->active_in_hierarchy() ? o.get() : nullptr;
+}
+
+void UiFocus::set_focus(GameObject* o) { focused_ = o ? o->weak() : std::weak_ptr<GameObject>(); }
+
+UiFocus::Move UiFocus::read_move(const InputState& in) {
+  if (in.get_key_down(Key::Up)) return Move::Up;
+  if (in.get_key_down(Key::Down)) return Move::Down;
+  if (in.get_key_down(Key::Left)) return Move::Left;
+  if (in.get_key_down(Key::Right)) return Move::Right;
+  if (in.get_key_down(Key::Tab)) return Move::Next;
+  // The stick moves one step each time it leaves the centre (y grows downwards).
+  float x = in.pad_axis(PadAxis::LeftX), y = in.pad_axis(PadAxis::LeftY);
+  bool pushed = std::max(std::abs(x), std::abs(y)) > kStickThreshold;
+  Move m = Move::None;
+  if (pushed && stick_centred_) m = std::abs(x) > std::abs(y) ? (x > 0 ? Move::Right : Move::Left) : (y > 0 ? Move::Down : Move::Up);
+  stick_centred_ = !pushed;
+  return m;
+}
+
+// The nearest control whose centre lies in the direction of the move, distance across the move
+// weighing double; Tab takes the next in drawing order, wrapping.
+GameObject* UiFocus::step(const std::vector<GameObject*>& candidates, GameObject* from, Move m) const {
+  if (candidates.empty()) return nullptr;
+  auto at = std::find(candidates.begin(), candidates.end(), from);
+  if (!from || at == candidates.end()) return candidates.front();
+  if (m == Move::Next) return ++at == candidates.end() ? candidates.front() : *at;
+  Vec2 c = centre(*from);
+  GameObject* best = nullptr;
+  float best_score = std::numeric_limits<float>::max();
+  for (GameObject* o : candidates) {
+    if (o == from) continue;
+    Vec2 d = centre(*o) - c;
+    float along = m == Move::Up ? -d.y : m == Move::Down ? d.y : m == Move::Left ? -d.x : d.x;
+    float across = m == Move::Up || m == Move::Down ? std::abs(d.x) : std::abs(d.y);
+    if (along <= 1) continue;
+    float score = along + 2 * across;
+    if (score < best_score) best_score = score, best = o;
+  }
+  return best ? best : from;
+}
+
+void UiFocus::process(World& world) {
+  const InputState& in = world.input();
+  Move m = read_move(in);
+  bool press = in.get_key_down(Key::Enter) || in.pad_button_down(PadButton::A);
+  GameObject* f = focused();
+  if (m == Move::None && !press && !f) return;
+  auto candidates = reachable(world);
+  // A control that a pop-up now covers (or that went away) loses the focus, and its ring.
+  if (f && std::find(candidates.begin(), candidates.end(), f) == candidates.end()) {
+    set_focus(nullptr);
+    f = nullptr;
+  }
+  if (m != Move::None) {
+    set_focus(step(candidates, f, m));
+    return;
+  }
+  if (!press || !f) return;
+  if (auto* b = f->get_component<Button>()) b->click();
+  else if (auto* t = f->get_component<Toggle>()) t->click();
+}
+
+}  // namespace mw

@@ -1,0 +1,38 @@
+#pragma once
+// Keyboard and controller reach for the UI: one input stage that keeps a focused control among
+// the shown, interactable buttons and toggles that a press could reach (not covered by a
+// pop-up), moves the focus with the arrow keys, Tab or the left stick to the nearest control in
+// that direction, and presses it with Enter or the pad's A. The desktop draws a ring around it.
+// The focus appears with the first move; a pointer press elsewhere does not move it.
+#include <memory>
+#include <vector>
+
+#include "platform/core/world.h"
+
+namespace mw {
+
+class UiFocus : public InputStage {
+ public:
+  // Installed on first use (the first canvas does it), after the pointer stage.
+  static UiFocus& of(World& world);
+
+  void process(World& world) override;
+  // The focused control while it can still be reached; null otherwise.
+  GameObject* focused() const;
+  void set_focus(GameObject* o);
+
+  // The controls the focus can move to, in drawing order.
+  static std::vector<GameObject*> reachable(World& world);
+
+  static constexpr float kStickThreshold = 0.5f;
+
+ private:
+  enum class Move { None, Up, Down, Left, Right, Next };
+  Move read_move(const InputState& in);
+  GameObject* step(const std::vector<GameObject*>& candidates, GameObject* from, Move m) const;
+
+  std::weak_ptr<GameObject> focused_;
+  bool stick_centred_ = true;
+};
+
+}  // namespace mw

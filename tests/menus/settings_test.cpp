@@ -1,0 +1,186 @@
+// The settings pop-up: the four control options, the sound toggle, and the quality change one
+// second of real time later (also with the game's time stopped, and cancelled by closing).
+#include "menu_fixture.h"
+#include "menus/SettingMenuManger.h"
+#include "platform/audio/audio.h"
+#include "platform/vehicle/vehicle.h"
+
+namespace {
+using namespace menus_test;
+
+class SettingsTest : public MenuWorld {
+ protected:
+  // The panel as the scene builds it: inactive, its pictures, toggles and dialog set.
+  SettingMenuManger& panel(bool withQuality = true) {
+    auto& o = screen("SETTING_MENU");
+    auto& p = o.add_component<SettingMenuManger>();
+    auto image = [&](const char* name) { return &world.create_object(name, &o).add_component<mw::Image>(); };
+    p.buttons = image("buttons");
+    p.Tilt = image("Tilt");
+    p.Steering = image("Steering");
+    p.Joystick = image("Joystick");
+    p.buttonsSprite = {"buttons-off", "buttons-on"};
+    p.TiltSprite = {"tilt-off", "tilt-on"};
+    p.SteeringSprite = {"steering-off", "steering-on"};
+    p.joystickSprite = {"joystick-off", "joystick-on"};
+    p.toggleSound = &world.create_object("toggleSound", &o).add_component<mw::Toggle>();
+    p.toggleSound->on_value_changed.add_listener([&p](bool) { p.ToggleSound(); });
+    if (withQuality) {
+      p.toggleQuality = &world.create_object("toggleQuality", &o).add_component<mw::Toggle>();
+      p.toggleQuality->on_value_changed.add_listener([&p](bool) { p.ToggleQuality(); });
+    }
+    p.qualityDialog = &world.create_object("qualityDialog", &o);
+    p.highQualityWarning = &world.create_object("highQualityWarning", p.qualityDialog);
+    return p;
+  }
+  std::vector<std::string> pictures(SettingMenuManger& p) {
+    return {p.buttons->sprite, p.Tilt->sprite, p.Steering->sprite, p.Joystick->sprite};
+  }
+  void seconds(double s) {
+    for (int i = 0; i < static_cast<int>(s * 10 + 0.5); ++i) frame(std::nullopt, 0.1f);
+  }
+};
+
+TEST_F(SettingsTest, OpeningReappliesTheStoredControlPostsItAndSaves) {
+  rec().SelectedControl = 3;
+  rec().isSoundOn = false;
+  rec().isHighQuality = true;
+  rec().xpoints = 77;  // in memory only, until the panel saves
+  auto& p = panel();
+  p.game_object().set_active(true);
+  EXPECT_EQ(pictures(p), (std::vector<std::string>{"buttons-off", "tilt-off", "steering-off", "joystick-on"}));
+  EXPECT_EQ(services.events, (std::vector<Event>{{"ChangeController", {{"ControllerType", "Joystick"}}}}));
+  EXPECT_EQ(on_file().xpoints, 77);
+  EXPECT_FALSE(p.toggleSound->is_on());
+  EXPECT_TRUE(p.toggleQuality->is_on());
+  EXPECT_FALSE(shown(p.qualityDialog));  // showing the stored value is not a change
+  seconds(1.5);
+  EXPECT_EQ(app->quality_level(), 2);  // untouched
+}
+
+TEST_F(SettingsTest, EachControlOptionShowsOnlyItsPictureChosen) {
+  struct Case {
+    int index;
+    mw::MobileControlKind kind;
+    const char* name;
+    std::vector<std::string> pictures;
+  };
+  const Case cases[] = {
+      {0, mw::MobileControlKind::TouchScreen, "Buttons", {"buttons-on", "tilt-off", "steering-off", "joystick-off"}},
+      {1, mw::MobileControlKind::Gyro, "Tilt", {"buttons-off", "tilt-on", "steering-off", "joystick-off"}},
+      {2, mw::MobileControlKind::SteeringWheel, "Steering", {"buttons-off", "tilt-off", "steering-on", "joystick-off"}},
+      {3, mw::MobileControlKind::Joystick, "Joystick", {"buttons-off", "tilt-off", "steering-off", "joystick-on"}},
+  };
+  auto& p = panel();
+  p.game_object().set_active(true);
+  p.ChangeController(3);  // the joystick first: choosing another clears it
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    services.events.clear();
+    p.ChangeController(c.index);
+    EXPECT_EQ(pictures(p), c.pictures);
+    EXPECT_EQ(mw::VehicleRegistry::of(world).control_kind(), c.kind);
+    EXPECT_EQ(rec().SelectedControl, c.index);
+    EXPECT_EQ(on_file().SelectedControl, c.index);
+    EXPECT_EQ(services.events, (std::vector<Event>{{"ChangeController", {{"ControllerType", c.name}}}}));
+  }
+}
+
+TEST_F(SettingsTest, AControlValueOutsideTheFourChangesNothingButTheSave) {
+  auto& p = panel();
+  p.game_object().set_active(true);
+  p.ChangeController(1);
+  const auto before = pictures(p);
+  services.events.clear();
+  rec().xpoints = 5;
+  p.ChangeController(4);
+  p.ChangeController(-1);
+  EXPECT_EQ(pictures(p), before);
+  EXPECT_EQ(rec().SelectedControl, 1);
+  EXPECT_EQ(mw::VehicleRegistry::of(world).control_kind(), mw::MobileControlKind::Gyro);
+  EXPECT_TRUE(services.events.empty());
+  EXPECT_EQ(on_file().xpoints, 5);
+  EXPECT_TRUE(logged("control kind 4 is outside 0..3"));
+}
+
+TEST_F(SettingsTest, TheQualityChangeLandsOneRealSecondLater) {
+  struct Case {
+    bool on;
+    int level;
+    float timeScale;
+  };
+  const Case cases[] = {{true, 5, 1.0f}, {false, 1, 1.0f}, {true, 5, 0.0f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.on) + " at time scale " + std::to_string(c.timeScale));
+    rec().isHighQuality = !c.on;
+    auto& p = panel();
+    p.game_object().set_active(true);
+    world.set_time_scale(c.timeScale);
+    p.toggleQuality->set_is_on(c.on);
+    EXPECT_TRUE(shown(p.qualityDialog));
+    EXPECT_EQ(shown(p.highQualityWarning), c.on);
+    seconds(0.8);
+    EXPECT_EQ(rec().isHighQuality, !c.on);
+    EXPECT_TRUE(shown(p.qualityDialog));
+    seconds(0.3);
+    EXPECT_EQ(app->quality_level(), c.level);
+    EXPECT_FALSE(shown(p.qualityDialog));
+    EXPECT_EQ(rec().isHighQuality, c.on);
+    EXPECT_EQ(on_file().isHighQuality, c.on);
+    world.set_time_scale(1);
+    p.game_object().destroy();
+  }
+}
+
+TEST_F(SettingsTest, ClosingThePanelWithinTheSecondAppliesAndStoresNothing) {
+  auto& p = panel();
+  p.game_object().set_active(true);
+  p.toggleQuality->set_is_on(true);
+  seconds(0.5);
+  p.game_object().set_active(false);
+  seconds(1.0);
+  EXPECT_EQ(app->quality_level(), 2);
+  EXPECT_FALSE(rec().isHighQuality);
+  EXPECT_FALSE(on_file().isHighQuality);
+  p.game_object().set_active(true);
+  EXPECT_FALSE(p.toggleQuality->is_on());  // the stored value again
+}
+
+TEST_F(SettingsTest, TheSoundToggleSetsTheVolumeAtOnceAndStoresIt) {
+  auto& p = panel();
+  p.game_object().set_active(true);
+  ASSERT_TRUE(p.toggleSound->is_on());
+  p.toggleSound->set_is_on(false);
+  EXPECT_EQ(mw::audio(world).global_volume(), 0.0f);
+  EXPECT_FALSE(on_file().isSoundOn);
+  p.toggleSound->set_is_on(true);
+  EXPECT_EQ(mw::audio(world).global_volume(), 1.0f);
+  EXPECT_TRUE(on_file().isSoundOn);
+}
+
+TEST_F(SettingsTest, APanelWithoutAQualityToggleLeavesQualityAlone) {
+  rec().SelectedControl = 2;
+  rec().isSoundOn = false;
+  auto& p = panel(false);
+  p.qualityDialog->set_active(true);
+  p.game_object().set_active(true);
+  EXPECT_EQ(p.Steering->sprite, "steering-on");
+  EXPECT_FALSE(p.toggleSound->is_on());
+  EXPECT_TRUE(shown(p.qualityDialog));  // the scene's state
+  p.ToggleQuality();
+  seconds(1.5);
+  EXPECT_EQ(app->quality_level(), 2);
+}
+
+TEST_F(SettingsTest, WithoutAStoreOpeningChangesNothing) {
+  store->game_object().destroy();
+  frame();
+  ASSERT_EQ(PlayerDataController::Instance, nullptr);
+  auto& p = panel();
+  p.buttons->sprite = "scene";
+  p.game_object().set_active(true);
+  EXPECT_EQ(p.buttons->sprite, "scene");
+  EXPECT_TRUE(services.events.empty());
+}
+
+}  // namespace

@@ -1,0 +1,269 @@
+// The menu scene file: it loads with the game's components, every menu and pop-up is a real
+// screen with the names scripts use, and the player's journeys work by clicking through it.
+#include "menu_fixture.h"
+#include "menus/LevelCatalogue.h"
+#include "menus/menus_components.h"
+#include "monetisation/AdsManager.h"
+#include "monetisation/AnalyticsScript.h"
+#include "platform/ads/test_network.h"
+#include "platform/analytics/analytics.h"
+#include "platform/scene/registry.h"
+#include "platform/scene/scene_file.h"
+#include "platform/ui/ui_driver.h"
+#include "platform/ui/ui_focus.h"
+
+namespace {
+using namespace menus_test;
+using M = MenuNames;
+using S = SubMenuNames;
+
+class UISceneTest : public MenuWorld {
+ protected:
+  void SetUp() override {
+    MenuWorld::SetUp();
+    mw::register_platform_components(registry);
+    register_menus_components(registry);
+    auto file = mw::SceneFile::load(std::string(MARROWIND_SOURCE_DIR) + "/data/scenes/UIScene.json", registry);
+    ASSERT_TRUE(file.ok()) << file.error();
+    scene = file.value();
+    world.register_scene("UIScene", [this](mw::World& w) { scene->build(w); });
+    world.register_scene("Alaska", [](mw::World& w) { w.create_object("driving-scene"); });
+  }
+  MainMenuManager& open() {
+    world.load_scene_now("UIScene");
+    frame();
+    EXPECT_NE(MainMenuManager::instance, nullptr);
+    return *MainMenuManager::instance;
+  }
+  void click(const std::string& name) {
+    auto st = ui.click(name);
+    ASSERT_TRUE(st.ok()) << st.error();
+    frame();
+  }
+  bool shown_named(const std::string& name) {
+    auto s = ui.shown(name);
+    EXPECT_TRUE(s.ok()) << s.error();
+    return s.ok() && *s;
+  }
+  std::string text_of(const std::string& name) { return ui.label(name).value(); }
+
+  mw::ComponentRegistry registry;
+  std::shared_ptr<const mw::SceneFile> scene;
+  mw::UiDriver ui{world};
+};
+
+TEST_F(UISceneTest, EveryMenuAndPopUpIsAScreenNamedAfterItsValue) {
+  auto& mm = open();
+  const char* menus[] = {"MAIN_MENU", "MODE_SELCT_MENU", "ENVIORNMENT_SELECTION", "GARAGE_MENU", "CUSTOMIZE_MENU"};
+  const char* pops[] = {"SETTING_MENU", "CAR_UNLOCK_POPUP", "CAR_UPGRADE_POPUP", "OUT_OF_CASH", "LOADING",
+                        "CONGRATS_POPUP", "FREE_GOLD_POPUP", "LEVEL_UP", "LEVEL_UNLOCK_POPUP", "NO_VIDEO_POPUP",
+                        "VIEWING_AD", "PRIVACY_POLICY", "MODE_LOCK_INFO"};
+  ASSERT_EQ(mm.menusList.size(), 5u);
+  ASSERT_EQ(mm.subMenusList.size(), 13u);
+  for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(mm.menusList[i]->name(), menus[i]);
+  for (std::size_t i = 0; i < 13; ++i) {
+    EXPECT_EQ(mm.subMenusList[i]->name(), pops[i]);
+    EXPECT_FALSE(mm.subMenusList[i]->active_self()) << pops[i];
+    EXPECT_FALSE(mm.subMenusList[i]->children().empty()) << pops[i] << " has no content";
+  }
+  EXPECT_EQ(mm.menusStack, std::vector<M>{M::MAIN_MENU});
+  EXPECT_TRUE(shown_named("MAIN_MENU"));
+  EXPECT_FALSE(shown_named("exitMenu"));
+  // The header shows the designer's start: their cash, XP 0, rank 1.
+  EXPECT_EQ(text_of("playerCashText"), std::to_string(rec().PlayerCash));
+  EXPECT_EQ(text_of("XPText"), "0");
+  EXPECT_EQ(text_of("playerRankText"), "1");
+  for (const char* name : {"promoIcon", "toggleSound", "toggleQuality", "qualityDialog", "OnClick_Career",
+                           "OnClick_Free", "OnClick_Garage", "Onclick_OpenGameMode", "OnClick_Settings",
+                           "OnClick_AdForGold", "SelectMode(2)", "SelectEnviornMent(3)", "ChangeController(3)",
+                           "Level 1", "Level 15", "fillSprite", "scrollbar"})
+    EXPECT_TRUE(ui.find(name).ok()) << name;
+}
+
+// The scene has a button for every level the driving scene holds.
+TEST_F(UISceneTest, TheSceneHasAButtonForEveryLevelOfTheCatalogue) {
+  auto levels = menus::count_catalogue_levels(std::string(MARROWIND_SOURCE_DIR) + "/data/scenes/Alaska.json");
+  ASSERT_TRUE(levels.ok()) << levels.error();
+  open();
+  for (int i = 1; i <= *levels; ++i) EXPECT_TRUE(ui.find("Level " + std::to_string(i)).ok()) << i;
+}
+
+// Career, the first environment, the first level: the driving scene loads behind the bar.
+TEST_F(UISceneTest, CareerEnvironmentOneLevelOneStartsTheFirstLevel) {
+  open();
+  click("OnClick_Career");
+  EXPECT_TRUE(shown_named("ENVIORNMENT_SELECTION"));
+  EXPECT_TRUE(shown_named("EnvironmentPanel"));
+  EXPECT_FALSE(shown_named("LevelPanel"));
+  click("Environment 1");
+  EXPECT_TRUE(shown_named("LevelPanel"));
+  EXPECT_EQ(MConstants::CurrentGameMode, MConstants::GAME_MODES::LEVEL);
+  EXPECT_EQ(text_of("levelNoText"), "Level 1");
+  EXPECT_FALSE(shown_named("lockImage"));  // the first level's own markers
+  EXPECT_FALSE(ui.click("Level 3").ok());   // locked levels cannot be pressed
+  click("Level 1");
+  EXPECT_TRUE(shown_named("LOADING"));
+  EXPECT_EQ(MConstants::currentLevelNumber, 1);
+  EXPECT_EQ(services.names(), (std::vector<std::string>{"MainMenuPlay", "level_start"}));
+  EXPECT_TRUE(driving_scene_loaded());
+}
+
+TEST_F(UISceneTest, BackAndEscapeWalkTheStackToTheExitScreen) {
+  open();
+  click("OnClick_Garage");
+  click("OnClick_CustomizeFromGarage");
+  EXPECT_TRUE(shown_named("CUSTOMIZE_MENU"));
+  frame(mw::kBackKey);
+  EXPECT_TRUE(shown_named("GARAGE_MENU"));
+  frame(mw::kBackKey);
+  EXPECT_TRUE(shown_named("MAIN_MENU"));
+  frame(mw::kBackKey);
+  EXPECT_TRUE(shown_named("exitMenu"));
+  click("KeepPlaying");
+  EXPECT_FALSE(shown_named("exitMenu"));
+  EXPECT_FALSE(app->quit_requested());
+  frame(mw::kBackKey);
+  frame(mw::kBackKey);
+  EXPECT_TRUE(app->quit_requested());
+}
+
+// Every control a player can press on the main menu is reachable by keyboard, and only those;
+// a pop-up takes the focus to its own controls; the pad's B is back too.
+TEST_F(UISceneTest, TheKeyboardAndPadReachEveryButtonOfTheShownScreen) {
+  open();
+  auto reach = mw::UiFocus::reachable(world);
+  ASSERT_GE(reach.size(), 15u);
+  for (auto* o : reach) {
+    bool on_main = false;
+    for (auto* p = o; p; p = p->parent()) on_main = on_main || p->name() == "MAIN_MENU";
+    EXPECT_TRUE(on_main) << o->name();
+    auto r = o->get_component<mw::RectTransform>()->screen_rect();
+    EXPECT_GE(std::min(r.w, r.h), 88.0f) << o->name() << " is too small to touch";
+  }
+  mw::UiFocus::of(world).set_focus(*ui.find("OnClick_Settings"));
+  frame(mw::Key::Enter);
+  EXPECT_TRUE(shown_named("SETTING_MENU"));
+  for (auto* o : mw::UiFocus::reachable(world)) {
+    bool in_settings = false;
+    for (auto* p = o; p; p = p->parent()) in_settings = in_settings || p->name() == "SETTING_MENU";
+    EXPECT_TRUE(in_settings) << o->name() << " is reachable under the pop-up";
+  }
+  frame(mw::Key::Tab);
+  ASSERT_NE(mw::UiFocus::of(world).focused(), nullptr);
+  world.input().set_pad_button(mw::PadButton::B, true);
+  frame();
+  world.input().set_pad_button(mw::PadButton::B, false);
+  EXPECT_FALSE(shown_named("SETTING_MENU"));
+}
+
+TEST_F(UISceneTest, SettingsChangeControlSoundAndQualityAndTheSaveHoldsThem) {
+  open();
+  click("OnClick_Settings");
+  EXPECT_TRUE(shown_named("SETTING_MENU"));
+  click("ChangeController(2)");
+  click("toggleSound");
+  click("toggleQuality");
+  EXPECT_TRUE(shown_named("qualityDialog"));
+  for (int i = 0; i < 70; ++i) frame();
+  EXPECT_FALSE(shown_named("qualityDialog"));
+  auto saved = on_file();
+  EXPECT_EQ(saved.SelectedControl, 2);
+  EXPECT_FALSE(saved.isSoundOn);
+  EXPECT_TRUE(saved.isHighQuality);
+  EXPECT_EQ(app->quality_level(), 5);
+  frame(mw::kBackKey);
+  EXPECT_FALSE(shown_named("SETTING_MENU"));
+}
+
+TEST_F(UISceneTest, TheFreeCashVideoAddsOneHundredThatIsSaved) {
+  open();
+  const int cash = rec().PlayerCash;
+  click("OnClick_AdForGold");
+  EXPECT_TRUE(shown_named("FREE_GOLD_POPUP"));
+  click("FREE_GOLD_POPUP/ShowRewardedAdd");
+  EXPECT_FALSE(shown_named("FREE_GOLD_POPUP"));
+  services.Earn();
+  EXPECT_EQ(on_file().PlayerCash, cash + 100);
+  EXPECT_EQ(text_of("playerCashText"), std::to_string(cash + 100));
+}
+
+// The same journeys with the real ad manager on the local test network and the analytics
+// component: what earns the reward is watching the video to its end.
+class RealServicesTest : public UISceneTest {
+ protected:
+  void SetUp() override {
+    UISceneTest::SetUp();
+    menus::set_backend(nullptr);
+    mw::ads::TestNetworkSettings quick;
+    quick.init_seconds = 0;
+    for (auto& f : quick.formats) f.load_seconds = 0;
+    quick.reward_seconds = 0.5f;
+    net = std::make_shared<mw::ads::TestAdNetwork>(quick, world.executor());
+    world.add_service<mw::ads::AdNetwork>(net);
+    world.add_service<mw::analytics::AnalyticsService>(recorder);
+    auto& root = world.create_object("Persistent");
+    root.dont_destroy_on_load();
+    auto& ads = world.create_object("AdsManager", &root).add_component<AdsManager>();
+    ads.androidRewardVideoId = "unit/rewarded";
+    ads.androidInterstitialId = "unit/interstitial";
+    mw::ads::TestAdNetworkInput::install(world, net);
+    world.create_object("AnalyticsScript", &root).add_component<AnalyticsScript>();
+    settle();
+  }
+  void settle(int rounds = 6) {
+    for (int i = 0; i < rounds; ++i) {
+      net->wait_idle();
+      frame();
+    }
+  }
+  // Lets the video on screen play to its end (or `seconds`), then closes it.
+  void watch(float seconds = -1) {
+    ASSERT_TRUE(net->screen().full.has_value()) << "no video on screen";
+    float left = seconds >= 0 ? seconds : net->screen().full->seconds_left + 0.1f;
+    for (float t = 0; t < left; t += 1.0f / 60) {
+      net->wait_idle();
+      frame();
+    }
+    net->close_top();
+    settle();
+  }
+  std::shared_ptr<mw::analytics::Recorder> recorder = std::make_shared<mw::analytics::Recorder>();
+  std::shared_ptr<mw::ads::TestAdNetwork> net;
+};
+
+TEST_F(RealServicesTest, TheFreeCashVideoPaysOnlyWhenWatchedToTheEnd) {
+  open();
+  ASSERT_TRUE(AdsManager::instance && AdsManager::instance->isAdapterReady);
+  const int cash = rec().PlayerCash;
+  click("OnClick_AdForGold");
+  click("FREE_GOLD_POPUP/ShowRewardedAdd");
+  watch(0.1f);  // closed early: nothing
+  EXPECT_EQ(rec().PlayerCash, cash);
+  settle();
+  for (int i = 0; i < 150; ++i) frame();  // the manager reloads the video two seconds later
+  settle();
+  click("OnClick_AdForGold");
+  click("FREE_GOLD_POPUP/ShowRewardedAdd");
+  watch();
+  EXPECT_EQ(rec().PlayerCash, cash + 100);  // one reward, the handler waited once
+  EXPECT_EQ(on_file().PlayerCash, cash + 100);
+  const mw::analytics::Recorder::Event gold{"FreeGold", {{"position", "MainMenu"}}};
+  EXPECT_EQ(std::count(recorder->events.begin(), recorder->events.end(), gold), 2);
+}
+
+TEST_F(RealServicesTest, TheNextLevelUnlocksByVideo) {
+  open();
+  click("OnClick_Career");
+  click("Environment 1");
+  click("Level 2");
+  EXPECT_TRUE(shown_named("LEVEL_UNLOCK_POPUP"));
+  click("UnlockLevelButtonClik");
+  EXPECT_FALSE(shown_named("LEVEL_UNLOCK_POPUP"));
+  watch();
+  EXPECT_EQ(rec().LastUnlockedLevel, 2);
+  EXPECT_EQ(on_file().LastUnlockedLevel, 2);
+  EXPECT_TRUE(shown_named("Level 2/currentImage"));
+  EXPECT_TRUE(shown_named("Level 3/freeLockedImage"));
+}
+
+}  // namespace

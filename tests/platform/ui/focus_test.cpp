@@ -1,0 +1,99 @@
+// Keyboard and controller focus: moves to the nearest reachable control in the pressed
+// direction, skips what a pop-up covers, and presses with Enter or A.
+#include <gtest/gtest.h>
+
+#include "platform/core/world.h"
+#include "platform/ui/ui_focus.h"
+#include "platform/ui/widgets.h"
+
+namespace {
+
+class FocusTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto& canvas = world.create_object("Canvas");
+    canvas.add_component<mw::Canvas>();
+    // A 2 x 2 grid: A B on top, C D below.
+    const char* names[] = {"A", "B", "C", "D"};
+    for (int i = 0; i < 4; ++i) {
+      auto& o = world.create_object(names[i], &canvas);
+      auto& rt = o.add_component<mw::RectTransform>();
+      rt.anchor = {0, 0};
+      rt.offset = {200.0f + 400.0f * static_cast<float>(i % 2), 200.0f + 300.0f * static_cast<float>(i / 2)};
+      rt.size = {300, 120};
+      auto& b = o.add_component<mw::Button>();
+      b.on_click.add_listener([this, n = std::string(names[i])] { clicks.push_back(n); });
+    }
+  }
+  void press(mw::Key k) {
+    world.input().set_key(k, true);
+    world.step(1.0f / 60);
+    world.input().set_key(k, false);
+    world.step(1.0f / 60);
+  }
+  std::string focused() {
+    auto* f = mw::UiFocus::of(world).focused();
+    return f ? f->name() : "";
+  }
+  mw::World world;
+  std::vector<std::string> clicks;
+};
+
+TEST_F(FocusTest, ArrowsMoveToTheNeighbourAndEnterPresses) {
+  EXPECT_EQ(focused(), "");
+  press(mw::Key::Enter);  // nothing focused yet: nothing pressed
+  EXPECT_TRUE(clicks.empty());
+  const std::pair<mw::Key, const char*> steps[] = {{mw::Key::Down, "A"},  {mw::Key::Right, "B"}, {mw::Key::Down, "D"},
+                                                   {mw::Key::Down, "D"},  {mw::Key::Left, "C"},  {mw::Key::Up, "A"},
+                                                   {mw::Key::Tab, "B"}};
+  for (auto [key, want] : steps) {
+    press(key);
+    EXPECT_EQ(focused(), want);
+  }
+  press(mw::Key::Enter);
+  EXPECT_EQ(clicks, std::vector<std::string>{"B"});
+}
+
+TEST_F(FocusTest, TheStickStepsOncePerPushAndAPresses) {
+  press(mw::Key::Tab);
+  ASSERT_EQ(focused(), "A");
+  world.input().set_pad_axis(mw::PadAxis::LeftX, 0.9f);
+  world.step(1.0f / 60);
+  world.step(1.0f / 60);  // held: no second step
+  EXPECT_EQ(focused(), "B");
+  world.input().set_pad_axis(mw::PadAxis::LeftX, 0);
+  world.step(1.0f / 60);
+  world.input().set_pad_axis(mw::PadAxis::LeftY, 0.9f);  // down
+  world.step(1.0f / 60);
+  EXPECT_EQ(focused(), "D");
+  world.input().set_pad_axis(mw::PadAxis::LeftY, 0);
+  world.input().set_pad_button(mw::PadButton::A, true);
+  world.step(1.0f / 60);
+  world.input().set_pad_button(mw::PadButton::A, false);
+  EXPECT_EQ(clicks, std::vector<std::string>{"D"});
+}
+
+// A pop-up's backdrop covers the grid: only the pop-up's own button can take the focus.
+TEST_F(FocusTest, ControlsUnderAPopUpAreOutOfReach) {
+  press(mw::Key::Tab);
+  auto& top = world.create_object("Popups");
+  top.add_component<mw::Canvas>().sort_order = 10;
+  auto& dim = world.create_object("Dim", &top);
+  dim.add_component<mw::RectTransform>().stretch = true;
+  dim.add_component<mw::Button>().interactable = false;
+  auto& ok = world.create_object("Ok", &dim);
+  auto& rt = ok.add_component<mw::RectTransform>();
+  rt.size = {300, 120};
+  ok.add_component<mw::Button>().on_click.add_listener([this] { clicks.push_back("Ok"); });
+  auto reach = mw::UiFocus::reachable(world);
+  ASSERT_EQ(reach.size(), 1u);
+  EXPECT_EQ(reach[0], &ok);
+  world.step(1.0f / 60);
+  EXPECT_EQ(focused(), "") << "the covered A keeps no ring";
+  press(mw::Key::Down);  // the focus starts again in the pop-up
+  EXPECT_EQ(focused(), "Ok");
+  press(mw::Key::Enter);
+  EXPECT_EQ(clicks, std::vector<std::string>{"Ok"});
+}
+
+}  // namespace
