@@ -207,6 +207,8 @@ void draw_item(const UiCanvasPaint& paint, const UiItem& it, const GameObject* p
   auto* img = o.get_component<Image>();
   if (!img || !draw_icon(x.dl, paint.font, *img, x.a, x.b, x.s)) draw_picture(x, paint.layout, o, img);
   if (auto* btn = o.get_component<Button>()) draw_button(x, *btn, img != nullptr, &o == pressed);
+  if (auto* pedal = o.get_component<TouchButton>(); pedal && pedal->pressed)
+    x.dl->AddRectFilled(x.a, x.b, IM_COL32(0, 0, 0, 70), 16 * x.s);  // held down
   if (auto* tg = o.get_component<Toggle>()) draw_toggle(x, *tg);
   if (auto* sl = o.get_component<Slider>()) draw_slider(x, *sl);
   if (auto* sb = o.get_component<Scrollbar>()) draw_scrollbar(x, *sb);

@@ -1,6 +1,7 @@
 #include "scenes/game_state.h"
 
 #include "monetisation/AdsManager.h"
+#include "monetisation/AdsTestKeys.h"
 #include "monetisation/AnalyticsScript.h"
 #include "platform/ads/test_network.h"
 #include "platform/analytics/analytics.h"
@@ -60,15 +61,15 @@ void add_services(World& world, const GameSettings& settings) {
     auto net = std::make_shared<ads::TestAdNetwork>(settings.testNetwork, world.executor());
     world.add_service<ads::AdNetwork>(net);
     world.add_service<ads::TestAdNetwork>(net);
+    ads::TestAdNetworkInput::install(world, net);
   }
   if (!world.service<analytics::AnalyticsService>())
     world.add_service<analytics::AnalyticsService>(
-        std::make_shared<analytics::JsonlFileService>(save_file::data_directory() + "/analytics.jsonl"));
+        std::make_shared<analytics::JsonlFileService>(save_file::path_of("", "/analytics.jsonl")));
 }
 
 void create_monetisation(World& world, GameObject& root, const GameSettings& s) {
-  GameObject& ads_object = world.create_object("AdsManager", &root);
-  auto& m = ads_object.add_component<AdsManager>();
+  auto& m = world.create_object("AdsManager", &root).add_component<AdsManager>();
   m.adMode = s.adMode;
   m.androidBannerId = s.androidBannerId;
   m.androidInterstitialId = s.androidInterstitialId;
@@ -81,8 +82,7 @@ void create_monetisation(World& world, GameObject& root, const GameSettings& s) 
   m.appOpenAdUnitId = s.appOpenAdUnitId;
   m.testDeviceId = s.testDeviceId;
   m.adRequestKeyword = s.requestKeyword;
-  if (auto* net = world.service<ads::TestAdNetwork>())
-    ads_object.add_component<ads::TestAdNetworkInput>().network = net->weak_from_this();
+  if (s.adMode == AdsManager::AdMode::TestMode) m.game_object().add_component<AdsTestKeys>();
   world.create_object("AnalyticsScript", &root).add_component<AnalyticsScript>();
 }
 

@@ -2,6 +2,7 @@
 
 #include "menus/LevelCatalogue.h"
 #include "menus/LevelSelectionMenuManager.h"
+#include "platform/physics/physics.h"
 #include "platform/scene/scene_file.h"
 #include "state/MConstants.h"
 
@@ -25,7 +26,11 @@ Status register_game_scenes(World& world, const std::string& data_dir, const Com
   if (!levels) return Error{levels.error()};
   LevelSelectionMenuManager::catalogueLevels = *levels;
   for (std::size_t i = 0; i < files.size(); ++i)
-    world.register_scene(order[i], [scene = files[i]](World& w) { scene->build(w); });
+    world.register_scene(order[i], [scene = files[i]](World& w) {
+      // Colliders join the physics world as they are shown.
+      PhysicsWorld::install(w);
+      scene->build(w);
+    });
   return {};
 }
 

@@ -1,7 +1,6 @@
 #include "scenes/startup.h"
 
 #include "menus/MainMenuManager.h"
-#include "platform/core/log.h"
 #include "platform/scene/registry.h"
 #include "scenes/components.h"
 #include "scenes/game_state.h"

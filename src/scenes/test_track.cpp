@@ -147,21 +147,22 @@ GameObject& ui(World& w, GameObject& parent, const std::string& name, Vec2 ancho
   return o;
 }
 
-void build(World& w, const TrackData& d, std::shared_ptr<const VehicleCatalogue> catalogue) {
-  PhysicsWorld::install(w);
+// Sky light and fog, the sun.
+void build_light(World& w) {
   auto env = w.service<Environment>();
   if (!env) env = &w.add_service(std::make_shared<Environment>());
   env->ambient = {0.42f, 0.46f, 0.54f, 1};
   env->fog_color = {0.78f, 0.83f, 0.89f, 1};
   env->fog_density = 0.0065f;
-
   auto& sun = w.create_object("Sun");
   sun.set_rotation(Quat::euler(38, 140, 0));
   auto& sl = sun.add_component<Light>();
   sl.color = {1, 0.93f, 0.8f, 1};
   sl.intensity = 1.05f;
+}
 
-  // Ground and road, both solid for the wheels.
+// Ground and road, both solid for the wheels, and the snow banks beside the road.
+void build_ground(World& w, const TrackData& d) {
   auto& ground = solid(w, "Ground", {0, -0.5f, 0}, MeshShape::Box, {d.ground, 1, d.ground}, {0.93f, 0.95f, 0.98f, 1}, "snow");
   ground.add_component<BoxCollider>().size = {d.ground, 1, d.ground};
   auto& road = solid(w, "Road", {0, 0.01f, 0}, MeshShape::Box, {d.road_width, 0.02f, d.road_length}, {0.2f, 0.21f, 0.23f, 1}, "road");
@@ -171,8 +172,10 @@ void build(World& w, const TrackData& d, std::shared_ptr<const VehicleCatalogue>
                        {0.97f, 0.98f, 1, 1}, "snow");
     bank.get_component<MeshRenderer>()->cast_shadows = false;
   }
+}
 
-  // Pines in a deterministic scatter beside the road.
+// Pines in a deterministic scatter beside the road, and the buildings.
+void build_scenery(World& w, const TrackData& d) {
   unsigned seed = d.tree_seed;
   auto rnd = [&] {
     seed = seed * 1103515245u + 12345u;
@@ -194,8 +197,10 @@ void build(World& w, const TrackData& d, std::shared_ptr<const VehicleCatalogue>
     o.add_component<BoxCollider>().size = b.size;
     solid(w, "Roof", {b.x, b.size.y + 0.25f, b.z}, MeshShape::Box, {b.size.x + 0.6f, 0.5f, b.size.z + 0.6f}, {0.95f, 0.96f, 0.99f, 1}, "snow");
   }
+}
 
-  // The gate: two glowing posts and a beam over a trigger volume across the road.
+// The gate: two glowing posts and a beam over a trigger volume across the road.
+TrackGate& build_gate(World& w, const TrackData& d) {
   auto& gate = w.create_object("Gate");
   gate.set_position({0, 0, d.gate_z});
   auto& tg = gate.add_component<TrackGate>();
@@ -217,19 +222,23 @@ void build(World& w, const TrackData& d, std::shared_ptr<const VehicleCatalogue>
   trig.is_trigger = true;
   trig.size = {d.gate_width, d.gate_height, 1.5f};
   trig.center = {0, d.gate_height / 2, 0};
+  return tg;
+}
 
-  build_traffic_light(w, "TrafficLight", {d.light_side, 0, d.light_z}, Quat::euler(0, 180, 0), d.light_durations);
-
-  // The car.
+// The player's car with its chase camera.
+void build_car(World& w, const TrackData& d, std::shared_ptr<const VehicleCatalogue> catalogue) {
   auto& reg = VehicleRegistry::of(w);
-  reg.catalogue = catalogue;
+  reg.catalogue = std::move(catalogue);
   create_driving_camera(w);
   if (VehicleController* car = spawn_vehicle(w, d.vehicle, d.spawn, Quat{}, true, true, true)) {
     car->player_input = true;
     if (auto* l = car->lights()) l->set_low_beam(true);
   }
+}
 
-  // HUD.
+// The speed panel, the gate's label, the minimap, the dashboard and the on-screen controls,
+// with the engine note and the effects' sound.
+void build_hud(World& w, TrackGate& gate) {
   auto& canvas = w.create_object("HUD");
   canvas.add_component<Canvas>();
   auto& panel = ui(w, canvas, "SpeedPanel", {0, 0}, {190, 80}, {340, 110});
@@ -243,10 +252,10 @@ void build(World& w, const TrackData& d, std::shared_ptr<const VehicleCatalogue>
   gt.text = "Drive through the gate";
   gt.font_size = 48;
   gt.color = {1, 0.95f, 0.6f, 1};
-  tg.label = &gt;
+  gate.label = &gt;
   auto& map = ui(w, canvas, "Minimap", {1, 0}, {-170, 170}, {280, 280}).add_component<Minimap>();
-  if (auto* car = reg.active_player_vehicle()) map.set_target(&car->game_object());
-  map.set_marker(&gate);
+  if (auto* car = VehicleRegistry::of(w).active_player_vehicle()) map.set_target(&car->game_object());
+  map.set_marker(&gate.game_object());
   build_dashboard(w, canvas);
   build_mobile_controls(w, canvas);
 
@@ -260,6 +269,17 @@ void build(World& w, const TrackData& d, std::shared_ptr<const VehicleCatalogue>
   hud.engine = &eng;
   auto& fx = w.create_object("Effects");
   hud.effects = &fx.add_component<AudioSource>();
+}
+
+void build(World& w, const TrackData& d, std::shared_ptr<const VehicleCatalogue> catalogue) {
+  PhysicsWorld::install(w);
+  build_light(w);
+  build_ground(w, d);
+  build_scenery(w, d);
+  TrackGate& gate = build_gate(w, d);
+  build_traffic_light(w, "TrafficLight", {d.light_side, 0, d.light_z}, Quat::euler(0, 180, 0), d.light_durations);
+  build_car(w, d, std::move(catalogue));
+  build_hud(w, gate);
 }
 
 }  // namespace

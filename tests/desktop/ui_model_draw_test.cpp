@@ -57,6 +57,7 @@ TEST_F(NullBackend, EveryWidgetDrawsByItsType) {
        }},
       {"steering wheel", [](GameObject& o) { o.add_component<SteeringWheelControl>().angle = 90; }},
       {"stick", [](GameObject& o) { o.add_component<JoystickControl>(); }},
+      {"held pedal", [](GameObject& o) { o.add_component<TouchButton>().pressed = true; }},
       {"minimap", [](GameObject& o) { o.add_component<Image>().sprite = "minimap"; }},
   };
   Scene empty;

@@ -207,8 +207,32 @@ TEST(WindowTest, SeedIsFreshEachRunUnlessGiven) {
   EXPECT_NE(seed_of(""), seed_of(""));
 }
 
+// --data reads another folder of designer data; a bad scene file there stops the game before it
+// touches the saves, naming the file, the object and the field.
+TEST(WindowTest, ABadSceneFileUnderDataStopsStartUpNamingFileObjectAndField) {
+  TempDir tmp;
+  const std::string& dir = tmp.path;
+  const std::string mod = dir + "/mod";
+  std::filesystem::copy(MARROWIND_SOURCE_DIR "/data", mod, std::filesystem::copy_options::recursive);
+  RunResult good = run(game(dir) + " --headless --frames 2 --scene UIScene --data " + mod);
+  EXPECT_EQ(good.rc, 0) << good.out;
+  EXPECT_NE(good.out.find("loading UIScene"), std::string::npos) << good.out;
+  std::filesystem::remove(dir + "/data/GameState.Gd");
+  FILE* f = std::fopen((mod + "/scenes/UIScene.json").c_str(), "w");
+  std::fputs(R"({"objects": [{"name": "Canvas", "components": {"Canvas": {"sort_order": "top"}}}]})", f);
+  std::fclose(f);
+  RunResult bad = run(game(dir) + " --headless --frames 2 --data " + mod);
+  EXPECT_EQ(bad.rc, 1) << bad.out;
+  EXPECT_NE(bad.out.find(mod + "/scenes/UIScene.json: object \"Canvas\": Canvas.sort_order: expected a whole number, got \"top\""),
+            std::string::npos)
+      << bad.out;
+  EXPECT_FALSE(std::filesystem::exists(dir + "/data/GameState.Gd")) << "nothing was seeded from a bad start";
+  RunResult unknown = run(game(dir) + " --headless --frames 1 --scene Nowhere");
+  EXPECT_EQ(unknown.rc, 1) << unknown.out;
+}
+
 TEST(WindowTest, BadOptionsAreRefused) {
-  for (const char* opt : {"--quality 9", "--frames -1", "--size 10x10", "--script", "--seed -1", "--seed 1x"}) {
+  for (const char* opt : {"--quality 9", "--frames -1", "--size 10x10", "--script", "--seed -1", "--seed 1x", "--data", "--scene"}) {
     RunResult r = run(std::string(MARROWIND_BINARY) + " " + opt);
     EXPECT_EQ(r.rc, 2) << opt << ": " << r.out;
   }

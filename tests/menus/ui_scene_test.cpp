@@ -206,7 +206,7 @@ class RealServicesTest : public UISceneTest {
     auto& ads = world.create_object("AdsManager", &root).add_component<AdsManager>();
     ads.androidRewardVideoId = "unit/rewarded";
     ads.androidInterstitialId = "unit/interstitial";
-    ads.game_object().add_component<mw::ads::TestAdNetworkInput>().network = net;
+    mw::ads::TestAdNetworkInput::install(world, net);
     world.create_object("AnalyticsScript", &root).add_component<AnalyticsScript>();
     settle();
   }

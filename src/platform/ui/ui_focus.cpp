@@ -42,7 +42,7 @@ std::vector<GameObject*> UiFocus::reachable(World& world) {
       GameObject* o = it.object;
       if (!it.visible() || !o->active_in_hierarchy() || !pressable(*o)) continue;
       // A control under a pop-up's backdrop or another control is out of reach.
-      if (ui_hit(layers, centre(*o)) == o) out.push_back(o);
+      if (ui_hit(layers, centre(*o)).control == o) out.push_back(o);
     }
   return out;
 }
