@@ -2,6 +2,7 @@
 // screen with the names scripts use, and the player's journeys work by clicking through it.
 #include "menu_fixture.h"
 #include "menus/LevelCatalogue.h"
+#include "menus/LevelSelectionMenuManager.h"
 #include "menus/menus_components.h"
 #include "monetisation/AdsManager.h"
 #include "monetisation/AnalyticsScript.h"
@@ -80,12 +81,33 @@ TEST_F(UISceneTest, EveryMenuAndPopUpIsAScreenNamedAfterItsValue) {
     EXPECT_TRUE(ui.find(name).ok()) << name;
 }
 
-// The scene has a button for every level the driving scene holds.
-TEST_F(UISceneTest, TheSceneHasAButtonForEveryLevelOfTheCatalogue) {
+// The scene has a button for every level the driving scene holds, and the list shows those only,
+// in a scroll view that ends below the last one.
+TEST_F(UISceneTest, TheLevelListFollowsTheCatalogue) {
   auto levels = menus::count_catalogue_levels(std::string(MARROWIND_SOURCE_DIR) + "/data/scenes/Alaska.json");
   ASSERT_TRUE(levels.ok()) << levels.error();
   open();
   for (int i = 1; i <= *levels; ++i) EXPECT_TRUE(ui.find("Level " + std::to_string(i)).ok()) << i;
+  for (int catalogue : {7, 30}) {
+    SCOPED_TRACE(catalogue);
+    LevelSelectionMenuManager::catalogueLevels = catalogue;
+    open();
+    click("OnClick_Career");
+    click("Environment 1");
+    LevelSelectionMenuManager::catalogueLevels = 0;
+    auto* list = LevelSelectionMenuManager::Instance;
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->levelsList.size(), static_cast<std::size_t>(catalogue));
+    EXPECT_TRUE(shown_named("Level " + std::to_string(catalogue)));
+    if (catalogue < 30) {
+      EXPECT_FALSE(shown_named("Level " + std::to_string(catalogue + 1)));
+    }
+    auto* content = (*ui.find("Content"))->get_component<mw::RectTransform>();
+    auto* last = (*ui.find("Level " + std::to_string(catalogue)))->get_component<mw::RectTransform>();
+    const float below = content->screen_rect().y + content->screen_rect().h - (last->screen_rect().y + last->screen_rect().h);
+    EXPECT_GE(below, 0.0f);
+    EXPECT_LE(below, 160.0f);
+  }
 }
 
 // Career, the first environment, the first level: the driving scene loads behind the bar.

@@ -80,7 +80,7 @@ TEST_F(FocusTest, ControlsUnderAPopUpAreOutOfReach) {
   top.add_component<mw::Canvas>().sort_order = 10;
   auto& dim = world.create_object("Dim", &top);
   dim.add_component<mw::RectTransform>().stretch = true;
-  dim.add_component<mw::Button>().interactable = false;
+  dim.add_component<mw::Image>().color = {0, 0, 0, 0.6f};  // the backdrop takes the pointer
   auto& ok = world.create_object("Ok", &dim);
   auto& rt = ok.add_component<mw::RectTransform>();
   rt.size = {300, 120};
