@@ -130,6 +130,50 @@ TEST_F(UISceneTest, CareerEnvironmentOneLevelOneStartsTheFirstLevel) {
   EXPECT_TRUE(driving_scene_loaded());
 }
 
+// Coming back from a run: the menu scene opens what the flags ask for.
+TEST_F(UISceneTest, ReturningFromARunOpensTheMenuTheFlagsAskFor) {
+  struct Case {
+    const char* name;
+    bool grage, campaign, mountain, modeScreen;
+    const char* screen;
+    MConstants::GAME_MODES mode;
+  };
+  using Mode = MConstants::GAME_MODES;
+  const Case cases[] = {
+      {"next level, first career", true, true, false, false, "ENVIORNMENT_SELECTION", Mode::LEVEL},
+      {"next level, second career", true, false, true, false, "ENVIORNMENT_SELECTION", Mode::MOUNTAIN_LEVELS},
+      {"after level 15", false, false, true, true, "MODE_SELCT_MENU", Mode::FREE},
+      {"continue", false, false, false, false, "MAIN_MENU", Mode::FREE},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MainMenuManager::ResetEntryFlags();
+    MConstants::CurrentGameMode = Mode::FREE;
+    MainMenuManager::isGoToGrage = c.grage;
+    MainMenuManager::isGoToCampaign = c.campaign;
+    MainMenuManager::isGoToMountain = c.mountain;
+    MainMenuManager::isModeScreen = c.modeScreen;
+    open();
+    EXPECT_TRUE(shown_named(c.screen));
+    EXPECT_EQ(MConstants::CurrentGameMode, c.mode);
+    frame(mw::kBackKey);  // the stack is [MAIN_MENU, that screen]
+    EXPECT_TRUE(shown_named("MAIN_MENU"));
+    EXPECT_EQ(shown_named("exitMenu"), std::string(c.screen) == "MAIN_MENU");
+  }
+  MainMenuManager::ResetEntryFlags();
+  rec().Rank = 2;
+  const int cash = rec().PlayerCash;
+  MainMenuManager::isRankUp = true;
+  open();
+  EXPECT_TRUE(shown_named("LEVEL_UP"));
+  EXPECT_EQ(text_of("rankText"), "3");
+  click("LEVEL_UP/giveReward");
+  EXPECT_FALSE(shown_named("LEVEL_UP"));
+  EXPECT_EQ(text_of("playerRankText"), "3");
+  EXPECT_EQ(text_of("playerCashText"), std::to_string(cash + 50));
+  EXPECT_EQ(on_file().Rank, 3);
+}
+
 TEST_F(UISceneTest, BackAndEscapeWalkTheStackToTheExitScreen) {
   open();
   click("OnClick_Garage");
