@@ -130,6 +130,21 @@ TEST_F(UISceneTest, CareerEnvironmentOneLevelOneStartsTheFirstLevel) {
   EXPECT_TRUE(driving_scene_loaded());
 }
 
+// The list opens scrolled to the last unlocked level's row.
+TEST_F(UISceneTest, TheLevelListOpensAtTheLastUnlockedLevel) {
+  rec().LastUnlockedLevel = 22;
+  open();
+  click("OnClick_Career");
+  click("Environment 1");
+  frame();
+  frame();
+  auto viewport = (*ui.find("Viewport"))->get_component<mw::RectTransform>()->screen_rect();
+  auto level = (*ui.find("Level 22"))->get_component<mw::RectTransform>()->screen_rect();
+  EXPECT_GE(level.y, viewport.y);
+  EXPECT_LE(level.y + level.h, viewport.y + viewport.h) << "level 22 is scrolled into view";
+  EXPECT_TRUE(shown_named("Level 22/currentImage") || shown_named("Level 23/freeLockedImage"));
+}
+
 // Coming back from a run: the menu scene opens what the flags ask for.
 TEST_F(UISceneTest, ReturningFromARunOpensTheMenuTheFlagsAskFor) {
   struct Case {
