@@ -104,22 +104,16 @@ class TrackGate : public Component {
   }
 };
 
-// The HUD speed label, the engine note, the horn and blinker clicks, and which controls drive:
-// touching the on-screen controls hands the car to them, a key or stick hands it back.
+// The HUD speed label, the engine note, the horn and blinker clicks. (Which controls drive is
+// the vehicle package's: the input mode follows the device in use.)
 class TrackHud : public Component {
  public:
   Text* speed = nullptr;
   AudioSource* engine = nullptr;
   AudioSource* effects = nullptr;
   void update() override {
-    auto& reg = VehicleRegistry::of(world());
-    VehicleController* car = reg.active_player_vehicle();
+    VehicleController* car = VehicleRegistry::of(world()).active_player_vehicle();
     const InputState& in = input();
-    bool touch = false;
-    for (auto* b : world().find_components<TouchButton>()) touch = touch || b->pressed;
-    bool keys = in.get_axis("Horizontal") != 0 || in.get_axis("Vertical") != 0 || in.get_button("Handbrake");
-    if (touch) reg.input_mode = InputMode::Mobile;
-    else if (keys) reg.input_mode = InputMode::KeyboardAndController;
     if (!car) return;
     float kmh = car->speed_kmh();
     char buf[32];

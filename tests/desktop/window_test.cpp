@@ -278,4 +278,28 @@ TEST(WindowTest, VehicleTestRefusesBadArguments) {
   }
 }
 
+// The tuning bench prints km/h and takes the record's numbers: --max-speed is the speed held,
+// more --brake units stop sooner, more --torque gets away faster.
+TEST(WindowTest, VehicleTestHonoursSpeedBrakeAndTorque) {
+  // The last line's value of a field (the JSON lines hold plain numbers).
+  auto last = [](const std::string& out, const std::string& field) {
+    auto at = out.rfind("\"" + field + "\":");
+    return at == std::string::npos ? -1.0 : std::atof(out.c_str() + at + field.size() + 3);
+  };
+  auto drive = [&](const std::string& extra) {
+    RunResult r = run(std::string(MARROWIND_BINARY) + " vehicle-test --vehicle 0 --throttle 1 --steer 0" + extra);
+    EXPECT_EQ(r.rc, 0) << extra << ": " << r.out;
+    return r.out;
+  };
+  double held = last(drive(" --seconds 20 --max-speed 50"), "speed_kmh");
+  EXPECT_GT(held, 49.5);
+  EXPECT_LE(held, 50.0);
+  double stock = last(drive(" --seconds 14 --max-speed 100 --brake-at 10"), "z");
+  double upgraded = last(drive(" --seconds 14 --max-speed 100 --brake-at 10 --brake 834"), "z");
+  EXPECT_LT(upgraded, stock - 4) << "33 more brake units stop metres sooner";
+  double base = last(drive(" --seconds 5"), "z");
+  double strong = last(drive(" --seconds 5 --torque 445"), "z");
+  EXPECT_GT(strong, base * 1.15) << "120 N·m more torque";
+}
+
 }  // namespace

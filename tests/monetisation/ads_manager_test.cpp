@@ -420,3 +420,28 @@ TEST_F(AdsFixture, TheHudShowsNoInterstitialWhenTheLastAdapterIsNotReady) {
 
 }  // namespace
 }  // namespace mw::test
+
+namespace mw::test {
+namespace {
+
+// Offers that queue their handler as a lambda count as one handler per component, as named ones.
+TEST(RewardCallbackList, LambdaHandlersAreKeptOncePerComponentAndDroppedWithIt) {
+  World w;
+  auto& a = w.create_object("A").add_component<Offer>();
+  auto& b = w.create_object("B").add_component<Offer>();
+  RewardCallbackList list;
+  int ran = 0;
+  list.add(a, [&] { ++ran; });
+  list.add(a, [&] { ++ran; });
+  list.add(b, [&] { ran += 10; });
+  list.add(b, &Offer::GiveReward, "GiveReward");
+  EXPECT_EQ(list.size(), 3u);
+  b.game_object().destroy();
+  EXPECT_EQ(list.size(), 1u);
+  list.run_and_clear();
+  EXPECT_EQ(ran, 1);
+  EXPECT_TRUE(list.empty());
+}
+
+}  // namespace
+}  // namespace mw::test

@@ -77,12 +77,12 @@ TEST(StartUp, StaticStateStartsFreshAndThePersistentObjectsSurviveTwoLoads) {
   world.load_scene(mw::kDrivingScene);
   world.step(1.0f / 60);
   EXPECT_EQ(world.active_scene(), "Alaska");
-  EXPECT_EQ(*ui.label("Title"), "Alaska") << "the menu's title went with its scene";
-  EXPECT_NE(world.find_any("Road"), nullptr);
+  EXPECT_EQ(world.find_any("Title"), nullptr) << "the menu's title went with its scene";
+  EXPECT_NE(world.find_any("MainRoad"), nullptr);
 
   EXPECT_EQ(step_until_loaded(world, world.load_scene_async(0)), 1);
   EXPECT_EQ(world.active_scene(), "UIScene");
-  EXPECT_EQ(world.find_any("Road"), nullptr);
+  EXPECT_EQ(world.find_any("MainRoad"), nullptr);
 
   EXPECT_EQ(PlayerDataController::Instance, store) << "created once, kept across both loads";
   EXPECT_EQ(PromoDataController::Instance, promo);

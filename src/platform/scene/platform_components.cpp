@@ -134,7 +134,9 @@ void register_physics(ComponentRegistry& r) {
       .field("is_trigger", &BoxCollider::is_trigger)
       .field("center", &BoxCollider::center)
       .field("ground_material", &BoxCollider::ground_material)
-      .field("size", &BoxCollider::size);
+      .field("size", &BoxCollider::size)
+      // A volume a script switches on later (the finish waits for its checkpoints).
+      .setter("enabled", static_cast<void (BoxCollider::*)(bool)>(&Component::set_enabled));
   r.add<SphereCollider>("SphereCollider")
       .field("is_trigger", &SphereCollider::is_trigger)
       .field("center", &SphereCollider::center)

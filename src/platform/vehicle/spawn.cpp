@@ -69,6 +69,76 @@ MeshRenderer& mesh(GameObject& o, MeshShape shape, Vec3 size, Color c) {
   return m;
 }
 
+// The collider the game sees (tagged "Player" two levels down) and the painted body.
+void add_body(World& world, GameObject& root, const VehicleTemplate& t, bool player) {
+  auto& colliders = child(world, root, "Colliders");
+  auto& body = child(world, colliders, "Body");
+  if (player) body.set_tag("Player");
+  auto& box = body.add_component<BoxCollider>();
+  box.size = t.body_size;
+  box.center = t.body_center;
+
+  auto& model = child(world, root, "Model");
+  Vec3 lower{t.body_size.x, t.body_size.y * 0.55f, t.body_size.z};
+  auto& bm = child(world, model, "BodyMesh", t.body_center - Vec3{0, t.body_size.y * 0.225f, 0});
+  mesh(bm, MeshShape::Box, lower, t.body_color).material.roughness = 0.35f;
+  auto& cabin = child(world, model, "Cabin", t.body_center + Vec3{0, t.body_size.y * 0.275f, -t.body_size.z * 0.05f});
+  mesh(cabin, MeshShape::Box, {t.body_size.x * 0.85f, t.body_size.y * 0.45f, t.body_size.z * 0.5f}, {0.2f, 0.25f, 0.3f, 1})
+      .material.transparent = true;
+}
+
+// The four wheels, resting at the top of their travel until the first step places them.
+std::vector<VehicleWheel*> add_wheels(World& world, GameObject& root, const VehicleTemplate& t) {
+  std::vector<VehicleWheel*> out;
+  auto& wheels = child(world, root, "Wheels");
+  static const char* kWheelNames[4] = {"FL", "FR", "RL", "RR"};
+  for (std::size_t i = 0; i < t.wheels.size() && i < 4; ++i) {
+    Vec3 p = t.wheels[i].position - Vec3{0, (i < 2 ? t.front_suspension : t.rear_suspension), 0};
+    auto& wo = child(world, wheels, kWheelNames[i], p);
+    auto& w = wo.add_component<VehicleWheel>();
+    w.index = static_cast<int>(i);
+    w.front = i < 2;
+    w.left = i % 2 == 0;
+    w.radius = t.wheel_radius;
+    w.width = t.wheel_width;
+    w.camber_angle = w.front ? t.front_camber : t.rear_camber;
+    auto& m = child(world, wo, "Mesh");
+    m.set_local_rotation(Quat::axis_angle({0, 0, 1}, 90));  // the cylinder's axis along the axle
+    mesh(m, MeshShape::Cylinder, {t.wheel_radius * 2, t.wheel_width, t.wheel_radius * 2}, w.tyre_color);
+    out.push_back(&w);
+  }
+  return out;
+}
+
+// Head, brake and indicator lamps, all off.
+void add_lamps(World& world, GameObject& root, const VehicleTemplate& t) {
+  auto& lamps = child(world, root, "Lights");
+  float hx = t.body_size.x * 0.35f, fz = t.body_center.z + t.body_size.z / 2, rz = t.body_center.z - t.body_size.z / 2;
+  float ly = t.body_center.y - t.body_size.y * 0.15f;
+  auto beam = [&](const char* name, float x, float range, float angle, float intensity) {
+    auto& o = child(world, lamps, name, {x, ly, fz});
+    auto& l = o.add_component<Light>();
+    l.kind = LightKind::Spot;
+    l.range = range;
+    l.spot_angle = angle;
+    l.intensity = intensity;
+    l.set_enabled(false);
+    mesh(o, MeshShape::Box, {0.3f, 0.12f, 0.05f}, {0.9f, 0.9f, 0.9f, 1});
+  };
+  beam("LowBeamL", -hx, 30, 60, 1.2f);
+  beam("LowBeamR", hx, 30, 60, 1.2f);
+  beam("HighBeamL", -hx, 80, 30, 2.0f);
+  beam("HighBeamR", hx, 80, 30, 2.0f);
+  auto lamp = [&](const char* name, Vec3 at, Color c) { mesh(child(world, lamps, name, at), MeshShape::Box, {0.2f, 0.1f, 0.05f}, c); };
+  Color amber_off{0.5f, 0.3f, 0.05f, 1}, red_off{0.45f, 0.05f, 0.05f, 1};
+  lamp("BrakeL", {-hx, ly, rz}, red_off);
+  lamp("BrakeR", {hx, ly, rz}, red_off);
+  lamp("IndicatorFL", {-t.body_size.x * 0.47f, ly, fz}, amber_off);
+  lamp("IndicatorFR", {t.body_size.x * 0.47f, ly, fz}, amber_off);
+  lamp("IndicatorRL", {-t.body_size.x * 0.47f, ly, rz}, amber_off);
+  lamp("IndicatorRR", {t.body_size.x * 0.47f, ly, rz}, amber_off);
+}
+
 }  // namespace
 
 VehicleController& spawn_vehicle(World& world, const VehicleTemplate& t, Vec3 position, Quat rotation,
@@ -104,64 +174,9 @@ VehicleController& spawn_vehicle(World& world, const VehicleTemplate& t, Vec3 po
   auto& smoke = root.add_component<TyreSmoke>();
   for (int i = 0; i < TyreSmoke::kMaterialSlots; ++i) smoke.set_color(i, t.smoke_color);
 
-  auto& colliders = child(world, root, "Colliders");
-  auto& body = child(world, colliders, "Body");
-  if (register_as_player) body.set_tag("Player");
-  auto& box = body.add_component<BoxCollider>();
-  box.size = t.body_size;
-  box.center = t.body_center;
-
-  auto& model = child(world, root, "Model");
-  Vec3 lower{t.body_size.x, t.body_size.y * 0.55f, t.body_size.z};
-  auto& bm = child(world, model, "BodyMesh", t.body_center - Vec3{0, t.body_size.y * 0.225f, 0});
-  mesh(bm, MeshShape::Box, lower, t.body_color).material.roughness = 0.35f;
-  auto& cabin = child(world, model, "Cabin", t.body_center + Vec3{0, t.body_size.y * 0.275f, -t.body_size.z * 0.05f});
-  mesh(cabin, MeshShape::Box, {t.body_size.x * 0.85f, t.body_size.y * 0.45f, t.body_size.z * 0.5f}, {0.2f, 0.25f, 0.3f, 1})
-      .material.transparent = true;
-
-  auto& wheels = child(world, root, "Wheels");
-  static const char* kWheelNames[4] = {"FL", "FR", "RL", "RR"};
-  for (std::size_t i = 0; i < t.wheels.size() && i < 4; ++i) {
-    Vec3 p = t.wheels[i].position - Vec3{0, (i < 2 ? t.front_suspension : t.rear_suspension), 0};
-    auto& wo = child(world, wheels, kWheelNames[i], p);
-    auto& w = wo.add_component<VehicleWheel>();
-    w.index = static_cast<int>(i);
-    w.front = i < 2;
-    w.left = i % 2 == 0;
-    w.radius = t.wheel_radius;
-    w.width = t.wheel_width;
-    w.camber_angle = w.front ? t.front_camber : t.rear_camber;
-    auto& m = child(world, wo, "Mesh");
-    m.set_local_rotation(Quat::axis_angle({0, 0, 1}, 90));  // the cylinder's axis along the axle
-    mesh(m, MeshShape::Cylinder, {t.wheel_radius * 2, t.wheel_width, t.wheel_radius * 2}, w.tyre_color);
-    vc.wheels_.push_back(&w);
-  }
-
-  auto& lamps = child(world, root, "Lights");
-  float hx = t.body_size.x * 0.35f, fz = t.body_center.z + t.body_size.z / 2, rz = t.body_center.z - t.body_size.z / 2;
-  float ly = t.body_center.y - t.body_size.y * 0.15f;
-  auto beam = [&](const char* name, float x, float range, float angle, float intensity) {
-    auto& o = child(world, lamps, name, {x, ly, fz});
-    auto& l = o.add_component<Light>();
-    l.kind = LightKind::Spot;
-    l.range = range;
-    l.spot_angle = angle;
-    l.intensity = intensity;
-    l.set_enabled(false);
-    mesh(o, MeshShape::Box, {0.3f, 0.12f, 0.05f}, {0.9f, 0.9f, 0.9f, 1});
-  };
-  beam("LowBeamL", -hx, 30, 60, 1.2f);
-  beam("LowBeamR", hx, 30, 60, 1.2f);
-  beam("HighBeamL", -hx, 80, 30, 2.0f);
-  beam("HighBeamR", hx, 80, 30, 2.0f);
-  auto lamp = [&](const char* name, Vec3 at, Color c) { mesh(child(world, lamps, name, at), MeshShape::Box, {0.2f, 0.1f, 0.05f}, c); };
-  Color amber_off{0.5f, 0.3f, 0.05f, 1}, red_off{0.45f, 0.05f, 0.05f, 1};
-  lamp("BrakeL", {-hx, ly, rz}, red_off);
-  lamp("BrakeR", {hx, ly, rz}, red_off);
-  lamp("IndicatorFL", {-t.body_size.x * 0.47f, ly, fz}, amber_off);
-  lamp("IndicatorFR", {t.body_size.x * 0.47f, ly, fz}, amber_off);
-  lamp("IndicatorRL", {-t.body_size.x * 0.47f, ly, rz}, amber_off);
-  lamp("IndicatorRR", {t.body_size.x * 0.47f, ly, rz}, amber_off);
+  add_body(world, root, t, register_as_player);
+  vc.wheels_ = add_wheels(world, root, t);
+  add_lamps(world, root, t);
 
   if (on_stage) vc.set_on_stage(true);
   reg.on_vehicle_built.run(vc);

@@ -3,6 +3,7 @@
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "platform/core/game_object.h"
@@ -394,18 +395,28 @@ void VehicleController::steer(float abs_kmh, float dt) {
   steer_angle_ += std::clamp(target - steer_angle_, -step, step);
 }
 
-// Engine force to the driven wheels, brakes shared 60/40 front to rear, the handbrake on the
-// rear pair (which also lets those tyres slide).
+// Engine force to the driven wheels; the brakes shared by the load each tyre carried in the
+// last step (so the force goes where the grip is as the weight moves forward), 60/40 front to
+// rear before there is any; the handbrake on the rear pair (which also lets those tyres slide).
 void VehicleController::drive_wheels(const Pedals& p, float dt) {
   btRaycastVehicle& v = *sim_->vehicle;
   const float brake_force = max_brake_force();
+  const int n = std::min(v.getNumWheels(), 4);
+  std::array<float, 4> share{0.3f, 0.3f, 0.2f, 0.2f};
+  float load = 0;
+  for (int i = 0; i < n; ++i)
+    if (v.getWheelInfo(i).m_raycastInfo.m_isInContact) load += std::max(0.0f, v.getWheelInfo(i).m_wheelsSuspensionForce);
+  if (load > 0)
+    for (int i = 0; i < n; ++i) {
+      const btWheelInfo& wi = v.getWheelInfo(i);
+      share[static_cast<std::size_t>(i)] = wi.m_raycastInfo.m_isInContact ? std::max(0.0f, wi.m_wheelsSuspensionForce) / load : 0.0f;
+    }
   int driven = blueprint.drive == DriveLayout::AWD ? 4 : 2;
-  for (int i = 0; i < v.getNumWheels(); ++i) {
+  for (int i = 0; i < n; ++i) {
     bool front = i < 2;
     bool powered = blueprint.drive == DriveLayout::AWD || (front ? blueprint.drive == DriveLayout::FWD : blueprint.drive == DriveLayout::RWD);
     v.applyEngineForce(powered ? p.force / static_cast<float>(driven) : 0.0f, i);
-    float share = front ? 0.3f : 0.2f;  // per wheel
-    float b = p.brake * brake_force * share;
+    float b = p.brake * brake_force * share[static_cast<std::size_t>(i)];
     btWheelInfo& wi = v.getWheelInfo(i);
     wi.m_frictionSlip = blueprint.tyre_grip;
     // The load of the last step: what this tyre can take before it locks.

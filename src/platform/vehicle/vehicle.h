@@ -9,7 +9,8 @@
 //
 // A spawned vehicle is this tree (the collider tagged "Player" sits two levels below the
 // object that carries the controller, as the game expects):
-//   <template name>      VehicleController, Rigidbody, VehicleLights, TyreSmoke
+//   <template name>      Rigidbody, VehicleController, VehicleLights, ParticleSystem (the
+//                        smoke's puffs), TyreSmoke
 //     Colliders / Body   BoxCollider (tag "Player" for the player vehicle)
 //     Model / BodyMesh   MeshRenderer (the paint), Model / Cabin
 //     Wheels / FL FR RL RR    VehicleWheel, child "Mesh" with a MeshRenderer
@@ -157,8 +158,9 @@ class VehicleController : public Component {
   // Maximum brake in brake units, the record's `brake` scale: the template's brake_rating units
   // brake with its brake_force, and each unit more adds 1.5 % of that force (each unit less takes
   // 1.5 % off, down to a quarter of it), so an upgrade step of 3 to 6 units shortens the stop by
-  // some 3 to 7 %. The brakes never lock a wheel (each wheel's force stops at what its tyre
-  // holds), so more brake never stops later, and the gain fades near the tyres' limit.
+  // some 4 to 7 %. The force is shared by the load each tyre carries and never locks a wheel
+  // (each wheel's share stops at what its tyre holds), so more brake never stops later; near the
+  // tyres' limit (about twice the templates' force) the gain fades.
   float max_brake() const { return max_brake_units_; }
   void set_max_brake(float units);
   float max_brake_force() const;  // newtons at full pedal, all wheels together

@@ -150,13 +150,25 @@ TEST(VehicleDrive, AcceleratesTopsOutAtMaxSpeedAndBrakesToAStop) {
     peak = std::max(peak, d.car->speed_kmh());
   }
   // It settles just under the limit (the force fades over the last few km/h), never over it.
-  EXPECT_GT(d.car->speed_kmh(), 59.0f);
-  EXPECT_LT(peak, 60.5f);
+  EXPECT_NEAR(d.car->speed_kmh(), 59.75f, 0.25f) << "in km/h";
+  EXPECT_LT(peak, 60.05f);
   d.seconds(5, 0, 0, 1);
   EXPECT_LT(d.car->speed_kmh(), 0.5f);
   float z = d.pos().z;
   d.seconds(1, 0, 0, 1);
   EXPECT_NEAR(d.pos().z, z, 0.05f) << "stays stopped";
+}
+
+// Maximum speed is the record's km/h: the designer speed and each shop step (5 to 8 km/h) are
+// the speeds the car holds.
+TEST(VehicleDrive, MaximumSpeedStepsInKmh) {
+  for (float kmh : {130.0f, 135.0f, 143.0f}) {
+    Drive d(0);
+    d.car->set_max_speed(kmh);
+    d.seconds(40, 1);
+    EXPECT_LT(d.car->speed_kmh(), kmh) << kmh;
+    EXPECT_GT(d.car->speed_kmh(), kmh - 1) << kmh;
+  }
 }
 
 TEST(VehicleDrive, WithoutALimitSetTheCatalogueTopSpeedHolds) {
@@ -199,10 +211,10 @@ TEST(VehicleDrive, BrakeUnitsOnTheRecordScale) {
   EXPECT_GT(stock, 30);
   EXPECT_LT(stock, 50);
   float last = stock, bought = 0;
-  for (float step : {3.0f, 5.0f, 6.0f, 4.0f}) {
+  for (float step : {3.0f, 5.0f, 6.0f, 4.0f, 5.0f, 5.0f, 5.0f}) {  // the seven steps of its shop
     bought += step;
     float now = stop_from_top_speed(t.brake_rating + bought);
-    EXPECT_LT(now, last * (1 - step * 0.005f)) << "a step of " << step << " units is felt";
+    EXPECT_LT(now, last * (1 - step * 0.008f)) << "a step of " << step << " units is felt";
     last = now;
   }
   EXPECT_LE(stop_from_top_speed(t.brake_rating + 5000), last) << "more brake never stops later";
