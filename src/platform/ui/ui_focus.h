@@ -3,7 +3,8 @@
 // the shown, interactable buttons and toggles that a press could reach (not covered by a
 // pop-up), moves the focus with the arrow keys, Tab or the left stick to the nearest control in
 // that direction, and presses it with Enter or the pad's A. The desktop draws a ring around it.
-// The focus appears with the first move; a pointer press elsewhere does not move it.
+// The focus appears with the first move, on the control nearest the middle of the screen; a
+// pointer press elsewhere does not move it.
 #include <memory>
 #include <vector>
 

@@ -43,9 +43,10 @@ TEST_F(FocusTest, ArrowsMoveToTheNeighbourAndEnterPresses) {
   EXPECT_EQ(focused(), "");
   press(mw::Key::Enter);  // nothing focused yet: nothing pressed
   EXPECT_TRUE(clicks.empty());
-  const std::pair<mw::Key, const char*> steps[] = {{mw::Key::Down, "A"},  {mw::Key::Right, "B"}, {mw::Key::Down, "D"},
-                                                   {mw::Key::Down, "D"},  {mw::Key::Left, "C"},  {mw::Key::Up, "A"},
-                                                   {mw::Key::Tab, "B"}};
+  // The first move lands nearest the middle of the screen (D), then moves from there.
+  const std::pair<mw::Key, const char*> steps[] = {{mw::Key::Down, "D"}, {mw::Key::Up, "B"},    {mw::Key::Left, "A"},
+                                                   {mw::Key::Down, "C"}, {mw::Key::Down, "C"},  {mw::Key::Right, "D"},
+                                                   {mw::Key::Tab, "A"},  {mw::Key::Right, "B"}};
   for (auto [key, want] : steps) {
     press(key);
     EXPECT_EQ(focused(), want);
@@ -56,6 +57,8 @@ TEST_F(FocusTest, ArrowsMoveToTheNeighbourAndEnterPresses) {
 
 TEST_F(FocusTest, TheStickStepsOncePerPushAndAPresses) {
   press(mw::Key::Tab);
+  press(mw::Key::Up);
+  press(mw::Key::Left);
   ASSERT_EQ(focused(), "A");
   world.input().set_pad_axis(mw::PadAxis::LeftX, 0.9f);
   world.step(1.0f / 60);
