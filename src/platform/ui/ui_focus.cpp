@@ -98,6 +98,10 @@ GameObject* UiFocus::step(const std::vector<GameObject*>& candidates, GameObject
 }
 
 void UiFocus::process(World& world) {
+  if (!navigation_) {
+    set_focus(nullptr);
+    return;
+  }
   const InputState& in = world.input();
   Move m = read_move(in);
   bool press = in.get_key_down(Key::Enter) || in.pad_button_down(PadButton::A);

@@ -18,6 +18,10 @@ class UiFocus : public InputStage {
   static UiFocus& of(World& world);
 
   void process(World& world) override;
+  // Off by default: where the arrow keys drive a car they must not also move a focus. A screen
+  // that wants keyboard and controller reach turns it on (and off again when it goes).
+  void set_navigation(bool on) { navigation_ = on; }
+  bool navigation() const { return navigation_; }
   // The focused control while it can still be reached; null otherwise.
   GameObject* focused() const;
   void set_focus(GameObject* o);
@@ -33,6 +37,7 @@ class UiFocus : public InputStage {
   GameObject* step(const std::vector<GameObject*>& candidates, GameObject* from, Move m) const;
 
   std::weak_ptr<GameObject> focused_;
+  bool navigation_ = false;
   bool stick_centred_ = true;
 };
 

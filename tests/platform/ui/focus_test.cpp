@@ -11,6 +11,7 @@ namespace {
 class FocusTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    mw::UiFocus::of(world).set_navigation(true);
     auto& canvas = world.create_object("Canvas");
     canvas.add_component<mw::Canvas>();
     // A 2 x 2 grid: A B on top, C D below.
@@ -53,6 +54,17 @@ TEST_F(FocusTest, ArrowsMoveToTheNeighbourAndEnterPresses) {
   }
   press(mw::Key::Enter);
   EXPECT_EQ(clicks, std::vector<std::string>{"B"});
+}
+
+// Off, the arrows and Enter leave the UI alone (they drive the car).
+TEST_F(FocusTest, WithoutNavigationTheKeysLeaveTheUiAlone) {
+  press(mw::Key::Down);
+  ASSERT_EQ(focused(), "D");
+  mw::UiFocus::of(world).set_navigation(false);
+  press(mw::Key::Up);
+  press(mw::Key::Enter);
+  EXPECT_EQ(focused(), "");
+  EXPECT_TRUE(clicks.empty());
 }
 
 TEST_F(FocusTest, TheStickStepsOncePerPushAndAPresses) {
