@@ -13,7 +13,7 @@ std::string usage() {
          "  --data-dir DIR     keep saves, preferences and the log in DIR\n"
          "                     (default: $XDG_DATA_HOME/marrowind or ~/.local/share/marrowind)\n"
          "  --data DIR         read the designer data and scene files from DIR\n"
-         "                     (default: the data folder of the source tree)\n"
+         "                     (default: the game's data folder, found beside the executable)\n"
          "  --scene NAME       open the scene NAME: UIScene, Alaska or TestTrack\n"
          "                     (default: TestTrack)\n"
          "  --headless         run the game without a window\n"
