@@ -1,6 +1,7 @@
 # Installing the game as a desktop game and packing it as a Debian package:
 #   cmake --install build --prefix DIR      bin/marrowind, bin/savetool, share/marrowind/data,
-#                                           share/applications/marrowind.desktop, the icon
+#                                           share/applications/marrowind.desktop, the icons
+#                                           (SVG and the 256-pixel PNG drawn at build time)
 #   cd build && cpack                       marrowind_VERSION_ARCH.deb (prefix /usr)
 # The game finds share/marrowind/data relative to its own executable (app/designer_data_dir.h).
 
@@ -12,6 +13,7 @@ install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/ DESTINATION ${CMAKE_INSTALL_DATADIR}
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/marrowind.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/marrowind.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+install(FILES ${CMAKE_BINARY_DIR}/marrowind.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME marrowind)

@@ -12,7 +12,7 @@ prefix="$tmp/prefix"
 fail() { echo "install tree: $*" >&2; exit 1; }
 for f in bin/marrowind bin/savetool share/marrowind/data/settings.json share/marrowind/data/scenes/UIScene.json \
          share/marrowind/data/scenes/Alaska.json share/applications/marrowind.desktop \
-         share/icons/hicolor/scalable/apps/marrowind.svg; do
+         share/icons/hicolor/scalable/apps/marrowind.svg share/icons/hicolor/256x256/apps/marrowind.png; do
   [ -e "$prefix/$f" ] || fail "missing $f"
 done
 desktop="$prefix/share/applications/marrowind.desktop"
