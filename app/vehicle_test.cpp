@@ -29,7 +29,8 @@ constexpr const char* kUsage =
     "  U  maximum brake in brake units, the player record's scale, above 0, at most 100000\n"
     "     (default: the vehicle's brake_rating)\n"
     "  Q  engine torque in N.m, above 0, at most 100000 (default: the vehicle's engine_torque_nm)\n"
-    "  --data DIR  designer data directory (default: the game's own data folder)\n";
+    "  --data DIR  designer data directory (default: the game's own data folder)\n"
+    "Each line: t (s), speed_kmh, x, z (m), yaw_deg, lateral_g (sideways acceleration, + to the right)\n";
 
 constexpr double kMaxSpeedLimit = 100000;  // also the limit of --brake and --torque
 
@@ -87,7 +88,16 @@ std::optional<std::string> parse(const std::vector<std::string>& args, Options& 
   return std::nullopt;
 }
 
-// Drives on flat ground, printing a line every 0.1 s.
+// Sideways acceleration in g, positive to the right: speed times turn rate, as a passenger
+// feels it in a steady corner.
+float lateral_g(const VehicleController& car) {
+  const Rigidbody* rb = car.rigidbody();
+  if (!rb) return 0;
+  constexpr float kG = 9.81f;
+  return rb->velocity().length() * rb->angular_velocity().y / kG;
+}
+
+// Drives on flat ground, printing a line every 0.1 s (lateral_g: see above).
 void drive(World& world, VehicleController& car, const Options& o) {
   // One physics step per frame; every fifth step is 0.1 s.
   HeadlessRunner run(world, Time::kFixedDeltaTime);
@@ -103,9 +113,10 @@ void drive(World& world, VehicleController& car, const Options& o) {
       Vec3 p = car.game_object().position();
       float yaw = car.game_object().euler_angles().y;
       if (yaw > 180) yaw -= 360;
-      std::printf("{\"t\":%.2f,\"speed_kmh\":%.3f,\"x\":%.3f,\"z\":%.3f,\"yaw_deg\":%.3f}\n",
+      std::printf("{\"t\":%.2f,\"speed_kmh\":%.3f,\"x\":%.3f,\"z\":%.3f,\"yaw_deg\":%.3f,\"lateral_g\":%.3f}\n",
                   static_cast<double>(step) * Time::kFixedDeltaTime, static_cast<double>(car.speed_kmh()),
-                  static_cast<double>(p.x), static_cast<double>(p.z), static_cast<double>(yaw));
+                  static_cast<double>(p.x), static_cast<double>(p.z), static_cast<double>(yaw),
+                  static_cast<double>(lateral_g(car)));
     }
   }
 }
