@@ -4,6 +4,7 @@
 #include "platform/physics/physics.h"
 #include "platform/vehicle/vehicle.h"
 #include "run/CarStatus.h"
+#include "run/FineReason.h"
 
 void BlinkerCheck::on_trigger_enter(mw::Collider& other) {
   if (other.game_object().tag() != "Player" || !CarStatus::instance) return;
@@ -11,6 +12,8 @@ void BlinkerCheck::on_trigger_enter(mw::Collider& other) {
   auto* lights = car ? car->lights() : nullptr;
   const auto want = turn == Turn::left ? mw::IndicatorState::Left : mw::IndicatorState::Right;
   if (lights && lights->indicator() == want) return;
+  CarStatus::instance->nextReason =
+      fine_reason::blinker(turn == Turn::left, lights ? lights->indicator() : mw::IndicatorState::Off);
   if (turn == Turn::left) CarStatus::instance->LeftIndicatorWarning(amount);
   else CarStatus::instance->RightIndicatorWarning(amount);
 }

@@ -7,6 +7,7 @@
 #include "platform/core/log.h"
 #include "platform/ui/widgets.h"
 #include "platform/vehicle/controls.h"
+#include "run/FineReason.h"
 #include "run/HudMenuManager.h"
 #include "run/Level.h"
 #include "run/LevelsManager.h"
@@ -38,6 +39,7 @@ void CarStatus::on_create() {
   set_seat_belt_pref(0);
   instance = this;
   inputs = game_object().get_component_in_parent<mw::DashboardInputs>();
+  MakeReasonLine();
   if (Level* l = LevelsManager::Current()) speedLimit = l->speedLimit;
   if (speedText) speedText->text = "Limit \n" + LimitText(speedLimit) + "KM/H";
 }
@@ -81,6 +83,7 @@ void CarStatus::Show(const std::string& message, mw::Color color) {
 
 void CarStatus::Reward(const std::string& text, std::int32_t shown, std::int32_t XP) {
   Show(text + xp(shown), kRewardColor);
+  ShowReason("");
   if (auto* s = SoundManager::get("a rule reward")) s->RewardSound();
   if (auto* store = PlayerDataController::Instance) {
     store->playerData.xpoints += XP;
@@ -88,8 +91,10 @@ void CarStatus::Reward(const std::string& text, std::int32_t shown, std::int32_t
   }
 }
 
-void CarStatus::Fine(const std::string& text, std::int32_t XP) {
+void CarStatus::Fine(const std::string& text, std::int32_t XP, const std::string& reason) {
   Show(text + xp(XP), kFineColor);
+  ShowReason(nextReason.empty() ? reason : nextReason);
+  nextReason.clear();
   if (auto* s = SoundManager::get("a rule fine")) s->WarningSound();
   if (auto* store = PlayerDataController::Instance) {
     // A fine never takes the balance to 0 or below: one as large as the balance is let go.
@@ -97,6 +102,28 @@ void CarStatus::Fine(const std::string& text, std::int32_t XP) {
     store->Save();
   }
   wrongAttempt += 1;
+}
+
+void CarStatus::MakeReasonLine() {
+  if (reasonStatus || !warningStatus) return;
+  auto& line = world().create_object("reasonStatus", &warningStatus->game_object());
+  auto& rect = line.add_component<mw::RectTransform>();
+  rect.anchor = {0.5f, 1.0f};
+  rect.offset = {0, 34};
+  rect.size = {1000, 56};
+  line.add_component<mw::Image>().color = {0.02f, 0.03f, 0.05f, 0.72f};
+  reasonStatus = &line.add_component<mw::Text>();
+  reasonStatus->font_size = 34;
+  reasonStatus->color = mw::Color::white();
+  line.set_active(false);
+}
+
+// Under the message and hidden with it; a reward has no reason line.
+void CarStatus::ShowReason(const std::string& reason) {
+  MakeReasonLine();
+  if (!reasonStatus) return;
+  reasonStatus->text = reason;
+  reasonStatus->game_object().set_active(!reason.empty());
 }
 
 void CarStatus::HideWarningText() {
@@ -112,7 +139,7 @@ void CarStatus::SeatBeltReward(std::int32_t XP) {
 }
 
 void CarStatus::SeatBeltWarning(std::int32_t XP) {
-  if (!free_mode()) Fine("NO SEATBELT NO!  \n-", XP);
+  if (!free_mode()) Fine("NO SEATBELT NO!  \n-", XP, fine_reason::seat_belt());
 }
 void CarStatus::LeftIndicatorReward(std::int32_t XP) {
   if (!free_mode()) Reward("BLINKER USAGE! \n+", 50, XP);
@@ -121,13 +148,13 @@ void CarStatus::RightIndicatorReward(std::int32_t XP) {
   if (!free_mode()) Reward("BLINKER USAGE! \n+", 50, XP);
 }
 void CarStatus::LeftIndicatorWarning(std::int32_t XP) {
-  if (!free_mode()) Fine("WRONG BLINKER USAGE! \n-", XP);
+  if (!free_mode()) Fine("WRONG BLINKER USAGE! \n-", XP, fine_reason::blinker(true, mw::IndicatorState::Off));
 }
 void CarStatus::RightIndicatorWarning(std::int32_t XP) {
-  if (!free_mode()) Fine("WRONG BLINKER USAGE! \n-", XP);
+  if (!free_mode()) Fine("WRONG BLINKER USAGE! \n-", XP, fine_reason::blinker(false, mw::IndicatorState::Off));
 }
 void CarStatus::RedLightCross(std::int32_t XP) {
-  if (!free_mode()) Fine("RED LIGHT CROSSING! \n-", XP);
+  if (!free_mode()) Fine("RED LIGHT CROSSING! \n-", XP, "light red");
 }
 void CarStatus::GreenLightCross(std::int32_t XP) {
   if (!free_mode()) Reward("GREEN LIGHT CROSSING! \n+", XP, XP);
@@ -136,11 +163,11 @@ void CarStatus::Stop(std::int32_t XP) {
   if (!free_mode()) Reward("STOP! \n+", 50, XP);
 }
 void CarStatus::SolidLineCrossing(std::int32_t XP) {
-  if (!free_mode()) Fine("SOLID LINE CROSSING! \n-", XP);
+  if (!free_mode()) Fine("SOLID LINE CROSSING! \n-", XP, fine_reason::solid_line(speed));
 }
 void CarStatus::SpeedLimitWarning(std::int32_t XP) {
-  if (!free_mode()) Fine("SPEED LIMIT " + LimitText(speedLimit) + "KM/H \n-", XP);
+  if (!free_mode()) Fine("SPEED LIMIT " + LimitText(speedLimit) + "KM/H \n-", XP, fine_reason::speeding(speed, interpolationPeriod, speedLimit));
 }
 void CarStatus::CrashedWithOther_VehicleWarning(std::int32_t XP) {
-  if (!free_mode()) Fine("CRASHED \n-", XP);
+  if (!free_mode()) Fine("CRASHED \n-", XP, fine_reason::crash("something", speed));
 }

@@ -30,6 +30,10 @@ class CarStatus : public mw::Component {
   float interpolationPeriod = 10;
   std::int32_t wrongAttempt = 0;
   std::int32_t wrongAttemptLimit = 3;
+  // The reason line under a fine's message; made under warningStatus when the scene has none.
+  mw::Text* reasonStatus = nullptr;
+  // A sensor's own reason for the fine it is about to raise (taken by that fine, then cleared).
+  std::string nextReason;
 
   void on_create() override;
   void on_destroy() override;
@@ -58,7 +62,9 @@ class CarStatus : public mw::Component {
 
  private:
   void Reward(const std::string& text, std::int32_t shown, std::int32_t XP);
-  void Fine(const std::string& text, std::int32_t XP);
+  void Fine(const std::string& text, std::int32_t XP, const std::string& reason);
+  void ShowReason(const std::string& reason);
+  void MakeReasonLine();
   void Show(const std::string& message, mw::Color color);
   void CheckSpeed();
   void CheckMistakes();

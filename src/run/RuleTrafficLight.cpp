@@ -6,6 +6,7 @@
 #include "platform/core/log.h"
 #include "platform/physics/physics.h"
 #include "run/CarStatus.h"
+#include "run/FineReason.h"
 
 void RuleTrafficLight::on_create() {
   if (phases.empty()) mw::attach_traffic_light_parts(world(), *this, durations, triggerSize, triggerOffset);
@@ -18,7 +19,10 @@ void RuleTrafficLight::on_collider_entered(mw::Collider& other) {
   mw::log::info("run", std::to_string(phase));
   if (phase == kRed) {
     mw::log::info("run", "Red");
-    if (CarStatus::instance) CarStatus::instance->RedLightCross(200);
+    if (CarStatus::instance) {
+      CarStatus::instance->nextReason = fine_reason::red_light(time_in_phase());
+      CarStatus::instance->RedLightCross(200);
+    }
   }
   if (phase == kGreen) {
     mw::log::info("run", "Green");
