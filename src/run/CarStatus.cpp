@@ -11,6 +11,7 @@
 #include "run/HudMenuManager.h"
 #include "run/Level.h"
 #include "run/LevelsManager.h"
+#include "run/RunReport.h"
 #include "run/SoundManager.h"
 #include "run/run_animation.h"
 #include "state/MConstants.h"
@@ -22,6 +23,13 @@ bool free_mode() { return MConstants::CurrentGameMode == MConstants::GAME_MODES:
 
 void set_seat_belt_pref(int v) {
   if (auto* app = mw::Application::current()) app->prefs().set_int("SeatBelt", v);
+}
+
+// The rule as the message names it: its first line, without the trailing spaces.
+std::string RuleName(const std::string& text) {
+  auto name = text.substr(0, text.find('\n'));
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  return name;
 }
 
 std::string xp(std::int32_t v) { return std::to_string(v) + " XP"; }
@@ -40,6 +48,8 @@ void CarStatus::on_create() {
   instance = this;
   inputs = game_object().get_component_in_parent<mw::DashboardInputs>();
   MakeReasonLine();
+  // Each run has its report beside the monitor (a scene may place its own).
+  if (!RunReport::instance) game_object().add_component<RunReport>();
   if (Level* l = LevelsManager::Current()) speedLimit = l->speedLimit;
   if (speedText) speedText->text = "Limit \n" + LimitText(speedLimit) + "KM/H";
 }
@@ -89,19 +99,26 @@ void CarStatus::Reward(const std::string& text, std::int32_t shown, std::int32_t
     store->playerData.xpoints += XP;
     store->Save();
   }
+  if (RunReport::instance) RunReport::instance->Record(RuleName(text), "", XP, false);
 }
 
 void CarStatus::Fine(const std::string& text, std::int32_t XP, const std::string& reason) {
   Show(text + xp(XP), kFineColor);
-  ShowReason(nextReason.empty() ? reason : nextReason);
+  const std::string why = nextReason.empty() ? reason : nextReason;
+  ShowReason(why);
   nextReason.clear();
   if (auto* s = SoundManager::get("a rule fine")) s->WarningSound();
+  std::int32_t taken = 0;
   if (auto* store = PlayerDataController::Instance) {
     // A fine never takes the balance to 0 or below: one as large as the balance is let go.
-    if (XP < store->playerData.xpoints) store->playerData.xpoints -= XP;
+    if (XP < store->playerData.xpoints) {
+      store->playerData.xpoints -= XP;
+      taken = XP;
+    }
     store->Save();
   }
   wrongAttempt += 1;
+  if (RunReport::instance) RunReport::instance->Record(RuleName(text), why, -taken, true);
 }
 
 void CarStatus::MakeReasonLine() {

@@ -1,0 +1,51 @@
+#pragma once
+// The run report: every rule event of the run with its game time, where the car was and how
+// fast, the rule, the XP it actually changed and whether it counted as a mistake, plus the route
+// driven. The monitor hands each event over as it happens; the report is rewritten whole to the
+// data directory after each one, so the file always matches the save record.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+
+struct RunEvent {
+  double time = 0;  // game time since the report started, seconds
+  mw::Vec3 position;
+  float speed = 0;  // km/h
+  std::string rule;    // the message's first line
+  std::string reason;  // the reason line of a fine; empty for a reward
+  std::int32_t xpChange = 0;
+  bool mistake = false;
+};
+
+class RunReport : public mw::Component {
+ public:
+  static inline RunReport* instance = nullptr;
+  static constexpr const char* kFileName = "last_run_report.json";
+
+  float routeInterval = 0.5f;  // game seconds between route samples
+  std::int32_t level = 0;
+  std::vector<RunEvent> events;
+  std::vector<mw::Vec3> route;
+
+  void on_create() override;
+  void on_destroy() override;
+  void update() override;
+
+  void Record(const std::string& rule, const std::string& reason, std::int32_t xpChange, bool mistake);
+  nlohmann::json ToJson() const;
+  // Writes the report to the data directory; false (and a log line) if it could not.
+  bool Write() const;
+  static std::string Path();
+  // The report as text, one event a line; an error text for a file that is not a report.
+  static std::string Describe(const nlohmann::json& report);
+
+ private:
+  double started_ = 0;
+  double nextSample_ = 0;
+  mw::Vec3 CarPosition() const;
+};

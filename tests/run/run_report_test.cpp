@@ -1,0 +1,99 @@
+// The run report: it records what the monitor did (same events, same order, the XP the save
+// record actually changed), where and how fast, writes itself atomically to the data directory
+// (a kill mid-write leaves a whole report) and prints as text.
+#include <csignal>
+#include <nlohmann/json.hpp>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/core/application.h"
+#include "platform/core/files.h"
+#include "run/RunReport.h"
+#include "run/SolidLineTrigger.h"
+#include "run_world.h"
+
+namespace {
+
+using run_test::RunWorld;
+
+class RunReportTest : public RunWorld {
+ protected:
+  void SetUp() override {
+    RunWorld::SetUp();
+    make_run();
+    record().xpoints = 1000;
+  }
+  RunReport& report() { return *RunReport::instance; }
+  nlohmann::json on_disk() {
+    auto text = mw::files::read_text(RunReport::Path());
+    EXPECT_TRUE(text.ok());
+    return text.ok() ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
+  }
+};
+
+TEST_F(RunReportTest, RecordsWhatTheMonitorDidInOrderWithTheXpTheRecordChanged) {
+  ASSERT_NE(RunReport::instance, nullptr);
+  set_speed(36);
+  seconds(1);
+  const auto xp0 = record().xpoints;
+  status_->GreenLightCross(100);
+  world.create_object("SolidLine").add_component<SolidLineTrigger>().on_trigger_enter(*car_collider);
+  status_->Stop(10);  // shows +50, but the record gains what is passed
+  EXPECT_EQ(record().xpoints - xp0, 10);
+  record().xpoints = 30;
+  status_->SeatBeltWarning(100);  // let go: the balance is too small
+  const struct {
+    const char* rule;
+    std::int32_t xp;
+    bool mistake;
+  } want[] = {{"GREEN LIGHT CROSSING!", 100, false}, {"SOLID LINE CROSSING!", -100, true}, {"STOP!", 10, false},
+              {"NO SEATBELT NO!", 0, true}};
+  ASSERT_EQ(report().events.size(), std::size(want));
+  for (std::size_t i = 0; i < std::size(want); ++i) {
+    SCOPED_TRACE(i);
+    const auto& e = report().events[i];
+    EXPECT_EQ(e.rule, want[i].rule);
+    EXPECT_EQ(e.xpChange, want[i].xp);
+    EXPECT_EQ(e.mistake, want[i].mistake);
+    EXPECT_NEAR(e.speed, 36, 1);
+    EXPECT_NEAR(e.position.z, car->game_object().position().z, 0.5f);
+    EXPECT_GT(e.time, 0.9);
+  }
+  EXPECT_EQ(record().xpoints, 30);
+  EXPECT_EQ(report().events[1].reason, "crossed the solid line at 36 km/h");
+  EXPECT_FALSE(report().route.empty());
+  // The file holds the same report, and its text form lists every event.
+  EXPECT_EQ(on_disk(), report().ToJson());
+  const auto text = RunReport::Describe(on_disk());
+  EXPECT_NE(text.find("4 events"), std::string::npos) << text;
+  EXPECT_NE(text.find("-100 XP  mistake  SOLID LINE CROSSING! (crossed the solid line at 36 km/h)"), std::string::npos)
+      << text;
+  EXPECT_NE(text.find("Total 10 XP"), std::string::npos) << text;
+  EXPECT_EQ(RunReport::Describe(nlohmann::json::array()), "not a run report\n");
+}
+
+TEST_F(RunReportTest, AKillDuringTheWriteLeavesAWholeReport) {
+  for (int i = 0; i < 200; ++i) report().route.push_back({float(i), 0, float(i)});
+  status_->Stop(50);
+  const auto before = on_disk();
+  for (int delay_us : {200, 900, 2500, 6000}) {
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      // Grows the report and writes it again and again until killed.
+      for (;;) {
+        report().route.push_back({1, 2, 3});
+        report().Write();
+      }
+    }
+    ::usleep(static_cast<useconds_t>(delay_us));
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    auto after = on_disk();
+    ASSERT_TRUE(after.is_object()) << "torn report after " << delay_us << " us";
+    EXPECT_EQ(after["events"], before["events"]);
+    EXPECT_GE(after["route"].size(), before["route"].size());
+  }
+}
+
+}  // namespace
