@@ -13,6 +13,7 @@
 #include "platform/core/world.h"
 #include "platform/ui/widgets.h"
 #include "run/HudMenuManager.h"
+#include "run/ReportScreen.h"
 #include "run/LevelsManager.h"
 #include "run/run_scenes.h"
 #include "run/run_services.h"
@@ -56,6 +57,7 @@ GameOverMenuManager::Band GameOverMenuManager::RewardBand(int level) {
 }
 
 void GameOverMenuManager::on_enable() {
+  ReportScreen::Attach(game_object());
   if (run_services::ads_have_banner()) run_services::DestroyBannerAd();
   if (HudMenuManager::instance) run_ui::show(HudMenuManager::instance->miniMapCanvas, false);
   if (run_services::ads_adapter_ready()) {

@@ -8,6 +8,7 @@
 
 #include "platform/core/application.h"
 #include "platform/core/files.h"
+#include "run/ReportScreen.h"
 #include "run/RunReport.h"
 #include "run/SolidLineTrigger.h"
 #include "run_world.h"
@@ -70,6 +71,33 @@ TEST_F(RunReportTest, RecordsWhatTheMonitorDidInOrderWithTheXpTheRecordChanged) 
       << text;
   EXPECT_NE(text.find("Total 10 XP"), std::string::npos) << text;
   EXPECT_EQ(RunReport::Describe(nlohmann::json::array()), "not a run report\n");
+}
+
+TEST_F(RunReportTest, TheResultsPanelsReportPinsEveryEventAndListsIt) {
+  status_->GreenLightCross(100);
+  auto& body = car->game_object();
+  body.set_position(body.position() + mw::Vec3{0, 0, 40});  // 40 m further on
+  status_->SolidLineCrossing(100);
+  hud->gameOverMenu->set_active(true);
+  ASSERT_NE(ReportScreen::instance, nullptr);
+  auto& screen = *ReportScreen::instance;
+  ASSERT_NE(screen.reportButton, nullptr);
+  EXPECT_EQ(screen.reportButton->game_object().name(), "reportButton");
+  EXPECT_TRUE(screen.reportButton->click());
+  ASSERT_NE(screen.reportPanel, nullptr);
+  EXPECT_TRUE(screen.reportPanel->active_in_hierarchy());
+  EXPECT_EQ(screen.eventList->text, RunReport::Describe(report().ToJson()));
+  // One numbered pin per event, the fine's in the fine colour; the first pin lies below the
+  // second on the plan, as the car went forward (up the plan) between them.
+  auto* pin1 = world.find("pin1");
+  auto* pin2 = world.find("pin2");
+  ASSERT_TRUE(pin1 && pin2);
+  EXPECT_EQ(world.find("pin3"), nullptr);
+  EXPECT_EQ(pin2->get_component<mw::Image>()->color, CarStatus::kFineColor);
+  EXPECT_EQ(pin1->get_component<mw::Text>()->text, "1");
+  EXPECT_GT(pin1->get_component<mw::RectTransform>()->offset.y, pin2->get_component<mw::RectTransform>()->offset.y);
+  world.find("closeReport")->get_component<mw::Button>()->click();
+  EXPECT_FALSE(screen.reportPanel->active_self());
 }
 
 TEST_F(RunReportTest, AKillDuringTheWriteLeavesAWholeReport) {

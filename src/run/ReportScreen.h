@@ -1,0 +1,36 @@
+#pragma once
+// The results panel's "Report" button and the screen it opens: the run's events pinned where
+// they happened on a top-down plan of the route driven (numbered, with a legend), and the list
+// of events beside it. Built from the run report when opened, so it shows what the file holds.
+#include "platform/core/component.h"
+
+namespace mw {
+class GameObject;
+class Button;
+class Text;
+}  // namespace mw
+
+class RunReport;
+
+class ReportScreen : public mw::Component {
+ public:
+  static inline ReportScreen* instance = nullptr;
+
+  mw::Button* reportButton = nullptr;  // "Report" on the results panel
+  mw::GameObject* reportPanel = nullptr;
+  mw::Text* eventList = nullptr;
+  float mapSize = 760;  // reference pixels of the square plan
+
+  // Puts the button (and the screen) on the results panel once.
+  static ReportScreen& Attach(mw::GameObject& results);
+
+  void on_create() override;
+  void on_destroy() override;
+  void Open();
+  void Close();
+
+ private:
+  void BuildPanel();
+  void DrawMap(const RunReport& r);
+  mw::GameObject* map_ = nullptr;
+};
