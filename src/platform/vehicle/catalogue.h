@@ -1,6 +1,7 @@
 #pragma once
 // Designer data of the vehicle package: vehicle templates (data/vehicles.json) and the
 // changeable wheel models (data/wheels.json). Read once, validated, never written.
+#include <array>
 #include <string>
 #include <vector>
 
@@ -49,7 +50,10 @@ struct VehicleTemplate {
   float front_suspension = 0.2f, rear_suspension = 0.2f;  // rest length, metres
   float suspension_stiffness = 40;  // per unit of mass
   float suspension_damping = 4;
-  float tyre_grip = 1.6f;
+  float tyre_grip = 0.85f;  // about the sideways g the car holds at the limit on a dry road
+  // The share of tyre_grip on each ground-material slot (the colliders' ground_material):
+  // the catalogue's "surface_grip", by convention 0 road, 1 packed snow, 2 ice, 3 gravel.
+  std::array<float, 4> surface_grip{1, 1, 1, 1};
   float front_camber = 0, rear_camber = 0;  // degrees, drawn only
   Color body_color{0.8f, 0.1f, 0.1f, 1};
   Color smoke_color{0.9f, 0.9f, 0.9f, 1};

@@ -291,6 +291,24 @@ TEST(VehicleDrive, FullLockCornersAtARoadCarsLimit) {
   EXPECT_LT(car.steer_lock(80), 5);
 }
 
+// Snow gives the tyres a little over half the road's grip: the same held lock at 50 km/h
+// slides wide at about that share of the road's cornering.
+TEST(VehicleDrive, SnowHoldsLessThanTheRoad) {
+  const VehicleTemplate& t = catalogue().vehicles[1];
+  ASSERT_LT(t.surface_grip[1], 0.8f) << "slot 1 is snow";
+  auto corner_g = [](int material) {
+    Drive d(1);
+    d.world.find("Ground")->get_component<MeshCollider>()->ground_material = material;
+    d.car->set_max_speed(50);
+    d.seconds(15, 1, 1);
+    Rigidbody* rb = d.car->rigidbody();
+    return rb->velocity().length() * std::abs(rb->angular_velocity().y) / 9.81f;
+  };
+  const float road = corner_g(0), snow = corner_g(1);
+  EXPECT_NEAR(road, t.tyre_grip, 0.1f * t.tyre_grip);
+  EXPECT_NEAR(snow / road, t.surface_grip[1], 0.1f);
+}
+
 TEST(VehicleDrive, TurnsTheWaySteeredAndReverses) {
   Drive right, left, back;
   right.seconds(4, 0.6f, 1);
