@@ -110,8 +110,12 @@ Result<VehicleCatalogue> VehicleCatalogue::parse(const std::string& vehicles_jso
   if (!wheels) return Error{wheels.error()};
   VehicleCatalogue cat;
   cat.vehicles = std::move(*vehicles);
-  for (VehicleTemplate& t : cat.vehicles) t.surface_grip = *surfaces;
   cat.wheels = std::move(*wheels);
+  for (VehicleTemplate& t : cat.vehicles) {
+    t.surface_grip = *surfaces;
+    t.wheel_reference_radius = cat.wheels.front().radius;
+    t.wheel_reference_width = cat.wheels.front().width;
+  }
   return cat;
 }
 

@@ -47,6 +47,10 @@ struct VehicleTemplate {
   std::vector<WheelPlacement> wheels;  // front-left, front-right, rear-left, rear-right
   float wheel_radius = 0.34f;
   float wheel_width = 0.24f;
+  // The size the wheel models are given for (the catalogue's first model): a model fitted to
+  // this vehicle is scaled by wheel_radius / wheel_width over it, so every vehicle's four sets
+  // are sized to its own arches. 0: models fit at their own size.
+  float wheel_reference_radius = 0, wheel_reference_width = 0;
   float front_suspension = 0.2f, rear_suspension = 0.2f;  // rest length, metres
   float suspension_stiffness = 40;  // per unit of mass
   float suspension_damping = 4;
@@ -60,6 +64,8 @@ struct VehicleTemplate {
   Color headlight_color{1, 0.97f, 0.85f, 1};
 };
 
+// One of the wheel sets every vehicle can fit. Its size is for a vehicle whose own wheels are
+// the first model's size; another vehicle scales it to its own (see wheel_reference_radius).
 struct WheelModel {
   std::string name;
   float radius = 0.34f;

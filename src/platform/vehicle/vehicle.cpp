@@ -214,12 +214,13 @@ float VehicleController::suspension_of(int wheel_index) const {
 }
 
 void VehicleController::change_wheels(const WheelModel& model, bool apply_radius) {
+  auto fitted = [](float size, float own, float reference) { return reference > 0 ? size * own / reference : size; };
   for (auto* w : wheels_) {
     w->model = model.name;
-    w->width = model.width;
+    w->width = fitted(model.width, blueprint.wheel_width, blueprint.wheel_reference_width);
     w->tyre_color = model.color;
     w->rim_color = model.rim_color;
-    if (apply_radius) w->radius = model.radius;
+    if (apply_radius) w->radius = fitted(model.radius, blueprint.wheel_radius, blueprint.wheel_reference_radius);
     if (auto* mesh = w->game_object().find_child("Mesh"))
       if (auto* r = mesh->get_component<MeshRenderer>()) {
         r->size = {w->radius * 2, w->width, w->radius * 2};

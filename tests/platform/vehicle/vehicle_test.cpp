@@ -361,7 +361,15 @@ TEST(VehicleTuning, WheelsCamberSuspensionAndColours) {
   EXPECT_EQ(d.car->front_left_wheel()->model, big.name);
   EXPECT_FLOAT_EQ(d.car->front_left_wheel()->radius, catalogue().vehicles[1].wheel_radius) << "radius kept without apply-radius";
   d.car->change_wheels(big, true);
-  for (auto* w : d.car->wheels()) EXPECT_FLOAT_EQ(w->radius, big.radius);
+  // Sized to this vehicle: the first model fits its own wheels, the others in proportion.
+  const VehicleTemplate& t = catalogue().vehicles[1];
+  for (auto* w : d.car->wheels()) EXPECT_FLOAT_EQ(w->radius, big.radius * t.wheel_radius / catalogue().wheels.front().radius);
+  for (std::size_t v = 0; v < catalogue().vehicles.size(); ++v) {
+    Drive other(static_cast<int>(v));
+    other.car->change_wheels(catalogue().wheels.front(), true);
+    EXPECT_FLOAT_EQ(other.car->front_left_wheel()->radius, catalogue().vehicles[v].wheel_radius) << v;
+    EXPECT_FLOAT_EQ(other.car->front_left_wheel()->width, catalogue().vehicles[v].wheel_width) << v;
+  }
   d.car->set_front_camber(-3);
   d.car->set_rear_camber(2);
   d.car->set_front_suspension(0.3f);
