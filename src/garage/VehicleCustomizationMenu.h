@@ -1,6 +1,7 @@
 #pragma once
 // The customization screen: hands the player record to its nine shops, closes every store
 // when shown and opens one on request (the main menu's category shortcuts).
+#include "menus/CustomizeStoreOpener.h"
 #include "platform/core/component.h"
 #include "state/MConstants.h"
 #include "state/records.h"
@@ -8,7 +9,7 @@
 class MainMenuManager;
 class CustomizeCategoryButtons;
 
-class VehicleCustomizationMenu : public mw::Component {
+class VehicleCustomizationMenu : public CustomizeStoreOpener {
  public:
   static inline VehicleCustomizationMenu* instance = nullptr;
 
@@ -21,7 +22,7 @@ class VehicleCustomizationMenu : public mw::Component {
   void on_destroy() override;
   void on_enable() override;
 
-  void OpenCustomizeStore(CustomizeCategoryType type);
+  void OpenCustomizeStore(CustomizeCategoryType type) override;
   // The screen's own advert: it registers no reward, so it grants nothing by itself.
   void ShowRewardedAdd();
 };

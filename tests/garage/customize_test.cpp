@@ -9,6 +9,7 @@
 #include "garage/VehicleCustomizationMenu.h"
 #include "garage/VehicleMenuManager.h"
 #include "garage_fixture.h"
+#include "menus/MainMenuManager.h"
 
 namespace {
 
@@ -92,6 +93,32 @@ TEST_F(CustomizeTest, OneStoreOpensAtATimeAndTheOldShopClosesFirst) {
   customize->OpenCustomizeStore(static_cast<CustomizeCategoryType>(12));
   EXPECT_EQ(open_stores(), std::vector<int>{4}) << "a value outside the nine does nothing";
   customize->game_object().destroy();  // the probes write to this test's log
+}
+
+TEST_F(CustomizeTest, TheMainMenuShortcutsShowTheScreenThenOpenOneStore) {
+  auto& buttons = customize->game_object().add_component<CustomizeCategoryButtons>();
+  customize->customizeButtons = &buttons;
+  buttons.wheelsStore = &screen("wheelsStore", &customize->game_object());
+  buttons.paintStore = &screen("paintStore", &customize->game_object());
+  buttons.engineTorqueStore = &screen("engineTorqueStore", &customize->game_object());
+  customize->game_object().set_parent(menu->menusList[static_cast<std::size_t>(MenuNames::CUSTOMIZE_MENU)]);
+  customize->game_object().set_active(true);
+  menu->vehicleCustomization = customize;
+  struct Case {
+    void (MainMenuManager::*press)();
+    mw::GameObject* store;
+    const char* event;
+  };
+  for (Case c : {Case{&MainMenuManager::OnClick_CustomizeWheels, buttons.wheelsStore, "GarageCustomizeWheels"},
+                 Case{&MainMenuManager::OnClick_CustomizePaint, buttons.paintStore, "GarageCustomizePaint"},
+                 Case{&MainMenuManager::OnClick_CustomizeEngineTorque, buttons.engineTorqueStore, "GarageCustomizeEngine"}}) {
+    menu->ShowMenu(MenuNames::MAIN_MENU);
+    (menu->*c.press)();
+    EXPECT_EQ(menu->currentMenuName, MenuNames::CUSTOMIZE_MENU);
+    for (auto* st : {buttons.wheelsStore, buttons.paintStore, buttons.engineTorqueStore})
+      EXPECT_EQ(st->active_self(), st == c.store) << c.event;
+    EXPECT_EQ(services.events.back(), (menus_test::Event{c.event, {}}));
+  }
 }
 
 TEST_F(CustomizeTest, TheScreensOwnAdvertGrantsNothing) {
