@@ -1,6 +1,7 @@
 // The game binary: parses the command line, opens the data directory and runs the game in a
 // window, or without one under --headless.
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,8 @@
 #include "platform/core/files.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "run/run_start.h"
+#include "scenes/scene_list.h"
 #include "scenes/startup.h"
 #include "tools.h"
 
@@ -44,6 +47,21 @@ int main(int argc, char** argv) {
 
   // A write past the file-size limit then fails with an error instead of ending the game.
   mw::files::ignore_file_size_signal();
+  const std::string designer_data = opts->designer_data.empty() ? MARROWIND_DATA_DIR : opts->designer_data;
+  // --level is checked against the driving scene's catalogue before anything starts.
+  if (opts->level > 0) {
+    auto count = run_start::count_levels(designer_data + "/scenes/" + mw::kDrivingScene + ".json");
+    if (!count) {
+      std::fprintf(stderr, "marrowind: %s\n", count.error().c_str());
+      return 1;
+    }
+    if (opts->level > *count) {
+      std::fprintf(stderr, "marrowind: --level needs a level from 1 to %d, not %d\n\n%s", *count, opts->level,
+                   mw::app::usage().c_str());
+      return 2;
+    }
+  }
+
   mw::Application app(opts->data_dir);
   // One game per data directory: two would overwrite each other's saves.
   auto why = mw::files::DirectoryLock::Failure::None;
@@ -64,9 +82,16 @@ int main(int argc, char** argv) {
     if (opts->seed) world.random().seed(*opts->seed);
     mw::log::info("app", "random seed " + std::to_string(world.random().current_seed()));
     mw::StartUp start;
-    start.data_dir = opts->designer_data.empty() ? MARROWIND_DATA_DIR : opts->designer_data;
+    start.data_dir = designer_data;
     if (!opts->scene.empty()) start.first_scene = opts->scene;  // the menu scene unless asked
-    if (auto st = mw::start_game(world, start); !st) {
+    std::function<void(mw::World&)> before_first_scene;
+    if (opts->level > 0) {
+      start.first_scene = mw::kDrivingScene;
+      before_first_scene = [&](mw::World& w) {
+        run_start::begin(w, *run_start::parse_mode(opts->mode), opts->level, opts->quality >= 0);
+      };
+    }
+    if (auto st = mw::start_game(world, start, before_first_scene); !st) {
       std::fprintf(stderr, "marrowind: %s\n", st.error().c_str());
       return 1;
     }

@@ -27,6 +27,9 @@ std::string usage() {
          "  --fullscreen       start in fullscreen (F11 or Alt+Enter toggles)\n"
          "  --seed N           fix the random draws for this run (default: a fresh seed,\n"
          "                     written to the log)\n"
+         "  --level N          start the driving scene directly on level N (1 to the number\n"
+         "                     of levels of the scene), skipping the menus\n"
+         "  --mode MODE        with --level: LEVEL (default), MOUNTAIN_LEVELS or FREE\n"
          "\n"
          "keys: arrows or WASD drive, Space handbrake, Q/E blinkers, H horn, L lights,\n"
          "      Escape back, F11 fullscreen\n";
@@ -81,6 +84,17 @@ Result<Options> parse_options(const std::vector<std::string>& args) {
       std::uint64_t n = 0;
       if (!parse_number(*v, n)) return Error{"--seed needs a whole number >= 0, not " + *v};
       o.seed = n;
+    } else if (a == "--level") {
+      auto v = value("a level number");
+      if (!v) return Error{v.error()};
+      if (!parse_number(*v, o.level) || o.level < 1) return Error{"--level needs a level number from 1, not " + *v};
+    } else if (a == "--mode") {
+      auto v = value("a mode");
+      if (!v) return Error{v.error()};
+      if (*v != "LEVEL" && *v != "MOUNTAIN_LEVELS" && *v != "FREE")
+        return Error{"--mode needs LEVEL, MOUNTAIN_LEVELS or FREE, not " + *v};
+      o.mode = *v;
+      o.mode_given = true;
     } else if (a == "--size") {
       auto v = value("a size WxH");
       if (!v) return Error{v.error()};
@@ -96,6 +110,8 @@ Result<Options> parse_options(const std::vector<std::string>& args) {
       break;
     }
   }
+  if (o.mode_given && o.level == 0) return Error{"--mode needs --level"};
+  if (o.level > 0 && !o.scene.empty()) return Error{"--level opens the driving scene; leave out --scene"};
   return o;
 }
 

@@ -24,6 +24,9 @@ struct Options {
   int width = 1280, height = 720;
   bool fullscreen = false;
   std::optional<std::uint64_t> seed;  // fixes the world's random draws for one run
+  int level = 0;              // --level: start the driving scene on this level (0: not asked)
+  std::string mode = "LEVEL";  // --mode: LEVEL, MOUNTAIN_LEVELS or FREE (with --level)
+  bool mode_given = false;
   std::vector<std::string> rest;  // a tool's sub-command and its arguments
 };
 

@@ -48,49 +48,82 @@ std::optional<double> number(const std::string& s) {
   return v;
 }
 
+struct Options {
+  std::optional<double> vehicle, throttle, steer, seconds, brake_at, max_speed, brake, torque;
+  std::string data_dir = MARROWIND_DATA_DIR;
+};
+
+// The reason the options cannot be used, or nothing.
+std::optional<std::string> parse(const std::vector<std::string>& args, Options& o) {
+  for (std::size_t i = 0; i < args.size(); i += 2) {
+    const std::string& a = args[i];
+    if (i + 1 >= args.size()) return "missing value after " + a;
+    const std::string& v = args[i + 1];
+    if (a == "--data") {
+      o.data_dir = v;
+      continue;
+    }
+    std::optional<double>* slot = a == "--vehicle"     ? &o.vehicle
+                                  : a == "--throttle"  ? &o.throttle
+                                  : a == "--steer"     ? &o.steer
+                                  : a == "--seconds"   ? &o.seconds
+                                  : a == "--brake-at"  ? &o.brake_at
+                                  : a == "--max-speed" ? &o.max_speed
+                                  : a == "--brake"     ? &o.brake
+                                  : a == "--torque"    ? &o.torque
+                                                       : nullptr;
+    if (!slot) return "unknown option " + a;
+    *slot = number(v);
+    if (!*slot) return "not a number: " + a + " " + v;
+  }
+  if (!o.vehicle || !o.throttle || !o.steer || !o.seconds) return "--vehicle, --throttle, --steer and --seconds are required";
+  if (*o.vehicle < 0 || std::floor(*o.vehicle) != *o.vehicle) return "--vehicle must be a whole number from 0";
+  if (std::abs(*o.throttle) > 1) return "--throttle must be within -1..1";
+  if (std::abs(*o.steer) > 1) return "--steer must be within -1..1";
+  if (*o.seconds <= 0 || *o.seconds > 3600) return "--seconds must be above 0 and at most 3600";
+  if (o.brake_at && *o.brake_at < 0) return "--brake-at must be 0 or more";
+  // Checked before the narrowing to float, which is undefined for a value out of its range.
+  auto out_of_range = [](const std::optional<double>& x) { return x && (*x <= 0 || *x > kMaxSpeedLimit); };
+  if (out_of_range(o.max_speed)) return "--max-speed must be above 0 and at most 100000";
+  if (out_of_range(o.brake)) return "--brake must be above 0 and at most 100000";
+  if (out_of_range(o.torque)) return "--torque must be above 0 and at most 100000";
+  return std::nullopt;
+}
+
+// Drives on flat ground, printing a line every 0.1 s.
+void drive(World& world, VehicleController& car, const Options& o) {
+  // One physics step per frame; every fifth step is 0.1 s.
+  HeadlessRunner run(world, Time::kFixedDeltaTime);
+  const long total = std::lround(*o.seconds / Time::kFixedDeltaTime);
+  for (long step = 1; step <= total; ++step) {
+    double t = static_cast<double>(step - 1) * Time::kFixedDeltaTime;
+    bool braking = o.brake_at && t >= *o.brake_at - 1e-9;
+    car.throttle_input = braking ? 0.0f : static_cast<float>(*o.throttle);
+    car.brake_input = braking ? 1.0f : 0.0f;
+    car.steer_input = static_cast<float>(*o.steer);
+    run.frame();
+    if (step % 5 == 0) {
+      Vec3 p = car.game_object().position();
+      float yaw = car.game_object().euler_angles().y;
+      if (yaw > 180) yaw -= 360;
+      std::printf("{\"t\":%.2f,\"speed_kmh\":%.3f,\"x\":%.3f,\"z\":%.3f,\"yaw_deg\":%.3f}\n",
+                  static_cast<double>(step) * Time::kFixedDeltaTime, static_cast<double>(car.speed_kmh()),
+                  static_cast<double>(p.x), static_cast<double>(p.z), static_cast<double>(yaw));
+    }
+  }
+}
+
 }  // namespace
 
 int vehicle_test_main(const std::vector<std::string>& args) {
-  std::optional<double> vehicle, throttle, steer, seconds, brake_at, max_speed, brake, torque;
-  std::string data_dir = MARROWIND_DATA_DIR;
-  for (std::size_t i = 0; i < args.size(); i += 2) {
-    const std::string& a = args[i];
-    if (i + 1 >= args.size()) return usage("missing value after " + a);
-    const std::string& v = args[i + 1];
-    if (a == "--data") {
-      data_dir = v;
-      continue;
-    }
-    std::optional<double>* slot = a == "--vehicle"     ? &vehicle
-                                  : a == "--throttle"  ? &throttle
-                                  : a == "--steer"     ? &steer
-                                  : a == "--seconds"   ? &seconds
-                                  : a == "--brake-at"  ? &brake_at
-                                  : a == "--max-speed" ? &max_speed
-                                  : a == "--brake"     ? &brake
-                                  : a == "--torque"    ? &torque
-                                                       : nullptr;
-    if (!slot) return usage("unknown option " + a);
-    *slot = number(v);
-    if (!*slot) return usage("not a number: " + a + " " + v);
-  }
-  if (!vehicle || !throttle || !steer || !seconds) return usage("--vehicle, --throttle, --steer and --seconds are required");
-  if (*vehicle < 0 || std::floor(*vehicle) != *vehicle) return usage("--vehicle must be a whole number from 0");
-  if (std::abs(*throttle) > 1) return usage("--throttle must be within -1..1");
-  if (std::abs(*steer) > 1) return usage("--steer must be within -1..1");
-  if (*seconds <= 0 || *seconds > 3600) return usage("--seconds must be above 0 and at most 3600");
-  if (brake_at && *brake_at < 0) return usage("--brake-at must be 0 or more");
-  // Checked before the narrowing to float, which is undefined for a value out of its range.
-  if (max_speed && (*max_speed <= 0 || *max_speed > kMaxSpeedLimit)) return usage("--max-speed must be above 0 and at most 100000");
-  if (brake && (*brake <= 0 || *brake > kMaxSpeedLimit)) return usage("--brake must be above 0 and at most 100000");
-  if (torque && (*torque <= 0 || *torque > kMaxSpeedLimit)) return usage("--torque must be above 0 and at most 100000");
-
-  auto catalogue = VehicleCatalogue::load(data_dir);
+  Options o;
+  if (auto why = parse(args, o)) return usage(*why);
+  auto catalogue = VehicleCatalogue::load(o.data_dir);
   if (!catalogue) {
     std::fprintf(stderr, "vehicle-test: %s\n", catalogue.error().c_str());
     return 1;
   }
-  if (*vehicle >= static_cast<double>(catalogue->vehicles.size()))
+  if (*o.vehicle >= static_cast<double>(catalogue->vehicles.size()))
     return usage("--vehicle must be below " + std::to_string(catalogue->vehicles.size()));
 
   log::set_stderr(false);
@@ -104,31 +137,12 @@ int vehicle_test_main(const std::vector<std::string>& args) {
   flat.indices = {0, 2, 1, 0, 3, 2};
   auto& reg = VehicleRegistry::of(world);
   reg.catalogue = std::make_shared<VehicleCatalogue>(std::move(*catalogue));
-  VehicleController* car = spawn_vehicle(world, static_cast<int>(*vehicle), {0, 0, 0}, Quat::identity(), false, true, true);
+  VehicleController* car = spawn_vehicle(world, static_cast<int>(*o.vehicle), {0, 0, 0}, Quat::identity(), false, true, true);
   if (!car) return 1;
-  if (max_speed) car->set_max_speed(static_cast<float>(*max_speed));
-  if (brake) car->set_max_brake(static_cast<float>(*brake));
-  if (torque) car->set_engine_torque(static_cast<float>(*torque));
-
-  // One physics step per frame; every fifth step is 0.1 s.
-  HeadlessRunner run(world, Time::kFixedDeltaTime);
-  const long total = std::lround(*seconds / Time::kFixedDeltaTime);
-  for (long step = 1; step <= total; ++step) {
-    double t = static_cast<double>(step - 1) * Time::kFixedDeltaTime;
-    bool braking = brake_at && t >= *brake_at - 1e-9;
-    car->throttle_input = braking ? 0.0f : static_cast<float>(*throttle);
-    car->brake_input = braking ? 1.0f : 0.0f;
-    car->steer_input = static_cast<float>(*steer);
-    run.frame();
-    if (step % 5 == 0) {
-      Vec3 p = car->game_object().position();
-      float yaw = car->game_object().euler_angles().y;
-      if (yaw > 180) yaw -= 360;
-      std::printf("{\"t\":%.2f,\"speed_kmh\":%.3f,\"x\":%.3f,\"z\":%.3f,\"yaw_deg\":%.3f}\n",
-                  static_cast<double>(step) * Time::kFixedDeltaTime, static_cast<double>(car->speed_kmh()),
-                  static_cast<double>(p.x), static_cast<double>(p.z), static_cast<double>(yaw));
-    }
-  }
+  if (o.max_speed) car->set_max_speed(static_cast<float>(*o.max_speed));
+  if (o.brake) car->set_max_brake(static_cast<float>(*o.brake));
+  if (o.torque) car->set_engine_torque(static_cast<float>(*o.torque));
+  drive(world, *car, o);
   return 0;
 }
 

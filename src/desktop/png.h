@@ -1,6 +1,5 @@
 #pragma once
-// A small PNG writer (8-bit RGB, uncompressed deflate blocks): screenshots for tests and bug
-// reports without another library.
+// PNG screenshots (8-bit RGB) for tests and bug reports, encoded by stb_image_write.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -9,10 +8,9 @@
 
 namespace mw::png {
 
-// rgb: width*height*3 bytes, rows top to bottom.
+// rgb: width*height*3 bytes, rows top to bottom. Empty if it cannot be encoded.
 std::vector<std::uint8_t> encode_rgb(int width, int height, const std::vector<std::uint8_t>& rgb);
+// Encodes and replaces the file whole (files::write_atomic).
 Status write_rgb(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgb);
-
-std::uint32_t crc32(const std::uint8_t* data, std::size_t n, std::uint32_t crc = 0);
 
 }  // namespace mw::png

@@ -41,6 +41,7 @@ SdlInput::SdlInput() {
 SdlInput::~SdlInput() {
   for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
   if (accel_) SDL_SensorClose(accel_);
+  SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR);
 }
 
 static PadButton pad_button(Uint8 button) {

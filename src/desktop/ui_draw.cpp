@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "desktop/ad_draw.h"
 #include "desktop/ui_extras.h"
 #include "desktop/ui_model_draw.h"
 #include "platform/core/files.h"
@@ -55,10 +56,12 @@ void UiDraw::draw(World& world, const Layout& layout, int window_w, int window_h
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplSDL2_NewFrame();
   ImGui::NewFrame();
-  draw_ui_model(world, {ImGui::GetForegroundDrawList(), static_cast<ImFont*>(font_), layout, static_cast<float>(window_w),
-                        static_cast<float>(window_h)});
+  const UiCanvasPaint paint{ImGui::GetForegroundDrawList(), static_cast<ImFont*>(font_), layout,
+                            static_cast<float>(window_w), static_cast<float>(window_h)};
+  draw_ui_model(world, paint);
   draw_notice(ImGui::GetForegroundDrawList(), static_cast<ImFont*>(font_), Notice::of(world),
               world.time().realtime_since_startup, layout);
+  draw_ads(world, paint);  // an advert covers everything of the game
   ImGui::Render();
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }

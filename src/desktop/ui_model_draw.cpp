@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 
+#include "desktop/minimap_draw.h"
 #include "desktop/ui_extras.h"
 #include "platform/core/game_object.h"
 #include "platform/render/render.h"
@@ -97,36 +98,6 @@ void draw_image(ImDrawList* dl, const Image& img, ImVec2 a, ImVec2 b, float s) {
   }
 }
 
-// A top-down map around the object tagged "Player": roads, solid objects and the player arrow.
-void draw_minimap(ImDrawList* dl, World& world, ImVec2 a, ImVec2 b, float s) {
-  dl->AddRectFilled(a, b, IM_COL32(230, 236, 240, 230), 20 * s);
-  GameObject* player = world.find_with_tag("Player");
-  Vec3 centre = player ? player->position() : Vec3{};
-  ImVec2 m((a.x + b.x) / 2, (a.y + b.y) / 2);
-  float ppm = (b.x - a.x) / 160.0f;  // 160 m across
-  dl->PushClipRect(a, b, true);
-  for (auto* mr : world.find_components<MeshRenderer>()) {
-    if (mr->material.pattern != "road") continue;
-    const GameObject& o = mr->game_object();
-    Vec3 p = o.position() - centre, f = o.forward(), r = o.right();
-    float hw = mr->size.x * 0.5f * ppm, hl = mr->size.z * 0.5f * ppm;
-    auto pt = [&](float x, float z) {
-      Vec3 q = p * ppm + r * x + f * z;
-      return ImVec2(m.x + q.x, m.y - q.z);
-    };
-    dl->AddQuadFilled(pt(-hw, -hl), pt(hw, -hl), pt(hw, hl), pt(-hw, hl), IM_COL32(70, 74, 82, 255));
-  }
-  if (player) {
-    Vec3 f = player->forward();
-    ImVec2 d(f.x, -f.z);
-    float k = 14 * s;
-    dl->AddTriangleFilled({m.x + d.x * k, m.y + d.y * k}, {m.x - d.x * k * 0.6f - d.y * k * 0.6f, m.y - d.y * k * 0.6f + d.x * k * 0.6f},
-                          {m.x - d.x * k * 0.6f + d.y * k * 0.6f, m.y - d.y * k * 0.6f - d.x * k * 0.6f}, IM_COL32(230, 40, 40, 255));
-  }
-  dl->PopClipRect();
-  dl->AddRect(a, b, IM_COL32(30, 30, 30, 200), 20 * s, 0, 3 * s);
-}
-
 // One UI object's box in window pixels, with what the drawing of its parts needs.
 struct Box {
   ImDrawList* dl;
@@ -215,15 +186,15 @@ void draw_text(const Box& x, ImFont* font, const Text& tx) {
 }
 
 // The object's picture: on-screen controls by their type, else its image.
-void draw_picture(const Box& x, World& world, const GameObject& o, const Image* img) {
+void draw_picture(const Box& x, const Layout& layout, const GameObject& o, const Image* img) {
   Color c = img ? img->color : Color::white();
   if (auto* w = o.get_component<SteeringWheelControl>()) draw_wheel(x, *w, c);
   else if (auto* j = o.get_component<JoystickControl>()) draw_stick(x, *j);
-  else if (img && img->sprite == "minimap") draw_minimap(x.dl, world, x.a, x.b, x.s);
+  else if (auto* map = o.get_component<Minimap>()) draw_minimap(x.dl, map->view(), layout);
   else if (img) draw_image(x.dl, *img, x.a, x.b, x.s);
 }
 
-void draw_item(World& world, const UiCanvasPaint& paint, const UiItem& it, const GameObject* pressed) {
+void draw_item(const UiCanvasPaint& paint, const UiItem& it, const GameObject* pressed) {
   const GameObject& o = *it.object;
   auto P = [&](float px, float py) {
     Vec2 w = paint.layout.to_window({px, py});
@@ -234,8 +205,10 @@ void draw_item(World& world, const UiCanvasPaint& paint, const UiItem& it, const
   const Rect& c = it.clip;
   x.dl->PushClipRect(P(c.x, c.y), P(c.x + c.w, c.y + c.h), true);
   auto* img = o.get_component<Image>();
-  if (!img || !draw_icon(x.dl, paint.font, *img, x.a, x.b, x.s)) draw_picture(x, world, o, img);
+  if (!img || !draw_icon(x.dl, paint.font, *img, x.a, x.b, x.s)) draw_picture(x, paint.layout, o, img);
   if (auto* btn = o.get_component<Button>()) draw_button(x, *btn, img != nullptr, &o == pressed);
+  if (auto* pedal = o.get_component<TouchButton>(); pedal && pedal->pressed)
+    x.dl->AddRectFilled(x.a, x.b, IM_COL32(0, 0, 0, 70), 16 * x.s);  // held down
   if (auto* tg = o.get_component<Toggle>()) draw_toggle(x, *tg);
   if (auto* sl = o.get_component<Slider>()) draw_slider(x, *sl);
   if (auto* sb = o.get_component<Scrollbar>()) draw_scrollbar(x, *sb);
@@ -251,7 +224,7 @@ void draw_ui_model(World& world, const UiCanvasPaint& paint) {
   const GameObject* pressed = input ? input->pressed() : nullptr;
   for (auto& layer : ui_layers(world)) {
     for (auto& it : layer.items)
-      if (it.visible() && it.object->active_in_hierarchy()) draw_item(world, paint, it, pressed);
+      if (it.visible() && it.object->active_in_hierarchy()) draw_item(paint, it, pressed);
     if (layer.canvas->overlay) {
       ImGuiPainter painter(paint.draw_list, paint.font, paint.window_w, paint.window_h);
       OverlayPainter::set_current(&painter);

@@ -15,6 +15,9 @@ struct PlayerDataSerializeable;
 class LevelSelectionMenuManager : public mw::Component {
  public:
   static inline LevelSelectionMenuManager* Instance = nullptr;  // read by nothing
+  // The number of levels in the driving scene's catalogue, set at start-up; 0 keeps the
+  // scene's buttons as they are. Buttons past it are hidden and left out of levelsList.
+  static inline int catalogueLevels = 0;
 
   PlayerDataSerializeable* playerData = nullptr;  // cached when activated
   MainMenuManager* menuManger = nullptr;
@@ -33,4 +36,8 @@ class LevelSelectionMenuManager : public mw::Component {
   void LoadLevel();
   void showAd();
   void Method();  // scrolls the list to the last unlocked level
+
+ private:
+  void match_catalogue();
+  void fit_list_content();
 };

@@ -6,6 +6,7 @@
 #include "platform/core/log.h"
 #include "platform/ui/widgets.h"
 #include "state/PlayerDataController.h"
+#include "state/designer_data.h"
 
 namespace {
 constexpr std::string_view kTag = "menus";
@@ -95,6 +96,11 @@ void MainMenuManager::RefreshData() {
   mw::log::info(kTag, std::to_string(r->xpoints));
   if (playerRankText) playerRankText->text = std::to_string(r->Rank);
   if (r->isPromoClicked) show(promoIcon, false);
+}
+
+void MainMenuManager::CheckRankUp(const PlayerDataSerializeable& r) {
+  const std::int64_t step = game_settings().xpPerRank;
+  if (step > 0 && static_cast<std::int64_t>(r.xpoints) >= (static_cast<std::int64_t>(r.Rank) + 1) * step) isRankUp = true;
 }
 
 // ---------------------------------------------------------------- activation

@@ -33,14 +33,10 @@ class MainMenuManager : public mw::Component {
     isRankUp = isGoToGrage = isGoToMountain = isGoToCampaign = isModeScreen = false;
   }
 
-  // XP per rank: rank r is reached at r x xpPerRank XP (designer data).
-  static inline std::int32_t xpPerRank = 1000;
   // Run by the results screen when it credits a run: once the XP reaches the next rank's
-  // threshold, the next main menu opens the level-up pop-up (which raises the rank).
-  static void CheckRankUp(const PlayerDataSerializeable& r) {
-    if (xpPerRank > 0 && static_cast<std::int64_t>(r.xpoints) >= (static_cast<std::int64_t>(r.Rank) + 1) * xpPerRank)
-      isRankUp = true;
-  }
+  // threshold (rank r at r x the settings' xpPerRank), the next main menu opens the level-up
+  // pop-up, which raises the rank.
+  static void CheckRankUp(const PlayerDataSerializeable& r);
 
   // The main menu of the loaded menu scene.
   static inline MainMenuManager* instance = nullptr;

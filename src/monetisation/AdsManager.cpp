@@ -23,7 +23,7 @@ std::string amount_text(double v) {
 
 void AdsManager::on_create() {
   testMode = adMode == AdMode::TestMode;
-  game_object().dont_destroy_on_load();
+  if (!game_object().kept_on_load()) game_object().dont_destroy_on_load();  // its root may keep it already
   if (instance && instance != this) {
     game_object().destroy();  // the first manager keeps serving
     return;
@@ -41,6 +41,8 @@ void AdsManager::on_enable() {
   OnUserEarnedRewardEvent.add_listener([this, weak] {
     if (auto self = weak.lock(); self && !self->destroyed()) OnUserEarnedReward();
   });
+  // The window coming back after being minimised is the application's resume.
+  world().on_application_resumed.add(*this, [this] { OnApplicationPause(false); });
 }
 
 void AdsManager::on_destroy() {
@@ -94,7 +96,7 @@ void AdsManager::HandleInitCompleteAction(const mw::ads::InitializationStatus& i
   })();
 }
 
-void AdsManager::HandleMediationTestSuiteDismissed(const void*, const void*) {
+void AdsManager::HandleMediationTestSuiteDismissed() {
   say("HandleMediationTestSuiteDismissed event received");
 }
 
@@ -178,7 +180,11 @@ void AdsManager::ShowRewardedAd() {
 // order they were added, and the list is emptied.
 void AdsManager::OnUserEarnedReward() {
   if (std::this_thread::get_id() != main_thread_) {
-    if (sdk()) on_main<>([this] { OnUserEarnedReward(); })();
+    // Called straight from the SDK's thread (a designer binding): try again on the main thread.
+    std::weak_ptr<mw::Component> weak = weak_from_this();
+    world().executor().post([this, weak] {
+      if (auto self = weak.lock(); self && !self->destroyed()) OnUserEarnedReward();
+    });
     return;
   }
   rewardedSuccess.run_and_clear();
@@ -192,29 +198,34 @@ void AdsManager::RequestAndLoadRewardedInterstitialAd() {
   if (!net) return;
   using Ad = std::shared_ptr<mw::ads::Ad>;
   using Err = std::optional<mw::ads::AdError>;
-  net->load_rewarded_interstitial(androidRewardInterstitialId, CreateAdRequest(), on_main<Ad, Err>([this](const Ad& ad, const Err& error) {
+  auto loaded = [this](const Ad& ad, const Err& error) {
     if (error || !ad) {
       say("RewardedInterstitialAd load failed, error: " + (error ? error->message : std::string()));
       return;
     }
     rewardedInterstitialAd = ad;
     say("RewardedInterstitialAd loaded.");
-    // Drops the advert only if it is still the current one (a newer load keeps its own).
-    auto drop = [this, weak_ad = std::weak_ptr<mw::ads::Ad>(ad)] {
-      if (rewardedInterstitialAd == weak_ad.lock()) rewardedInterstitialAd.reset();
-    };
-    mw::ads::AdEvents ev;
-    ev.opening = on_main<>([] { say("Rewarded Interstitial presented."); });
-    ev.closed = on_main<>([drop] {
-      say("Rewarded Interstitial dismissed.");
-      drop();
-    });
-    ev.failed_to_show = on_main<mw::ads::AdError>([drop](const mw::ads::AdError&) {
-      say("Rewarded Interstitial failed to present.");
-      drop();
-    });
-    ad->set_events(std::move(ev));
-  }));
+    subscribe_rewarded_interstitial(ad);
+  };
+  net->load_rewarded_interstitial(androidRewardInterstitialId, CreateAdRequest(), on_main<Ad, Err>(loaded));
+}
+
+void AdsManager::subscribe_rewarded_interstitial(const std::shared_ptr<mw::ads::Ad>& ad) {
+  // Drops the advert only if it is still the current one (a newer load keeps its own).
+  auto drop = [this, weak_ad = std::weak_ptr<mw::ads::Ad>(ad)] {
+    if (rewardedInterstitialAd == weak_ad.lock()) rewardedInterstitialAd.reset();
+  };
+  mw::ads::AdEvents ev;
+  ev.opening = on_main<>([] { say("Rewarded Interstitial presented."); });
+  ev.closed = on_main<>([drop] {
+    say("Rewarded Interstitial dismissed.");
+    drop();
+  });
+  ev.failed_to_show = on_main<mw::ads::AdError>([drop](const mw::ads::AdError&) {
+    say("Rewarded Interstitial failed to present.");
+    drop();
+  });
+  ad->set_events(std::move(ev));
 }
 
 // Its reward is only logged: it grants nothing and leaves rewardedSuccess alone.
@@ -224,7 +235,8 @@ void AdsManager::ShowRewardedInterstitialAd() {
     return;
   }
   auto ev = rewardedInterstitialAd->events();
-  ev.earned_reward = on_main<mw::ads::Reward>([](const mw::ads::Reward& r) { say("User Rewarded: " + amount_text(r.amount)); });
+  ev.earned_reward =
+      on_main<mw::ads::Reward>([](const mw::ads::Reward& r) { say("User Rewarded: " + amount_text(r.amount)); });
   rewardedInterstitialAd->set_events(std::move(ev));
   rewardedInterstitialAd->show();
 }
@@ -237,15 +249,15 @@ void AdsManager::RequestAndLoadAppOpenAd() {
   if (!net) return;
   using Ad = std::shared_ptr<mw::ads::Ad>;
   using Err = std::optional<mw::ads::AdError>;
-  net->load_app_open(appOpenAdUnitId, mw::ads::ScreenOrientation::Portrait, CreateAdRequest(),
-                     on_main<Ad, Err>([this](const Ad& ad, const Err& error) {
-                       if (error || !ad) {
-                         say("AppOpenAd load failed, error: " + (error ? error->message : std::string()));
-                         return;
-                       }
-                       say("AppOpenAd loaded. Please background the app and return.");
-                       appOpenAd = ad;
-                     }));
+  auto loaded = [this](const Ad& ad, const Err& error) {
+    if (error || !ad) {
+      say("AppOpenAd load failed, error: " + (error ? error->message : std::string()));
+      return;
+    }
+    say("AppOpenAd loaded. Please background the app and return.");
+    appOpenAd = ad;
+  };
+  net->load_app_open(appOpenAdUnitId, mw::ads::ScreenOrientation::Portrait, CreateAdRequest(), on_main<Ad, Err>(loaded));
 }
 
 // Shown at most once, then destroyed; no reload.

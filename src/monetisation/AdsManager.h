@@ -56,7 +56,8 @@ class AdsManager : public mw::Component, public AdsManagerModes {
   void OpenAdInspector();
   void OnUserEarnedReward();
   void HandleInitCompleteAction(const mw::ads::InitializationStatus& initstatus);
-  void HandleMediationTestSuiteDismissed(const void* sender = nullptr, const void* args = nullptr);
+  // The mediation test suite's dismissal (sender and arguments carry nothing the game reads).
+  void HandleMediationTestSuiteDismissed();
   mw::ads::AdRequest CreateAdRequest() const;
   // The application went to the background (true) or came back (false).
   void OnApplicationPause(bool pauseStatus);
@@ -68,6 +69,7 @@ class AdsManager : public mw::Component, public AdsManagerModes {
   template <typename... Args, typename F>
   std::function<void(const Args&...)> on_main(F work);
   mw::ads::AdEvents relays(bool rewarded);
+  void subscribe_rewarded_interstitial(const std::shared_ptr<mw::ads::Ad>& ad);
   void subscribe_app_open(const std::shared_ptr<mw::ads::Ad>& ad);
 
   mw::ads::AdNetwork* network_ = nullptr;

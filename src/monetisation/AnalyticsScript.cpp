@@ -5,7 +5,7 @@
 #include "platform/core/world.h"
 
 void AnalyticsScript::on_create() {
-  game_object().dont_destroy_on_load();
+  if (!game_object().kept_on_load()) game_object().dont_destroy_on_load();  // its root may keep it already
   if (instance && instance != this) {
     game_object().destroy();
     return;
@@ -13,7 +13,9 @@ void AnalyticsScript::on_create() {
   instance = this;
 }
 
-void AnalyticsScript::start() { game_object().dont_destroy_on_load(); }
+void AnalyticsScript::start() {
+  if (!game_object().kept_on_load()) game_object().dont_destroy_on_load();
+}
 
 void AnalyticsScript::on_destroy() {
   if (instance == this) instance = nullptr;

@@ -2,33 +2,32 @@
 
 #include <algorithm>
 
-bool RewardCallbackList::alive(const Entry& e) {
-  auto c = e.owner.lock();
-  return c && !c->destroyed();
-}
-
-void RewardCallbackList::add_entry(mw::Component& owner, std::string name, std::function<void()> call) {
-  std::erase_if(entries_, [](const Entry& e) { return !alive(e); });
-  if (contains(owner, name)) return;
-  entries_.push_back({owner.weak_from_this(), &owner, std::move(name), std::move(call)});
+void RewardCallbackList::add_entry(std::string name, mw::BoundCallback<> call) {
+  std::erase_if(entries_, [](const Entry& e) { return !e.call.alive(); });
+  if (!call.alive() || contains(*call.owner(), name)) return;
+  entries_.push_back({std::move(name), std::move(call)});
 }
 
 void RewardCallbackList::remove(const mw::Component& owner, std::string_view name) {
-  std::erase_if(entries_, [&](const Entry& e) { return e.key == &owner && e.name == name; });
+  std::erase_if(entries_, [&](const Entry& e) { return !e.call.alive() || (e.call.owner() == &owner && e.name == name); });
+}
+
+void RewardCallbackList::remove(const mw::Component& owner) {
+  std::erase_if(entries_, [&](const Entry& e) { return !e.call.alive() || e.call.owner() == &owner; });
 }
 
 bool RewardCallbackList::contains(const mw::Component& owner, std::string_view name) const {
   return std::any_of(entries_.begin(), entries_.end(),
-                     [&](const Entry& e) { return e.key == &owner && e.name == name && alive(e); });
+                     [&](const Entry& e) { return e.call.alive() && e.call.owner() == &owner && e.name == name; });
 }
 
 std::size_t RewardCallbackList::size() const {
-  return static_cast<std::size_t>(std::count_if(entries_.begin(), entries_.end(), alive));
+  return static_cast<std::size_t>(
+      std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.call.alive(); }));
 }
 
 void RewardCallbackList::run_and_clear() {
   std::vector<Entry> batch;
   batch.swap(entries_);
-  for (auto& e : batch)
-    if (alive(e)) e.call();
+  for (auto& e : batch) e.call();  // a destroyed owner's handler does not run
 }

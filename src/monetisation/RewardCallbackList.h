@@ -1,28 +1,34 @@
 #pragma once
-// The reward handlers waiting for the next earned reward: operations of components, each kept
-// with its component so that a handler whose component was destroyed (its scene unloaded) is
-// dropped instead of called, and the same operation of the same component waits only once (an
-// offer tapped twice must not pay one advert's reward twice).
-#include <functional>
-#include <memory>
+// The reward handlers waiting for the next earned reward. Each is bound to the component that
+// added it (platform/core/bound.h): a handler whose component was destroyed (its scene
+// unloaded) is dropped, never called. The same handler of the same component waits only once,
+// so an offer tapped twice does not pay one advert's reward twice: a handler is known by its
+// component and the operation's name (a lambda counts as the component's one unnamed handler).
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
-#include "platform/core/component.h"
+#include "platform/core/bound.h"
 
 class RewardCallbackList {
  public:
   // Use MW_REWARD_HANDLER(list, Method) inside a component so the operation's name is kept.
   template <typename T>
+    requires std::is_base_of_v<mw::Component, T>
   void add(T& owner, void (T::*method)(), std::string name) {
-    static_assert(std::is_base_of_v<mw::Component, T>, "reward handlers are operations of components");
-    T* typed = &owner;
-    add_entry(owner, std::move(name), [typed, method] { (typed->*method)(); });
+    add_entry(std::move(name), mw::BoundCallback<>(owner, method));
   }
-  // Takes the operation of that component out of the list (a handler does this when it runs).
+  template <typename F>
+    requires std::is_invocable_v<F&>
+  void add(mw::Component& owner, F&& fn) {
+    add_entry({}, mw::BoundCallback<>(owner, std::forward<F>(fn)));
+  }
+  // Takes the named handler of that component out (a handler does this when it runs).
   void remove(const mw::Component& owner, std::string_view name);
+  // Every handler of that component.
+  void remove(const mw::Component& owner);
   bool contains(const mw::Component& owner, std::string_view name) const;
   // Handlers whose components are still alive.
   std::size_t size() const;
@@ -34,13 +40,10 @@ class RewardCallbackList {
 
  private:
   struct Entry {
-    std::weak_ptr<mw::Component> owner;
-    const mw::Component* key;
     std::string name;
-    std::function<void()> call;
+    mw::BoundCallback<> call;
   };
-  void add_entry(mw::Component& owner, std::string name, std::function<void()> call);
-  static bool alive(const Entry& e);
+  void add_entry(std::string name, mw::BoundCallback<> call);
   std::vector<Entry> entries_;
 };
 

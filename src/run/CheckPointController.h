@@ -1,5 +1,7 @@
 #pragma once
 // The route's shared sound: played each time a point is reached.
+#include <string>
+
 #include "platform/core/component.h"
 
 namespace mw {
@@ -16,4 +18,6 @@ class CheckPointController : public mw::Component {
     if (instance == this) instance = nullptr;
   }
   void PlayPickSound();
+  // Scene files name the pick clip; it goes on pickAudioSource.
+  void SetPickClip(const std::string& name);
 };

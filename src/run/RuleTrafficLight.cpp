@@ -7,6 +7,10 @@
 #include "platform/physics/physics.h"
 #include "run/CarStatus.h"
 
+void RuleTrafficLight::on_create() {
+  if (phases.empty()) mw::attach_traffic_light_parts(world(), *this, durations, triggerSize, triggerOffset);
+}
+
 void RuleTrafficLight::on_collider_entered(mw::Collider& other) {
   if (other.game_object().tag() != "Player") return;
   disable_collider();

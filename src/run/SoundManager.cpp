@@ -4,6 +4,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "run/run_clips.h"
 
 namespace {
 bool g_missing_logged = false;
@@ -41,3 +42,8 @@ SoundManager* SoundManager::get(const char* caller) {
   }
   return nullptr;
 }
+
+void SoundManager::SetHornClip(const std::string& name) { hornClip = run_clips::find(name); }
+void SoundManager::SetIndicatorClip(const std::string& name) { indicator = run_clips::find(name); }
+void SoundManager::SetRewardClip(const std::string& name) { rewardSound = run_clips::find(name); }
+void SoundManager::SetWarningClip(const std::string& name) { warningSound = run_clips::find(name); }

@@ -1,6 +1,8 @@
 #pragma once
 // The run's sound effects: horn, blinker click, reward chime and warning, all on one source.
 #include "platform/audio/audio.h"
+#include <string>
+
 #include "platform/core/component.h"
 
 class SoundManager : public mw::Component {
@@ -24,6 +26,12 @@ class SoundManager : public mw::Component {
   // For callers that need a manager in the scene: the live one, or null after one log line
   // per scene (a driving scene without sounds stays silent instead of failing).
   static SoundManager* get(const char* caller);
+
+  // Scene files name the clips.
+  void SetHornClip(const std::string& name);
+  void SetIndicatorClip(const std::string& name);
+  void SetRewardClip(const std::string& name);
+  void SetWarningClip(const std::string& name);
 
  private:
   void once(const mw::ClipRef& clip);

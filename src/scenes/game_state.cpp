@@ -1,6 +1,7 @@
 #include "scenes/game_state.h"
 
 #include "monetisation/AdsManager.h"
+#include "monetisation/AdsTestKeys.h"
 #include "monetisation/AnalyticsScript.h"
 #include "platform/ads/test_network.h"
 #include "platform/analytics/analytics.h"
@@ -44,13 +45,13 @@ void show_storage_notice(World& world, GameObject& root, const std::string& why)
   // Under the top labels, clear of the driving controls at the bottom.
   rt.anchor = {0.5f, 0.0f};
   rt.offset = {0, 190};
-  rt.size = {1500, 120};
+  rt.size = {1240, 110};  // between the speed panel and the minimap
   panel.add_component<Image>().color = {0.45f, 0.08f, 0.06f, 0.85f};
   auto& line = world.create_object("Text", &panel);
   line.add_component<RectTransform>().stretch = true;
   auto& text = line.add_component<Text>();
   text.text = "Progress will not be kept: " + why;
-  text.font_size = 30;
+  text.font_size = 26;
 }
 
 // The local stand-ins for the ad network and the analytics service, unless the world has its
@@ -60,15 +61,15 @@ void add_services(World& world, const GameSettings& settings) {
     auto net = std::make_shared<ads::TestAdNetwork>(settings.testNetwork, world.executor());
     world.add_service<ads::AdNetwork>(net);
     world.add_service<ads::TestAdNetwork>(net);
+    ads::TestAdNetworkInput::install(world, net);
   }
   if (!world.service<analytics::AnalyticsService>())
     world.add_service<analytics::AnalyticsService>(
-        std::make_shared<analytics::JsonlFileService>(save_file::data_directory() + "/analytics.jsonl"));
+        std::make_shared<analytics::JsonlFileService>(save_file::path_of("", "/analytics.jsonl")));
 }
 
 void create_monetisation(World& world, GameObject& root, const GameSettings& s) {
-  GameObject& ads_object = world.create_object("AdsManager", &root);
-  auto& m = ads_object.add_component<AdsManager>();
+  auto& m = world.create_object("AdsManager", &root).add_component<AdsManager>();
   m.adMode = s.adMode;
   m.androidBannerId = s.androidBannerId;
   m.androidInterstitialId = s.androidInterstitialId;
@@ -81,8 +82,7 @@ void create_monetisation(World& world, GameObject& root, const GameSettings& s) 
   m.appOpenAdUnitId = s.appOpenAdUnitId;
   m.testDeviceId = s.testDeviceId;
   m.adRequestKeyword = s.requestKeyword;
-  if (auto* net = world.service<ads::TestAdNetwork>())
-    ads_object.add_component<ads::TestAdNetworkInput>().network = net->weak_from_this();
+  if (s.adMode == AdsManager::AdMode::TestMode) m.game_object().add_component<AdsTestKeys>();
   world.create_object("AnalyticsScript", &root).add_component<AnalyticsScript>();
 }
 
@@ -112,12 +112,18 @@ Status create_game_state(World& world, const std::string& data_dir) {
     return st;
   }
 
-  GameObject& player_store = world.create_object("PlayerDataController", &root);
+  // The stores are roots of their own: each keeps its own object across scene loads, which only
+  // a root can do. Shown first, so they load or seed before anything under GameState starts.
+  GameObject& player_store = world.create_object("PlayerDataController");
+  player_store.set_active(false);
   player_store.add_component<PlayerDataController>().defaultPlayerDataObject = &player_defaults;
-  GameObject& promo_store = world.create_object("PromoDataController", &root);
+  GameObject& promo_store = world.create_object("PromoDataController");
+  promo_store.set_active(false);
   promo_store.add_component<PromoDataController>().defaultPlayerDataObject = &promo_defaults;
   create_monetisation(world, root, *settings);
 
+  player_store.set_active(true);
+  promo_store.set_active(true);
   root.set_active(true);
   if (std::string why = storage_problem(); !why.empty()) show_storage_notice(world, root, why);
   return {};

@@ -1,5 +1,8 @@
 #include "scenes/scene_list.h"
 
+#include "menus/LevelCatalogue.h"
+#include "menus/LevelSelectionMenuManager.h"
+#include "platform/physics/physics.h"
 #include "platform/scene/scene_file.h"
 #include "state/MConstants.h"
 
@@ -18,8 +21,16 @@ Status register_game_scenes(World& world, const std::string& data_dir, const Com
     if (!file) return Error{file.error()};
     files.push_back(*file);
   }
+  // The level selection shows one button per level of the driving scene.
+  auto levels = menus::count_catalogue_levels(data_dir + "/scenes/" + kDrivingScene + ".json");
+  if (!levels) return Error{levels.error()};
+  LevelSelectionMenuManager::catalogueLevels = *levels;
   for (std::size_t i = 0; i < files.size(); ++i)
-    world.register_scene(order[i], [scene = files[i]](World& w) { scene->build(w); });
+    world.register_scene(order[i], [scene = files[i]](World& w) {
+      // Colliders join the physics world as they are shown.
+      PhysicsWorld::install(w);
+      scene->build(w);
+    });
   return {};
 }
 

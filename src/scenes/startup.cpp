@@ -3,6 +3,8 @@
 #include "menus/MainMenuManager.h"
 #include "platform/core/log.h"
 #include "platform/scene/registry.h"
+#include "platform/vehicle/catalogue.h"
+#include "platform/vehicle/vehicle.h"
 #include "scenes/components.h"
 #include "scenes/game_state.h"
 #include "scenes/scene_list.h"
@@ -18,10 +20,18 @@ void reset_static_state() {
   MainMenuManager::ResetEntryFlags();
 }
 
+// The vehicle package's catalogue, shared by every scene that spawns a vehicle.
+Status load_vehicle_catalogue(World& world, const std::string& data_dir) {
+  auto cat = VehicleCatalogue::load(data_dir);
+  if (!cat) return Error{cat.error()};
+  VehicleRegistry::of(world).catalogue = std::make_shared<const VehicleCatalogue>(std::move(*cat));
+  return {};
+}
+
 
 }  // namespace
 
-Status start_game(World& world, const StartUp& start) {
+Status start_game(World& world, const StartUp& start, const std::function<void(World&)>& before_first_scene) {
   reset_static_state();
   ComponentRegistry registry;
   register_game_components(registry);
@@ -33,6 +43,8 @@ Status start_game(World& world, const StartUp& start) {
                  kTestTrackScene + ")"};
   // Created before the first scene so its components find the stores' instances at creation.
   if (auto st = create_game_state(world, start.data_dir); !st) return st;
+  if (auto st = load_vehicle_catalogue(world, start.data_dir); !st) return st;
+  if (before_first_scene) before_first_scene(world);
   world.load_scene_now(start.first_scene);
   return {};
 }

@@ -2,6 +2,7 @@
 // The application's start-up, in order: the static state takes its start values, the scene
 // files are read and checked, the objects that live for the whole run are created once (they
 // survive every scene load), then the first scene loads.
+#include <functional>
 #include <string>
 
 #include "platform/core/result.h"
@@ -15,6 +16,8 @@ struct StartUp {
 };
 
 // Stops at the first bad file with its message; nothing is seeded or saved then.
-Status start_game(World& world, const StartUp& start);
+// `before_first_scene` runs once the stores exist, just before the first scene loads (a run
+// started from the command line sets its mode and level there).
+Status start_game(World& world, const StartUp& start, const std::function<void(World&)>& before_first_scene = {});
 
 }  // namespace mw

@@ -1,15 +1,14 @@
 #include "scenes/test_track.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cmath>
 #include <cstdio>
 #include <memory>
 
 #include "platform/audio/audio.h"
-#include "platform/core/files.h"
+#include "platform/core/designer_data.h"
 #include "platform/core/game_object.h"
 #include "platform/core/input.h"
+#include "platform/minimap/minimap.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
 #include "platform/traffic/traffic_light.h"
@@ -41,35 +40,34 @@ struct TrackData {
   std::vector<Building> buildings;
 };
 
-Result<TrackData> parse(const std::string& text, const std::string& file) {
+TrackData read_track(const data::Field& f) {
   TrackData d;
-  try {
-    auto j = nlohmann::json::parse(text);
-    auto vec3 = [](const nlohmann::json& a) { return Vec3{a.at(0).get<float>(), a.at(1).get<float>(), a.at(2).get<float>()}; };
-    d.road_length = j.at("road").at("length").get<float>();
-    d.road_width = j.at("road").at("width").get<float>();
-    d.ground = j.at("ground_size").get<float>();
-    d.vehicle = j.at("vehicle").get<int>();
-    d.spawn = vec3(j.at("spawn"));
-    d.gate_z = j.at("gate").at("z").get<float>();
-    d.gate_width = j.at("gate").at("width").get<float>();
-    d.gate_height = j.at("gate").at("height").get<float>();
-    d.light_z = j.at("traffic_light").at("z").get<float>();
-    d.light_side = j.at("traffic_light").at("side").get<float>();
-    d.light_durations = j.at("traffic_light").at("durations").get<std::vector<float>>();
-    d.tree_count = j.at("trees").at("count").get<int>();
-    d.tree_seed = j.at("trees").at("seed").get<unsigned>();
-    d.tree_near = j.at("trees").at("near").get<float>();
-    d.tree_far = j.at("trees").at("far").get<float>();
-    for (auto& b : j.at("buildings")) {
-      Vec3 c = vec3(b.at("color"));
-      d.buildings.push_back({b.at("at").at(0).get<float>(), b.at("at").at(1).get<float>(), vec3(b.at("size")), {c.x, c.y, c.z, 1}});
-    }
-  } catch (const std::exception& e) {
-    return Error{file + ": " + e.what()};
-  }
-  if (d.road_width <= 1 || d.road_length <= 10 || d.light_durations.size() != 3 || d.tree_count < 0)
-    return Error{file + ": road needs width > 1 and length > 10, traffic_light 3 durations, trees count >= 0"};
+  data::Field road = f.child("road");
+  d.road_length = road.f32("length", 10.5f, 5000);
+  d.road_width = road.f32("width", 1.5f, 100);
+  d.ground = f.f32("ground_size", 10, 100000);
+  d.vehicle = f.i32("vehicle", 0);
+  d.spawn = f.vec3("spawn");
+  data::Field gate = f.child("gate");
+  d.gate_z = gate.f32("z");
+  d.gate_width = gate.f32("width", 0.5f, 1000);
+  d.gate_height = gate.f32("height", 0.5f, 1000);
+  data::Field light = f.child("traffic_light");
+  d.light_z = light.f32("z");
+  d.light_side = light.f32("side");
+  d.light_durations = light.floats("durations", 0.05f, 3600);
+  if (d.light_durations.size() != 3) light.fail_at("durations", "expected 3 durations (green, amber, red)");
+  data::Field trees = f.child("trees");
+  d.tree_count = trees.i32("count", 0, 100000);
+  d.tree_seed = static_cast<unsigned>(trees.i32("seed", 0));
+  d.tree_near = trees.f32("near", 0, 100000);
+  d.tree_far = trees.f32("far", 0, 100000);
+  f.each("buildings", [&](const data::Field& b) {
+    std::vector<float> at = b.floats("at");
+    if (at.size() != 2) b.fail_at("at", "expected [x, z]");
+    Color c = b.color("color");
+    d.buildings.push_back({at[0], at[1], b.vec3("size"), {c.r, c.g, c.b, 1}});
+  });
   return d;
 }
 
@@ -106,22 +104,16 @@ class TrackGate : public Component {
   }
 };
 
-// The HUD speed label, the engine note, the horn and blinker clicks, and which controls drive:
-// touching the on-screen controls hands the car to them, a key or stick hands it back.
+// The HUD speed label, the engine note, the horn and blinker clicks. (Which controls drive is
+// the vehicle package's: the input mode follows the device in use.)
 class TrackHud : public Component {
  public:
   Text* speed = nullptr;
   AudioSource* engine = nullptr;
   AudioSource* effects = nullptr;
   void update() override {
-    auto& reg = VehicleRegistry::of(world());
-    VehicleController* car = reg.active_player_vehicle();
+    VehicleController* car = VehicleRegistry::of(world()).active_player_vehicle();
     const InputState& in = input();
-    bool touch = false;
-    for (auto* b : world().find_components<TouchButton>()) touch = touch || b->pressed;
-    bool keys = in.get_axis("Horizontal") != 0 || in.get_axis("Vertical") != 0 || in.get_button("Handbrake");
-    if (touch) reg.input_mode = InputMode::Mobile;
-    else if (keys) reg.input_mode = InputMode::KeyboardAndController;
     if (!car) return;
     float kmh = car->speed_kmh();
     char buf[32];
@@ -149,21 +141,22 @@ GameObject& ui(World& w, GameObject& parent, const std::string& name, Vec2 ancho
   return o;
 }
 
-void build(World& w, const TrackData& d, std::shared_ptr<const VehicleCatalogue> catalogue) {
-  PhysicsWorld::install(w);
+// Sky light and fog, the sun.
+void build_light(World& w) {
   auto env = w.service<Environment>();
   if (!env) env = &w.add_service(std::make_shared<Environment>());
   env->ambient = {0.42f, 0.46f, 0.54f, 1};
   env->fog_color = {0.78f, 0.83f, 0.89f, 1};
   env->fog_density = 0.0065f;
-
   auto& sun = w.create_object("Sun");
   sun.set_rotation(Quat::euler(38, 140, 0));
   auto& sl = sun.add_component<Light>();
   sl.color = {1, 0.93f, 0.8f, 1};
   sl.intensity = 1.05f;
+}
 
-  // Ground and road, both solid for the wheels.
+// Ground and road, both solid for the wheels, and the snow banks beside the road.
+void build_ground(World& w, const TrackData& d) {
   auto& ground = solid(w, "Ground", {0, -0.5f, 0}, MeshShape::Box, {d.ground, 1, d.ground}, {0.93f, 0.95f, 0.98f, 1}, "snow");
   ground.add_component<BoxCollider>().size = {d.ground, 1, d.ground};
   auto& road = solid(w, "Road", {0, 0.01f, 0}, MeshShape::Box, {d.road_width, 0.02f, d.road_length}, {0.2f, 0.21f, 0.23f, 1}, "road");
@@ -173,8 +166,10 @@ void build(World& w, const TrackData& d, std::shared_ptr<const VehicleCatalogue>
                        {0.97f, 0.98f, 1, 1}, "snow");
     bank.get_component<MeshRenderer>()->cast_shadows = false;
   }
+}
 
-  // Pines in a deterministic scatter beside the road.
+// Pines in a deterministic scatter beside the road, and the buildings.
+void build_scenery(World& w, const TrackData& d) {
   unsigned seed = d.tree_seed;
   auto rnd = [&] {
     seed = seed * 1103515245u + 12345u;
@@ -196,8 +191,10 @@ void build(World& w, const TrackData& d, std::shared_ptr<const VehicleCatalogue>
     o.add_component<BoxCollider>().size = b.size;
     solid(w, "Roof", {b.x, b.size.y + 0.25f, b.z}, MeshShape::Box, {b.size.x + 0.6f, 0.5f, b.size.z + 0.6f}, {0.95f, 0.96f, 0.99f, 1}, "snow");
   }
+}
 
-  // The gate: two glowing posts and a beam over a trigger volume across the road.
+// The gate: two glowing posts and a beam over a trigger volume across the road.
+TrackGate& build_gate(World& w, const TrackData& d) {
   auto& gate = w.create_object("Gate");
   gate.set_position({0, 0, d.gate_z});
   auto& tg = gate.add_component<TrackGate>();
@@ -219,20 +216,23 @@ void build(World& w, const TrackData& d, std::shared_ptr<const VehicleCatalogue>
   trig.is_trigger = true;
   trig.size = {d.gate_width, d.gate_height, 1.5f};
   trig.center = {0, d.gate_height / 2, 0};
+  return tg;
+}
 
-  build_traffic_light(w, "TrafficLight", {d.light_side, 0, d.light_z}, Quat::euler(0, 180, 0), d.light_durations);
-
-  // The car.
+// The player's car with its chase camera.
+void build_car(World& w, const TrackData& d, std::shared_ptr<const VehicleCatalogue> catalogue) {
   auto& reg = VehicleRegistry::of(w);
-  reg.catalogue = catalogue;
+  reg.catalogue = std::move(catalogue);
   create_driving_camera(w);
   if (VehicleController* car = spawn_vehicle(w, d.vehicle, d.spawn, Quat{}, true, true, true)) {
     car->player_input = true;
     if (auto* l = car->lights()) l->set_low_beam(true);
-    if (auto* s = car->smoke()) s->set_particles_enabled(true);
   }
+}
 
-  // HUD.
+// The speed panel, the gate's label, the minimap, the dashboard and the on-screen controls,
+// with the engine note and the effects' sound.
+void build_hud(World& w, TrackGate& gate) {
   auto& canvas = w.create_object("HUD");
   canvas.add_component<Canvas>();
   auto& panel = ui(w, canvas, "SpeedPanel", {0, 0}, {190, 80}, {340, 110});
@@ -246,9 +246,10 @@ void build(World& w, const TrackData& d, std::shared_ptr<const VehicleCatalogue>
   gt.text = "Drive through the gate";
   gt.font_size = 48;
   gt.color = {1, 0.95f, 0.6f, 1};
-  tg.label = &gt;
-  auto& map = ui(w, canvas, "Minimap", {1, 0}, {-170, 170}, {280, 280});
-  map.add_component<Image>().sprite = "minimap";
+  gate.label = &gt;
+  auto& map = ui(w, canvas, "Minimap", {1, 0}, {-170, 170}, {280, 280}).add_component<Minimap>();
+  if (auto* car = VehicleRegistry::of(w).active_player_vehicle()) map.set_target(&car->game_object());
+  map.set_marker(&gate.game_object());
   build_dashboard(w, canvas);
   build_mobile_controls(w, canvas);
 
@@ -264,20 +265,29 @@ void build(World& w, const TrackData& d, std::shared_ptr<const VehicleCatalogue>
   hud.effects = &fx.add_component<AudioSource>();
 }
 
+void build(World& w, const TrackData& d, std::shared_ptr<const VehicleCatalogue> catalogue) {
+  PhysicsWorld::install(w);
+  build_light(w);
+  build_ground(w, d);
+  build_scenery(w, d);
+  TrackGate& gate = build_gate(w, d);
+  build_traffic_light(w, "TrafficLight", {d.light_side, 0, d.light_z}, Quat::euler(0, 180, 0), d.light_durations);
+  build_car(w, d, std::move(catalogue));
+  build_hud(w, gate);
+}
+
 }  // namespace
 
 Status register_test_track(World& world, const std::string& data_dir) {
   const std::string file = data_dir + "/test_track.json";
-  auto text = files::read_text(file);
-  if (!text) return Error{"cannot read " + file + ": " + text.error()};
-  auto data = parse(*text, file);
-  if (!data) return Error{data.error()};
+  auto track = data::read_file<TrackData>(file, read_track);
+  if (!track) return Error{track.error()};
   auto cat = VehicleCatalogue::load(data_dir);
   if (!cat) return Error{cat.error()};
-  if (data->vehicle < 0 || static_cast<std::size_t>(data->vehicle) >= cat->vehicles.size())
-    return Error{file + ": vehicle " + std::to_string(data->vehicle) + " is not in the catalogue"};
+  if (track->vehicle < 0 || static_cast<std::size_t>(track->vehicle) >= cat->vehicles.size())
+    return Error{file + ": vehicle " + std::to_string(track->vehicle) + " is not in the catalogue"};
   auto shared = std::make_shared<const VehicleCatalogue>(std::move(*cat));
-  world.register_scene(kTestTrackScene, [d = *data, shared](World& w) { build(w, d, shared); });
+  world.register_scene(kTestTrackScene, [d = *track, shared](World& w) { build(w, d, shared); });
   return {};
 }
 

@@ -91,34 +91,17 @@ void PlayerDataController::LoadSaveDeafultData() {
     car.defaultRearCamber = car.currentRearCamber = c.defaultRearCamber;
     car.defaultFrontSuspension = car.currentFrontSuspension = c.defaultFrontSuspension;
     car.defaultRearSuspension = car.currentRearSuspension = c.defaultRearSuspension;
-    car.currentSpeedLevel = c.currentSpeedLevel;
-    car.maxSpeedLevel = c.maxSpeedLevel;
-    car.speedStartLevelPrice = c.speedStartLevelPrice;
-    car.speedUpgradePriceConstant = c.speedUpgradePriceConstant;
-    car.speedUpgradeConstant = c.speedUpgradeConstant;
-    tables(rng, c.maxSpeedLevel, c.speedStartLevelPrice, c.speedUpgradePriceConstant, c.speedUpgradeConstant,
-           car.speedUpgradePrice, car.speedUpgradeValues);
-    car.currentHpLevel = c.currentHpLevel;
-    car.maxHpLevel = c.maxHpLevel;
-    car.hpStartLevelPrice = c.hpStartLevelPrice;
-    car.hpUpgradePriceConstant = c.hpUpgradePriceConstant;
-    car.hpUpgradeConstant = c.hpUpgradeConstant;
-    tables(rng, c.maxHpLevel, c.hpStartLevelPrice, c.hpUpgradePriceConstant, c.hpUpgradeConstant, car.hpUpgradePrice,
-           car.hpUpgradeValues);
-    car.currentTorqueLevel = c.currentTorqueLevel;
-    car.maxTorqueLevel = c.maxTorqueLevel;
-    car.torqueStartLevelPrice = c.torqueStartLevelPrice;
-    car.torqueUpgradePriceConstant = c.torqueUpgradePriceConstant;
-    car.torqueUpgradeConstant = c.torqueUpgradeConstant;
-    tables(rng, c.maxTorqueLevel, c.torqueStartLevelPrice, c.torqueUpgradePriceConstant, c.torqueUpgradeConstant,
-           car.torqueUpgradePrice, car.torqueUpgradeValues);
-    car.currentBrakeLevel = c.currentBrakeLevel;
-    car.maxBrakeLevel = c.maxBrakeLevel;
-    car.brakeStartLevelPrice = c.brakeStartLevelPrice;
-    car.brakeUpgradePriceConstant = c.brakeUpgradePriceConstant;
-    car.brakeUpgradeConstant = c.brakeUpgradeConstant;
-    tables(rng, c.maxBrakeLevel, c.brakeStartLevelPrice, c.brakeUpgradePriceConstant, c.brakeUpgradeConstant,
-           car.brakeUpgradePrice, car.brakeUpgradeValues);
+    for (std::size_t k = 0; k < std::size(kUpgradeStats); ++k) {
+      const UpgradeStat& r = kUpgradeStats[k];
+      const DesignerUpgradeStat& from = kDesignerUpgradeStats[k];
+      car.*r.current = c.*from.current;
+      car.*r.max = c.*from.max;
+      car.*r.start_price = c.*from.start_price;
+      car.*r.price_constant = c.*from.price_constant;
+      car.*r.constant = c.*from.constant;
+      tables(rng, c.*from.max, c.*from.start_price, c.*from.price_constant, c.*from.constant, car.*r.prices,
+             car.*r.values);
+    }
     playerData.CarsList.push_back(std::move(car));
     auto& added = playerData.CarsList[playerData.CarsList.size() - 1];
     for (const DataContainerWheels& w : c.wheels) added.wheels.push_back(Wheels{w.ID, w.UnlockPrice, w.isLocked});

@@ -1,97 +1,20 @@
 #include "state/designer_data.h"
 
-#include <nlohmann/json.hpp>
-
-#include "platform/core/files.h"
+#include "platform/core/designer_data.h"
 
 namespace {
 
-using nlohmann::json;
+using mw::data::Bad;
+using mw::data::Field;
 
-struct Bad {
-  std::string what;
-};
-
-// Field access with the path of the field for messages: "CarsList[2].maxSpeedLevel".
-class Field {
- public:
-  Field(const json& j, std::string path) : j_(j), path_(std::move(path)) {}
-  const json& get(const char* k) const {
-    if (!j_.is_object()) throw Bad{label() + ": expected an object"};
-    auto it = j_.find(k);
-    if (it == j_.end()) throw Bad{name(k) + ": missing"};
-    return *it;
-  }
-  std::string name(const char* k) const { return path_.empty() ? k : path_ + "." + k; }
-  std::string label() const { return path_.empty() ? "top level" : path_; }
-
-  std::int32_t i32(const char* k, std::int64_t lo = INT32_MIN, std::int64_t hi = INT32_MAX) const {
-    const json& v = get(k);
-    if (!v.is_number_integer()) throw Bad{name(k) + ": expected a whole number"};
-    std::int64_t x = v.is_number_unsigned() && v.get<std::uint64_t>() > INT64_MAX ? INT64_MAX : v.get<std::int64_t>();
-    if (x < lo || x > hi)
-      throw Bad{name(k) + ": expected a number from " + std::to_string(lo) + " to " + std::to_string(hi) +
-                ", got " + std::to_string(x)};
-    return static_cast<std::int32_t>(x);
-  }
-  bool boolean(const char* k) const {
-    const json& v = get(k);
-    if (!v.is_boolean()) throw Bad{name(k) + ": expected true or false"};
-    return v.get<bool>();
-  }
-  float f32(const char* k) const {
-    const json& v = get(k);
-    if (!v.is_number()) throw Bad{name(k) + ": expected a number"};
-    return static_cast<float>(v.get<double>());
-  }
-  std::string str(const char* k) const {
-    const json& v = get(k);
-    if (!v.is_string()) throw Bad{name(k) + ": expected a string"};
-    return v.get<std::string>();
-  }
-  mw::Color color(const char* k) const {
-    const json& v = get(k);
-    if (!v.is_array() || v.size() < 3 || v.size() > 4) throw Bad{name(k) + ": expected [red, green, blue] or [red, green, blue, alpha] in 0..1"};
-    float c[4] = {1, 1, 1, 1};
-    for (std::size_t i = 0; i < v.size(); ++i) {
-      if (!v[i].is_number() || v[i].get<double>() < 0 || v[i].get<double>() > 1)
-        throw Bad{name(k) + "[" + std::to_string(i) + "]: expected a number from 0 to 1"};
-      c[i] = static_cast<float>(v[i].get<double>());
-    }
-    return {c[0], c[1], c[2], c[3]};
-  }
-  VehicleDriveType drive(const char* k) const {
-    std::string s = str(k);
-    if (s == "AWD") return VehicleDriveType::AWD;
-    if (s == "FWD") return VehicleDriveType::FWD;
-    if (s == "RWD") return VehicleDriveType::RWD;
-    throw Bad{name(k) + ": expected \"AWD\", \"FWD\" or \"RWD\", got \"" + s + "\""};
-  }
-  UpgradeLevel level(const char* k) const { return static_cast<UpgradeLevel>(i32(k, 0, 20)); }
-  template <typename F>
-  void each(const char* k, F&& f) const {
-    const json& v = get(k);
-    if (!v.is_array()) throw Bad{name(k) + ": expected a list"};
-    for (std::size_t i = 0; i < v.size(); ++i) f(Field(v[i], name(k) + "[" + std::to_string(i) + "]"));
-  }
-
- private:
-  const json& j_;
-  std::string path_;
-};
-
-template <typename T, typename F>
-mw::Result<T> load(const std::string& path, F&& build) {
-  auto text = mw::files::read_text(path);
-  if (!text) return mw::Error{path + ": " + text.error()};
-  json j = json::parse(*text, nullptr, false);
-  if (j.is_discarded()) return mw::Error{path + ": not valid JSON"};
-  try {
-    return build(Field(j, ""));
-  } catch (const Bad& b) {
-    return mw::Error{path + ": " + b.what};
-  }
+VehicleDriveType drive(const Field& f, const char* k) {
+  std::string s = f.str(k);
+  if (s == "AWD") return VehicleDriveType::AWD;
+  if (s == "FWD") return VehicleDriveType::FWD;
+  if (s == "RWD") return VehicleDriveType::RWD;
+  f.fail_at(k, "expected \"AWD\", \"FWD\" or \"RWD\", got \"" + s + "\"");
 }
+UpgradeLevel level(const Field& f, const char* k) { return static_cast<UpgradeLevel>(f.i32(k, 0, 20)); }
 
 DataContainerCar car(const Field& f) {
   DataContainerCar c;
@@ -105,13 +28,8 @@ DataContainerCar car(const Field& f) {
   if (c.wheels.empty()) throw Bad{f.name("wheels") + ": expected at least one wheel set"};
   c.currentlySelectedWheel = f.i32("currentlySelectedWheel", 0, static_cast<std::int64_t>(c.wheels.size()) - 1);
   c.weightInKg = f.i32("weightInKg", 0);
-  c.driveType = f.drive("driveType");
+  c.driveType = drive(f, "driveType");
   c.speed = f.i32("speed", 0);
-  c.maxSpeedLevel = f.level("maxSpeedLevel");
-  c.currentSpeedLevel = f.i32("currentSpeedLevel", 0, std::max(0, static_cast<int>(c.maxSpeedLevel) - 1));
-  c.speedStartLevelPrice = f.i32("speedStartLevelPrice", 0);
-  c.speedUpgradePriceConstant = f.i32("speedUpgradePriceConstant", 0);
-  c.speedUpgradeConstant = f.i32("speedUpgradeConstant", 0);
   c.defaultFrontCamber = f.f32("defaultFrontCamber");
   c.defaultRearCamber = f.f32("defaultRearCamber");
   c.defaultFrontSuspension = f.f32("defaultFrontSuspension");
@@ -120,30 +38,24 @@ DataContainerCar car(const Field& f) {
   c.smokeColor = f.color("smokeColor");
   c.headlightColor = f.color("headlightColor");
   c.hp = f.i32("hp", 0);
-  c.maxHpLevel = f.level("maxHpLevel");
-  c.currentHpLevel = f.i32("currentHpLevel", 0, std::max(0, static_cast<int>(c.maxHpLevel) - 1));
-  c.hpStartLevelPrice = f.i32("hpStartLevelPrice", 0);
-  c.hpUpgradePriceConstant = f.i32("hpUpgradePriceConstant", 0);
-  c.hpUpgradeConstant = f.i32("hpUpgradeConstant", 0);
   c.engineTorqueInNm = f.i32("engineTorqueInNm", 0);
-  c.maxTorqueLevel = f.level("maxTorqueLevel");
-  c.currentTorqueLevel = f.i32("currentTorqueLevel", 0, std::max(0, static_cast<int>(c.maxTorqueLevel) - 1));
-  c.torqueStartLevelPrice = f.i32("torqueStartLevelPrice", 0);
-  c.torqueUpgradePriceConstant = f.i32("torqueUpgradePriceConstant", 0);
-  c.torqueUpgradeConstant = f.i32("torqueUpgradeConstant", 0);
   c.brake = f.i32("brake", 0);
-  c.maxBrakeLevel = f.level("maxBrakeLevel");
-  c.currentBrakeLevel = f.i32("currentBrakeLevel", 0, std::max(0, static_cast<int>(c.maxBrakeLevel) - 1));
-  c.brakeStartLevelPrice = f.i32("brakeStartLevelPrice", 0);
-  c.brakeUpgradePriceConstant = f.i32("brakeUpgradePriceConstant", 0);
-  c.brakeUpgradeConstant = f.i32("brakeUpgradeConstant", 0);
+  for (std::size_t k = 0; k < std::size(kUpgradeStats); ++k) {
+    const DesignerUpgradeStat& d = kDesignerUpgradeStats[k];
+    const auto& name = kUpgradeStats[k].names;
+    c.*d.max = level(f, name[1]);
+    c.*d.current = f.i32(name[0], 0, std::max(0, static_cast<int>(c.*d.max) - 1));
+    c.*d.start_price = f.i32(name[2], 0);
+    c.*d.price_constant = f.i32(name[3], 0);
+    c.*d.constant = f.i32(name[5], 0);
+  }
   return c;
 }
 
 }  // namespace
 
 mw::Result<PlayerDefaults> load_player_defaults(const std::string& path) {
-  return load<PlayerDefaults>(path, [](const Field& f) {
+  return mw::data::read_file<PlayerDefaults>(path, [](const Field& f) {
     PlayerDefaults d;
     d.PlayerCash = f.i32("PlayerCash");
     d.CurrentPlayerLevel = f.i32("CurrentPlayerLevel");
@@ -155,7 +67,7 @@ mw::Result<PlayerDefaults> load_player_defaults(const std::string& path) {
 }
 
 mw::Result<std::vector<PlayerEnvironmentDefaultData>> load_environment_defaults(const std::string& path) {
-  return load<std::vector<PlayerEnvironmentDefaultData>>(path, [](const Field& f) {
+  return mw::data::read_file<std::vector<PlayerEnvironmentDefaultData>>(path, [](const Field& f) {
     std::vector<PlayerEnvironmentDefaultData> out;
     f.each("environments", [&](const Field& e) {
       out.push_back({e.i32("ID"), e.i32("UnlockPrice", 0), e.boolean("isLocked")});
@@ -167,7 +79,7 @@ mw::Result<std::vector<PlayerEnvironmentDefaultData>> load_environment_defaults(
 }
 
 mw::Result<std::vector<PromoDataScript>> load_promotion_defaults(const std::string& path) {
-  return load<std::vector<PromoDataScript>>(path, [](const Field& f) {
+  return mw::data::read_file<std::vector<PromoDataScript>>(path, [](const Field& f) {
     std::vector<PromoDataScript> out;
     f.each("PromoListList", [&](const Field& e) {
       out.push_back({e.i32("Id", 1), e.str("gameLink"), e.boolean("isPromoClicked")});
@@ -232,9 +144,9 @@ mw::ads::TestNetworkSettings test_network(const Field& f) {
   });
   t.init_seconds = seconds(f, "initSeconds");
   static constexpr const char* kFormats[] = {"banner", "interstitial", "rewarded", "rewardedInterstitial", "appOpen"};
-  Field formats(f.get("formats"), f.name("formats"));
+  Field formats = f.child("formats");
   for (std::size_t i = 0; i < std::size(kFormats); ++i) {
-    Field one(formats.get(kFormats[i]), formats.name(kFormats[i]));
+    Field one = formats.child(kFormats[i]);
     t.formats[i] = {seconds(one, "loadSeconds"), one.boolean("fill")};
   }
   t.reward_seconds = seconds(f, "rewardSeconds");
@@ -247,15 +159,15 @@ mw::ads::TestNetworkSettings test_network(const Field& f) {
 }  // namespace
 
 mw::Result<GameSettings> load_game_settings(const std::string& path) {
-  return load<GameSettings>(path, [](const Field& top) {
+  return mw::data::read_file<GameSettings>(path, [](const Field& top) {
     GameSettings s;
-    Field a(top.get("addresses"), "addresses");
+    Field a = top.child("addresses");
     s.RATE_US = web_address(a, "RATE_US");
     s.videoChannel = web_address(a, "videoChannel");
     s.developerPage = web_address(a, "developerPage");
     s.socialPage = web_address(a, "socialPage");
     s.privacyPolicy = web_address(a, "privacyPolicy");
-    Field ads(top.get("ads"), "ads");
+    Field ads = top.child("ads");
     std::string mode = ads.str("adMode");
     if (mode != "TestMode" && mode != "LiveMode") throw Bad{ads.name("adMode") + ": expected \"TestMode\" or \"LiveMode\""};
     s.adMode = mode == "TestMode" ? AdsManagerModes::AdMode::TestMode : AdsManagerModes::AdMode::LiveMode;
@@ -271,7 +183,9 @@ mw::Result<GameSettings> load_game_settings(const std::string& path) {
       throw Bad{ads.name("testDeviceId") + ": expected 16 hexadecimal digits"};
     s.requestKeyword = ads.str("requestKeyword");
     if (s.requestKeyword.empty() || s.requestKeyword.size() > 100) throw Bad{ads.name("requestKeyword") + ": expected 1 to 100 characters"};
-    s.testNetwork = test_network(Field(top.get("testNetwork"), "testNetwork"));
+    s.testNetwork = test_network(top.child("testNetwork"));
+    // The XP a rank needs: rank r is reached at r x xpPerRank (optional; 1000 without it).
+    if (top.has("progress")) s.xpPerRank = top.child("progress").i32("xpPerRank", 1, 100000000);
     return s;
   });
 }

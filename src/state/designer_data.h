@@ -4,6 +4,7 @@
 // `defaultPlayerDataObject` as `PlayerData` / `PromoData` components; their values come from
 // data/player.json, data/environments.json and data/promotions.json, validated on load.
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "platform/core/math.h"
 #include "platform/core/result.h"
 #include "state/MConstants.h"
+#include "state/records.h"
 
 struct DataContainerWheels {
   std::int32_t ID = 0;
@@ -70,6 +72,27 @@ struct DataContainerCar {
   std::int32_t brakeUpgradeConstant = 0;
 };
 
+// The designer's five members of each upgradeable stat, in the order of kUpgradeStats, whose
+// names they share (the designer has no tables of its own).
+struct DesignerUpgradeStat {
+  std::int32_t DataContainerCar::*current;
+  UpgradeLevel DataContainerCar::*max;
+  std::int32_t DataContainerCar::*start_price;
+  std::int32_t DataContainerCar::*price_constant;
+  std::int32_t DataContainerCar::*constant;
+};
+inline constexpr DesignerUpgradeStat kDesignerUpgradeStats[] = {
+    {&DataContainerCar::currentSpeedLevel, &DataContainerCar::maxSpeedLevel, &DataContainerCar::speedStartLevelPrice,
+     &DataContainerCar::speedUpgradePriceConstant, &DataContainerCar::speedUpgradeConstant},
+    {&DataContainerCar::currentHpLevel, &DataContainerCar::maxHpLevel, &DataContainerCar::hpStartLevelPrice,
+     &DataContainerCar::hpUpgradePriceConstant, &DataContainerCar::hpUpgradeConstant},
+    {&DataContainerCar::currentTorqueLevel, &DataContainerCar::maxTorqueLevel, &DataContainerCar::torqueStartLevelPrice,
+     &DataContainerCar::torqueUpgradePriceConstant, &DataContainerCar::torqueUpgradeConstant},
+    {&DataContainerCar::currentBrakeLevel, &DataContainerCar::maxBrakeLevel, &DataContainerCar::brakeStartLevelPrice,
+     &DataContainerCar::brakeUpgradePriceConstant, &DataContainerCar::brakeUpgradeConstant},
+};
+static_assert(std::size(kDesignerUpgradeStats) == std::size(kUpgradeStats), "one designer entry per stat");
+
 // Designer component on defaultPlayerDataObject.
 class PlayerData : public mw::Component {
  public:
@@ -121,6 +144,7 @@ struct GameSettings {
   std::string testDeviceId;  // 16 hexadecimal digits
   std::string requestKeyword;
   mw::ads::TestNetworkSettings testNetwork;
+  std::int32_t xpPerRank = 1000;  // rank r is reached at r x xpPerRank XP
 };
 mw::Result<GameSettings> load_game_settings(const std::string& path);
 // The settings of this run: start-up stores what it read here (defaults until then).

@@ -233,6 +233,46 @@ struct PlayerCar {
   friend bool operator==(const PlayerCar&, const PlayerCar&) = default;
 };
 
+// The four upgradeable stats of a vehicle (speed, hp, torque, brake), in file order, each with
+// its seven members in file order. The codec, the JSON form, the designer data and the seeding
+// walk this one table instead of spelling the 28 members out again.
+struct UpgradeStat {
+  // currentXLevel, maxXLevel, xStartLevelPrice, xUpgradePriceConstant, xUpgradePrice,
+  // xUpgradeConstant, xUpgradeValues
+  const char* names[7];
+  std::int32_t PlayerCar::*current;
+  UpgradeLevel PlayerCar::*max;
+  std::int32_t PlayerCar::*start_price;
+  std::int32_t PlayerCar::*price_constant;
+  Int32Array PlayerCar::*prices;
+  std::int32_t PlayerCar::*constant;
+  Int32Array PlayerCar::*values;
+};
+inline constexpr UpgradeStat kUpgradeStats[] = {
+    {{"currentSpeedLevel", "maxSpeedLevel", "speedStartLevelPrice", "speedUpgradePriceConstant", "speedUpgradePrice",
+      "speedUpgradeConstant", "speedUpgradeValues"},
+     &PlayerCar::currentSpeedLevel, &PlayerCar::maxSpeedLevel, &PlayerCar::speedStartLevelPrice,
+     &PlayerCar::speedUpgradePriceConstant, &PlayerCar::speedUpgradePrice, &PlayerCar::speedUpgradeConstant,
+     &PlayerCar::speedUpgradeValues},
+    {{"currentHpLevel", "maxHpLevel", "hpStartLevelPrice", "hpUpgradePriceConstant", "hpUpgradePrice",
+      "hpUpgradeConstant", "hpUpgradeValues"},
+     &PlayerCar::currentHpLevel, &PlayerCar::maxHpLevel, &PlayerCar::hpStartLevelPrice,
+     &PlayerCar::hpUpgradePriceConstant, &PlayerCar::hpUpgradePrice, &PlayerCar::hpUpgradeConstant,
+     &PlayerCar::hpUpgradeValues},
+    {{"currentTorqueLevel", "maxTorqueLevel", "torqueStartLevelPrice", "torqueUpgradePriceConstant",
+      "torqueUpgradePrice", "torqueUpgradeConstant", "torqueUpgradeValues"},
+     &PlayerCar::currentTorqueLevel, &PlayerCar::maxTorqueLevel, &PlayerCar::torqueStartLevelPrice,
+     &PlayerCar::torqueUpgradePriceConstant, &PlayerCar::torqueUpgradePrice, &PlayerCar::torqueUpgradeConstant,
+     &PlayerCar::torqueUpgradeValues},
+    {{"currentBrakeLevel", "maxBrakeLevel", "brakeStartLevelPrice", "brakeUpgradePriceConstant", "brakeUpgradePrice",
+      "brakeUpgradeConstant", "brakeUpgradeValues"},
+     &PlayerCar::currentBrakeLevel, &PlayerCar::maxBrakeLevel, &PlayerCar::brakeStartLevelPrice,
+     &PlayerCar::brakeUpgradePriceConstant, &PlayerCar::brakeUpgradePrice, &PlayerCar::brakeUpgradeConstant,
+     &PlayerCar::brakeUpgradeValues},
+};
+// PlayerCar's members before the stats; the stats' 28 end the class.
+inline constexpr std::size_t kCarMembersBeforeStats = 22;
+
 // The root of "/GameState.Gd". Start values are those of a new record before seeding.
 struct PlayerDataSerializeable {
   std::int32_t PlayerCash = 100000;

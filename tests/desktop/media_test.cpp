@@ -13,7 +13,6 @@ namespace mw {
 namespace {
 
 TEST(Png, DecodesBackToTheSamePixels) {
-  // Wide enough that the image data needs more than one stored deflate block.
   const int w = 300, h = 100;
   std::vector<std::uint8_t> rgb(static_cast<std::size_t>(w * h * 3));
   for (std::size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<std::uint8_t>((i * 7) ^ (i >> 5));
@@ -25,11 +24,6 @@ TEST(Png, DecodesBackToTheSamePixels) {
   EXPECT_EQ(dh, h);
   EXPECT_TRUE(std::equal(rgb.begin(), rgb.end(), px));
   stbi_image_free(px);
-}
-
-TEST(Png, Crc32OfKnownText) {
-  const std::string s = "123456789";
-  EXPECT_EQ(png::crc32(reinterpret_cast<const std::uint8_t*>(s.data()), s.size()), 0xCBF43926u);
 }
 
 TEST(FrameStats, PercentilesAndRate) {

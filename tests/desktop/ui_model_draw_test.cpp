@@ -10,6 +10,8 @@
 #include "desktop/imgui_null.h"
 #include "platform/core/game_object.h"
 #include "platform/core/headless.h"
+#include "platform/minimap/minimap.h"
+#include "platform/render/render.h"
 #include "platform/ui/widgets.h"
 #include "platform/vehicle/onscreen_controls.h"
 
@@ -57,7 +59,8 @@ TEST_F(NullBackend, EveryWidgetDrawsByItsType) {
        }},
       {"steering wheel", [](GameObject& o) { o.add_component<SteeringWheelControl>().angle = 90; }},
       {"stick", [](GameObject& o) { o.add_component<JoystickControl>(); }},
-      {"minimap", [](GameObject& o) { o.add_component<Image>().sprite = "minimap"; }},
+      {"held pedal", [](GameObject& o) { o.add_component<TouchButton>().pressed = true; }},
+      {"minimap", [](GameObject& o) { o.add_component<Minimap>(); }},
   };
   Scene empty;
   const int base = draw(empty.world);
@@ -66,6 +69,26 @@ TEST_F(NullBackend, EveryWidgetDrawsByItsType) {
     c.add(s.item(c.what));
     EXPECT_GT(draw(s.world), base) << c.what;
   }
+}
+
+// The map draws its model: the road pieces, the marker and the target's arrow each add to it.
+TEST_F(NullBackend, MinimapDrawsItsTargetMarkerAndRoads) {
+  Scene s;
+  auto& map = s.item("Map").add_component<Minimap>();
+  const int frame_only = draw(s.world);
+  auto& car = s.world.create_object("Car");
+  map.set_target(&car);
+  const int with_target = draw(s.world);
+  EXPECT_GT(with_target, frame_only);
+  auto& checkpoint = s.world.create_object("Checkpoint");
+  checkpoint.set_position({0, 0, 500});  // far ahead: pinned to the edge, still drawn
+  map.set_marker(&checkpoint);
+  const int with_marker = draw(s.world);
+  EXPECT_GT(with_marker, with_target);
+  auto& road = s.world.create_object("Road").add_component<MeshRenderer>();
+  road.material.pattern = "road";
+  road.size = {8, 0.1f, 100};
+  EXPECT_GT(draw(s.world), with_marker);
 }
 
 TEST_F(NullBackend, HiddenAndScrolledOutObjectsDrawNothingAndOverlaysRun) {

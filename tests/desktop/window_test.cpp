@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/files.h"
@@ -206,11 +207,62 @@ TEST(WindowTest, SeedIsFreshEachRunUnlessGiven) {
   EXPECT_NE(seed_of(""), seed_of(""));
 }
 
+// --data reads another folder of designer data; a bad scene file there stops the game before it
+// touches the saves, naming the file, the object and the field.
+TEST(WindowTest, ABadSceneFileUnderDataStopsStartUpNamingFileObjectAndField) {
+  TempDir tmp;
+  const std::string& dir = tmp.path;
+  const std::string mod = dir + "/mod";
+  std::filesystem::copy(MARROWIND_SOURCE_DIR "/data", mod, std::filesystem::copy_options::recursive);
+  RunResult good = run(game(dir) + " --headless --frames 2 --scene UIScene --data " + mod);
+  EXPECT_EQ(good.rc, 0) << good.out;
+  EXPECT_NE(good.out.find("loading UIScene"), std::string::npos) << good.out;
+  std::filesystem::remove(dir + "/data/GameState.Gd");
+  FILE* f = std::fopen((mod + "/scenes/UIScene.json").c_str(), "w");
+  std::fputs(R"({"objects": [{"name": "Canvas", "components": {"Canvas": {"sort_order": "top"}}}]})", f);
+  std::fclose(f);
+  RunResult bad = run(game(dir) + " --headless --frames 2 --data " + mod);
+  EXPECT_EQ(bad.rc, 1) << bad.out;
+  EXPECT_NE(bad.out.find(mod + "/scenes/UIScene.json: object \"Canvas\": Canvas.sort_order: expected a whole number, got \"top\""),
+            std::string::npos)
+      << bad.out;
+  EXPECT_FALSE(std::filesystem::exists(dir + "/data/GameState.Gd")) << "nothing was seeded from a bad start";
+  RunResult unknown = run(game(dir) + " --headless --frames 1 --scene Nowhere");
+  EXPECT_EQ(unknown.rc, 1) << unknown.out;
+}
+
 TEST(WindowTest, BadOptionsAreRefused) {
-  for (const char* opt : {"--quality 9", "--frames -1", "--size 10x10", "--script", "--seed -1", "--seed 1x"}) {
+  for (const char* opt : {"--quality 9", "--frames -1", "--size 10x10", "--script", "--seed -1", "--seed 1x", "--data", "--scene"}) {
     RunResult r = run(std::string(MARROWIND_BINARY) + " " + opt);
     EXPECT_EQ(r.rc, 2) << opt << ": " << r.out;
   }
+}
+
+// speed_kmh and z of each line vehicle-test printed, in order.
+std::vector<std::pair<double, double>> drive_lines(const std::string& out) {
+  std::vector<std::pair<double, double>> lines;
+  std::size_t at = 0;
+  while ((at = out.find("\"speed_kmh\":", at)) != std::string::npos) {
+    double v = 0, z = 0;
+    std::sscanf(out.c_str() + at, "\"speed_kmh\":%lf,\"x\":%*f,\"z\":%lf", &v, &z);
+    lines.emplace_back(v, z);
+    ++at;
+  }
+  return lines;
+}
+
+TEST(WindowTest, VehicleTestHoldsTheMaxSpeedAndPrintsKilometresPerHour) {
+  RunResult r = run(std::string(MARROWIND_BINARY) +
+                    " vehicle-test --vehicle 1 --throttle 1 --steer 0 --seconds 25 --max-speed 60");
+  ASSERT_EQ(r.rc, 0) << r.out;
+  auto lines = drive_lines(r.out);
+  ASSERT_EQ(lines.size(), 250u);
+  auto [speed, z] = lines.back();
+  EXPECT_GT(speed, 59.0);  // the catalogue's own limit for this car is 175
+  EXPECT_LT(speed, 60.5);
+  // At a steady speed the distance of the last second, in metres, times 3.6 is the speed.
+  double metres = z - lines[lines.size() - 11].second;
+  EXPECT_NEAR(metres * 3.6, speed, 0.01 * speed);
 }
 
 TEST(WindowTest, VehicleTestRefusesBadArguments) {
@@ -224,6 +276,30 @@ TEST(WindowTest, VehicleTestRefusesBadArguments) {
     EXPECT_NE(r.rc, 0) << extra << ": " << r.out;
     EXPECT_EQ(r.out.find("{\"t\""), std::string::npos) << extra << ": " << r.out;
   }
+}
+
+// The tuning bench prints km/h and takes the record's numbers: --max-speed is the speed held,
+// more --brake units stop sooner, more --torque gets away faster.
+TEST(WindowTest, VehicleTestHonoursSpeedBrakeAndTorque) {
+  // The last line's value of a field (the JSON lines hold plain numbers).
+  auto last = [](const std::string& out, const std::string& field) {
+    auto at = out.rfind("\"" + field + "\":");
+    return at == std::string::npos ? -1.0 : std::atof(out.c_str() + at + field.size() + 3);
+  };
+  auto drive = [&](const std::string& extra) {
+    RunResult r = run(std::string(MARROWIND_BINARY) + " vehicle-test --vehicle 0 --throttle 1 --steer 0" + extra);
+    EXPECT_EQ(r.rc, 0) << extra << ": " << r.out;
+    return r.out;
+  };
+  double held = last(drive(" --seconds 20 --max-speed 50"), "speed_kmh");
+  EXPECT_GT(held, 49.5);
+  EXPECT_LE(held, 50.0);
+  double stock = last(drive(" --seconds 14 --max-speed 100 --brake-at 10"), "z");
+  double upgraded = last(drive(" --seconds 14 --max-speed 100 --brake-at 10 --brake 834"), "z");
+  EXPECT_LT(upgraded, stock - 4) << "33 more brake units stop metres sooner";
+  double base = last(drive(" --seconds 5"), "z");
+  double strong = last(drive(" --seconds 5 --torque 445"), "z");
+  EXPECT_GT(strong, base * 1.15) << "120 N·m more torque";
 }
 
 }  // namespace

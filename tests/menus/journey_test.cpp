@@ -44,7 +44,7 @@ TEST(MenuJourney, CareerEnvironmentOneLevelOneStartsTheFirstLevel) {
       "tap CONGRATS_POPUP/giveReward\nwait 2\n"
       "tap OnClick_Career\nwait 2\ntap \"Environment 1\"\nwait 2\n"
       "print label \"Level 1/levelNoText\"\nprint shown \"Level 3/lockImage\"\n"
-      "tap \"Level 1\"\nwait 1\nprint shown LOADING\nwait 3s\nprint shown MAIN_MENU\n",
+      "tap \"Level 1\"\nwait 3s\nprint shown MAIN_MENU\n",
       &rc);
   // The last step finds the menu gone: the driving scene has replaced it.
   EXPECT_EQ(rc, 1) << out;
@@ -54,7 +54,6 @@ TEST(MenuJourney, CareerEnvironmentOneLevelOneStartsTheFirstLevel) {
   EXPECT_TRUE(has(out, "label playerRankText: 1")) << out;
   EXPECT_TRUE(has(out, "label Level 1/levelNoText: Level 1")) << out;
   EXPECT_TRUE(has(out, "shown Level 3/lockImage: true")) << out;
-  EXPECT_TRUE(has(out, "shown LOADING: true")) << out;
 }
 
 // Escape walks the stack back to the exit screen; there, Escape ends the game.

@@ -312,13 +312,7 @@ class PlayTest : public MainMenuTest {
  protected:
   void SetUp() override {
     MainMenuTest::SetUp();
-    world.register_scene("UIScene", [](mw::World&) {});
-    world.register_scene("Alaska", [](mw::World& w) { w.create_object("driving-scene"); });
-  }
-  // Frames until the background load has replaced the menu scene.
-  bool driving_scene_loaded() {
-    for (int i = 0; i < 20 && world.active_scene() != "Alaska"; ++i) frame();
-    return world.active_scene() == "Alaska";
+    register_stand_in_scenes();
   }
 };
 

@@ -160,6 +160,16 @@ class MenuWorld : public ::testing::Test {
     world.step(dt);
     if (press) world.input().set_key(*press, false);
   }
+  // Stand-ins for the game's two scenes: an empty menu scene and a driving scene with a marker.
+  void register_stand_in_scenes() {
+    world.register_scene("UIScene", [](mw::World&) {});
+    world.register_scene("Alaska", [](mw::World& w) { w.create_object("driving-scene"); });
+  }
+  // Frames until a background load has replaced the menu scene with the driving scene.
+  bool driving_scene_loaded() {
+    for (int i = 0; i < 20 && world.active_scene() != "Alaska"; ++i) frame();
+    return world.active_scene() == "Alaska";
+  }
   bool logged(std::string_view part) const {
     for (auto& l : lines)
       if (l.find(part) != std::string::npos) return true;

@@ -2,6 +2,7 @@
 // and the list-position reset; the first-launch greeting and the rank-up request.
 #include "menu_fixture.h"
 #include "menus/Popups.h"
+#include "state/designer_data.h"
 
 namespace {
 using namespace menus_test;
@@ -66,6 +67,7 @@ TEST_F(PopupsTest, AFirstLaunchIsGreetedOnce) {
 
 // Decided: the results screen asks for the level-up pop-up once XP reaches the next rank.
 TEST_F(PopupsTest, TheRankUpIsDueAtTheNextRanksThreshold) {
+  ASSERT_EQ(game_settings().xpPerRank, 1000);  // the designer's step
   const std::tuple<int, int, bool> cases[] = {{1, 1999, false}, {1, 2000, true}, {2, 2999, false}, {3, 4000, true}};
   for (auto [rank, xp, due] : cases) {
     MainMenuManager::ResetEntryFlags();

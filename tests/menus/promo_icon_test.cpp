@@ -27,13 +27,18 @@ TEST_F(PromoIconTest, ShowsOnlyUnclickedEntriesAndHidesWhenAllAreClicked) {
                                   {3, "https://c.invalid", true}};
   auto& s = promo_store();
   auto& c = icon();
+  world.random().seed(7);
+  int drawn = 0;
   for (int i = 0; i < 20; ++i) {
     c.refreshPromoData();
     if (image->game_object().active_self()) {
+      ++drawn;
       EXPECT_EQ(c.promo.Id, 2);
       EXPECT_EQ(image->sprite, "two");
     }
   }
+  // Twelve draws for one unclicked entry in three: hidden by chance about once in 130 refreshes.
+  EXPECT_GE(drawn, 15);
   for (auto& e : s.playerData.PromoListList) e.isPromoClicked = true;
   c.refreshPromoData();
   EXPECT_FALSE(image->game_object().active_self());

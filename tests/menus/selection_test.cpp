@@ -1,7 +1,10 @@
 // The selection screens: modes, environments, the level buttons' states, starting a level,
 // the unlock by video, the list's scroll position and the level-up pop-up.
 #include "menu_fixture.h"
+#include <fstream>
+
 #include "menus/EnviornmentSelectionMenu.h"
+#include "menus/LevelCatalogue.h"
 #include "menus/EnvironmentLockController.h"
 #include "menus/EnvironmentPopupManager.h"
 #include "menus/LevelSelectionMenuManager.h"
@@ -19,8 +22,7 @@ class SelectionTest : public MenuWorld {
  protected:
   void SetUp() override {
     MenuWorld::SetUp();
-    world.register_scene("UIScene", [](mw::World&) {});
-    world.register_scene("Alaska", [](mw::World& w) { w.create_object("driving-scene"); });
+    register_stand_in_scenes();
     world.load_scene_now("UIScene");
   }
   struct LevelButton {
@@ -55,10 +57,6 @@ class SelectionTest : public MenuWorld {
     }
     o.set_active(true);
     return ls;
-  }
-  bool driving_scene_loaded() {
-    for (int i = 0; i < 20 && world.active_scene() != "Alaska"; ++i) frame();
-    return world.active_scene() == "Alaska";
   }
   std::vector<LevelButton> buttons;
 };
@@ -196,6 +194,36 @@ TEST_F(SelectionTest, MethodScrollsToTheLastUnlockedLevel) {
     o.destroy();
     mm.game_object().destroy();
   }
+}
+
+// The catalogue is the driving scene's LevelsManager list, wherever it sits in the file.
+TEST_F(SelectionTest, TheCatalogueIsCountedFromTheDrivingSceneFile) {
+  const std::pair<const char*, int> cases[] = {
+      {R"({"objects": [{"name": "Root", "children": [{"name": "LevelsManager",
+          "components": {"LevelsManager": {"Levels": ["a", "b", "c"]}}}]}]})", 3},
+      {R"({"objects": [{"name": "Road"}]})", 0},
+  };
+  const std::string path = (dir / "scene.json").string();
+  for (auto [text, count] : cases) {
+    std::ofstream(path) << text;
+    auto n = menus::count_catalogue_levels(path);
+    ASSERT_TRUE(n.ok()) << n.error();
+    EXPECT_EQ(*n, count) << text;
+  }
+  std::ofstream(path) << "{ not json";
+  auto bad = menus::count_catalogue_levels(path);
+  ASSERT_FALSE(bad.ok());
+  EXPECT_NE(bad.error().find("scene.json"), std::string::npos) << bad.error();
+}
+
+// The list ends where the driving scene's catalogue does.
+TEST_F(SelectionTest, TheListHoldsOneButtonPerLevelOfTheCatalogue) {
+  LevelSelectionMenuManager::catalogueLevels = 3;
+  auto& mm = main_menu();
+  auto& ls = level_selection(5, mm);
+  LevelSelectionMenuManager::catalogueLevels = 0;
+  EXPECT_EQ(ls.levelsList.size(), 3u);
+  for (std::size_t i = 0; i < buttons.size(); ++i) EXPECT_EQ(shown(&buttons[i].c->game_object()), i < 3) << i;
 }
 
 TEST_F(SelectionTest, LoadLevelOpensTheGarageForAKnownEnvironment) {

@@ -52,7 +52,7 @@ class AdsFixture : public ::testing::Test {
     m.appOpenAdUnitId = "unit/app-open";
     m.testDeviceId = "0123456789ABCDEF";
     m.adRequestKeyword = "driving";
-    o.add_component<ads::TestAdNetworkInput>().network = net;
+    ads::TestAdNetworkInput::install(world, net);
     return m;
   }
   // Started, initialised and with its first interstitial and rewarded video loaded.

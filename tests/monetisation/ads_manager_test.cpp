@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "ads_fixture.h"
+#include "run/HudMenuManager.h"
 
 namespace mw::test {
 namespace {
@@ -279,7 +280,7 @@ TEST_F(AdsFixture, ResumingShowsALoadedAppOpenAdOnceThenDestroysIt) {
   m.OnApplicationPause(true);  // going to the background shows nothing
   settle();
   EXPECT_FALSE(net->screen().full);
-  m.OnApplicationPause(false);
+  world.notify_resumed();  // the window back from being minimised
   settle();
   ASSERT_TRUE(net->screen().full);
   EXPECT_EQ(net->screen().full->format, Format::AppOpen);
@@ -294,7 +295,7 @@ TEST_F(AdsFixture, ResumingShowsALoadedAppOpenAdOnceThenDestroysIt) {
   EXPECT_EQ(m.appOpenAd, nullptr);
   EXPECT_EQ(shown->state(), ads::AdState::Destroyed);
   lines.clear();
-  m.OnApplicationPause(false);
+  world.notify_resumed();
   settle();
   EXPECT_TRUE(lines.empty()) << "at most once, no reload";
 }
@@ -384,6 +385,62 @@ TEST_F(AdsFixture, AManagerDestroyedWithAnswersInFlightIsNeverCalledBack) {
   net->wait_idle(1);
   settle();
   EXPECT_TRUE(lines.empty());
+}
+
+}  // namespace
+}  // namespace mw::test
+
+namespace mw::test {
+namespace {
+
+// The driving HUD asks for its interstitial only when the adapter map's last adapter is ready.
+TEST_F(AdsFixture, TheHudShowsNoInterstitialWhenTheLastAdapterIsNotReady) {
+  struct Case {
+    std::vector<ads::TestAdapter> adapters;
+    bool shown;
+  } cases[] = {
+      {{{"First", AdapterState::Ready}, {"Last", AdapterState::NotReady}}, false},
+      {{{"First", AdapterState::NotReady}, {"Last", AdapterState::Ready}}, true},
+  };
+  for (auto& c : cases) {
+    World w;
+    auto s = quick_network();
+    s.adapters = c.adapters;
+    auto n = std::make_shared<ads::TestAdNetwork>(s, w.executor());
+    w.add_service<ads::AdNetwork>(n);
+    w.create_object("AdsManager").add_component<AdsManager>();
+    HeadlessRunner r(w);
+    for (int i = 0; i < 6; ++i) n->wait_idle(), r.frame();
+    GameObject& hud = w.create_object("HUD");
+    hud.set_active(false);  // only its advert call, not a whole run
+    hud.add_component<HudMenuManager>().DisplayAds();
+    EXPECT_EQ(n->screen().full.has_value(), c.shown) << c.adapters.back().name << " ready: " << c.shown;
+  }
+}
+
+}  // namespace
+}  // namespace mw::test
+
+namespace mw::test {
+namespace {
+
+// Offers that queue their handler as a lambda count as one handler per component, as named ones.
+TEST(RewardCallbackList, LambdaHandlersAreKeptOncePerComponentAndDroppedWithIt) {
+  World w;
+  auto& a = w.create_object("A").add_component<Offer>();
+  auto& b = w.create_object("B").add_component<Offer>();
+  RewardCallbackList list;
+  int ran = 0;
+  list.add(a, [&] { ++ran; });
+  list.add(a, [&] { ++ran; });
+  list.add(b, [&] { ran += 10; });
+  list.add(b, &Offer::GiveReward, "GiveReward");
+  EXPECT_EQ(list.size(), 3u);
+  b.game_object().destroy();
+  EXPECT_EQ(list.size(), 1u);
+  list.run_and_clear();
+  EXPECT_EQ(ran, 1);
+  EXPECT_TRUE(list.empty());
 }
 
 }  // namespace

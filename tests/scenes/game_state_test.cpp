@@ -3,6 +3,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "monetisation/AdsManager.h"
+#include "monetisation/AnalyticsScript.h"
+#include "platform/ads/test_network.h"
 #include "platform/core/application.h"
 #include "platform/core/files.h"
 #include "platform/core/log.h"
@@ -10,6 +13,7 @@
 #include "scenes/game_state.h"
 #include "state/PlayerDataController.h"
 #include "state/PromoDataController.h"
+#include "state/designer_data.h"
 
 namespace fs = std::filesystem;
 
@@ -97,4 +101,78 @@ TEST(GameState, AUsableDataDirectoryShowsNoNotice) {
   ASSERT_TRUE(mw::create_game_state(world, kData).ok());
   EXPECT_EQ(storage_notice(world), "");
   EXPECT_EQ(world.find_any("StorageNotice"), nullptr);
+}
+
+TEST(GameState, StartUpCreatesTheAdManagerOverTheTestNetworkAndEventsLandInTheDataDirectory) {
+  mw::log::set_stderr(false);
+  std::vector<std::string> lines;
+  mw::log::set_sink([&](mw::log::Level, std::string_view tag, std::string_view m) {
+    if (tag == "ads") lines.emplace_back(m);
+  });
+  TempDir dir("ads");
+  TempDir data("ads-data");
+  for (auto& e : fs::directory_iterator(kData)) fs::copy(e.path(), data.path / e.path().filename(), fs::copy_options::recursive);
+  // The test network answers at once here.
+  std::string settings = mw::files::read_text((data.path / "settings.json").string()).value();
+  for (const char* slow : {"\"initSeconds\": 0.3", "\"loadSeconds\": 1.0", "\"loadSeconds\": 0.5"})
+    for (auto at = settings.find(slow); at != std::string::npos; at = settings.find(slow))
+      settings.replace(at, std::string(slow).size(), std::string(slow).substr(0, std::string(slow).find(':')) + ": 0");
+  std::ofstream(data.path / "settings.json") << settings;
+
+  mw::Application app(dir.path.string());
+  {
+    mw::World world;
+    world.register_scene("UIScene", [](mw::World&) {});
+    ASSERT_TRUE(mw::create_game_state(world, data.path.string()).ok());
+    ASSERT_NE(AdsManager::instance, nullptr);
+    ASSERT_NE(AnalyticsScript::instance, nullptr);
+    EXPECT_EQ(MConstants::RATE_US, game_settings().RATE_US);
+    EXPECT_EQ(AdsManager::instance->androidInterstitialId, game_settings().androidInterstitialId);
+    auto* net = world.service<mw::ads::TestAdNetwork>();
+    ASSERT_NE(net, nullptr);
+    for (int i = 0; i < 6; ++i) {
+      net->wait_idle();
+      world.step(1.0f / 60);
+    }
+    EXPECT_EQ(lines, (std::vector<std::string>{"Adapter: TestNetwork is initialized.", "Initialization complete",
+                                               "Requesting Interstitial Ad", "Requesting Rewarded Ad"}));
+    world.load_scene_now("UIScene");
+    ASSERT_NE(AnalyticsScript::instance, nullptr) << "kept across loads";
+    AnalyticsScript::instance->AddEvent("MainMenuPlay", {});
+  }
+  mw::log::set_sink(nullptr);
+  auto events = mw::files::read_text((dir.path / "analytics.jsonl").string());
+  ASSERT_TRUE(events.ok());
+  EXPECT_NE(events->find("\"name\":\"MainMenuPlay\""), std::string::npos) << *events;
+}
+
+TEST(GameState, BadSettingsStopStartUpNamingTheFileAndTheField) {
+  mw::log::set_stderr(false);
+  struct Case {
+    const char* from;
+    const char* to;
+    const char* expected;
+  } cases[] = {
+      {"\"testDeviceId\": \"0A1B2C3D4E5F6789\"", "\"testDeviceId\": \"0A1B\"", "ads.testDeviceId: expected 16 hexadecimal digits"},
+      {"\"RATE_US\": \"https://", "\"RATE_US\": \"javascript://", "addresses.RATE_US: expected an https:// address"},
+      {"\"fill\": true", "\"fill\": 1", "testNetwork.formats.banner.fill: expected true or false"},
+      {"\"androidBannerId\": \"test-network/banner\"", "\"androidBannerId\": \"a b\"", "ads.androidBannerId"},
+  };
+  for (auto& c : cases) {
+    TempDir dir("bad-settings");
+    TempDir data("bad-settings-data");
+    for (auto& e : fs::directory_iterator(kData)) fs::copy(e.path(), data.path / e.path().filename(), fs::copy_options::recursive);
+    std::string settings = mw::files::read_text((data.path / "settings.json").string()).value();
+    auto at = settings.find(c.from);
+    ASSERT_NE(at, std::string::npos) << c.from;
+    settings.replace(at, std::string(c.from).size(), c.to);
+    std::ofstream(data.path / "settings.json") << settings;
+    mw::Application app(dir.path.string());
+    mw::World world;
+    auto st = mw::create_game_state(world, data.path.string());
+    ASSERT_FALSE(st.ok()) << c.to;
+    EXPECT_NE(st.error().find("settings.json"), std::string::npos) << st.error();
+    EXPECT_NE(st.error().find(c.expected), std::string::npos) << st.error();
+    EXPECT_EQ(AdsManager::instance, nullptr);
+  }
 }

@@ -10,6 +10,9 @@
 #include "platform/ui/ui_driver.h"
 #include "scenes/scene_list.h"
 #include "scenes/startup.h"
+#include "menus/MainMenuManager.h"
+#include "monetisation/AdsManager.h"
+#include "monetisation/AnalyticsScript.h"
 #include "state/MConstants.h"
 #include "state/PlayerDataController.h"
 #include "state/PromoDataController.h"
@@ -29,11 +32,11 @@ struct TempDir {
 };
 const std::string kData = MARROWIND_SOURCE_DIR "/data";
 
-void step_until_loaded(mw::World& w, const std::shared_ptr<mw::SceneLoad>& op, std::vector<float>& progress) {
-  for (int i = 0; i < 20 && !op->done; ++i) {
-    w.step(1.0f / 60);
-    progress.push_back(op->progress);
-  }
+// Frames stepped until the load is done (at most 20).
+int step_until_loaded(mw::World& w, const std::shared_ptr<mw::SceneLoad>& op) {
+  int frames = 0;
+  for (; frames < 20 && !op->done; ++frames) w.step(1.0f / 60);
+  return frames;
 }
 
 TEST(StartUp, StaticStateStartsFreshAndThePersistentObjectsSurviveTwoLoads) {
@@ -42,18 +45,26 @@ TEST(StartUp, StaticStateStartsFreshAndThePersistentObjectsSurviveTwoLoads) {
   mw::Application app(saves.path.string());
   MConstants::currentLevelNumber = 9;
   MConstants::CurrentGameMode = MConstants::GAME_MODES::LEVEL;
+  MainMenuManager::isGoToGrage = true;
+  MainMenuManager::isModeScreen = true;
   mw::World world;
   ASSERT_TRUE(mw::start_game(world, {kData, mw::kMenuScene}).ok());
   EXPECT_EQ(MConstants::currentLevelNumber, 1);
   EXPECT_EQ(MConstants::CurrentGameMode, MConstants::GAME_MODES::FREE);
+  EXPECT_FALSE(MainMenuManager::isGoToGrage || MainMenuManager::isModeScreen || MainMenuManager::isGoToCampaign ||
+               MainMenuManager::isGoToMountain || MainMenuManager::isRankUp);
   EXPECT_EQ(world.active_scene(), "UIScene");
   mw::UiDriver ui(world);
   EXPECT_EQ(*ui.label("Title"), "MARROWIND EXPRESS");
 
   PlayerDataController* store = PlayerDataController::Instance;
   PromoDataController* promo = PromoDataController::Instance;
+  AdsManager* ads = AdsManager::instance;
+  AnalyticsScript* analytics = AnalyticsScript::instance;
   ASSERT_NE(store, nullptr);
   ASSERT_NE(promo, nullptr);
+  ASSERT_NE(ads, nullptr);
+  ASSERT_NE(analytics, nullptr);
   auto count_named = [&](const char* n) {
     int k = 0;
     for (auto* c : world.find_components<mw::Component>(true))
@@ -61,23 +72,24 @@ TEST(StartUp, StaticStateStartsFreshAndThePersistentObjectsSurviveTwoLoads) {
     return k;
   };
   const int stores_before = count_named("PlayerDataController");
+  const int ads_before = count_named("AdsManager");
 
   world.load_scene(mw::kDrivingScene);
   world.step(1.0f / 60);
   EXPECT_EQ(world.active_scene(), "Alaska");
-  EXPECT_EQ(*ui.label("Title"), "Alaska") << "the menu's title went with its scene";
-  EXPECT_NE(world.find_any("Road"), nullptr);
+  EXPECT_EQ(world.find_any("Title"), nullptr) << "the menu's title went with its scene";
+  EXPECT_NE(world.find_any("MainRoad"), nullptr);
 
-  std::vector<float> progress;
-  step_until_loaded(world, world.load_scene_async(0), progress);
+  EXPECT_EQ(step_until_loaded(world, world.load_scene_async(0)), 1);
   EXPECT_EQ(world.active_scene(), "UIScene");
-  EXPECT_EQ(world.find_any("Road"), nullptr);
-  ASSERT_FALSE(progress.empty());
-  EXPECT_FLOAT_EQ(progress.back(), 1.0f);
+  EXPECT_EQ(world.find_any("MainRoad"), nullptr);
 
   EXPECT_EQ(PlayerDataController::Instance, store) << "created once, kept across both loads";
   EXPECT_EQ(PromoDataController::Instance, promo);
+  EXPECT_EQ(AdsManager::instance, ads);
+  EXPECT_EQ(AnalyticsScript::instance, analytics);
   EXPECT_EQ(count_named("PlayerDataController"), stores_before);
+  EXPECT_EQ(count_named("AdsManager"), ads_before);
   int cameras = 0;
   for (auto* r : world.roots()) cameras += r->name() == "Main Camera";
   EXPECT_EQ(cameras, 1) << "one scene's objects at a time";

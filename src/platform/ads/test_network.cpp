@@ -265,7 +265,7 @@ void TestAdNetwork::open_ad_inspector(std::function<void(std::optional<AdError>)
 
 // ---------------------------------------------------------------- the player's side
 
-void TestAdNetwork::update(const InputState& input, float unscaled_dt) {
+void TestAdNetwork::update(InputState& input, float unscaled_dt) {
   std::shared_ptr<TestAd> earned;
   Reward reward;
   {
@@ -284,15 +284,9 @@ void TestAdNetwork::update(const InputState& input, float unscaled_dt) {
     fire(earned, [reward](const AdEvents& ev) {
       if (ev.earned_reward) ev.earned_reward(reward);
     });
-  if (input.mouse_button_down(0)) {
-    press(input.pointer());
-    return;
-  }
-  for (const Touch& t : input.touches())
-    if (t.phase == TouchPhase::Began) {
-      press(t.position);
-      return;
-    }
+  if (input.mouse_button_down(0) && press(input.pointer())) input.consume_mouse_press(0);
+  for (Touch& t : input.touches())
+    if (t.phase == TouchPhase::Began && press(t.position)) t.phase = TouchPhase::Canceled;
 }
 
 bool TestAdNetwork::captures(Vec2 p) const {
@@ -419,8 +413,12 @@ bool TestAdNetwork::pauses_on_background() const {
   return pause_on_background_;
 }
 
-void TestAdNetworkInput::update() {
-  if (auto n = network.lock()) n->update(input(), time().unscaled_delta_time);
+void TestAdNetworkInput::install(World& world, const std::shared_ptr<TestAdNetwork>& net) {
+  world.add_input_stage(world.add_service(std::make_shared<TestAdNetworkInput>(net)), kOrder);
+}
+
+void TestAdNetworkInput::process(World& world) {
+  if (auto n = network.lock()) n->update(world.input(), world.time().unscaled_delta_time);
 }
 
 }  // namespace mw::ads

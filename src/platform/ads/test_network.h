@@ -6,7 +6,7 @@
 // What the player sees is a model (screen()), drawn by the desktop: a banner at the top-right
 // corner, one full-screen advert at a time with a close button (the rewarded formats count
 // down first and grant their reward only when watched to the end), and the ad inspector. Presses
-// are hit-tested here, inside the world's frame, by the TestAdNetworkInput component.
+// are hit-tested here, inside the world's frame, by the TestAdNetworkInput stage.
 #include <array>
 #include <condition_variable>
 #include <map>
@@ -17,14 +17,10 @@
 
 #include "platform/ads/ads.h"
 #include "platform/ads/test_settings.h"
-#include "platform/core/component.h"
 #include "platform/core/executor.h"
 #include "platform/core/math.h"
+#include "platform/core/world.h"
 #include "platform/ui/widgets.h"
-
-namespace mw {
-class InputState;
-}
 
 namespace mw::ads {
 
@@ -69,8 +65,9 @@ class TestAdNetwork : public AdNetwork, public std::enable_shared_from_this<Test
   void run_on_main_thread(std::function<void()> work) override;
 
   // ---- the player's side (main thread)
-  // Counts the rewarded countdown down and turns this frame's press into a click.
-  void update(const InputState& input, float unscaled_dt);
+  // Counts the rewarded countdown down and takes this frame's presses on the adverts out of
+  // the input.
+  void update(InputState& input, float unscaled_dt);
   // A press at a point of the reference frame; true when an advert or the inspector took it.
   bool press(Vec2 point);
   // Whether a press there belongs to the ads (the UI under them must not see it).
@@ -126,11 +123,17 @@ class TestAdNetwork : public AdNetwork, public std::enable_shared_from_this<Test
   std::thread worker_;
 };
 
-// Feeds the frame's input and time to the test network; lives on a persistent object.
-class TestAdNetworkInput : public Component {
+// Feeds each frame's input and time to the test network, as an input stage ahead of the UI's
+// pointer: a press the adverts take is taken out of the frame's input, so nothing under an
+// advert is pressed through it.
+class TestAdNetworkInput : public InputStage {
  public:
+  static constexpr int kOrder = 50;
+  explicit TestAdNetworkInput(std::weak_ptr<TestAdNetwork> n) : network(std::move(n)) {}
+  // Adds the stage to the world (a service of its own).
+  static void install(World& world, const std::shared_ptr<TestAdNetwork>& net);
+  void process(World& world) override;
   std::weak_ptr<TestAdNetwork> network;
-  void update() override;
 };
 
 }  // namespace mw::ads

@@ -166,16 +166,17 @@ bool is_temporary_of(const std::string& path, const std::string& candidate) {
 }
 
 void remove_stale_temporaries(const std::string& path) {
+  const std::string dir = dir_of(path);
+  const std::string prefix = fs::path(temporary_prefix(path)).filename().string();
   std::error_code ec;
-  const std::string prefix = temporary_prefix(path);
-  for (const auto& e : fs::directory_iterator(dir_of(path), ec)) {
-    std::string name = e.path().string();
-    if (!is_temporary_of(path, name)) continue;
-    // "<path>.saving-<pid>-<serial>": keep the files of a process that still runs.
-    std::string rest = name.substr(prefix.size());
-    long pid = std::strtol(rest.c_str(), nullptr, 10);
+  // The error-code forms throughout: a directory that cannot be listed is simply left alone.
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    std::string name = it->path().filename().string();
+    if (name.rfind(prefix, 0) != 0) continue;
+    // "<name>.saving-<pid>-<serial>": keep the files of a process that still runs.
+    long pid = std::strtol(name.c_str() + prefix.size(), nullptr, 10);
     if (pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM)) continue;
-    ::unlink(name.c_str());
+    ::unlink(it->path().c_str());
   }
 }
 

@@ -49,4 +49,10 @@ void InputState::set_mouse_button(int b, bool down) {
   mouse_[i] = down;
 }
 
+void InputState::consume_mouse_press(int b) {
+  if (b < 0 || b >= 3) return;
+  auto i = static_cast<std::size_t>(b);
+  mouse_down_[i] = mouse_[i] = false;
+}
+
 }  // namespace mw

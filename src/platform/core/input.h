@@ -43,6 +43,9 @@ class InputState {
   // Called by the world at the end of every frame: what went down or up is forgotten, ended
   // touches go, the others become stationary.
   void end_frame();
+  // The same at once: for code that fills input by hand and wants last frame's edges gone
+  // first (the world has done it already after every step).
+  void begin_frame() { end_frame(); }
 
   void set_key(Key k, bool down);
   bool get_key(Key k) const { return held_[index(k)]; }
@@ -75,6 +78,9 @@ class InputState {
   bool mouse_button(int b) const { return b >= 0 && b < 3 && mouse_[static_cast<std::size_t>(b)]; }
   bool mouse_button_down(int b) const { return b >= 0 && b < 3 && mouse_down_[static_cast<std::size_t>(b)]; }
   bool mouse_button_up(int b) const { return b >= 0 && b < 3 && mouse_up_[static_cast<std::size_t>(b)]; }
+  // Takes this frame's press of a button out of the input, for a stage that used it (an advert
+  // over the UI): later stages see the button neither go down nor held, nor its release.
+  void consume_mouse_press(int b);
 
   std::vector<Touch>& touches() { return touches_; }
   const std::vector<Touch>& touches() const { return touches_; }

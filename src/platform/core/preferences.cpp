@@ -71,7 +71,8 @@ void Preferences::delete_key(const std::string& key) {
 Status Preferences::save() const {
   if (path_.empty()) return {};
   nlohmann::json j = nlohmann::json::object();
-  for (auto& [k, v] : values_) std::visit([&](auto& x) { j[k] = x; }, v);
+  // Named pair members, not a structured binding: older clang cannot capture bindings.
+  for (auto& kv : values_) std::visit([&](auto& x) { j[kv.first] = x; }, kv.second);
   auto st = files::write_atomic(path_, j.dump(2));
   if (!st) log::warn("prefs", st.error());
   return st;

@@ -9,7 +9,6 @@
 namespace mw {
 namespace {
 constexpr int kMaxFixedStepsPerFrame = 50;
-constexpr int kAsyncLoadFrames = 4;
 }  // namespace
 
 World::World() = default;
@@ -347,8 +346,8 @@ std::shared_ptr<SceneLoad> World::load_scene_async(const std::string& name) {
     log::error("scene", "no scene named \"" + name + "\" is registered");
     return op;
   }
+  pending_scene_ = name;
   pending_async_ = op;
-  async_frames_ = 0;
   return op;
 }
 
@@ -387,25 +386,12 @@ void World::load_scene_now(const std::string& name) {
 }
 
 void World::apply_pending_load() {
-  std::string next;
-  if (!pending_scene_.empty()) {
-    next = std::exchange(pending_scene_, {});
-    if (pending_async_) pending_async_->progress = 1, pending_async_->done = true;
-    pending_async_.reset();
-  } else if (pending_async_) {
-    ++async_frames_;
-    if (async_frames_ < kAsyncLoadFrames) {
-      pending_async_->progress = std::min(0.9f, 0.9f * static_cast<float>(async_frames_) / (kAsyncLoadFrames - 1));
-      return;
-    }
-    next = pending_async_->scene;
-    auto op = std::exchange(pending_async_, {});
-    load_scene_now(next);
-    op->progress = 1;
-    op->done = true;
-    return;
-  }
-  if (!next.empty()) load_scene_now(next);
+  if (pending_scene_.empty()) return;
+  std::string next = std::exchange(pending_scene_, {});
+  auto op = std::exchange(pending_async_, {});
+  load_scene_now(next);
+  // A later load_scene replaced this load's scene: the handle still ends, with the scene now in.
+  if (op) op->done = true;
 }
 
 }  // namespace mw

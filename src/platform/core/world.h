@@ -55,11 +55,10 @@ class InputStage {
   virtual void process(World& world) = 0;
 };
 
-// A background scene load in progress: progress runs from 0 to 1; done once the new scene
-// has replaced the old one.
+// A scene load asked for with load_scene_async: done once the new scene has replaced the old
+// one. There is no progress figure: a scene is built in one piece, within one frame boundary.
 struct SceneLoad {
   std::string scene;
-  float progress = 0;
   bool done = false;
 };
 
@@ -129,7 +128,9 @@ class World {
   // Takes effect at the next frame boundary. Unknown scenes are logged and ignored.
   void load_scene(const std::string& name);
   void load_scene(int index);
-  // The same in the background: takes a few frames, reporting progress.
+  // The same, with a handle that tells when the new scene is in. The scene is built at the next
+  // frame boundary as with load_scene, not on another thread: the frames before it are the
+  // ones the caller shows its loading screen in.
   std::shared_ptr<SceneLoad> load_scene_async(const std::string& name);
   std::shared_ptr<SceneLoad> load_scene_async(int index);
   // Builds a scene now, outside the frame (start-up, tests).
@@ -221,7 +222,6 @@ class World {
   std::string active_scene_;
   std::string pending_scene_;
   std::shared_ptr<SceneLoad> pending_async_;
-  int async_frames_ = 0;
   std::shared_ptr<PhysicsSystem> physics_;
   std::vector<std::pair<int, InputStage*>> input_stages_;
   DrawCallback draw_;

@@ -8,13 +8,19 @@
 
 namespace mw {
 
+bool ParticleSystem::emit(const Particle& p) {
+  if (particles_.size() >= max_particles) return false;
+  particles_.push_back(p);
+  return true;
+}
+
 void ParticleSystem::update() {
   const float dt = time().delta_time;
   for (auto& p : particles_) {
     p.age += dt;
     p.position += p.velocity * dt;
-    p.velocity = p.velocity * (1.0f - std::min(1.0f, 1.5f * dt));
-    p.size = lerp(start_size, end_size, std::min(1.0f, p.age / p.life));
+    p.velocity = p.velocity * (1.0f - std::min(1.0f, damping * dt));
+    p.size = lerp(p.start_size, p.end_size, std::min(1.0f, p.age / p.life));
   }
   std::erase_if(particles_, [](const Particle& p) { return p.age >= p.life; });
   if (!emitting) {
@@ -31,7 +37,9 @@ void ParticleSystem::update() {
     p.position = origin + Vec3{jitter() * 0.3f, 0, jitter() * 0.3f};
     p.velocity = initial_velocity + Vec3{jitter(), jitter() * 0.3f, jitter()};
     p.life = lifetime * (0.8f + 0.4f * (jitter() + 0.5f));
-    p.size = start_size;
+    p.size = p.start_size = start_size;
+    p.end_size = end_size;
+    p.color = color;
     particles_.push_back(p);
   }
   if (carry_ > 1) carry_ = 1;

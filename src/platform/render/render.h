@@ -52,22 +52,29 @@ class Light : public Component {
   float spot_angle = 45;  // full cone angle, degrees
 };
 
-// Soft camera-facing puffs (tyre smoke, exhaust): emitted at the object's position while
-// `emitting`, they rise, grow and fade. Simulated here so headless runs see the same state.
+// The one particle model the renderer draws: soft camera-facing puffs (exhaust, tyre smoke).
+// Emitted at the object's position while `emitting`, or handed over one by one by an emitter of
+// its own (emit()); each drifts, slows, grows from its start to its end size over its life and
+// fades out from its colour's alpha. Simulated here so headless runs see the same state.
 class ParticleSystem : public Component {
  public:
   struct Particle {
     Vec3 position, velocity;
     float age = 0, life = 1, size = 0.4f;
+    float start_size = 0.4f, end_size = 2.2f;
+    Color color = Color::white();
   };
-  Color color{0.9f, 0.9f, 0.92f, 0.6f};
+  Color color{0.9f, 0.9f, 0.92f, 0.6f};  // of the puffs it emits itself
   bool emitting = false;
   float rate = 30;          // puffs per second
   float lifetime = 1.6f;    // seconds
   float start_size = 0.4f, end_size = 2.2f;
   Vec3 initial_velocity{0, 0.8f, 0};
+  float damping = 1.5f;  // share of a puff's velocity lost per second
   std::size_t max_particles = 200;
   const std::vector<Particle>& particles() const { return particles_; }
+  // Adds a puff as given; false (and nothing added) when the system is full.
+  bool emit(const Particle& p);
   void update() override;
 
  private:

@@ -1,6 +1,7 @@
 // The platform's own components as scene files name them. Field names keep the platform's
 // snake_case spelling.
 #include "platform/audio/audio.h"
+#include "platform/physics/physics.h"
 #include "platform/render/animation.h"
 #include "platform/render/render.h"
 #include "platform/scene/registry.h"
@@ -27,11 +28,13 @@ void register_ui(ComponentRegistry& r) {
       .field("text", &Text::text)
       .field("color", &Text::color)
       .field("font_size", &Text::font_size)
-      .field("align", &Text::align);
+      .field("align", &Text::align)
+      .field("raycast_target", &Text::raycast_target);
   r.add<Image>("Image")
       .field("sprite", &Image::sprite)
       .field("color", &Image::color)
       .field("fill_method", &Image::fill_method)
+      .field("raycast_target", &Image::raycast_target)
       .setter("fill_amount", &Image::set_fill_amount);
   r.add<Button>("Button").field("interactable", &Button::interactable).event("on_click", &Button::on_click);
   r.add<Toggle>("Toggle")
@@ -42,6 +45,7 @@ void register_ui(ComponentRegistry& r) {
   r.add<Slider>("Slider")
       .field("interactable", &Slider::interactable)
       .field("whole_numbers", &Slider::whole_numbers)
+      .apply<Vec2>("range", [](Slider& sl, const Vec2& range) { sl.set_range(range.x, range.y); })
       .setter("value", &Slider::set_value_without_notify)
       .event("on_value_changed", &Slider::on_value_changed)
       .op("set_value", &Slider::set_value);
@@ -50,6 +54,13 @@ void register_ui(ComponentRegistry& r) {
       .field("vertical", &Scrollbar::vertical)
       .setter("value", &Scrollbar::set_value)
       .event("on_value_changed", &Scrollbar::on_value_changed);
+  r.add<ScrollRect>("ScrollRect")
+      .field("content", &ScrollRect::content)
+      .field("vertical_scrollbar", &ScrollRect::vertical_scrollbar)
+      .field("horizontal_scrollbar", &ScrollRect::horizontal_scrollbar)
+      .field("vertical", &ScrollRect::vertical)
+      .field("horizontal", &ScrollRect::horizontal)
+      .field("scroll_sensitivity", &ScrollRect::scroll_sensitivity);
   r.add<ColorPicker>("ColorPicker")
       .setter("color", &ColorPicker::set_color)
       .event("on_value_changed", &ColorPicker::on_value_changed);
@@ -118,6 +129,29 @@ void register_audio(ComponentRegistry& r) {
       .op("stop", &AudioSource::stop);
 }
 
+void register_physics(ComponentRegistry& r) {
+  r.add<BoxCollider>("BoxCollider")
+      .field("is_trigger", &BoxCollider::is_trigger)
+      .field("center", &BoxCollider::center)
+      .field("ground_material", &BoxCollider::ground_material)
+      .field("size", &BoxCollider::size)
+      // A volume a script switches on later (the finish waits for its checkpoints).
+      .setter("enabled", static_cast<void (BoxCollider::*)(bool)>(&Component::set_enabled));
+  r.add<SphereCollider>("SphereCollider")
+      .field("is_trigger", &SphereCollider::is_trigger)
+      .field("center", &SphereCollider::center)
+      .field("ground_material", &SphereCollider::ground_material)
+      .field("radius", &SphereCollider::radius);
+  r.add<Rigidbody>("Rigidbody")
+      .field("mass", &Rigidbody::mass)
+      .field("drag", &Rigidbody::drag)
+      .field("angular_drag", &Rigidbody::angular_drag)
+      .field("use_gravity", &Rigidbody::use_gravity)
+      .field("center_of_mass", &Rigidbody::center_of_mass)
+      .setter("is_kinematic", &Rigidbody::set_kinematic)
+      .setter("freeze_rotation", &Rigidbody::set_freeze_rotation);
+}
+
 }  // namespace
 
 void register_platform_components(ComponentRegistry& r) {
@@ -125,6 +159,7 @@ void register_platform_components(ComponentRegistry& r) {
   register_render(r);
   register_animation(r);
   register_audio(r);
+  register_physics(r);
 }
 
 }  // namespace mw

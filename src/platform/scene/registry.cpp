@@ -15,6 +15,12 @@ std::string FieldReader::shown(const SceneJson& j) {
 
 namespace scene_detail {
 
+std::string missing_component(const ComponentRegistry& reg, const std::type_info& t, const std::string& ref) {
+  const std::string type = reg.name_of(t);
+  return "expected an object with " + (type.empty() ? std::string("a component of the field's type") : "a " + type + " component") +
+         " (\"" + ref + "\" has none)";
+}
+
 std::string index_step(std::size_t i) {
   std::string s = "[";
   s += std::to_string(i);

@@ -10,6 +10,7 @@
 //         .field("warningStatus", &CarStatus::warningStatus)          // GameObject* or Component*:
 //                                                                    // an object by name or path
 //         .field("levels", &LevelsManager::levels)                    // std::vector of any of these
+//         .setter("value", &Slider::set_value)                        // through a setter
 //         .op("HideWarningText", &CarStatus::HideWarningText);       // void(), or one parameter of
 //   }                                                                // those kinds (object or component
 //                                                                    // pointer too)
@@ -112,6 +113,8 @@ Assign<M> value(M v) {
 }
 float number(const SceneJson& j, FieldReader& r, const char* expected);
 std::string index_step(std::size_t i);  // "[i]"
+// "an object with a Text component (\"Title\" has none)"
+std::string missing_component(const ComponentRegistry& reg, const std::type_info& type, const std::string& ref);
 Color color(const SceneJson& j, FieldReader& r);
 template <std::size_t N>
 std::array<float, N> floats(const SceneJson& j, FieldReader& r, const char* expected) {
@@ -181,7 +184,7 @@ struct FieldCodec<C*, std::enable_if_t<std::is_base_of_v<Component, C>>> {
     if (!j.is_string()) r.fail("an object name or path", j);
     int idx = r.object(j.get<std::string>());
     if (!r.has_component(idx, [](const Component& c) { return dynamic_cast<const C*>(&c) != nullptr; }))
-      r.fail("an object with a component of the field's type (" + j.get<std::string>() + " has none)");
+      r.fail(scene_detail::missing_component(r.registry(), typeid(C), j.get<std::string>()));
     return [idx](C*& m, const SceneObjects& s) { m = s.objects[static_cast<std::size_t>(idx)]->get_component<C>(); };
   }
 };
@@ -220,8 +223,8 @@ template <typename Owner>
 class Members {
  public:
   using Reader = std::function<Assign<Owner>(const SceneJson&, FieldReader&)>;
-  template <typename M>
-  void add(const std::string& name, M Owner::*member) {
+  template <typename M, typename B>
+  void add(const std::string& name, M B::*member) {
     order_.push_back(name);
     readers_[name] = [member](const SceneJson& j, FieldReader& r) -> Assign<Owner> {
       Assign<M> a = FieldCodec<M>::read(j, r);
@@ -229,8 +232,8 @@ class Members {
     };
   }
   // A value written through a setter (a slider's value, an image's fill).
-  template <typename P>
-  void add_setter(const std::string& name, void (Owner::*set)(P)) {
+  template <typename P, typename B>
+  void add_setter(const std::string& name, void (B::*set)(P)) {
     using M = std::remove_cvref_t<P>;
     order_.push_back(name);
     readers_[name] = [set](const SceneJson& j, FieldReader& r) -> Assign<Owner> {
@@ -239,6 +242,19 @@ class Members {
         M m{};
         a(m, s);
         (o.*set)(m);
+      };
+    };
+  }
+  // A value handed to a function (for setters of more than one argument).
+  template <typename M>
+  void add_function(const std::string& name, std::function<void(Owner&, const M&)> set) {
+    order_.push_back(name);
+    readers_[name] = [set](const SceneJson& j, FieldReader& r) -> Assign<Owner> {
+      Assign<M> a = FieldCodec<M>::read(j, r);
+      return [set, a = std::move(a)](Owner& o, const SceneObjects& s) {
+        M m{};
+        a(m, s);
+        set(o, m);
       };
     };
   }
@@ -356,23 +372,35 @@ class ClassBuilder {
  public:
   ClassBuilder(ComponentType* type, Members<T>& members) : type_(type), members_(members) {}
 
-  template <typename M>
-  ClassBuilder& field(const std::string& name, M T::*member) {
+  // Members of a base class of T are fine (a collider's is_trigger).
+  template <typename M, typename B>
+  ClassBuilder& field(const std::string& name, M B::*member) {
+    static_assert(std::is_base_of_v<B, T>, "field: the member belongs to another class");
     members_.add(name, member);
     expose(name);
     return *this;
   }
   // A designer value that the class takes through a setter.
-  template <typename P>
-  ClassBuilder& setter(const std::string& name, void (T::*set)(P)) {
+  template <typename P, typename B>
+  ClassBuilder& setter(const std::string& name, void (B::*set)(P)) {
+    static_assert(std::is_base_of_v<B, T>, "setter: the setter belongs to another class");
     members_.add_setter(name, set);
     expose(name);
     return *this;
   }
 
-  template <typename... A>
-  ClassBuilder& event(const std::string& name, Event<A...> T::*member) {
+  // A designer value passed to a function: .apply<Vec2>("range", [](Slider& s, const Vec2& r) {...}).
+  template <typename M>
+  ClassBuilder& apply(const std::string& name, std::function<void(T&, const M&)> fn) {
+    members_.template add_function<M>(name, std::move(fn));
+    expose(name);
+    return *this;
+  }
+
+  template <typename... A, typename B>
+  ClassBuilder& event(const std::string& name, Event<A...> B::*member) {
     static_assert(std::is_base_of_v<Component, T>, "event: only components have events");
+    static_assert(std::is_base_of_v<B, T>, "event: the event belongs to another class");
     static_assert(sizeof...(A) <= 1, "event: bindable events pass at most one value");
     EventSlot slot;
     if constexpr (sizeof...(A) == 1) slot.arg = scene_detail::event_arg_for<std::remove_cvref_t<A>...>();
@@ -385,22 +413,26 @@ class ClassBuilder {
     return *this;
   }
 
-  ClassBuilder& op(const std::string& name, void (T::*method)()) {
+  // A result the operation returns (a button's click() tells whether it ran) is dropped.
+  template <typename R, typename B>
+  ClassBuilder& op(const std::string& name, R (B::*method)()) {
     static_assert(std::is_base_of_v<Component, T>, "op: only components have operations");
+    static_assert(std::is_base_of_v<B, T>, "op: the operation belongs to another class");
     Operation o{name, "", nullptr};
     o.bind = [method, name](const SceneJson* arg, EventArg, FieldReader& r) -> PreparedCall {
       if (arg) r.fail(name + " takes no argument");
       return [method](const SceneObjects&) -> BoundCall {
-        return [method](Component& c, const EventValue&) { (static_cast<T&>(c).*method)(); };
+        return [method](Component& c, const EventValue&) { (void)(static_cast<T&>(c).*method)(); };
       };
     };
     type_->ops_[name] = std::move(o);
     return *this;
   }
 
-  template <typename P>
-  ClassBuilder& op(const std::string& name, void (T::*method)(P)) {
+  template <typename R, typename P, typename B>
+  ClassBuilder& op(const std::string& name, R (B::*method)(P)) {
     static_assert(std::is_base_of_v<Component, T>, "op: only components have operations");
+    static_assert(std::is_base_of_v<B, T>, "op: the operation belongs to another class");
     using V = scene_detail::Param<P>;
     Operation o;
     o.name = name;
@@ -415,7 +447,9 @@ class ClassBuilder {
           r.fail(name + " needs an argument (" + param + ")" +
                  (event == EventArg::None ? std::string() : "; the event gives " + scene_detail::parameter_name(event)));
         return [method](const SceneObjects&) -> BoundCall {
-          return [method](Component& c, const EventValue& v) { (static_cast<T&>(c).*method)(scene_detail::from_event<V>(v)); };
+          return [method](Component& c, const EventValue& v) {
+            (void)(static_cast<T&>(c).*method)(scene_detail::from_event<V>(v));
+          };
         };
       }
       FieldReader::Step step(r, ".arg");
@@ -424,7 +458,7 @@ class ClassBuilder {
         V v{};
         a(v, s);
         auto get = scene_detail::guarded<V>(v);
-        return [method, get](Component& c, const EventValue&) { (static_cast<T&>(c).*method)(get()); };
+        return [method, get](Component& c, const EventValue&) { (void)(static_cast<T&>(c).*method)(get()); };
       };
     };
     type_->ops_[name] = std::move(o);
@@ -454,12 +488,15 @@ class ComponentRegistry {
   ComponentRegistry& operator=(const ComponentRegistry&) = delete;
 
   // Registers T (a default-constructible component) under `name`; asserts the name is new.
+  // The loader constructs one detached T to check what a component reference may point at, so
+  // a constructor must not touch static state (instances are set in on_create).
   template <typename T>
   ClassBuilder<T> add(const std::string& name) {
     static_assert(std::is_base_of_v<Component, T>, "add<T>: T must derive from mw::Component");
     auto& type = new_type(name);
     type.factory_ = [](GameObject& o) -> Component& { return o.add_component<T>(); };
     type.make_ = [] { return std::make_shared<T>(); };
+    names_by_type_[std::type_index(typeid(T))] = name;
     type.is_ = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
     return ClassBuilder<T>(&type, members<T>());
   }
@@ -484,6 +521,11 @@ class ComponentRegistry {
   }
 
   const ComponentType* find(const std::string& name) const;
+  // The registered name of a class, or empty.
+  std::string name_of(const std::type_info& t) const {
+    auto it = names_by_type_.find(std::type_index(t));
+    return it == names_by_type_.end() ? std::string() : it->second;
+  }
   std::vector<std::string> names() const;
   template <typename S>
   const Members<S>* struct_members() const {
@@ -503,6 +545,7 @@ class ComponentRegistry {
 
   std::map<std::string, std::unique_ptr<ComponentType>> types_;
   std::map<std::type_index, std::string> struct_names_;
+  std::map<std::type_index, std::string> names_by_type_;
   std::map<std::type_index, std::shared_ptr<void>> structs_;
   std::map<std::type_index, std::vector<std::pair<std::string, std::int64_t>>> enums_;
 };

@@ -49,8 +49,8 @@
 //   "override": { "Label": { "components": { "Text": { "text": "2" } } } }
 // changes a child of the template by path the same way. "name" defaults to the template's name.
 //
-// Checking: an unknown key, component, field, operation or reference, a wrong type, or a value
-// out of range is an error naming the file, the object's path, the field's path and what was
+// Checking: an unknown key, component, field, operation or reference, a key given twice, a wrong
+// type, or a value out of range is an error naming the file, the object's path, the field's path and what was
 // expected:  UIScene.json: object "Canvas/Title": Text.font_size: expected a number, got "big"
 // The file is outside input (mods): its size, nesting, object count, template depth and the
 // size it expands to are limited.

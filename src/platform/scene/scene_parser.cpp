@@ -3,6 +3,8 @@
 #include <deque>
 #include <map>
 #include <optional>
+#include <set>
+#include <unordered_map>
 
 #include "platform/scene/scene_file.h"
 
@@ -117,7 +119,9 @@ class SceneParser : public FieldReader {
   void read_fields(std::size_t idx);
   void read_bindings(std::size_t idx, std::size_t part, const EventSlot& slot, const SceneJson& v);
   const Component& prototype(const std::string& type);
-  std::vector<int> named(const std::string& name) const;
+  const std::vector<int>& named(const std::string& name);
+  int child_named(int parent, const std::string& name);  // parent -1: a root; -1 if none
+  void index_names();
 
   SceneFile& out_;
   const ComponentRegistry& reg_;
@@ -129,6 +133,10 @@ class SceneParser : public FieldReader {
   std::map<std::string, Template> templates_;
   std::map<std::string, std::shared_ptr<Component>> prototypes_;
   std::vector<std::string> steps_;
+  // Objects by name and by (parent, name), built once all objects are known: references stay
+  // cheap however many a file holds.
+  std::unordered_map<std::string, std::vector<int>> by_name_;
+  std::unordered_map<std::string, int> by_parent_and_name_;
   std::size_t spent_ = 0;
   int current_ = -1;
 };
@@ -140,11 +148,25 @@ const SceneJson& SceneParser::read_document(std::string_view text, const std::st
   if (text.size() > lim_.max_bytes) fail("the file is larger than " + std::to_string(lim_.max_bytes) + " bytes");
   if (!nesting_within(text, lim_.max_nesting))
     fail("nested deeper than " + std::to_string(lim_.max_nesting) + " levels of [ ] and { }");
+  // A key given twice would silently lose one of its values (two "Text" entries, say).
+  std::vector<std::set<std::string>> open;
+  std::string twice;
+  auto keys = [&](int, SceneJson::parse_event_t ev, SceneJson& parsed) {
+    using E = SceneJson::parse_event_t;
+    if (ev == E::object_start) open.emplace_back();
+    else if (ev == E::object_end && !open.empty()) open.pop_back();
+    else if (ev == E::key && !open.empty() && !open.back().insert(parsed.get<std::string>()).second && twice.empty())
+      twice = parsed.get<std::string>();
+    return true;
+  };
   try {
-    docs_.push_back(SceneJson::parse(text.begin(), text.end()));
+    docs_.push_back(SceneJson::parse(text.begin(), text.end(), keys));
   } catch (const SceneJson::parse_error& e) {
     fail("not valid JSON (at byte " + std::to_string(e.byte) + ")");
+  } catch (const SceneJson::exception&) {
+    fail("not valid JSON (a number out of range)");
   }
+  if (!twice.empty()) fail("the key \"" + twice + "\" appears twice in one object");
   charge(text.size());
   if (!docs_.back().is_object()) fail("expected an object with \"objects\"", docs_.back());
   return docs_.back();
@@ -410,6 +432,7 @@ const Component& SceneParser::prototype(const std::string& type) {
 void SceneParser::check_components() {
   // Every object's components are known before any field is read, so a reference may name an
   // object further down the file.
+  index_names();
   for (std::size_t i = 0; i < out_.objects_.size(); ++i) read_parts(i);
   for (std::size_t i = 0; i < out_.objects_.size(); ++i) read_fields(i);
   current_ = -1;
@@ -499,11 +522,24 @@ void SceneParser::read_bindings(std::size_t idx, std::size_t part, const EventSl
 
 // ---------------------------------------------------------------- references
 
-std::vector<int> SceneParser::named(const std::string& name) const {
-  std::vector<int> out;
-  for (std::size_t i = 0; i < out_.objects_.size(); ++i)
-    if (out_.objects_[i].name == name) out.push_back(static_cast<int>(i));
-  return out;
+void SceneParser::index_names() {
+  for (std::size_t i = 0; i < out_.objects_.size(); ++i) {
+    const auto& o = out_.objects_[i];
+    by_name_[o.name].push_back(static_cast<int>(i));
+    // The first child of that name wins, as a path walk from the parent would find it.
+    by_parent_and_name_.try_emplace(std::to_string(o.parent) + '/' + o.name, static_cast<int>(i));
+  }
+}
+
+const std::vector<int>& SceneParser::named(const std::string& name) {
+  static const std::vector<int> none;
+  auto it = by_name_.find(name);
+  return it == by_name_.end() ? none : it->second;
+}
+
+int SceneParser::child_named(int parent, const std::string& name) {
+  auto it = by_parent_and_name_.find(std::to_string(parent) + '/' + name);
+  return it == by_parent_and_name_.end() ? -1 : it->second;
 }
 
 int SceneParser::object(const std::string& ref) {
@@ -521,14 +557,13 @@ int SceneParser::object(const std::string& ref) {
   if (segs[0] == "." || segs[0] == "..") {
     at = current_;
   } else if (segs.size() == 1) {
-    auto all = named(ref);
+    const auto& all = named(ref);
     if (all.empty()) fail("no object named \"" + ref + "\" in this file");
     if (all.size() > 1)
       fail(std::to_string(all.size()) + " objects are named \"" + ref + "\"; use a path (Root/Child or ./Child)");
     return all[0];
   } else {
-    for (std::size_t i = 0; i < objs.size() && at < 0; ++i)
-      if (objs[i].parent < 0 && objs[i].name == segs[0]) at = static_cast<int>(i);
+    at = child_named(-1, segs[0]);
     if (at < 0) fail("no root object named \"" + segs[0] + "\" (in \"" + ref + "\")");
     first = 1;
   }
@@ -540,13 +575,7 @@ int SceneParser::object(const std::string& ref) {
       at = objs[static_cast<std::size_t>(at)].parent;
       continue;
     }
-    int next = -1;
-    if (at >= 0)
-      for (int c : objs[static_cast<std::size_t>(at)].children)
-        if (objs[static_cast<std::size_t>(c)].name == seg) {
-          next = c;
-          break;
-        }
+    int next = at >= 0 ? child_named(at, seg) : -1;
     if (next < 0) fail("no object \"" + ref + "\" (\"" + seg + "\" is not a child there)");
     at = next;
   }

@@ -112,6 +112,11 @@ Result<std::vector<ScriptStep>> parse_script(const std::string& text) {
       if (auto st = need(2, (cmd + " NAME").c_str()); !st) return Error{st.error()};
       s.kind = cmd == "tap" ? ScriptStep::Kind::Tap : cmd == "press" ? ScriptStep::Kind::Press : ScriptStep::Kind::Release;
       s.name = w[1];
+    } else if (cmd == "scroll") {
+      if (auto st = need(3, "scroll NAME NOTCHES"); !st) return Error{st.error()};
+      s.kind = ScriptStep::Kind::Scroll;
+      s.name = w[1];
+      if (!parse_float(w[2], s.dy)) return bad("scroll needs a number of notches");
     } else if (cmd == "drag") {
       if (w.size() != 4 && w.size() != 5) return bad("expected \"drag NAME DX DY [FRAMES]\"");
       s.kind = ScriptStep::Kind::Drag;
@@ -263,6 +268,13 @@ Status ScriptRunner::run_step(const ScriptStep& s) {
       for (auto& t : touches_)
         if (t.name == s.name && t.frames_left < 0 && !t.ending) found = t.ending = true;
       if (!found) return fail(s, "release \"" + s.name + "\" without an earlier press");
+      break;
+    }
+    case K::Scroll: {
+      auto c = centre_of(s, true);
+      if (!c) return Error{c.error()};
+      world_.input().set_pointer(*c);
+      world_.input().add_axis("Mouse ScrollWheel", s.dy * 0.1f);  // a notch is 0.1 of the axis
       break;
     }
     case K::Drag: {

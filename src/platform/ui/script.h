@@ -18,6 +18,8 @@
 //   drag NAME DX DY [N]   a touch from the centre of NAME moved by DX, DY reference pixels
 //                         (1920x1080 layout) over N frames (default 10), then lifted (a slider
 //                         follows it)
+//   scroll NAME N         the mouse wheel turned N notches (forward positive, fractions too)
+//                         with the pointer on the centre of NAME
 //   wait N                let N frames pass
 //   wait Ts               let T seconds pass (e.g. "wait 1.5s")
 //   screenshot FILE       write a PNG of the next drawn frame (skipped, with a note, headless)
@@ -44,7 +46,7 @@
 namespace mw {
 
 struct ScriptStep {
-  enum class Kind { KeyDown, KeyUp, KeyTap, Tap, Press, Release, Drag, WaitFrames, WaitSeconds, Screenshot, PrintLabel,
+  enum class Kind { KeyDown, KeyUp, KeyTap, Tap, Press, Release, Drag, Scroll, WaitFrames, WaitSeconds, Screenshot, PrintLabel,
                     PrintShown, PrintNotice, Resume, Quit };
   Kind kind = Kind::Quit;
   int line = 0;

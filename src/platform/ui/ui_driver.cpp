@@ -55,9 +55,9 @@ Status UiDriver::click(const std::string& name) {
   if (!rt || !g->get_component_in_parent<Canvas>()) return Error{"\"" + name + "\" is not on a canvas"};
   Rect r = rt->screen_rect();
   Vec2 centre{r.x + r.w / 2, r.y + r.h / 2};
-  GameObject* top = ui_hit(ui_layers(world_), centre);
-  if (!top) return Error{"\"" + name + "\" cannot be reached at its centre (clipped, or its canvas is off)"};
-  if (top != g) return Error{"\"" + name + "\" is covered by \"" + top->name() + "\""};
+  UiHit hit = ui_hit(ui_layers(world_), centre);
+  if (!hit.target) return Error{"\"" + name + "\" cannot be reached at its centre (clipped, or its canvas is off)"};
+  if (hit.control != g) return Error{"\"" + name + "\" is covered by \"" + hit.target->name() + "\""};
   InputState& in = world_.input();
   in.set_pointer(centre);
   in.set_mouse_button(0, true);

@@ -14,7 +14,7 @@ class UiDriver {
  public:
   explicit UiDriver(World& world) : world_(world) {}
 
-  // Any object, shown or hidden.
+  // Any object, shown or hidden, by name or as "panel/object" (an object under the named one).
   Result<GameObject*> find(const std::string& name) const;
   // Clicks the Button or Toggle on the named object in the coming frame; an error if it is
   // missing, hidden, not interactable, not on a canvas or covered by another control.

@@ -42,7 +42,7 @@ std::vector<GameObject*> UiFocus::reachable(World& world) {
       GameObject* o = it.object;
       if (!it.visible() || !o->active_in_hierarchy() || !pressable(*o)) continue;
       // A control under a pop-up's backdrop or another control is out of reach.
-      if (ui_hit(layers, centre(*o)) == o) out.push_back(o);
+      if (ui_hit(layers, centre(*o)).control == o) out.push_back(o);
     }
   return out;
 }
@@ -95,15 +95,19 @@ void UiFocus::process(World& world) {
   const InputState& in = world.input();
   Move m = read_move(in);
   bool press = in.get_key_down(Key::Enter) || in.pad_button_down(PadButton::A);
-  if (m == Move::None && !press) return;
-  auto candidates = reachable(world);
   GameObject* f = focused();
-  if (f && std::find(candidates.begin(), candidates.end(), f) == candidates.end()) f = nullptr;
+  if (m == Move::None && !press && !f) return;
+  auto candidates = reachable(world);
+  // A control that a pop-up now covers (or that went away) loses the focus, and its ring.
+  if (f && std::find(candidates.begin(), candidates.end(), f) == candidates.end()) {
+    set_focus(nullptr);
+    f = nullptr;
+  }
   if (m != Move::None) {
     set_focus(step(candidates, f, m));
     return;
   }
-  if (!f) return;
+  if (!press || !f) return;
   if (auto* b = f->get_component<Button>()) b->click();
   else if (auto* t = f->get_component<Toggle>()) t->click();
 }

@@ -57,11 +57,29 @@ bool ui_takes_presses(const GameObject& o) {
          o.get_component<Scrollbar>() || o.get_component<ColorPicker>() || o.get_component<ScrollRect>();
 }
 
-GameObject* ui_hit(const std::vector<UiLayer>& layers, Vec2 p) {
+namespace {
+bool takes_pointer(const GameObject& o) {
+  if (ui_takes_presses(o)) return true;
+  auto* img = o.get_component<Image>();
+  auto* txt = o.get_component<Text>();
+  return (img && img->raycast_target && img->enabled()) || (txt && txt->raycast_target && txt->enabled());
+}
+}  // namespace
+
+UiHit ui_hit(const std::vector<UiLayer>& layers, Vec2 p) {
   for (auto l = layers.rbegin(); l != layers.rend(); ++l)
-    for (auto it = l->items.rbegin(); it != l->items.rend(); ++it)
-      if (contains(*it, p) && it->object->active_in_hierarchy() && ui_takes_presses(*it->object)) return it->object;
-  return nullptr;
+    for (auto it = l->items.rbegin(); it != l->items.rend(); ++it) {
+      GameObject* o = it->object;
+      if (!contains(*it, p) || !o->active_in_hierarchy() || !takes_pointer(*o)) continue;
+      UiHit hit{o, nullptr};
+      for (GameObject* c = o; c && c != &l->canvas->game_object(); c = c->parent())
+        if (ui_takes_presses(*c)) {
+          hit.control = c;
+          break;
+        }
+      return hit;
+    }
+  return {};
 }
 
 UiInput& UiInput::of(World& world) {
@@ -89,18 +107,22 @@ UiInput::Pointer UiInput::pick(const InputState& in) const {
 }
 
 void UiInput::follow(GameObject& target, Vec2 pos) {
-  if (auto* sr = target.get_component_in_parent<ScrollRect>();
-      sr && sr->is_active_and_enabled() && (dragging_ || Vec2::distance(pos, press_pos_) > kDragThreshold)) {
+  auto* s = target.get_component<Slider>();
+  auto* sb = target.get_component<Scrollbar>();
+  auto* cp = target.get_component<ColorPicker>();
+  // Controls that follow the pointer keep their drags; a press elsewhere in a scroll view
+  // that moves far enough drags the view.
+  if (auto* sr = target.get_component_in_parent<ScrollRect>(); !s && !sb && !cp && sr && sr->is_active_and_enabled() &&
+                                                                (dragging_ || Vec2::distance(pos, press_pos_) > kDragThreshold)) {
     dragging_ = true;
     sr->scroll_by(pos - last_pos_);
     return;
   }
   Rect r = target.get_component<RectTransform>()->screen_rect();
   float tx = clamp01((pos.x - r.x) / std::max(r.w, 1.0f)), ty = clamp01((pos.y - r.y) / std::max(r.h, 1.0f));
-  if (auto* s = target.get_component<Slider>(); s && s->interactable)
-    s->set_value(s->min_value() + tx * (s->max_value() - s->min_value()));
-  if (auto* sb = target.get_component<Scrollbar>()) sb->set_value(sb->vertical ? 1 - ty : tx);
-  if (auto* cp = target.get_component<ColorPicker>()) cp->set_color(picked_colour(tx, ty));
+  if (s && s->interactable) s->set_value(s->min_value() + tx * (s->max_value() - s->min_value()));
+  if (sb) sb->set_value(sb->vertical ? 1 - ty : tx);
+  if (cp) cp->set_color(picked_colour(tx, ty));
 }
 
 void UiInput::release(GameObject& target, Vec2 pos) {
@@ -114,7 +136,7 @@ void UiInput::release(GameObject& target, Vec2 pos) {
 void UiInput::scroll_wheel(const std::vector<UiLayer>& layers, const InputState& in) {
   float wheel = in.get_axis("Mouse ScrollWheel");
   if (wheel == 0) return;
-  for (GameObject* o = ui_hit(layers, in.pointer()); o; o = o->parent())
+  for (GameObject* o = ui_hit(layers, in.pointer()).target; o; o = o->parent())
     if (auto* sr = o->get_component<ScrollRect>(); sr && sr->is_active_and_enabled()) {
       // Wheel forward shows what is above: the content moves down.
       sr->scroll_by({0, wheel * 10 * sr->scroll_sensitivity});
@@ -128,7 +150,7 @@ void UiInput::process(World& world) {
   scroll_wheel(layers, in);
   Pointer p = pick(in);
   if (p.down && pressed_pointer_ == -2) {
-    if (GameObject* o = ui_hit(layers, p.pos)) {
+    if (GameObject* o = ui_hit(layers, p.pos).control) {
       pressed_ = o->weak();
       pressed_pointer_ = p.id;
       press_pos_ = last_pos_ = p.pos;

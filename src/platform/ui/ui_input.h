@@ -3,9 +3,11 @@
 // pointer and touches into presses, clicks and drags on the shown controls. It runs inside the
 // frame, in the window, under --headless and in tests alike; the desktop only draws.
 //
-// One pointer at a time drives the controls: the mouse, or the first touch that began. A press
-// goes to the topmost control under it (buttons, toggles, sliders, scroll bars, colour pickers,
-// scroll views); a release over the pressed button or toggle clicks it. Sliders, scroll bars and
+// One pointer at a time drives the controls: the mouse, or the first touch that began. The
+// pointer lands on the topmost shown picture, text or control under it; the press goes to the
+// control that is that object or its nearest parent (buttons, toggles, sliders, scroll bars,
+// colour pickers, scroll views), or nowhere: a pop-up's backdrop keeps presses from what lies
+// under it. A release over the pressed button or toggle clicks it. Sliders, scroll bars and
 // the colour picker follow the pointer while pressed. A press inside a scroll view that moves
 // further than a small threshold drags the view's content instead, and clicks nothing.
 #include <memory>
@@ -35,8 +37,13 @@ struct UiLayer {
 
 // The shown canvases in sort order (lowest first): what the desktop draws and the pointer hits.
 std::vector<UiLayer> ui_layers(World& world);
-// The topmost object under p that takes presses, or null.
-GameObject* ui_hit(const std::vector<UiLayer>& layers, Vec2 p);
+// Where the pointer lands at p: the topmost object that takes the pointer, and the control
+// that gets its presses (null when none does).
+struct UiHit {
+  GameObject* target = nullptr;
+  GameObject* control = nullptr;
+};
+UiHit ui_hit(const std::vector<UiLayer>& layers, Vec2 p);
 bool ui_takes_presses(const GameObject& o);
 
 class UiInput : public InputStage {

@@ -82,6 +82,9 @@ class Text : public Component {
   Color color = Color::white();
   float font_size = 36;
   TextAlign align = TextAlign::Center;
+  // Takes the pointer: a press on it goes to the control it belongs to (itself or a parent),
+  // or nowhere, never to what lies under it.
+  bool raycast_target = true;
 };
 
 enum class FillMethod { None, Horizontal, Vertical, Radial };
@@ -91,6 +94,7 @@ class Image : public Component {
   std::string sprite;  // name of the picture (drawn by the shell); empty: a flat rectangle
   Color color = Color::white();
   FillMethod fill_method = FillMethod::None;
+  bool raycast_target = true;  // as Text's
   float fill_amount() const { return fill_amount_; }
   void set_fill_amount(float v) { fill_amount_ = clamp01(v); }
 

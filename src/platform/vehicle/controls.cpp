@@ -66,13 +66,20 @@ bool DashboardInputs::engine_running() const {
   return v && v->engine_running();
 }
 
-void DashboardButton::on_create() {
-  if (auto* b = game_object().get_component<Button>()) {
-    std::weak_ptr<Component> self = weak_from_this();
-    b->on_click.add_listener([self] {
-      if (auto s = self.lock(); s && s->is_active_and_enabled()) static_cast<DashboardButton&>(*s).on_clicked();
-    });
-  }
+void DashboardButton::on_create() { wire(); }
+void DashboardButton::on_enable() { wire(); }
+void DashboardButton::start() { wire(); }
+
+// Once, as soon as the object has its Button; the virtual call reaches the game's subclass.
+void DashboardButton::wire() {
+  if (wired_) return;
+  auto* b = game_object().get_component<Button>();
+  if (!b) return;
+  wired_ = true;
+  std::weak_ptr<Component> self = weak_from_this();
+  b->on_click.add_listener([self] {
+    if (auto s = self.lock(); s && s->is_active_and_enabled()) static_cast<DashboardButton&>(*s).on_clicked();
+  });
 }
 
 void DashboardButton::perform() {
@@ -176,7 +183,8 @@ GameObject& ui_object(World& world, GameObject& parent, const std::string& name,
 
 }  // namespace
 
-GameObject& build_dashboard(World& world, GameObject& canvas) {
+GameObject& build_dashboard(World& world, GameObject& canvas,
+                            const std::function<DashboardButton&(GameObject&)>& add_button) {
   auto& root = ui_object(world, canvas, "Dashboard", {0.5f, 1}, {0, -60}, {900, 110});
   struct Def {
     const char* name;
@@ -200,7 +208,7 @@ GameObject& build_dashboard(World& world, GameObject& canvas) {
     auto& txt = label.add_component<Text>();
     txt.text = d.label;
     txt.font_size = 26;
-    b.add_component<DashboardButton>().type = d.type;
+    add_button(b).type = d.type;
     x += 130;
   }
   return root;

@@ -3,9 +3,11 @@
 // the touch-drag surface, the chase driving camera and the demo spawner. All are components
 // on UI or scene objects, so the desktop draws them and tests drive them directly.
 #include <algorithm>
+#include <functional>
 #include <string>
 
 #include "platform/core/component.h"
+#include "platform/core/game_object.h"
 #include "platform/core/math.h"
 #include "platform/vehicle/onscreen_controls.h"
 #include "platform/vehicle/vehicle.h"
@@ -52,8 +54,12 @@ class DashboardInputs : public Component {
 
 enum class DashboardButtonType { Headlights, LeftIndicator, RightIndicator, HazardLights, EngineStart, Gear, ChangeCamera };
 
-// A dashboard button: clicking its Button runs on_clicked(), which the game may override
-// (it adds the blinker click) before calling perform().
+// A dashboard button: clicking the Button on its object runs on_clicked(). The game's own
+// subclass overrides on_clicked (it adds the blinker click) and calls perform() for the
+// package's action; build_dashboard<T> builds the dashboard with it, and a scene file may name
+// it. The click is wired whichever of the two components comes first on the object (by the
+// first run at the latest); a subclass that overrides on_create, on_enable or start calls this
+// class's too.
 class DashboardButton : public Component {
  public:
   DashboardButtonType type = DashboardButtonType::Headlights;
@@ -61,14 +67,26 @@ class DashboardButton : public Component {
   // The package's own action on the active player vehicle.
   void perform();
   void on_create() override;
+  void on_enable() override;
+  void start() override;
+
+ private:
+  void wire();
+  bool wired_ = false;
 };
 
+// A drag of a finger or of the mouse with its left button held. Screen pixels are those of
+// the game's 1920x1080 screen, origin top-left, y down (the reference layout every position
+// uses; the desktop scales the window to it), so a drag of 100 pixels is 100 whatever the
+// window's size.
 struct DragEvent {
-  Vec2 position;  // reference pixels
-  Vec2 delta;     // movement since the previous drag event
+  Vec2 position;  // screen pixels
+  Vec2 delta;     // screen pixels moved since the previous drag event
 };
 
-// A screen area whose drags orbit the driving camera. The game overrides the handlers.
+// A screen area whose drags orbit the driving camera; touches and mouse drags alike reach it
+// (the registry's input mode follows the device, so a mouse drag counts as touch input). The
+// game overrides the handlers.
 class TouchDragSurface : public Component {
  public:
   bool pressing = false;
@@ -103,8 +121,14 @@ class VehicleDemoSpawner : public Component {
   void spawn_at(Vec3 position, Quat rotation);
 };
 
-// Builds a standard dashboard under a canvas object; returns the root of the buttons.
-GameObject& build_dashboard(World& world, GameObject& canvas);
+// Builds a standard dashboard under a canvas object, with buttons of class T (the game's own
+// subclass, or the package's); returns the root of the buttons.
+GameObject& build_dashboard(World& world, GameObject& canvas,
+                            const std::function<DashboardButton&(GameObject&)>& add_button);
+template <typename T = DashboardButton>
+GameObject& build_dashboard(World& world, GameObject& canvas) {
+  return build_dashboard(world, canvas, [](GameObject& o) -> DashboardButton& { return o.add_component<T>(); });
+}
 // Builds the mobile controls under a canvas object and registers them.
 MobileControls& build_mobile_controls(World& world, GameObject& canvas);
 // A driving camera object with a Camera, registered as the active one.

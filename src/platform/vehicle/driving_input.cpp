@@ -82,6 +82,8 @@ bool shown_rect(const GameObject& o, Rect& r) {
 class OnScreenControls : public InputStage {
  public:
   void process(World& world) override {
+    // First the input mode, so a drag that starts now already counts as touch input.
+    if (auto* reg = world.service<VehicleRegistry>()) reg->follow_input(world.input());
     const auto fs = fingers(world.input());
     for (auto* b : world.find_components<TouchButton>()) press(*b, fs);
     for (auto* w : world.find_components<SteeringWheelControl>()) turn(*w, fs);

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/core/game_object.h"
+#include "platform/core/input.h"
 #include "platform/core/log.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
@@ -27,6 +28,15 @@ VehicleRegistry& VehicleRegistry::of(World& world) {
   if (auto* r = world.service<VehicleRegistry>()) return *r;
   install_driving_input(world);
   return world.add_service(std::make_shared<VehicleRegistry>());
+}
+
+void VehicleRegistry::follow_input(const InputState& in) {
+  bool keys = in.get_axis("Horizontal") != 0 || in.get_axis("Vertical") != 0 || in.get_button("Handbrake");
+  bool pointer = in.mouse_button_down(0);
+  for (const Touch& t : in.touches()) pointer = pointer || t.phase == TouchPhase::Began;
+  // Keys win a frame that has both: a click on a dashboard button does not take the car away.
+  if (keys) input_mode = InputMode::KeyboardAndController;
+  else if (pointer) input_mode = InputMode::Mobile;
 }
 
 VehicleController* VehicleRegistry::active_player_vehicle() const { return lock_as<VehicleController>(player_); }
@@ -59,38 +69,11 @@ MeshRenderer& mesh(GameObject& o, MeshShape shape, Vec3 size, Color c) {
   return m;
 }
 
-}  // namespace
-
-VehicleController& spawn_vehicle(World& world, const VehicleTemplate& t, Vec3 position, Quat rotation,
-                                 bool register_as_player, bool controllable, bool engine_running) {
-  PhysicsWorld::install(world);
-  auto& reg = VehicleRegistry::of(world);
-  // Built hidden, then shown in one go, so every part joins the simulation together.
-  auto& root = world.create_object(t.name);
-  root.set_active(false);
-  root.set_position(position);
-  root.set_rotation(rotation);
-
-  auto& rb = root.add_component<Rigidbody>();
-  rb.mass = t.mass;
-  rb.center_of_mass = t.center_of_mass;
-  rb.angular_drag = 0.1f;
-  auto& vc = root.add_component<VehicleController>();
-  vc.blueprint = t;
-  vc.controllable = controllable;
-  vc.player_input = register_as_player && controllable;
-  vc.max_speed_kmh_ = t.top_speed_kmh;
-  vc.max_brake_units_ = t.brake_rating;
-  vc.engine_torque_nm_ = t.engine_torque_nm;
-  vc.suspension_ = {t.front_suspension, t.front_suspension, t.rear_suspension, t.rear_suspension};
-  auto& lights = root.add_component<VehicleLights>();
-  lights.set_headlight_color(t.headlight_color);
-  auto& smoke = root.add_component<TyreSmoke>();
-  for (int i = 0; i < TyreSmoke::kMaterialSlots; ++i) smoke.set_color(i, t.smoke_color);
-
+// The collider the game sees (tagged "Player" two levels down) and the painted body.
+void add_body(World& world, GameObject& root, const VehicleTemplate& t, bool player) {
   auto& colliders = child(world, root, "Colliders");
   auto& body = child(world, colliders, "Body");
-  if (register_as_player) body.set_tag("Player");
+  if (player) body.set_tag("Player");
   auto& box = body.add_component<BoxCollider>();
   box.size = t.body_size;
   box.center = t.body_center;
@@ -102,7 +85,11 @@ VehicleController& spawn_vehicle(World& world, const VehicleTemplate& t, Vec3 po
   auto& cabin = child(world, model, "Cabin", t.body_center + Vec3{0, t.body_size.y * 0.275f, -t.body_size.z * 0.05f});
   mesh(cabin, MeshShape::Box, {t.body_size.x * 0.85f, t.body_size.y * 0.45f, t.body_size.z * 0.5f}, {0.2f, 0.25f, 0.3f, 1})
       .material.transparent = true;
+}
 
+// The four wheels, resting at the top of their travel until the first step places them.
+std::vector<VehicleWheel*> add_wheels(World& world, GameObject& root, const VehicleTemplate& t) {
+  std::vector<VehicleWheel*> out;
   auto& wheels = child(world, root, "Wheels");
   static const char* kWheelNames[4] = {"FL", "FR", "RL", "RR"};
   for (std::size_t i = 0; i < t.wheels.size() && i < 4; ++i) {
@@ -118,9 +105,13 @@ VehicleController& spawn_vehicle(World& world, const VehicleTemplate& t, Vec3 po
     auto& m = child(world, wo, "Mesh");
     m.set_local_rotation(Quat::axis_angle({0, 0, 1}, 90));  // the cylinder's axis along the axle
     mesh(m, MeshShape::Cylinder, {t.wheel_radius * 2, t.wheel_width, t.wheel_radius * 2}, w.tyre_color);
-    vc.wheels_.push_back(&w);
+    out.push_back(&w);
   }
+  return out;
+}
 
+// Head, brake and indicator lamps, all off.
+void add_lamps(World& world, GameObject& root, const VehicleTemplate& t) {
   auto& lamps = child(world, root, "Lights");
   float hx = t.body_size.x * 0.35f, fz = t.body_center.z + t.body_size.z / 2, rz = t.body_center.z - t.body_size.z / 2;
   float ly = t.body_center.y - t.body_size.y * 0.15f;
@@ -146,7 +137,48 @@ VehicleController& spawn_vehicle(World& world, const VehicleTemplate& t, Vec3 po
   lamp("IndicatorFR", {t.body_size.x * 0.47f, ly, fz}, amber_off);
   lamp("IndicatorRL", {-t.body_size.x * 0.47f, ly, rz}, amber_off);
   lamp("IndicatorRR", {t.body_size.x * 0.47f, ly, rz}, amber_off);
+}
 
+}  // namespace
+
+VehicleController& spawn_vehicle(World& world, const VehicleTemplate& t, Vec3 position, Quat rotation,
+                                 bool register_as_player, bool controllable, bool engine_running) {
+  PhysicsWorld::install(world);
+  auto& reg = VehicleRegistry::of(world);
+  // Built hidden, then shown in one go, so every part joins the simulation together.
+  auto& root = world.create_object(t.name);
+  root.set_active(false);
+  root.set_position(position);
+  root.set_rotation(rotation);
+
+  auto& rb = root.add_component<Rigidbody>();
+  rb.mass = t.mass;
+  rb.center_of_mass = t.center_of_mass;
+  rb.angular_drag = 0.1f;
+  // A display vehicle (no switch set) stands on its stage instead of being simulated.
+  const bool on_stage = !register_as_player && !controllable && !engine_running;
+  rb.set_kinematic(on_stage);
+  auto& vc = root.add_component<VehicleController>();
+  vc.blueprint = t;
+  vc.controllable = controllable;
+  vc.player_input = register_as_player && controllable;
+  vc.max_speed_kmh_ = t.top_speed_kmh;
+  vc.max_brake_units_ = t.brake_rating;
+  vc.engine_torque_nm_ = t.engine_torque_nm;
+  vc.suspension_ = {t.front_suspension, t.front_suspension, t.rear_suspension, t.rear_suspension};
+  auto& lights = root.add_component<VehicleLights>();
+  lights.set_headlight_color(t.headlight_color);
+  auto& puffs = root.add_component<ParticleSystem>();  // emits only what the tyre smoke hands it
+  puffs.max_particles = 256;
+  puffs.damping = 2;
+  auto& smoke = root.add_component<TyreSmoke>();
+  for (int i = 0; i < TyreSmoke::kMaterialSlots; ++i) smoke.set_color(i, t.smoke_color);
+
+  add_body(world, root, t, register_as_player);
+  vc.wheels_ = add_wheels(world, root, t);
+  add_lamps(world, root, t);
+
+  if (on_stage) vc.set_on_stage(true);
   reg.on_vehicle_built.run(vc);
   if (engine_running) vc.start_engine();
   root.set_active(true);

@@ -3,6 +3,7 @@
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "platform/core/game_object.h"
@@ -229,10 +230,12 @@ void VehicleController::change_wheels(const WheelModel& model, bool apply_radius
 void VehicleController::set_front_camber(float degrees) {
   for (auto* w : wheels_)
     if (w->front) w->camber_angle = degrees;
+  apply_wheel_params();
 }
 void VehicleController::set_rear_camber(float degrees) {
   for (auto* w : wheels_)
     if (!w->front) w->camber_angle = degrees;
+  apply_wheel_params();
 }
 void VehicleController::set_front_suspension(float distance) {
   suspension_[0] = suspension_[1] = std::max(0.01f, distance);
@@ -250,7 +253,9 @@ void VehicleController::set_smoke_color(int slot, Color c) {
   if (auto* s = smoke()) s->set_color(slot, c);
 }
 
+// Hands the wheels' sizes and springs to the simulation; a car on its stage shows them at once.
 void VehicleController::apply_wheel_params() {
+  if (on_stage_) stand_on_stage();
   if (!sim_->vehicle) return;
   for (int i = 0; i < sim_->vehicle->getNumWheels() && static_cast<std::size_t>(i) < wheels_.size(); ++i) {
     btWheelInfo& wi = sim_->vehicle->getWheelInfo(i);
@@ -288,6 +293,11 @@ void VehicleController::read_player_input() {
 // One physics step of the car, in phases: the simulation on the chassis, the pedals, the
 // steering, the wheel forces, the road's resistance, then the wheels as drawn.
 void VehicleController::fixed_update() {
+  if (on_stage_) {
+    forward_kmh_ = 0;
+    stand_on_stage();
+    return;
+  }
   if (!sync_simulation()) return;
   if (player_input && controllable) read_player_input();
   const float dt = time().fixed_delta_time;
@@ -385,18 +395,28 @@ void VehicleController::steer(float abs_kmh, float dt) {
   steer_angle_ += std::clamp(target - steer_angle_, -step, step);
 }
 
-// Engine force to the driven wheels, brakes shared 60/40 front to rear, the handbrake on the
-// rear pair (which also lets those tyres slide).
+// Engine force to the driven wheels; the brakes shared by the load each tyre carried in the
+// last step (so the force goes where the grip is as the weight moves forward), 60/40 front to
+// rear before there is any; the handbrake on the rear pair (which also lets those tyres slide).
 void VehicleController::drive_wheels(const Pedals& p, float dt) {
   btRaycastVehicle& v = *sim_->vehicle;
   const float brake_force = max_brake_force();
+  const int n = std::min(v.getNumWheels(), 4);
+  std::array<float, 4> share{0.3f, 0.3f, 0.2f, 0.2f};
+  float load = 0;
+  for (int i = 0; i < n; ++i)
+    if (v.getWheelInfo(i).m_raycastInfo.m_isInContact) load += std::max(0.0f, v.getWheelInfo(i).m_wheelsSuspensionForce);
+  if (load > 0)
+    for (int i = 0; i < n; ++i) {
+      const btWheelInfo& wi = v.getWheelInfo(i);
+      share[static_cast<std::size_t>(i)] = wi.m_raycastInfo.m_isInContact ? std::max(0.0f, wi.m_wheelsSuspensionForce) / load : 0.0f;
+    }
   int driven = blueprint.drive == DriveLayout::AWD ? 4 : 2;
-  for (int i = 0; i < v.getNumWheels(); ++i) {
+  for (int i = 0; i < n; ++i) {
     bool front = i < 2;
     bool powered = blueprint.drive == DriveLayout::AWD || (front ? blueprint.drive == DriveLayout::FWD : blueprint.drive == DriveLayout::RWD);
     v.applyEngineForce(powered ? p.force / static_cast<float>(driven) : 0.0f, i);
-    float share = front ? 0.3f : 0.2f;  // per wheel
-    float b = p.brake * brake_force * share;
+    float b = p.brake * brake_force * share[static_cast<std::size_t>(i)];
     btWheelInfo& wi = v.getWheelInfo(i);
     wi.m_frictionSlip = blueprint.tyre_grip;
     // The load of the last step: what this tyre can take before it locks.
@@ -439,7 +459,7 @@ void VehicleController::pose_wheels(float hand, float abs_kmh) {
     o.set_position(bullet::from_bt(xf.getOrigin()));
     float camber = w.left ? -w.camber_angle : w.camber_angle;
     o.set_rotation(game_object().rotation() * Quat::euler(0, w.steer_angle, camber) * Quat::axis_angle({1, 0, 0}, w.spin));
-    if (smoke_fx && w.slip > 0.25f && w.grounded) smoke_fx->emit(contact, velocity * 0.2f, w.ground_material, w.slip);
+    if (smoke_fx && smoke_fx->slip_smoke && w.slip > 0.25f && w.grounded) smoke_fx->emit(contact, velocity * 0.2f, w.ground_material, w.slip);
   }
 }
 

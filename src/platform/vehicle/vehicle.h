@@ -9,7 +9,8 @@
 //
 // A spawned vehicle is this tree (the collider tagged "Player" sits two levels below the
 // object that carries the controller, as the game expects):
-//   <template name>      VehicleController, Rigidbody, VehicleLights, TyreSmoke
+//   <template name>      Rigidbody, VehicleController, VehicleLights, ParticleSystem (the
+//                        smoke's puffs), TyreSmoke
 //     Colliders / Body   BoxCollider (tag "Player" for the player vehicle)
 //     Model / BodyMesh   MeshRenderer (the paint), Model / Cabin
 //     Wheels / FL FR RL RR    VehicleWheel, child "Mesh" with a MeshRenderer
@@ -24,15 +25,16 @@
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 #include "platform/core/world.h"
+#include "platform/render/render.h"
 #include "platform/vehicle/catalogue.h"
 
 namespace mw {
 
 class VehicleController;
 class DrivingCamera;
+class InputState;
 class MobileControls;
 class Rigidbody;
-class MeshRenderer;
 
 class VehicleWheel : public Component {
  public:
@@ -89,34 +91,31 @@ class VehicleLights : public Component {
   float blink_clock_ = 0;
 };
 
-// A smoke puff the renderer draws as a soft billboard.
-struct SmokeParticle {
-  Vec3 position;
-  Vec3 velocity;
-  float size = 0.3f;
-  float age = 0, lifetime = 1.6f;
-  Color color;
-};
-
+// Tyre smoke, in the colour of the ground-material slot a wheel stands on, as puffs of the
+// car's particle system (the one particle model the renderer draws). Two sources:
+//   - slipping tyres, whenever slip_smoke is on (handbrake turns, wheelspin, skids);
+//   - the effect switched on by code (set_particles_enabled): a steady plume from the driven
+//     wheels, standing or moving, as the smoke shop previews it.
 class TyreSmoke : public Component {
  public:
   static constexpr int kMaterialSlots = 4;
-  // Emits only while switched on and a tyre slips.
   bool enabled() const { return on_; }
   void set_particles_enabled(bool on) { on_ = on; }
+  bool slip_smoke = true;
   Color color(int slot) const;
   void set_color(int slot, Color c);
-  const std::vector<SmokeParticle>& particles() const { return particles_; }
-  std::size_t max_particles = 256;
+  // The puffs alive now (empty without a particle system on the car).
+  const std::vector<ParticleSystem::Particle>& particles() const;
+  ParticleSystem* system() const;
 
-  // Called by the controller each step: a puff per slipping wheel.
+  // A puff at a tyre's contact point; strength 0..1 makes it bigger.
   void emit(Vec3 at, Vec3 velocity, int material_slot, float strength);
+  // The plume while switched on.
   void fixed_update() override;
 
  private:
   bool on_ = false;
   std::array<Color, kMaterialSlots> colors_{};
-  std::vector<SmokeParticle> particles_;
   int emit_counter_ = 0;
 };
 
@@ -140,6 +139,12 @@ class VehicleController : public Component {
   float throttle_input = 0, brake_input = 0, steer_input = 0, handbrake_input = 0;
   // Drives at all (display vehicles in the garage do not).
   bool controllable = true;
+  // A display vehicle stands on its stage: spawned with all three switches off, it neither falls
+  // nor drifts. Its body is held (kinematic) at its pose, raised to stand on its wheels as the
+  // suspension would carry it, and tilted when the front and rear stand differently; engine,
+  // lights and smoke still switch, and wheel, camber and suspension changes show at once.
+  bool on_stage() const { return on_stage_; }
+  void set_on_stage(bool on);
   // Reads the keyboard, controller or mobile controls each step; off when code drives it.
   bool player_input = false;
   bool reverse_gear = false;  // throttle drives backwards
@@ -153,8 +158,9 @@ class VehicleController : public Component {
   // Maximum brake in brake units, the record's `brake` scale: the template's brake_rating units
   // brake with its brake_force, and each unit more adds 1.5 % of that force (each unit less takes
   // 1.5 % off, down to a quarter of it), so an upgrade step of 3 to 6 units shortens the stop by
-  // some 3 to 7 %. The brakes never lock a wheel (each wheel's force stops at what its tyre
-  // holds), so more brake never stops later, and the gain fades near the tyres' limit.
+  // some 4 to 7 %. The force is shared by the load each tyre carries and never locks a wheel
+  // (each wheel's share stops at what its tyre holds), so more brake never stops later; near the
+  // tyres' limit (about twice the templates' force) the gain fades.
   float max_brake() const { return max_brake_units_; }
   void set_max_brake(float units);
   float max_brake_force() const;  // newtons at full pedal, all wheels together
@@ -222,11 +228,14 @@ class VehicleController : public Component {
   void drive_wheels(const Pedals& p, float dt);
   void add_resistance();
   void pose_wheels(float hand, float abs_kmh);
+  void stand_on_stage();
   std::unique_ptr<Sim> sim_;
   std::vector<VehicleWheel*> wheels_;
   std::array<float, 4> suspension_{0.2f, 0.2f, 0.2f, 0.2f};
   float max_speed_kmh_ = 160, max_brake_units_ = 800, engine_torque_nm_ = 300;
   bool engine_running_ = false;
+  bool on_stage_ = false;
+  float stage_lift_ = 0, stage_pitch_ = 0;  // what stand_on_stage() last added to the pose
   float device_handbrake_ = 0;
   float steer_angle_ = 0;
   float forward_kmh_ = 0;
@@ -248,7 +257,12 @@ class VehicleRegistry {
   MobileControls* mobile_controls() const;
   void set_mobile_controls(MobileControls* m);
 
+  // Follows the device in use (follow_input, run by the on-screen controls' input stage each
+  // frame): mobile touch input once the screen is touched or the mouse presses on it (the
+  // desktop's stand-in for a finger, so mouse drags reach the drag surface), keyboard and
+  // controller once a key or stick drives. Code may set it too.
   InputMode input_mode = InputMode::KeyboardAndController;
+  void follow_input(const InputState& in);
   MobileControlKind control_kind() const { return kind_; }
   void set_mobile_control_kind(MobileControlKind k) { kind_ = k; }
 
@@ -268,7 +282,8 @@ class VehicleRegistry {
 
 // Builds a vehicle from a template at a pose; the three switches as named. With
 // register_as_player the new vehicle is activated and then becomes the active player vehicle
-// (and the active driving camera's target).
+// (and the active driving camera's target). With all three off it is a display vehicle that
+// stands on its stage (VehicleController::on_stage).
 VehicleController& spawn_vehicle(World& world, const VehicleTemplate& t, Vec3 position, Quat rotation,
                                  bool register_as_player, bool controllable, bool engine_running);
 // From the registry's catalogue; null when the index is outside it (logged).

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/core/game_object.h"
+#include "platform/physics/physics.h"
 #include "platform/render/render.h"
 #include "platform/vehicle/vehicle.h"
 
@@ -94,29 +95,46 @@ void TyreSmoke::set_color(int slot, Color c) {
   colors_[static_cast<std::size_t>(slot)] = c;
 }
 
+ParticleSystem* TyreSmoke::system() const { return game_object().get_component<ParticleSystem>(); }
+
+const std::vector<ParticleSystem::Particle>& TyreSmoke::particles() const {
+  static const std::vector<ParticleSystem::Particle> kNone;
+  ParticleSystem* ps = system();
+  return ps ? ps->particles() : kNone;
+}
+
 void TyreSmoke::emit(Vec3 at, Vec3 velocity, int material_slot, float strength) {
-  if (!on_ || particles_.size() >= max_particles) return;
+  ParticleSystem* ps = system();
+  if (!ps) return;
   // A fixed pattern of sideways drift keeps the effect deterministic.
   int k = emit_counter_++ % 7;
   Vec3 drift{static_cast<float>(k - 3) * 0.15f, 0.6f + 0.1f * static_cast<float>(k % 3), 0};
-  SmokeParticle p;
+  ParticleSystem::Particle p;
   p.position = at + Vec3{0, 0.1f, 0};
   p.velocity = velocity + drift;
-  p.size = 0.25f + 0.3f * strength;
+  p.size = p.start_size = 0.25f + 0.3f * clamp01(strength);
+  p.life = 1.6f;
+  p.end_size = p.start_size + 0.8f * p.life;
   p.color = color(material_slot);
-  particles_.push_back(p);
+  p.color.a = 0.55f;
+  ps->emit(p);
 }
 
+// One puff a step, from each driven wheel in turn, at its contact with the ground.
 void TyreSmoke::fixed_update() {
-  const float dt = time().fixed_delta_time;
-  for (auto& p : particles_) {
-    p.age += dt;
-    p.position += p.velocity * dt;
-    p.velocity = p.velocity * 0.96f;
-    p.size += 0.8f * dt;
-    p.color.a = clamp01(1.0f - p.age / p.lifetime) * 0.7f;
+  auto* car = game_object().get_component<VehicleController>();
+  if (!on_ || !car || car->wheels().empty()) return;
+  std::vector<VehicleWheel*> driven;
+  for (VehicleWheel* w : car->wheels()) {
+    DriveLayout d = car->blueprint.drive;
+    if (d == DriveLayout::AWD || (w->front ? d == DriveLayout::FWD : d == DriveLayout::RWD)) driven.push_back(w);
   }
-  std::erase_if(particles_, [](const SmokeParticle& p) { return p.age >= p.lifetime; });
+  if (driven.empty()) return;
+  VehicleWheel& w = *driven[static_cast<std::size_t>(emit_counter_) % driven.size()];
+  Vec3 contact = w.game_object().position() - game_object().up() * w.radius;
+  Vec3 back = game_object().forward() * -0.8f;
+  Rigidbody* rb = car->rigidbody();
+  emit(contact, back + (rb ? rb->velocity() * 0.2f : Vec3{}), w.ground_material, 0.6f);
 }
 
 }  // namespace mw

@@ -32,18 +32,19 @@ constexpr std::string_view kRootMembers[] = {
     "isPromoClicked", "currentSelectMountainLevel", "currentSelectLevel", "isRateUSDone",
     "LastUnlockedLevel", "LastUnlockedMountainLevel", "BestTime", "isNotFirstTime", "SensivityValue",
     "isHighQuality"};
-constexpr std::string_view kCarMembers[] = {
+constexpr std::string_view kCarBaseMembers[kCarMembersBeforeStats] = {
     "ID", "UnlockPrice", "isLocked", "currentlySelectedWheel", "wheels", "speed", "brake", "hp",
     "weightInKg", "engineTorqueInNm", "driveType", "currentFrontCamber", "defaultFrontCamber",
     "currentRearCamber", "defaultRearCamber", "currentFrontSuspension", "defaultFrontSuspension",
-    "currentRearSuspension", "defaultRearSuspension", "bodyColor", "smokeColor", "headlightColor",
-    "currentSpeedLevel", "maxSpeedLevel", "speedStartLevelPrice", "speedUpgradePriceConstant",
-    "speedUpgradePrice", "speedUpgradeConstant", "speedUpgradeValues", "currentHpLevel", "maxHpLevel",
-    "hpStartLevelPrice", "hpUpgradePriceConstant", "hpUpgradePrice", "hpUpgradeConstant", "hpUpgradeValues",
-    "currentTorqueLevel", "maxTorqueLevel", "torqueStartLevelPrice", "torqueUpgradePriceConstant",
-    "torqueUpgradePrice", "torqueUpgradeConstant", "torqueUpgradeValues", "currentBrakeLevel",
-    "maxBrakeLevel", "brakeStartLevelPrice", "brakeUpgradePriceConstant", "brakeUpgradePrice",
-    "brakeUpgradeConstant", "brakeUpgradeValues"};
+    "currentRearSuspension", "defaultRearSuspension", "bodyColor", "smokeColor", "headlightColor"};
+constexpr auto kCarMembers = [] {
+  std::array<std::string_view, kCarMembersBeforeStats + 7 * std::size(kUpgradeStats)> all{};
+  std::size_t n = 0;
+  for (auto name : kCarBaseMembers) all[n++] = name;
+  for (const UpgradeStat& st : kUpgradeStats)
+    for (auto name : st.names) all[n++] = name;
+  return all;
+}();
 constexpr std::string_view kSmallMembers[] = {"ID", "UnlockPrice", "isLocked"};
 constexpr std::string_view kPromoRootMembers[] = {"PromoListList"};
 constexpr std::string_view kPromoMembers[] = {"Id", "gameLink", "isPromoClicked"};
@@ -58,7 +59,7 @@ struct KindInfo {
 };
 const KindInfo kKinds[] = {
     {"PlayerDataSerializeable", kRootMembers, std::size(kRootMembers)},
-    {"PlayerCar", kCarMembers, std::size(kCarMembers)},
+    {"PlayerCar", kCarMembers.data(), kCarMembers.size()},
     {"Wheels", kSmallMembers, std::size(kSmallMembers)},
     {"PlayerEnvironment", kSmallMembers, std::size(kSmallMembers)},
     {"PromoDataSrialized", kPromoRootMembers, std::size(kPromoRootMembers)},
@@ -136,24 +137,16 @@ class Binder {
     c.bodyColor = str(v[19]);
     c.smokeColor = str(v[20]);
     c.headlightColor = str(v[21]);
-    stat(v + 22, c.currentSpeedLevel, c.maxSpeedLevel, c.speedStartLevelPrice, c.speedUpgradePriceConstant,
-         c.speedUpgradePrice, c.speedUpgradeConstant, c.speedUpgradeValues);
-    stat(v + 29, c.currentHpLevel, c.maxHpLevel, c.hpStartLevelPrice, c.hpUpgradePriceConstant, c.hpUpgradePrice,
-         c.hpUpgradeConstant, c.hpUpgradeValues);
-    stat(v + 36, c.currentTorqueLevel, c.maxTorqueLevel, c.torqueStartLevelPrice, c.torqueUpgradePriceConstant,
-         c.torqueUpgradePrice, c.torqueUpgradeConstant, c.torqueUpgradeValues);
-    stat(v + 43, c.currentBrakeLevel, c.maxBrakeLevel, c.brakeStartLevelPrice, c.brakeUpgradePriceConstant,
-         c.brakeUpgradePrice, c.brakeUpgradeConstant, c.brakeUpgradeValues);
+    for (std::size_t k = 0; k < std::size(kUpgradeStats); ++k) stat(v + kCarMembersBeforeStats + 7 * k, c, kUpgradeStats[k]);
   }
-  void stat(const Val* v, std::int32_t& current, UpgradeLevel& max, std::int32_t& start, std::int32_t& price_const,
-            Int32Array& prices, std::int32_t& constant, Int32Array& values) {
-    current = i32(v[0]);
-    max = static_cast<UpgradeLevel>(enumeration(v[1], kUpgrade));
-    start = i32(v[2]);
-    price_const = i32(v[3]);
-    prices = ints(v[4]);
-    constant = i32(v[5]);
-    values = ints(v[6]);
+  void stat(const Val* v, PlayerCar& c, const UpgradeStat& st) {
+    c.*st.current = i32(v[0]);
+    c.*st.max = static_cast<UpgradeLevel>(enumeration(v[1], kUpgrade));
+    c.*st.start_price = i32(v[2]);
+    c.*st.price_constant = i32(v[3]);
+    c.*st.prices = ints(v[4]);
+    c.*st.constant = i32(v[5]);
+    c.*st.values = ints(v[6]);
   }
   template <typename T>
   void bind(const Obj& o, T& w) requires(std::is_same_v<T, Wheels> || std::is_same_v<T, PlayerEnvironment>) {

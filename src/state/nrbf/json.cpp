@@ -139,34 +139,15 @@ class Emit {
     key("bodyColor"); str(c.bodyColor);
     key("smokeColor"); str(c.smokeColor);
     key("headlightColor"); str(c.headlightColor);
-    key("currentSpeedLevel"); i32(c.currentSpeedLevel);
-    key("maxSpeedLevel"); i32(static_cast<std::int32_t>(c.maxSpeedLevel));
-    key("speedStartLevelPrice"); i32(c.speedStartLevelPrice);
-    key("speedUpgradePriceConstant"); i32(c.speedUpgradePriceConstant);
-    key("speedUpgradePrice"); ints(c.speedUpgradePrice);
-    key("speedUpgradeConstant"); i32(c.speedUpgradeConstant);
-    key("speedUpgradeValues"); ints(c.speedUpgradeValues);
-    key("currentHpLevel"); i32(c.currentHpLevel);
-    key("maxHpLevel"); i32(static_cast<std::int32_t>(c.maxHpLevel));
-    key("hpStartLevelPrice"); i32(c.hpStartLevelPrice);
-    key("hpUpgradePriceConstant"); i32(c.hpUpgradePriceConstant);
-    key("hpUpgradePrice"); ints(c.hpUpgradePrice);
-    key("hpUpgradeConstant"); i32(c.hpUpgradeConstant);
-    key("hpUpgradeValues"); ints(c.hpUpgradeValues);
-    key("currentTorqueLevel"); i32(c.currentTorqueLevel);
-    key("maxTorqueLevel"); i32(static_cast<std::int32_t>(c.maxTorqueLevel));
-    key("torqueStartLevelPrice"); i32(c.torqueStartLevelPrice);
-    key("torqueUpgradePriceConstant"); i32(c.torqueUpgradePriceConstant);
-    key("torqueUpgradePrice"); ints(c.torqueUpgradePrice);
-    key("torqueUpgradeConstant"); i32(c.torqueUpgradeConstant);
-    key("torqueUpgradeValues"); ints(c.torqueUpgradeValues);
-    key("currentBrakeLevel"); i32(c.currentBrakeLevel);
-    key("maxBrakeLevel"); i32(static_cast<std::int32_t>(c.maxBrakeLevel));
-    key("brakeStartLevelPrice"); i32(c.brakeStartLevelPrice);
-    key("brakeUpgradePriceConstant"); i32(c.brakeUpgradePriceConstant);
-    key("brakeUpgradePrice"); ints(c.brakeUpgradePrice);
-    key("brakeUpgradeConstant"); i32(c.brakeUpgradeConstant);
-    key("brakeUpgradeValues"); ints(c.brakeUpgradeValues);
+    for (const UpgradeStat& st : kUpgradeStats) {
+      key(st.names[0]); i32(c.*st.current);
+      key(st.names[1]); i32(static_cast<std::int32_t>(c.*st.max));
+      key(st.names[2]); i32(c.*st.start_price);
+      key(st.names[3]); i32(c.*st.price_constant);
+      key(st.names[4]); ints(c.*st.prices);
+      key(st.names[5]); i32(c.*st.constant);
+      key(st.names[6]); ints(c.*st.values);
+    }
     close('}');
   }
   template <typename T>
@@ -306,34 +287,15 @@ PlayerCar car(const Read& r) {
   c.bodyColor = r.str("bodyColor");
   c.smokeColor = r.str("smokeColor");
   c.headlightColor = r.str("headlightColor");
-  c.currentSpeedLevel = r.i32("currentSpeedLevel");
-  c.maxSpeedLevel = static_cast<UpgradeLevel>(r.i32("maxSpeedLevel"));
-  c.speedStartLevelPrice = r.i32("speedStartLevelPrice");
-  c.speedUpgradePriceConstant = r.i32("speedUpgradePriceConstant");
-  c.speedUpgradePrice = r.ints("speedUpgradePrice");
-  c.speedUpgradeConstant = r.i32("speedUpgradeConstant");
-  c.speedUpgradeValues = r.ints("speedUpgradeValues");
-  c.currentHpLevel = r.i32("currentHpLevel");
-  c.maxHpLevel = static_cast<UpgradeLevel>(r.i32("maxHpLevel"));
-  c.hpStartLevelPrice = r.i32("hpStartLevelPrice");
-  c.hpUpgradePriceConstant = r.i32("hpUpgradePriceConstant");
-  c.hpUpgradePrice = r.ints("hpUpgradePrice");
-  c.hpUpgradeConstant = r.i32("hpUpgradeConstant");
-  c.hpUpgradeValues = r.ints("hpUpgradeValues");
-  c.currentTorqueLevel = r.i32("currentTorqueLevel");
-  c.maxTorqueLevel = static_cast<UpgradeLevel>(r.i32("maxTorqueLevel"));
-  c.torqueStartLevelPrice = r.i32("torqueStartLevelPrice");
-  c.torqueUpgradePriceConstant = r.i32("torqueUpgradePriceConstant");
-  c.torqueUpgradePrice = r.ints("torqueUpgradePrice");
-  c.torqueUpgradeConstant = r.i32("torqueUpgradeConstant");
-  c.torqueUpgradeValues = r.ints("torqueUpgradeValues");
-  c.currentBrakeLevel = r.i32("currentBrakeLevel");
-  c.maxBrakeLevel = static_cast<UpgradeLevel>(r.i32("maxBrakeLevel"));
-  c.brakeStartLevelPrice = r.i32("brakeStartLevelPrice");
-  c.brakeUpgradePriceConstant = r.i32("brakeUpgradePriceConstant");
-  c.brakeUpgradePrice = r.ints("brakeUpgradePrice");
-  c.brakeUpgradeConstant = r.i32("brakeUpgradeConstant");
-  c.brakeUpgradeValues = r.ints("brakeUpgradeValues");
+  for (const UpgradeStat& st : kUpgradeStats) {
+    c.*st.current = r.i32(st.names[0]);
+    c.*st.max = static_cast<UpgradeLevel>(r.i32(st.names[1]));
+    c.*st.start_price = r.i32(st.names[2]);
+    c.*st.price_constant = r.i32(st.names[3]);
+    c.*st.prices = r.ints(st.names[4]);
+    c.*st.constant = r.i32(st.names[5]);
+    c.*st.values = r.ints(st.names[6]);
+  }
   return c;
 }
 

@@ -3,7 +3,10 @@
 // value-type records written inline (the enumerations) take the next id negated.
 #include <bit>
 #include <cstring>
+#include <initializer_list>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "state/nrbf/codec.h"
 #include "state/nrbf/wire.h"
@@ -37,7 +40,7 @@ class BlobBuilder {
 
 enum class M : std::uint8_t { I32, Bool, F32, Str, I32Arr, List, Enum };
 struct MemberDef {
-  const char* name;
+  std::string_view name;
   M kind;
   const char* type = nullptr;  // list element class or enumeration class
 };
@@ -48,7 +51,7 @@ std::string list_name(std::string_view elem, std::string_view lib) {
   return s;
 }
 
-std::string class_blob(std::string_view name, std::initializer_list<MemberDef> members, std::string_view lib,
+std::string class_blob(std::string_view name, std::span<const MemberDef> members, std::string_view lib,
                        bool with_library) {
   BlobBuilder b;
   b.lps(name);
@@ -76,6 +79,10 @@ std::string class_blob(std::string_view name, std::initializer_list<MemberDef> m
   }
   if (with_library) b.i32(kLibraryId);
   return b.out;
+}
+std::string class_blob(std::string_view name, std::initializer_list<MemberDef> members, std::string_view lib,
+                       bool with_library) {
+  return class_blob(name, std::span<const MemberDef>(members.begin(), members.size()), lib, with_library);
 }
 
 std::string list_blob(std::string_view elem, std::string_view lib) {
@@ -127,28 +134,19 @@ Schema build_schema(std::string_view lib) {
                               {"LastUnlockedMountainLevel", M::I32}, {"BestTime", M::F32},
                               {"isNotFirstTime", M::Bool}, {"SensivityValue", M::F32}, {"isHighQuality", M::Bool}},
                              lib, true);
-  s.blob[kCar] = class_blob(
-      "PlayerCar",
-      {{"ID", M::I32}, {"UnlockPrice", M::I32}, {"isLocked", M::Bool}, {"currentlySelectedWheel", M::I32},
-       {"wheels", M::List, "Wheels"}, {"speed", M::I32}, {"brake", M::I32}, {"hp", M::I32},
-       {"weightInKg", M::I32}, {"engineTorqueInNm", M::I32}, {"driveType", M::Enum, "VehicleDriveType"},
-       {"currentFrontCamber", M::F32}, {"defaultFrontCamber", M::F32}, {"currentRearCamber", M::F32},
-       {"defaultRearCamber", M::F32}, {"currentFrontSuspension", M::F32}, {"defaultFrontSuspension", M::F32},
-       {"currentRearSuspension", M::F32}, {"defaultRearSuspension", M::F32}, {"bodyColor", M::Str},
-       {"smokeColor", M::Str}, {"headlightColor", M::Str},
-       {"currentSpeedLevel", M::I32}, {"maxSpeedLevel", M::Enum, "UpgradeLevel"}, {"speedStartLevelPrice", M::I32},
-       {"speedUpgradePriceConstant", M::I32}, {"speedUpgradePrice", M::I32Arr}, {"speedUpgradeConstant", M::I32},
-       {"speedUpgradeValues", M::I32Arr},
-       {"currentHpLevel", M::I32}, {"maxHpLevel", M::Enum, "UpgradeLevel"}, {"hpStartLevelPrice", M::I32},
-       {"hpUpgradePriceConstant", M::I32}, {"hpUpgradePrice", M::I32Arr}, {"hpUpgradeConstant", M::I32},
-       {"hpUpgradeValues", M::I32Arr},
-       {"currentTorqueLevel", M::I32}, {"maxTorqueLevel", M::Enum, "UpgradeLevel"},
-       {"torqueStartLevelPrice", M::I32}, {"torqueUpgradePriceConstant", M::I32},
-       {"torqueUpgradePrice", M::I32Arr}, {"torqueUpgradeConstant", M::I32}, {"torqueUpgradeValues", M::I32Arr},
-       {"currentBrakeLevel", M::I32}, {"maxBrakeLevel", M::Enum, "UpgradeLevel"}, {"brakeStartLevelPrice", M::I32},
-       {"brakeUpgradePriceConstant", M::I32}, {"brakeUpgradePrice", M::I32Arr}, {"brakeUpgradeConstant", M::I32},
-       {"brakeUpgradeValues", M::I32Arr}},
-      lib, true);
+  std::vector<MemberDef> car = {
+      {"ID", M::I32}, {"UnlockPrice", M::I32}, {"isLocked", M::Bool}, {"currentlySelectedWheel", M::I32},
+      {"wheels", M::List, "Wheels"}, {"speed", M::I32}, {"brake", M::I32}, {"hp", M::I32},
+      {"weightInKg", M::I32}, {"engineTorqueInNm", M::I32}, {"driveType", M::Enum, "VehicleDriveType"},
+      {"currentFrontCamber", M::F32}, {"defaultFrontCamber", M::F32}, {"currentRearCamber", M::F32},
+      {"defaultRearCamber", M::F32}, {"currentFrontSuspension", M::F32}, {"defaultFrontSuspension", M::F32},
+      {"currentRearSuspension", M::F32}, {"defaultRearSuspension", M::F32}, {"bodyColor", M::Str},
+      {"smokeColor", M::Str}, {"headlightColor", M::Str}};
+  for (const UpgradeStat& st : kUpgradeStats) {
+    const M kinds[7] = {M::I32, M::Enum, M::I32, M::I32, M::I32Arr, M::I32, M::I32Arr};
+    for (int i = 0; i < 7; ++i) car.push_back({st.names[i], kinds[i], i == 1 ? "UpgradeLevel" : nullptr});
+  }
+  s.blob[kCar] = class_blob("PlayerCar", car, lib, true);
   s.blob[kWheels] = class_blob("Wheels", {{"ID", M::I32}, {"UnlockPrice", M::I32}, {"isLocked", M::Bool}}, lib, true);
   s.blob[kEnv] =
       class_blob("PlayerEnvironment", {{"ID", M::I32}, {"UnlockPrice", M::I32}, {"isLocked", M::Bool}}, lib, true);
@@ -389,14 +387,9 @@ class Writer {
     str(c.bodyColor);
     str(c.smokeColor);
     str(c.headlightColor);
-    stat(c.currentSpeedLevel, c.maxSpeedLevel, c.speedStartLevelPrice, c.speedUpgradePriceConstant,
-         c.speedUpgradePrice, c.speedUpgradeConstant, c.speedUpgradeValues);
-    stat(c.currentHpLevel, c.maxHpLevel, c.hpStartLevelPrice, c.hpUpgradePriceConstant, c.hpUpgradePrice,
-         c.hpUpgradeConstant, c.hpUpgradeValues);
-    stat(c.currentTorqueLevel, c.maxTorqueLevel, c.torqueStartLevelPrice, c.torqueUpgradePriceConstant,
-         c.torqueUpgradePrice, c.torqueUpgradeConstant, c.torqueUpgradeValues);
-    stat(c.currentBrakeLevel, c.maxBrakeLevel, c.brakeStartLevelPrice, c.brakeUpgradePriceConstant,
-         c.brakeUpgradePrice, c.brakeUpgradeConstant, c.brakeUpgradeValues);
+    for (const UpgradeStat& st : kUpgradeStats)
+      stat(c.*st.current, c.*st.max, c.*st.start_price, c.*st.price_constant, c.*st.prices, c.*st.constant,
+           c.*st.values);
   }
   void stat(std::int32_t current, UpgradeLevel max, std::int32_t start, std::int32_t price_const,
             const Int32Array& prices, std::int32_t constant, const Int32Array& values) {

@@ -60,7 +60,7 @@ struct NetworkTest : ::testing::Test {
   std::shared_ptr<TestAdNetwork> net;
   void make(TestNetworkSettings s = instant()) {
     net = std::make_shared<TestAdNetwork>(std::move(s), world.executor());
-    world.create_object("input").add_component<TestAdNetworkInput>().network = net;
+    TestAdNetworkInput::install(world, net);
   }
   void click(Vec2 p) {
     world.input().set_pointer(p);
@@ -202,6 +202,40 @@ TEST_F(NetworkTest, OneFullScreenAdvertAtATimeAndTheInspectorListsEveryFormat) {
   click(centre(s.inspector_close));
   net->wait_idle();
   EXPECT_EQ(closed, 1);
+}
+
+TEST_F(NetworkTest, PressesOnAnAdvertNeverReachTheUiUnderIt) {
+  make();
+  auto& canvas = world.create_object("Canvas");
+  canvas.add_component<Canvas>();
+  auto& under = world.create_object("Under", &canvas);
+  under.add_component<RectTransform>().stretch = true;
+  int clicks = 0;
+  under.add_component<Button>().on_click.add_listener([&] { ++clicks; });
+  auto release = [&] {
+    world.input().set_mouse_button(0, false);
+    run.frame();
+  };
+  auto b = net->create_banner("unit", AdSize::banner(), AdPosition::TopRight);
+  b->load({});
+  net->wait_idle();
+  click(centre(TestAdNetwork::kBannerRect));
+  release();
+  EXPECT_EQ(clicks, 0) << "the banner took it";
+  click({200, 900});
+  release();
+  EXPECT_EQ(clicks, 1) << "beside the banner the UI works";
+
+  auto ad = net->create_interstitial("unit");
+  ad->load({});
+  net->wait_idle();
+  ad->show();
+  click({200, 900});
+  release();
+  click(centre(TestAdNetwork::kCloseRect));
+  release();
+  EXPECT_FALSE(net->screen().full);
+  EXPECT_EQ(clicks, 1) << "nothing under the full-screen advert was pressed";
 }
 
 }  // namespace

@@ -174,6 +174,13 @@ TEST(FilesWrite, StaleTemporariesOfDeadProcessesAreRemoved) {
   EXPECT_FALSE(fs::exists(dead));
   EXPECT_TRUE(fs::exists(mine));
   EXPECT_TRUE(fs::exists(other)) << "another file's temporaries are not this one's to remove";
+  // A path without a directory part names the working directory.
+  std::ofstream(dead) << "partial";
+  auto cwd = fs::current_path();
+  fs::current_path(dir.path);
+  mw::files::remove_stale_temporaries("GameState.Gd");
+  fs::current_path(cwd);
+  EXPECT_FALSE(fs::exists(dead));
 }
 
 TEST(DirectoryLock, OneHolderAtATimeAndAnUnusableDirectoryIsToldApart) {

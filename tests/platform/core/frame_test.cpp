@@ -48,20 +48,32 @@ TEST(Frame, OneFrameRunsEveryPhaseInTheDocumentedOrder) {
   s.ball->PingLater(0);
   s.ball->start_routine(s.ball->NextFrame());
   s.ball->start_routine(s.ball->EndOfFrame());
+  struct Stage : mw::InputStage {
+    Log* log = nullptr;
+    const char* name = "";
+    void process(mw::World&) override { log->add("stage", name); }
+  };
+  auto& late_stage = s.world.add_service(std::make_shared<Stage>());
+  auto& early_stage = s.world.add_service(std::make_shared<Stage>());
+  late_stage.log = early_stage.log = &s.log;
+  late_stage.name = "late_input", early_stage.name = "early_input";
+  s.world.add_input_stage(late_stage, 10);
+  s.world.add_input_stage(early_stage, -10);  // registered later, runs first by its order
   s.log.clear();
 
   mw::HeadlessRunner run(s.world, 0.02f);  // exactly one physics step
   run.frame();
   const Lines want{
       "executor.work", "ball.resumed",                               // 2. posted work, resume hooks
-      "floor.start",   "gate.start",      "ball.start",              // 4. first run, in creation order
-      "floor.fixed",   "gate.fixed",      "ball.fixed",              // 5. the physics step: fixed updates,
+      "stage.early_input", "stage.late_input",                       // 4. input stages by order
+      "floor.start",   "gate.start",      "ball.start",              // 5. first run, in creation order
+      "floor.fixed",   "gate.fixed",      "ball.fixed",              // 6. the physics step: fixed updates,
       "gate.trigger_enter", "ball.trigger_enter",                    //    then what the step reports
       "floor.collision_enter", "ball.collision_enter",               //
-      "floor.update",  "gate.update",     "ball.update",             // 6.
-      "ball.Ping",     "ball.routine_next_frame",                    // 7. due calls, then routines
-      "floor.late",    "gate.late",       "ball.late",               // 8.
-      "shell.draw",    "ball.routine_end_of_frame",                  // 9., 10.
+      "floor.update",  "gate.update",     "ball.update",             // 7.
+      "ball.Ping",     "ball.routine_next_frame",                    // 8. due calls, then routines
+      "floor.late",    "gate.late",       "ball.late",               // 9.
+      "shell.draw",    "ball.routine_end_of_frame",                  // 10., 11.
   };
   // Whether a trigger also says "stay" on the step it says "enter" is the physics tests'
   // business; here only the phases' order counts.

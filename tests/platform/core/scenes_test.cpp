@@ -67,22 +67,21 @@ TEST(Scenes, LoadByIndexAndUnknownNamesAreIgnored) {
   EXPECT_EQ(world.active_scene(), "Alaska");
 }
 
-TEST(Scenes, BackgroundLoadReportsProgressThenSwitches) {
+TEST(Scenes, AsyncLoadSwitchesAtTheNextFrameBoundaryAndSaysSo) {
   Log log;  // outlives the world, whose teardown still logs
   mw::World world;
   register_scenes(world, log);
   world.load_scene_now("UIScene");
   auto op = world.load_scene_async("Alaska");
+  EXPECT_FALSE(op->done);
+  EXPECT_EQ(world.active_scene(), "UIScene") << "nothing is built inside the call";
   mw::HeadlessRunner run(world);
-  std::vector<float> progress;
-  while (!op->done) {
-    run.frame();
-    progress.push_back(op->progress);
-    ASSERT_LT(progress.size(), 100u);
-  }
-  EXPECT_GE(progress.size(), 2u);
-  EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
-  EXPECT_FLOAT_EQ(progress.back(), 1.0f);
+  run.frame();
+  EXPECT_TRUE(op->done);
+  EXPECT_EQ(world.active_scene(), "Alaska");
+  auto unknown = world.load_scene_async("Atlantis");
+  run.frame();
+  EXPECT_FALSE(unknown->done);
   EXPECT_EQ(world.active_scene(), "Alaska");
 }
 

@@ -126,6 +126,29 @@ TEST_F(Fixture, BindingsPassTheirArgumentOrTheEventsValue) {
   EXPECT_TRUE(Menu::calls.empty());
 }
 
+TEST_F(Fixture, APlayersClicksThroughTheUiDriverRunTheBindings) {
+  auto file = parse(R"({
+    "templates": { "LevelButton": { "components": {
+        "RectTransform": { "size": [200, 100] },
+        "Button": { "on_click": { "call": "Menu.onLevelClick", "on": "Canvas", "arg": "." } } } } },
+    "objects": [ { "name": "Canvas", "components": { "Canvas": {}, "Menu": {} }, "children": [
+      { "template": "LevelButton", "name": "Level1", "components": { "RectTransform": { "offset": [-300, 0] } } },
+      { "template": "LevelButton", "name": "Level2", "components": { "RectTransform": { "offset": [300, 0] } } },
+      { "name": "Touch", "components": { "RectTransform": { "offset": [0, 300] },
+          "Button": { "on_click": { "call": "Menu.ChangeController", "on": "Canvas", "arg": 3 } } } }
+    ] } ] })");
+  ASSERT_TRUE(file.ok()) << file.error();
+  mw::World world;
+  (*file)->build(world);
+  world.step(1.0f / 60);
+  mw::UiDriver ui(world);
+  for (const char* name : {"Level2", "Touch", "Level1"}) {
+    ASSERT_TRUE(ui.click(name).ok()) << name;
+    world.step(1.0f / 60);
+  }
+  EXPECT_EQ(Menu::calls, (std::vector<std::string>{"onLevelClick(Level2)", "ChangeController(3)", "onLevelClick(Level1)"}));
+}
+
 // The seat-belt button's animation as a scene file gives it: states, transitions, and a
 // binding that plays a state by name.
 TEST_F(Fixture, AnAnimatorComesWithItsStatesFromTheFile) {
@@ -160,6 +183,9 @@ std::string scene(const std::string& objects) { return R"({"objects": [)" + obje
 TEST_F(Fixture, BadFilesAreRejectedNamingFileObjectFieldAndWhatWasExpected) {
   const std::vector<BadFile> cases = {
       {"not JSON", "{\"objects\": [", "t.json: not valid JSON (at byte 14)"},
+      {"number beyond a double", R"({"objects": [1e999]})", "t.json: not valid JSON (a number out of range)"},
+      {"a key twice", scene(R"({"name": "A", "components": {"Text": {"text": "a"}, "Text": {}}})"),
+       "t.json: the key \"Text\" appears twice in one object"},
       {"no objects", "{}", "t.json: \"objects\": missing (a list of the scene's root objects)"},
       {"unknown top key", R"({"objects": [], "scene": 1})", "t.json: unknown key \"scene\" (expected include, templates, objects)"},
       {"object without a name", scene(R"({"tag": "x"})"), "t.json: objects: \"name\": expected a non-empty string, got nothing"},
@@ -170,7 +196,7 @@ TEST_F(Fixture, BadFilesAreRejectedNamingFileObjectFieldAndWhatWasExpected) {
       {"unknown component", scene(R"({"name": "A", "children": [{"name": "B", "components": {"Txt": {}}}]})"),
        "t.json: object \"A/B\": components: unknown component \"Txt\" (no class of that name is registered)"},
       {"unknown field", scene(R"({"name": "A", "components": {"Text": {"fnt_size": 3}}})"),
-       "t.json: object \"A\": Text.fnt_size: unknown field (Text has text, color, font_size, align)"},
+       "t.json: object \"A\": Text.fnt_size: unknown field (Text has text, color, font_size, align, raycast_target)"},
       {"wrong type", scene(R"({"name": "A", "components": {"Text": {"font_size": "big"}}})"),
        "t.json: object \"A\": Text.font_size: expected a number, got \"big\""},
       {"int out of range", scene(R"({"name": "A", "components": {"Menu": {"count": 3000000000}}})"),
@@ -184,7 +210,7 @@ TEST_F(Fixture, BadFilesAreRejectedNamingFileObjectFieldAndWhatWasExpected) {
       {"ambiguous reference", scene(R"({"name": "A", "components": {"Menu": {"label": "T"}}}, {"name": "T"}, {"name": "B", "children": [{"name": "T"}]})"),
        "t.json: object \"A\": Menu.label: 2 objects are named \"T\"; use a path (Root/Child or ./Child)"},
       {"reference without the component", scene(R"({"name": "A", "components": {"Menu": {"label": "."}}})"),
-       "t.json: object \"A\": Menu.label: an object with a component of the field's type (. has none)"},
+       "t.json: object \"A\": Menu.label: expected an object with a Text component (\".\" has none)"},
       {"bad path", scene(R"({"name": "A", "components": {"Menu": {"label": "A/B/C"}}})"),
        "t.json: object \"A\": Menu.label: no object \"A/B/C\" (\"B\" is not a child there)"},
       {"unknown operation", scene(R"({"name": "A", "components": {"Menu": {}, "Button": {"on_click": {"call": "Menu.Open"}}}})"),

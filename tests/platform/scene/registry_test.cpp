@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/log.h"
+#include "platform/physics/physics.h"
+#include "platform/render/render.h"
 #include "platform/scene/registry.h"
 #include "platform/scene/scene_file.h"
 #include "platform/ui/ui_driver.h"
@@ -118,6 +120,39 @@ TEST(SceneRegistry, ASmallSceneBuildsWithFieldsReferencesAndBindings) {
   ASSERT_TRUE(press(world, "Go"));
   ASSERT_TRUE(press(world, "Arm"));
   EXPECT_EQ(g->calls, (std::vector<std::string>{"SelectMode(2)", "Pick(Go)", "SetArmed(true)"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SceneRegistry, PlatformComponentsTakeTheirValuesThroughFieldsSettersAndStructs) {
+  mw::log::set_stderr(false);
+  Registry reg;
+  auto file = SceneFile::parse(R"({ "objects": [
+      { "name": "A", "components": {
+          "Slider": { "range": [0, 10], "whole_numbers": true, "value": 7.4 },
+          "Image": { "fill_amount": 0.25, "fill_method": "Radial" },
+          "Toggle": { "is_on": true },
+          "BoxCollider": { "is_trigger": true, "size": [2, 3, 4] },
+          "Rigidbody": { "mass": 900, "is_kinematic": true },
+          "MeshRenderer": { "shape": "Cone", "material": { "color": "336699", "pattern": "snow" } } } } ] })",
+                               "t.json", reg.r);
+  ASSERT_TRUE(file.ok()) << file.error();
+  mw::World world;
+  auto* a = (*file)->build(world)[0];
+  EXPECT_EQ(a->get_component<mw::Slider>()->max_value(), 10);
+  EXPECT_EQ(a->get_component<mw::Slider>()->value(), 7) << "the range is set before the value, which is kept to it";
+  EXPECT_EQ(a->get_component<mw::Image>()->fill_amount(), 0.25f);
+  EXPECT_EQ(a->get_component<mw::Image>()->fill_method, mw::FillMethod::Radial);
+  EXPECT_TRUE(a->get_component<mw::Toggle>()->is_on());
+  EXPECT_TRUE(a->get_component<mw::BoxCollider>()->is_trigger);
+  EXPECT_EQ(a->get_component<mw::BoxCollider>()->size, (mw::Vec3{2, 3, 4}));
+  EXPECT_TRUE(a->get_component<mw::Rigidbody>()->is_kinematic());
+  auto* m = a->get_component<mw::MeshRenderer>();
+  EXPECT_EQ(m->shape, mw::MeshShape::Cone);
+  EXPECT_EQ(m->material.pattern, "snow");
+  EXPECT_NEAR(m->material.color.g, 0x66 / 255.0f, 1e-6f);
 }
 
 }  // namespace

@@ -61,5 +61,55 @@ TEST(TrafficLight, ReportsEntriesOnlyWhileItsColliderIsEnabled) {
   EXPECT_EQ(light.seen, std::vector<int>{2});
 }
 
+// The light as the driving rules extend it: on an entry of the player it switches its trigger
+// off and back on 5 s later ("ColliderActive"), noting the phase it saw.
+class RuleLight : public TrafficLight {
+ public:
+  std::vector<int> seen;
+  void on_collider_entered(Collider& other) override {
+    if (other.game_object().tag() != "Player") return;
+    disable_collider();
+    seen.push_back(current_phase());
+    MW_INVOKE(ColliderActive, 5);
+  }
+  void ColliderActive() { enable_collider(); }
+};
+
+// Cars through the stop line at walking pace and at speed: one report each, the trigger being
+// off for the rest of the crossing (stay comes on the entry's step too, and must not report
+// again); a car that is not the player passes unseen; 5 s later the light sees the next one.
+TEST(TrafficLight, TheRulesHookSeesEachCrossingOnce) {
+  World world;
+  PhysicsWorld::install(world);
+  auto& light = build_traffic_light<RuleLight>(world, "Light", {}, Quat::identity(), {100, 100, 100}, {6, 3, 2}, {0, 1.5f, 5});
+  light.set_phase(2);
+  HeadlessRunner run(world, Time::kFixedDeltaTime);
+  auto car = [&](const char* tag, float speed) {
+    auto& o = world.create_object("Car");
+    o.set_position({0, 1.5f, 0});
+    auto& body = world.create_object("Body", &o);
+    body.set_tag(tag);
+    body.add_component<BoxCollider>().size = {1.8f, 1.4f, 4};
+    auto& rb = o.add_component<Rigidbody>();
+    rb.use_gravity = false;
+    rb.set_velocity({0, 0, speed});
+    return &o;
+  };
+  GameObject* slow = car("Player", 1.5f);  // walking pace: some 4 s inside
+  run.seconds(8);
+  EXPECT_EQ(light.seen, std::vector<int>{2});
+  slow->destroy();
+  run.seconds(1);
+  EXPECT_TRUE(light.collider_enabled()) << "switched on again 5 s after the entry";
+  GameObject* traffic = car("Untagged", 20);
+  run.seconds(1);
+  EXPECT_EQ(light.seen.size(), 1u) << "only the player's car counts";
+  traffic->destroy();
+  car("Player", 42);  // 150 km/h: a step or two inside
+  run.seconds(1);
+  EXPECT_EQ(light.seen, (std::vector<int>{2, 2}));
+  EXPECT_FALSE(light.collider_enabled());
+}
+
 }  // namespace
 }  // namespace mw

@@ -80,7 +80,7 @@ TEST_F(FocusTest, ControlsUnderAPopUpAreOutOfReach) {
   top.add_component<mw::Canvas>().sort_order = 10;
   auto& dim = world.create_object("Dim", &top);
   dim.add_component<mw::RectTransform>().stretch = true;
-  dim.add_component<mw::Button>().interactable = false;
+  dim.add_component<mw::Image>().color = {0, 0, 0, 0.6f};  // the backdrop takes the pointer
   auto& ok = world.create_object("Ok", &dim);
   auto& rt = ok.add_component<mw::RectTransform>();
   rt.size = {300, 120};
@@ -88,7 +88,9 @@ TEST_F(FocusTest, ControlsUnderAPopUpAreOutOfReach) {
   auto reach = mw::UiFocus::reachable(world);
   ASSERT_EQ(reach.size(), 1u);
   EXPECT_EQ(reach[0], &ok);
-  press(mw::Key::Down);  // the focused A is covered: the focus starts again in the pop-up
+  world.step(1.0f / 60);
+  EXPECT_EQ(focused(), "") << "the covered A keeps no ring";
+  press(mw::Key::Down);  // the focus starts again in the pop-up
   EXPECT_EQ(focused(), "Ok");
   press(mw::Key::Enter);
   EXPECT_EQ(clicks, std::vector<std::string>{"Ok"});

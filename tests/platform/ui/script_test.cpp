@@ -30,6 +30,9 @@ TEST(ScriptParse, RejectsBadLinesWithTheirNumber) {
       {"drag Slider 0 inf", "line 1: drag needs numbers"},
       {"drag Slider 1", "line 1: expected \"drag NAME DX DY [FRAMES]\""},
       {"drag Slider 1 2 0", "line 1: drag needs FRAMES >= 1"},
+      {"scroll List -2.5", ""},
+      {"scroll List many", "line 1: scroll needs a number of notches"},
+      {"scroll List", "line 1: expected \"scroll NAME NOTCHES\""},
       {"tap", "line 1: expected \"tap NAME\""},
       {"print colour X", "line 1: expected print label or print shown"},
       {"tap \"open", "line 1: unclosed quote"},
@@ -64,7 +67,7 @@ struct ScriptWorld : ::testing::Test {
     b.add_component<RectTransform>();
     b.add_component<Button>().on_click.add_listener([this] { ++clicks; });
     auto& l = world.create_object("Title", &canvas);
-    l.add_component<RectTransform>();
+    l.add_component<RectTransform>().offset = {0, -300};  // above the button, not over it
     l.add_component<Text>().text = "Hello";
     auto& s = world.create_object("Volume", &canvas);
     auto& rt = s.add_component<RectTransform>();
@@ -157,6 +160,7 @@ TEST_F(ScriptWorld, MissingHiddenOrUnpressedObjectsStopTheRun) {
       {"print label Pad", "script t.txt:1: \"Pad\" has no text label"},
       {"release Pad", "script t.txt:1: release \"Pad\" without an earlier press"},
       {"tap Secret", "script t.txt:1: \"Secret\" is hidden"},
+      {"drag Secret 10 0", "script t.txt:1: \"Secret\" is hidden"},
   };
   for (auto& c : cases) {
     std::string err = run(c.script);

@@ -4,6 +4,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/headless.h"
+#include "platform/ui/script.h"
 #include "platform/ui/ui_driver.h"
 #include "platform/ui/ui_input.h"
 #include "platform/ui/widgets.h"
@@ -104,6 +105,53 @@ TEST_F(UiWorld, ReleaseOverThePressedButtonClicksAndTheTopmostControlTakesThePre
   EXPECT_EQ(top_clicks, 1);
 }
 
+TEST_F(UiWorld, AControlDestroyedOrHiddenWhilePressedIsLetGo) {
+  for (bool destroy : {true, false}) {
+    auto& o = rect("Buy", {0, 0, 300, 300});
+    int clicks = 0;
+    o.add_component<Button>().on_click.add_listener([&] { ++clicks; });
+    touch(1, {100, 100}, TouchPhase::Began);
+    run.frame();
+    ASSERT_EQ(UiInput::of(world).pressed(), &o);
+    if (destroy) o.destroy();
+    else o.set_active(false);
+    run.frame();  // freed at the end of this frame when destroyed
+    touch(1, {100, 100}, TouchPhase::Ended);
+    run.frame();
+    EXPECT_EQ(UiInput::of(world).pressed(), nullptr);
+    if (!destroy) {
+      EXPECT_EQ(clicks, 0);
+      o.destroy();
+    }
+    run.frame();
+  }
+}
+
+TEST_F(UiWorld, APressOnALabelGoesToItsButtonAndABackdropKeepsItFromWhatIsUnder) {
+  auto& play = rect("Play", {0, 0, 400, 200});
+  int clicks = 0;
+  play.add_component<Button>().on_click.add_listener([&] { ++clicks; });
+  rect("Label", {50, 50, 300, 100}, &play).add_component<Text>().text = "Play";
+  auto click_at = [&](Vec2 p) {
+    mouse(p, true);
+    mouse(p, false);
+    run.frame();
+  };
+  click_at({200, 100});  // on the label
+  EXPECT_EQ(clicks, 1);
+
+  auto& backdrop = rect("Backdrop", {0, 0, 1920, 1080});
+  auto& img = backdrop.add_component<Image>();
+  click_at({200, 100});
+  EXPECT_EQ(clicks, 1) << "the pop-up's backdrop takes the press";
+  auto covered = UiDriver(world).click("Play");
+  ASSERT_FALSE(covered.ok());
+  EXPECT_NE(covered.error().find("covered by \"Backdrop\""), std::string::npos) << covered.error();
+  img.raycast_target = false;  // a picture that lets presses through
+  click_at({200, 100});
+  EXPECT_EQ(clicks, 2);
+}
+
 TEST_F(UiWorld, SliderFollowsThePressedPointer) {
   auto& o = rect("Volume", {100, 0, 400, 60});
   auto& s = o.add_component<Slider>();
@@ -117,6 +165,22 @@ TEST_F(UiWorld, SliderFollowsThePressedPointer) {
   mouse({100, 30}, false);
   run.frame();
   EXPECT_FLOAT_EQ(s.value(), 0);
+}
+
+TEST_F(UiWorld, ADragStopsWhenItsControlIsHidden) {
+  auto& o = rect("Volume", {100, 0, 400, 60});
+  auto& s = o.add_component<Slider>();
+  s.set_range(0, 10);
+  mouse({200, 30}, true);
+  run.frame();
+  ASSERT_FLOAT_EQ(s.value(), 2.5f);
+  o.set_active(false);
+  mouse({400, 30}, true);
+  run.frame();
+  o.set_active(true);
+  mouse({500, 30}, true);  // the press ended with the hiding: shown again, it does not follow
+  run.frame();
+  EXPECT_FLOAT_EQ(s.value(), 2.5f);
 }
 
 TEST(RectTransformPosition, IsTheCentreInTheReferenceFrameAndMovesTheOffset) {
@@ -193,6 +257,28 @@ TEST_F(ScrollWorld, BarWheelAndDragMoveTheContentWithinBounds) {
   run.frame();
   EXPECT_FLOAT_EQ(content_top(), 100 - 600);
   EXPECT_FLOAT_EQ(bar->value(), 0);
+}
+
+TEST_F(ScrollWorld, ASliderInTheListKeepsItsDrag) {
+  auto& o = rect("Volume", {100, 100, 300, 90}, content->game_object().find_child("Level1"));
+  auto& s = o.add_component<Slider>();
+  touch(2, {250, 145}, TouchPhase::Began);
+  run.frame();
+  touch(2, {400, 345}, TouchPhase::Moved);  // right and down, past the drag threshold
+  run.frame();
+  EXPECT_FLOAT_EQ(s.value(), 1);
+  EXPECT_FLOAT_EQ(content_top(), 100) << "the list stays";
+}
+
+TEST_F(ScrollWorld, AScriptScrollsTheListWithTheWheel) {
+  auto steps = parse_script("scroll Levels -2\nwait 1");
+  ASSERT_TRUE(steps.ok());
+  ScriptRunner script(world, *steps, "s.txt", {});
+  while (!script.finished()) {
+    ASSERT_TRUE(script.before_frame().ok());
+    run.frame();
+  }
+  EXPECT_FLOAT_EQ(content_top(), 100 - 2 * view->scroll_sensitivity);
 }
 
 TEST_F(ScrollWorld, ContentPositionSetFromOutsideIsKeptInBoundsAndShownOnTheBar) {

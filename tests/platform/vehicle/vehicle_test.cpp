@@ -64,8 +64,7 @@ TEST(VehicleCatalogue, DataLoadsAndBadFieldsAreNamed) {
       "brake_force":1,"drive":"4WD","wheels":[[0,0,0],[0,0,0],[0,0,0],[0,0,0]]}]})",
                                      R"({"wheels":[{"name":"W","radius":0.3,"width":0.2}]})");
   ASSERT_FALSE(bad.ok());
-  EXPECT_NE(bad.error().find("vehicle 0"), std::string::npos);
-  EXPECT_NE(bad.error().find("\"drive\""), std::string::npos);
+  EXPECT_EQ(bad.error(), "vehicles.json: vehicles[0].drive: expected \"AWD\", \"FWD\" or \"RWD\", got \"4WD\"");
 }
 
 TEST(VehicleSpawn, PlayerVehicleIsRegisteredWithTaggedColliderTwoLevelsDown) {
@@ -85,6 +84,60 @@ TEST(VehicleSpawn, PlayerVehicleIsRegisteredWithTaggedColliderTwoLevelsDown) {
   EXPECT_EQ(display.game_object().find_descendant("Body")->tag(), "Untagged");
 }
 
+// The garage's display vehicles: spawned with no switch set, a car stands where it was put,
+// on its wheels, with nothing under it or on a stage, and shows tuning changes at once.
+TEST(VehicleSpawn, DisplayVehicleStandsStillOnItsStage) {
+  World world;
+  PhysicsWorld::install(world);
+  const VehicleTemplate& t = catalogue().vehicles[0];
+  const Vec3 stage{3, 2, 7};
+  auto& car = spawn_vehicle(world, t, stage, Quat::euler(0, 30, 0), false, false, false);
+  EXPECT_TRUE(car.on_stage());
+  HeadlessRunner run(world, Time::kFixedDeltaTime);
+  auto lowest_wheel = [&](int from, int to) {
+    float y = 1e9f;
+    for (int i = from; i < to; ++i) {
+      auto* w = car.wheels()[static_cast<std::size_t>(i)];
+      y = std::min(y, w->game_object().position().y - w->radius);
+    }
+    return y;
+  };
+  run.frames(5);
+  const Vec3 at = car.game_object().position();
+  const Vec3 facing = car.game_object().forward();
+  run.frames(250);  // 5 s: no fall, no drift, no turn
+  EXPECT_EQ(car.game_object().position(), at);
+  EXPECT_EQ(car.game_object().forward(), facing);
+  EXPECT_NEAR(at.x, stage.x, 1e-4f);
+  EXPECT_NEAR(at.z, stage.z, 1e-4f);
+  EXPECT_NEAR(lowest_wheel(0, 4), stage.y, 0.005f) << "stands on its wheels on the stage";
+  // As high as the same car that settled on the road by itself.
+  {
+    Drive d(0);
+    d.seconds(3, 0);
+    EXPECT_NEAR(at.y - stage.y, d.pos().y, 0.03f);
+  }
+  // The shops still switch the engine and the lights.
+  car.kill_or_start_engine();
+  EXPECT_TRUE(car.engine_running());
+  car.lights()->set_low_beam(true);
+  run.frame();
+  EXPECT_TRUE(car.lights()->low_beam());
+  EXPECT_EQ(car.game_object().position(), at);
+  // A longer front suspension lifts the nose at once; every wheel stays on the stage.
+  car.set_front_suspension(0.35f);
+  EXPECT_GT(car.game_object().forward().y, 0.02f);
+  EXPECT_NEAR(lowest_wheel(0, 2), stage.y, 0.005f);
+  EXPECT_NEAR(lowest_wheel(2, 4), stage.y, 0.005f);
+  car.set_front_suspension(t.front_suspension);
+  EXPECT_NEAR(car.game_object().forward().y, facing.y, 1e-4f);
+  EXPECT_NEAR(car.game_object().position().y, at.y, 1e-4f);
+  // Bigger wheels stand it higher.
+  car.change_wheels(catalogue().wheels.back(), true);
+  EXPECT_GT(car.game_object().position().y, at.y + 0.01f);
+  EXPECT_NEAR(lowest_wheel(0, 4), stage.y, 0.005f);
+}
+
 TEST(VehicleDrive, AcceleratesTopsOutAtMaxSpeedAndBrakesToAStop) {
   Drive d;
   d.car->set_max_speed(60);
@@ -96,13 +149,35 @@ TEST(VehicleDrive, AcceleratesTopsOutAtMaxSpeedAndBrakesToAStop) {
     d.seconds(1, 1);
     peak = std::max(peak, d.car->speed_kmh());
   }
-  EXPECT_NEAR(d.car->speed_kmh(), 60, 2.5f);
-  EXPECT_LT(peak, 61.0f);
+  // It settles just under the limit (the force fades over the last few km/h), never over it.
+  EXPECT_NEAR(d.car->speed_kmh(), 59.75f, 0.25f) << "in km/h";
+  EXPECT_LT(peak, 60.05f);
   d.seconds(5, 0, 0, 1);
   EXPECT_LT(d.car->speed_kmh(), 0.5f);
   float z = d.pos().z;
   d.seconds(1, 0, 0, 1);
   EXPECT_NEAR(d.pos().z, z, 0.05f) << "stays stopped";
+}
+
+// Maximum speed is the record's km/h: the designer speed and each shop step (5 to 8 km/h) are
+// the speeds the car holds.
+TEST(VehicleDrive, MaximumSpeedStepsInKmh) {
+  for (float kmh : {130.0f, 135.0f, 143.0f}) {
+    Drive d(0);
+    d.car->set_max_speed(kmh);
+    d.seconds(40, 1);
+    EXPECT_LT(d.car->speed_kmh(), kmh) << kmh;
+    EXPECT_GT(d.car->speed_kmh(), kmh - 1) << kmh;
+  }
+}
+
+TEST(VehicleDrive, WithoutALimitSetTheCatalogueTopSpeedHolds) {
+  Drive d(1);
+  const float top = catalogue().vehicles[1].top_speed_kmh;
+  ASSERT_LT(top, 200.0f) << "pick a vehicle the test can bring to its top speed";
+  d.seconds(25, 1);
+  EXPECT_GT(d.car->speed_kmh(), top - 1.0f);
+  EXPECT_LT(d.car->speed_kmh(), top + 0.5f);
 }
 
 // Brake units are the record's: the designer value brakes as the template, every upgrade step
@@ -136,10 +211,10 @@ TEST(VehicleDrive, BrakeUnitsOnTheRecordScale) {
   EXPECT_GT(stock, 30);
   EXPECT_LT(stock, 50);
   float last = stock, bought = 0;
-  for (float step : {3.0f, 5.0f, 6.0f, 4.0f}) {
+  for (float step : {3.0f, 5.0f, 6.0f, 4.0f, 5.0f, 5.0f, 5.0f}) {  // the seven steps of its shop
     bought += step;
     float now = stop_from_top_speed(t.brake_rating + bought);
-    EXPECT_LT(now, last * (1 - step * 0.005f)) << "a step of " << step << " units is felt";
+    EXPECT_LT(now, last * (1 - step * 0.008f)) << "a step of " << step << " units is felt";
     last = now;
   }
   EXPECT_LE(stop_from_top_speed(t.brake_rating + 5000), last) << "more brake never stops later";
@@ -255,18 +330,39 @@ TEST(VehicleTuning, WheelsCamberSuspensionAndColours) {
   EXPECT_EQ(d.car->smoke()->color(0), Color::green());
 }
 
-TEST(VehicleEffects, SmokeOnlyWhenSwitchedOnAndSlipping) {
+// Slipping tyres smoke by themselves; switched on, the smoke also pours from a standing car's
+// driven wheels (the smoke shop's preview), in the slot's colour, through the car's particle
+// system that the renderer draws.
+TEST(VehicleEffects, TyreSmokeFromSlipAndSwitchedOnForAStandingCar) {
   Drive d;
-  d.seconds(5, 1);
-  EXPECT_TRUE(d.car->smoke()->particles().empty());
-  d.car->smoke()->set_particles_enabled(true);
   d.car->smoke()->set_color(0, Color::green());
-  d.seconds(1, 1);
+  d.seconds(5, 1);
   EXPECT_TRUE(d.car->smoke()->particles().empty()) << "straight-line driving does not slip";
   d.car->handbrake_input = 1;
   d.seconds(0.5f, 0, 1);
-  ASSERT_FALSE(d.car->smoke()->particles().empty());
+  ASSERT_FALSE(d.car->smoke()->particles().empty()) << "a handbrake turn smokes";
   EXPECT_EQ(d.car->smoke()->particles().front().color.g, 1.0f);
+  EXPECT_EQ(&d.car->smoke()->particles(), &d.car->game_object().get_component<ParticleSystem>()->particles());
+  d.seconds(5, 0, 0, 1);
+  EXPECT_TRUE(d.car->smoke()->particles().empty()) << "puffs fade away";
+
+  // A display car on its stage, as the smoke shop shows it.
+  auto& shown = spawn_vehicle(d.world, catalogue().vehicles[1], {20, 0, 0}, Quat::identity(), false, false, false);
+  shown.set_smoke_color(0, Color::red());
+  d.seconds(1, 0);
+  EXPECT_TRUE(shown.smoke()->particles().empty());
+  shown.smoke()->set_particles_enabled(true);
+  d.seconds(1, 0);
+  const auto& puffs = shown.smoke()->particles();
+  ASSERT_GT(puffs.size(), 20u);
+  for (const auto& p : puffs) {
+    EXPECT_EQ(p.color.r, 1.0f);
+    EXPECT_LT(p.position.z, 0.5f) << "from the rear-driven wheels";
+    EXPECT_LT(p.position.y, 2.5f);
+  }
+  shown.smoke()->set_particles_enabled(false);
+  d.seconds(2, 0);
+  EXPECT_TRUE(shown.smoke()->particles().empty());
 }
 
 TEST(VehicleEffects, LightsAndDashboardButtons) {
@@ -305,6 +401,42 @@ TEST(VehicleEffects, LightsAndDashboardButtons) {
   EXPECT_TRUE(d.car->engine_running());
 }
 
+// The game's own dashboard button: the blinker click comes before the package's action, for
+// the headlight and indicator buttons only.
+class ClickingButton : public DashboardButton {
+ public:
+  static inline std::vector<DashboardButtonType> clicks;
+  void on_clicked() override {
+    if (type == DashboardButtonType::Headlights || type == DashboardButtonType::LeftIndicator ||
+        type == DashboardButtonType::RightIndicator)
+      clicks.push_back(type);
+    perform();
+  }
+};
+
+TEST(VehicleEffects, DashboardButtonsCanBeTheGamesOwnSubclass) {
+  Drive d;
+  auto& canvas = d.world.create_object("Canvas");
+  canvas.add_component<Canvas>();
+  build_dashboard<ClickingButton>(d.world, canvas);
+  auto click = [&](const char* name) { ASSERT_TRUE(d.world.find(name)->get_component<Button>()->click()); };
+  ClickingButton::clicks.clear();
+  click("LeftIndicatorButton");
+  click("HazardButton");
+  click("HeadlightsButton");
+  EXPECT_EQ(ClickingButton::clicks, (std::vector{DashboardButtonType::LeftIndicator, DashboardButtonType::Headlights}));
+  EXPECT_EQ(d.car->lights()->indicator(), IndicatorState::Hazard) << "the package's action still runs";
+  EXPECT_TRUE(d.car->lights()->low_beam());
+  // As a scene file may build it: the button component before the Button it listens to.
+  auto& b = d.world.create_object("RightIndicatorLate", &canvas);
+  b.add_component<ClickingButton>().type = DashboardButtonType::RightIndicator;
+  b.add_component<Button>();
+  d.run.frame();
+  ASSERT_TRUE(b.get_component<Button>()->click());
+  EXPECT_EQ(ClickingButton::clicks.back(), DashboardButtonType::RightIndicator);
+  EXPECT_EQ(d.car->lights()->indicator(), IndicatorState::Right);
+}
+
 TEST(VehicleControls, EachMobileKindMapsItsInputs) {
   World world;
   auto& canvas = world.create_object("Canvas");
@@ -331,19 +463,65 @@ TEST(VehicleControls, EachMobileKindMapsItsInputs) {
   }
 }
 
-TEST(VehicleControls, DragSurfaceOrbitsTheCameraOnlyInMobileMode) {
+// What the game's drag handler would see: the drags that pass the package's mode check.
+class DragRecorder : public TouchDragSurface {
+ public:
+  std::vector<Vec2> deltas;
+  void on_drag(const DragEvent& e) override {
+    if (VehicleRegistry::of(world()).input_mode != InputMode::Mobile) return;
+    deltas.push_back(e.delta);
+    TouchDragSurface::on_drag(e);
+  }
+};
+
+// On the desktop the mouse stands in for a finger: a press on the screen makes the input mode
+// mobile touch input, so mouse drags reach the drag surface (the garage camera turns with the
+// mouse); a driving key hands the mode back, and drags are ignored again.
+TEST(VehicleControls, MouseAndTouchDragTheSurfaceAndTheModeFollowsTheDevice) {
   Drive d;
   DrivingCamera& cam = create_driving_camera(d.world);
-  auto& surface = d.world.create_object("Drag").add_component<TouchDragSurface>();
+  auto& canvas = d.world.create_object("Canvas");
+  canvas.add_component<Canvas>();
+  auto& area = d.world.create_object("Drag", &canvas);
+  area.add_component<RectTransform>().stretch = true;
+  auto& surface = area.add_component<DragRecorder>();
+  auto& reg = VehicleRegistry::of(d.world);
+  InputState& in = d.world.input();
+  auto frame = [&](auto&& set) {
+    set();
+    d.world.step(Time::kFixedDeltaTime);
+  };
   surface.on_drag({{0, 0}, {100, 0}});
-  EXPECT_FALSE(surface.pressing);
+  EXPECT_FALSE(surface.pressing) << "keyboard mode: drags ignored";
   EXPECT_FLOAT_EQ(cam.orbit_yaw, 0);
-  VehicleRegistry::of(d.world).input_mode = InputMode::Mobile;
-  surface.on_drag({{0, 0}, {100, 0}});
+
+  // The mouse through the frame's input, as the desktop fills it: over the surface, pressed,
+  // moved 100 pixels right and 20 up, let go.
+  frame([&] { in.set_pointer({500, 500}); });
+  frame([&] { in.set_mouse_button(0, true); });
+  EXPECT_EQ(reg.input_mode, InputMode::Mobile) << "a mouse press";
+  EXPECT_TRUE(surface.deltas.empty());
+  frame([&] { in.set_pointer({600, 480}); });
   EXPECT_TRUE(surface.pressing);
-  EXPECT_GT(cam.orbit_yaw, 0);
-  surface.on_end_drag({});
+  ASSERT_EQ(surface.deltas.size(), 1u);
+  EXPECT_EQ(surface.deltas[0], (Vec2{100, -20})) << "screen pixels as dragged";
+  EXPECT_NEAR(cam.orbit_yaw, 100 * cam.drag_sensitivity, 1e-4f) << "the driving camera takes the drag";
+  frame([&] { in.set_mouse_button(0, false); });
   EXPECT_FALSE(surface.pressing);
+
+  frame([&] { in.set_key(Key::Up, true); });
+  EXPECT_EQ(reg.input_mode, InputMode::KeyboardAndController) << "a driving key";
+  frame([&] {
+    in.set_key(Key::Up, false);
+    in.touches().push_back({1, {300, 300}, {}, TouchPhase::Began});
+  });
+  EXPECT_EQ(reg.input_mode, InputMode::Mobile) << "a touch";
+  frame([&] {
+    in.set_mouse_button(0, false);
+    in.set_key(Key::Space, true);
+    in.set_mouse_button(0, true);
+  });
+  EXPECT_EQ(reg.input_mode, InputMode::KeyboardAndController) << "keys win a frame with both";
   d.run.frames(5);
   EXPECT_LT(Vec3::distance(cam.game_object().position(), d.pos()), cam.distance + cam.height + 1);
 }

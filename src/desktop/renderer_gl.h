@@ -1,0 +1,125 @@
+#pragma once
+// The renderer's OpenGL side, shared by its files: meshes, shader variants, off-screen targets
+// (renderer_gl.cpp) and one frame's view and passes (renderer.cpp).
+#include <epoxy/gl.h>
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "desktop/gl_math.h"
+#include "desktop/renderer.h"
+
+namespace mw {
+
+struct Vertex {
+  float px, py, pz, nx, ny, nz;
+};
+
+struct Mesh {
+  GLuint vao = 0, vbo = 0, ebo = 0;
+  GLsizei count = 0;
+  float radius = 0.87f;  // of the unit shape, for culling
+};
+
+// One compiled variant of the mesh shader with its uniform locations.
+struct MeshProg {
+  GLuint id = 0;
+  GLint pattern = -1, model = -1, view_proj = -1, light_vp = -1, size = -1, color = -1, emission = -1, roughness = -1;
+  GLint sun_dir = -1, sun_color = -1, ambient = -1, fog_color = -1, fog_k = -1, eye = -1, shadow_map = -1;
+  std::array<GLint, 4> light_pos{}, light_dir{}, light_color{}, light_cos{}, light_inv_range{};
+  unsigned frame = 0;  // the frame whose shared uniforms it holds
+};
+
+// The height of the game's flat ground and road tops, where low quality draws lamp light.
+constexpr float kGroundY = 0.02f;
+
+struct Draw {
+  const MeshRenderer* mr;
+  gl::Mat4 model;
+  Vec3 size;
+  const Mesh* mesh;
+  float dist;
+  float order;  // opaque meshes draw by this, nearest first
+};
+
+Mesh upload(const std::vector<Vertex>& v, const std::vector<std::uint32_t>& idx);
+void destroy_mesh(Mesh& m);
+Result<GLuint> compile(const char* vs, const char* fs);
+Result<MeshProg> compile_mesh(int pattern, int shadows, int lights, bool cheap);
+int pattern_id(const std::string& p);
+Vec3 world_scale(const GameObject& o);
+
+// A spot or point lamp that lights the meshes this frame.
+struct SpotLight {
+  Vec3 pos, dir, color;
+  float cos, range;
+};
+
+// What one frame draws with: the quality, the camera's view, the lights, the meshes in view,
+// and the target of the 3D scene.
+struct FrameView {
+  QualitySettings q;
+  int quality = 0;
+  Environment env;
+  const Camera* cam = nullptr;
+  Vec3 eye, fwd, up, right;
+  float aspect = 1, far_clip = 1;
+  gl::Mat4 view_proj, light_vp;
+  Vec3 sun_dir, sun_color;
+  std::vector<SpotLight> spots;
+  std::vector<Draw> opaque, transparent;
+  int shadows = 0;
+  float fog_k = 0;
+  int fb_w = 0, fb_h = 0;
+  GLuint scene_fbo = 0;
+  int vw = 0, vh = 0;
+  MeshProg* current = nullptr;  // the mesh variant in use
+};
+
+struct Renderer::Impl {
+  std::map<int, MeshProg> mesh_progs;  // by variant key
+  unsigned frame = 0;
+  GLuint scaled_fbo = 0, scaled_color = 0, scaled_depth = 0;
+  int scaled_w = 0, scaled_h = 0;
+  GLuint depth_prog = 0, particle_prog = 0;
+  std::array<GLuint, 2> sky_progs{};  // full, cheap
+  GLuint empty_vao = 0;
+  std::map<MeshShape, Mesh> shapes;
+  std::map<const MeshRenderer*, std::pair<std::size_t, Mesh>> custom;  // keyed by renderer, with its vertex count
+  GLuint shadow_fbo = 0, shadow_tex = 0;
+  int shadow_size = 0;
+  GLuint msaa_fbo = 0, msaa_color = 0, msaa_depth = 0;
+  int msaa_w = 0, msaa_h = 0, msaa_samples = 0;
+  GLuint particle_vao = 0, particle_vbo = 0;
+  GLuint upscale_prog = 0, upscale_vao = 0, upscale_vbo = 0, pool_prog = 0;
+  std::map<std::string, GLint> locs;
+  GLuint locs_prog = 0;
+
+  GLint loc(GLuint prog, const char* name);
+  // The variant for a pattern at the current settings; compiled on first use.
+  MeshProg* mesh_prog(int pattern, int shadows, int lights, bool cheap);
+  // The colour and depth target of the 3D scene when it is drawn below the window's size.
+  void ensure_scaled(int w, int h);
+  const Mesh* mesh_for(const MeshRenderer& mr);
+  void ensure_shadow(int size);
+  void ensure_msaa(int w, int h, int samples);
+
+  // One frame's phases, in order (renderer.cpp).
+  bool view_from_camera(World& world, FrameView& f);  // false: no camera, the window cleared
+  void collect_lights(World& world, FrameView& f);
+  void collect_meshes(World& world, FrameView& f, Stats& stats);
+  void shadow_pass(FrameView& f);
+  void begin_scene_pass(FrameView& f);
+  MeshProg* use_mesh_prog(FrameView& f, int pattern, int lights);
+  void draw_mesh(FrameView& f, const Draw& dr, Stats& stats);
+  void sky_pass(const FrameView& f);
+  void lamp_pools(FrameView& f);
+  void headlight_cones(World& world, FrameView& f);
+  void particles(World& world, const FrameView& f, Stats& stats);
+  void finish_frame(const FrameView& f);
+};
+
+}  // namespace mw

@@ -1,0 +1,44 @@
+#include "run/DrivingScene.h"
+
+#include "platform/core/game_object.h"
+#include "platform/core/world.h"
+#include "platform/minimap/minimap.h"
+#include "platform/physics/physics.h"
+#include "platform/ui/widgets.h"
+#include "platform/vehicle/controls.h"
+#include "platform/vehicle/vehicle.h"
+#include "run/RunDashboardButton.h"
+#include "state/PlayerDataController.h"
+
+void DrivingScene::on_create() {
+  mw::PhysicsWorld::install(world());
+  mw::create_driving_camera(world());
+  if (minimap && marker) minimap->set_marker(marker);
+  if (hudCanvas) BuildControls();
+}
+
+void DrivingScene::BuildControls() {
+  mw::GameObject& dash = mw::build_dashboard(world(), *hudCanvas);
+  // The package's buttons become the game's, which click for the lights and blinkers.
+  std::vector<mw::DashboardButton*> buttons;
+  std::vector<mw::GameObject*> todo{&dash};
+  while (!todo.empty()) {
+    mw::GameObject* o = todo.back();
+    todo.pop_back();
+    for (auto* c : o->children()) todo.push_back(c);
+    if (auto* b = o->get_component<mw::DashboardButton>(); b && !dynamic_cast<RunDashboardButton*>(b)) buttons.push_back(b);
+  }
+  for (auto* b : buttons) {
+    const auto type = b->type;
+    mw::GameObject& o = b->game_object();
+    o.world().destroy(*b);
+    o.add_component<RunDashboardButton>().type = type;
+  }
+  mw::MobileControls& mobile = mw::build_mobile_controls(world(), *hudCanvas);
+  auto& reg = mw::VehicleRegistry::of(world());
+  if (auto* store = PlayerDataController::Instance) {
+    const int kind = store->playerData.SelectedControl;
+    reg.set_mobile_control_kind(static_cast<mw::MobileControlKind>(kind >= 0 && kind <= 3 ? kind : 0));
+  }
+  mobile.show_kind(reg.control_kind());
+}

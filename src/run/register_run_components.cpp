@@ -1,0 +1,235 @@
+#include "run/register_run_components.h"
+
+#include "platform/minimap/minimap.h"
+#include "platform/physics/physics.h"
+#include "platform/render/animation.h"
+#include "platform/scene/registry.h"
+#include "platform/vehicle/controls.h"
+#include "run/BlinkerCheck.h"
+#include "run/CarDamageImpact.h"
+#include "run/CarStatus.h"
+#include "run/CheckPoint.h"
+#include "run/CheckPointController.h"
+#include "run/DrivingScene.h"
+#include "run/EngineStartHook.h"
+#include "run/FPSDisplay.h"
+#include "run/GameOverMenuManager.h"
+#include "run/HudMenuManager.h"
+#include "run/LeftRightAnimation.h"
+#include "run/Level.h"
+#include "run/LevelSpawner.h"
+#include "run/LevelsManager.h"
+#include "run/LoadVehicleCustomization.h"
+#include "run/MissionStatementController.h"
+#include "run/ObjectRepositioner.h"
+#include "run/PauseMenuManager.h"
+#include "run/RoadSides.h"
+#include "run/RuleTrafficLight.h"
+#include "run/RunDashboardButton.h"
+#include "run/SoundManager.h"
+#include "run/SolidLineTrigger.h"
+#include "run/SpeedReadout.h"
+#include "run/StopZone.h"
+#include "run/Timer.h"
+#include "run/TurnStatus.h"
+#include "run/VehicleSpawner.h"
+
+namespace {
+
+using mw::ComponentRegistry;
+
+void register_enums(ComponentRegistry& r) {
+  r.add_enum<MissionType>({{"TimedMission", MissionType::TimedMission}, {"SurvivalMission", MissionType::SurvivalMission}});
+  r.add_enum<CheckPointType>({{"StartingPoint", CheckPointType::StartingPoint},
+                              {"SimpleWaypoint", CheckPointType::SimpleWaypoint},
+                              {"FinishPoint", CheckPointType::FinishPoint}});
+  r.add_enum<TurnStatusTypes::Turn>({{"left", TurnStatusTypes::Turn::left}, {"right", TurnStatusTypes::Turn::right}});
+  r.add_enum<RoadSidesTypes::roadSide>({{"left", RoadSidesTypes::roadSide::left},
+                                        {"right", RoadSidesTypes::roadSide::right},
+                                        {"up", RoadSidesTypes::roadSide::up},
+                                        {"down", RoadSidesTypes::roadSide::down}});
+  r.add_enum<PaintType>({{"Paint", PaintType::Paint}, {"Texture", PaintType::Texture}});
+}
+
+// Platform parts the driving scene is made of, unless another room registered them first.
+void register_platform_parts(ComponentRegistry& r) {
+  if (!r.find("BoxCollider"))
+    r.add<mw::BoxCollider>("BoxCollider")
+        .field("is_trigger", static_cast<bool mw::BoxCollider::*>(&mw::Collider::is_trigger))
+        .field("center", static_cast<mw::Vec3 mw::BoxCollider::*>(&mw::Collider::center))
+        .field("size", &mw::BoxCollider::size)
+        .setter("enabled", static_cast<void (mw::BoxCollider::*)(bool)>(&mw::Component::set_enabled));
+  if (!r.find("Animator")) {
+    r.add_enum<mw::MotionKind>({{"Idle", mw::MotionKind::Idle},
+                                {"Pulse", mw::MotionKind::Pulse},
+                                {"Sway", mw::MotionKind::Sway},
+                                {"Lean", mw::MotionKind::Lean}});
+    r.add_struct<mw::AnimationState>("AnimationState")
+        .field("name", &mw::AnimationState::name)
+        .field("motion", &mw::AnimationState::motion)
+        .field("period", &mw::AnimationState::period)
+        .field("amount", &mw::AnimationState::amount)
+        .field("angle", &mw::AnimationState::angle);
+    r.add_struct<mw::AnimationTransition>("AnimationTransition")
+        .field("parameter", &mw::AnimationTransition::parameter)
+        .field("state", &mw::AnimationTransition::state);
+    r.add<mw::Animator>("Animator")
+        .field("states", &mw::Animator::states)
+        .field("transitions", &mw::Animator::transitions)
+        .field("default_state", &mw::Animator::default_state)
+        .field("unscaled_time", &mw::Animator::unscaled_time)
+        .op("play", &mw::Animator::play);
+  }
+  if (!r.find("Minimap"))
+    r.add<mw::Minimap>("Minimap")
+        .field("view_radius", &mw::Minimap::view_radius)
+        .field("camera_height", &mw::Minimap::camera_height)
+        .field("rotate_with_target", &mw::Minimap::rotate_with_target);
+  if (!r.find("DashboardInputs")) r.add<mw::DashboardInputs>("DashboardInputs");
+}
+
+void register_catalogue(ComponentRegistry& r) {
+  r.add<LevelsManager>("LevelsManager")
+      .field("Levels", &LevelsManager::Levels)
+      .field("Env", &LevelsManager::Env)
+      .field("miniMapPoint", &LevelsManager::miniMapPoint)
+      .field("freeMode", &LevelsManager::freeMode);
+  r.add<Level>("Level")
+      .field("MissionInfo", &Level::MissionInfo)
+      .field("LastKnownPosition", &Level::LastKnownPosition)
+      .field("missionType", &Level::missionType)
+      .field("time", &Level::time)
+      .field("speedLimit", &Level::speedLimit);
+  r.add<MissionStatementController>("MissionStatementController").field("missionText", &MissionStatementController::missionText);
+  r.add<VehicleSpawner>("VehicleSpawner").op("SpawnVehicle", &VehicleSpawner::SpawnVehicle);
+  r.add<LevelSpawner>("LevelSpawner").field("selectedVehicleIndex", &LevelSpawner::selectedVehicleIndex);
+  r.add<LoadVehicleCustomization>("LoadVehicleCustomization")
+      .field("paintType", &LoadVehicleCustomization::paintType)
+      .op("SetBodyColor", &LoadVehicleCustomization::SetBodyColor);
+  r.add<DrivingScene>("DrivingScene")
+      .field("hudCanvas", &DrivingScene::hudCanvas)
+      .field("minimap", &DrivingScene::minimap)
+      .field("marker", &DrivingScene::marker);
+}
+
+void register_rules(ComponentRegistry& r) {
+  r.add<CarStatus>("CarStatus")
+      .field("warningStatus", &CarStatus::warningStatus)
+      .field("delayToHide", &CarStatus::delayToHide)
+      .field("seatBeltBtn", &CarStatus::seatBeltBtn)
+      .field("speedText", &CarStatus::speedText)
+      .field("speedLimitFine", &CarStatus::speedLimitFine)
+      .field("interpolationPeriod", &CarStatus::interpolationPeriod)
+      .field("wrongAttemptLimit", &CarStatus::wrongAttemptLimit)
+      .op("SeatBeltReward", &CarStatus::SeatBeltReward)
+      .op("SeatBeltWarning", &CarStatus::SeatBeltWarning)
+      .op("LeftIndicatorReward", &CarStatus::LeftIndicatorReward)
+      .op("RightIndicatorReward", &CarStatus::RightIndicatorReward)
+      .op("LeftIndicatorWarning", &CarStatus::LeftIndicatorWarning)
+      .op("RightIndicatorWarning", &CarStatus::RightIndicatorWarning)
+      .op("RedLightCross", &CarStatus::RedLightCross)
+      .op("GreenLightCross", &CarStatus::GreenLightCross)
+      .op("Stop", &CarStatus::Stop)
+      .op("SolidLineCrossing", &CarStatus::SolidLineCrossing)
+      .op("SpeedLimitWarning", &CarStatus::SpeedLimitWarning)
+      .op("CrashedWithOther_VehicleWarning", &CarStatus::CrashedWithOther_VehicleWarning)
+      .op("HideWarningText", &CarStatus::HideWarningText);
+  r.add<TurnStatus>("TurnStatus").field("turn", &TurnStatus::turn);
+  r.add<CarDamageImpact>("CarDamageImpact").field("damageConstant", &CarDamageImpact::damageConstant);
+  r.add<RoadSides>("RoadSides").field("roadSides", &RoadSides::roadSides);
+  r.add<RuleTrafficLight>("RuleTrafficLight")
+      .field("durations", &RuleTrafficLight::durations)
+      .field("triggerSize", &RuleTrafficLight::triggerSize)
+      .field("triggerOffset", &RuleTrafficLight::triggerOffset)
+      .op("ColliderActive", &RuleTrafficLight::ColliderActive);
+  r.add<EngineStartHook>("EngineStartHook");
+  r.add<StopZone>("StopZone").field("amount", &StopZone::amount).field("restSpeed", &StopZone::restSpeed);
+  r.add<SolidLineTrigger>("SolidLineTrigger").field("amount", &SolidLineTrigger::amount);
+  r.add<BlinkerCheck>("BlinkerCheck").field("turn", &BlinkerCheck::turn).field("amount", &BlinkerCheck::amount);
+  r.add<Timer>("Timer").field("timerLabel", &Timer::timerLabel);
+  r.add<CheckPoint>("CheckPoint")
+      .field("nextPoint", &CheckPoint::nextPoint)
+      .field("checkPointType", &CheckPoint::checkPointType)
+      .field("miniMapTarget", &CheckPoint::miniMapTarget);
+  r.add<CheckPointController>("CheckPointController")
+      .field("pickAudioSource", &CheckPointController::pickAudioSource)
+      .setter("pickClip", &CheckPointController::SetPickClip)
+      .op("PlayPickSound", &CheckPointController::PlayPickSound);
+}
+
+void register_screens(ComponentRegistry& r) {
+  r.add<HudMenuManager>("HudMenuManager")
+      .field("missionInfoMenu", &HudMenuManager::missionInfoMenu)
+      .field("gamePauseMenu", &HudMenuManager::gamePauseMenu)
+      .field("gameOverMenu", &HudMenuManager::gameOverMenu)
+      .field("miniMap", &HudMenuManager::miniMap)
+      .field("miniMapCanvas", &HudMenuManager::miniMapCanvas)
+      .field("loading", &HudMenuManager::loading)
+      .field("blackImage", &HudMenuManager::blackImage)
+      .op("StartGame", &HudMenuManager::StartGame)
+      .op("PauseGame", &HudMenuManager::PauseGame)
+      .op("GameOver", &HudMenuManager::GameOver)
+      .op("GameComplete", &HudMenuManager::GameComplete)
+      .op("FreezVehicle", &HudMenuManager::FreezVehicle)
+      .op("DisplayAds", &HudMenuManager::DisplayAds);
+  r.add<PauseMenuManager>("PauseMenuManager")
+      .op("Resume", &PauseMenuManager::Resume)
+      .op("Continue", &PauseMenuManager::Continue)
+      .op("Retry", &PauseMenuManager::Retry);
+  r.add<GameOverMenuManager>("GameOverMenuManager")
+      .field("GameOverMenu", &GameOverMenuManager::GameOverMenu)
+      .field("ViewAdvertisment", &GameOverMenuManager::ViewAdvertisment)
+      .field("winImage", &GameOverMenuManager::winImage)
+      .field("loseImage", &GameOverMenuManager::loseImage)
+      .field("skipMenu", &GameOverMenuManager::skipMenu)
+      .field("skipButton", &GameOverMenuManager::skipButton)
+      .field("completeUiButtons", &GameOverMenuManager::completeUiButtons)
+      .field("failUiButtons", &GameOverMenuManager::failUiButtons)
+      .field("RateUsUI", &GameOverMenuManager::RateUsUI)
+      .field("goldReward", &GameOverMenuManager::goldReward)
+      .field("reasonToFail", &GameOverMenuManager::reasonToFail)
+      .op("ShowAd", &GameOverMenuManager::ShowAd)
+      .op("NextLevel", &GameOverMenuManager::NextLevel)
+      .op("Continue", &GameOverMenuManager::Continue)
+      .op("Retry", &GameOverMenuManager::Retry)
+      .op("skipButtonClick", &GameOverMenuManager::skipButtonClick)
+      .op("skipLevelYesClick", &GameOverMenuManager::skipLevelYesClick)
+      .op("skipLevelNoClick", &GameOverMenuManager::skipLevelNoClick)
+      .op("closeRateUs", &GameOverMenuManager::closeRateUs)
+      .op("RateUSURL", &GameOverMenuManager::RateUSURL)
+      .op("NeverShoRateUS", &GameOverMenuManager::NeverShoRateUS);
+  r.add<SoundManager>("SoundManager")
+      .setter("hornClip", &SoundManager::SetHornClip)
+      .setter("indicator", &SoundManager::SetIndicatorClip)
+      .setter("rewardSound", &SoundManager::SetRewardClip)
+      .setter("warningSound", &SoundManager::SetWarningClip)
+      .op("PlayHorn", &SoundManager::PlayHorn)
+      .op("StopHorn", &SoundManager::StopHorn)
+      .op("PlayIndicator", &SoundManager::PlayIndicator)
+      .op("SeatBelt", &SoundManager::SeatBelt)
+      .op("RewardSound", &SoundManager::RewardSound)
+      .op("WarningSound", &SoundManager::WarningSound);
+  r.add_enum<mw::DashboardButtonType>({{"Headlights", mw::DashboardButtonType::Headlights},
+                                       {"LeftIndicator", mw::DashboardButtonType::LeftIndicator},
+                                       {"RightIndicator", mw::DashboardButtonType::RightIndicator},
+                                       {"HazardLights", mw::DashboardButtonType::HazardLights},
+                                       {"EngineStart", mw::DashboardButtonType::EngineStart},
+                                       {"Gear", mw::DashboardButtonType::Gear},
+                                       {"ChangeCamera", mw::DashboardButtonType::ChangeCamera}});
+  r.add<RunDashboardButton>("RunDashboardButton")
+      .field("type", static_cast<mw::DashboardButtonType RunDashboardButton::*>(&mw::DashboardButton::type));
+  r.add<SpeedReadout>("SpeedReadout").field("label", &SpeedReadout::label);
+  r.add<LeftRightAnimation>("LeftRightAnimation");
+  r.add<FPSDisplay>("FPSDisplay");
+  r.add<ObjectRepositioner>("ObjectRepositioner").field("enemy", &ObjectRepositioner::enemy);
+}
+
+}  // namespace
+
+void register_run_components(ComponentRegistry& registry) {
+  register_enums(registry);
+  register_platform_parts(registry);
+  register_catalogue(registry);
+  register_rules(registry);
+  register_screens(registry);
+}

@@ -1,0 +1,128 @@
+// The driving scene file itself: it builds, its levels between them use every sensor, each
+// route ends at a finish, the traffic light's volume sits at the stop line, and a level or free
+// roam is what the catalogue activates.
+#include <set>
+
+#include "platform/scene/registry.h"
+#include "platform/scene/scene_file.h"
+#include "platform/vehicle/catalogue.h"
+#include "run/BlinkerCheck.h"
+#include "run/CarDamageImpact.h"
+#include "run/CheckPoint.h"
+#include "run/RuleTrafficLight.h"
+#include "run/SolidLineTrigger.h"
+#include "run/StopZone.h"
+#include "run/TurnStatus.h"
+#include "run/register_run_components.h"
+#include "run_world.h"
+
+namespace {
+
+using Mode = MConstants::GAME_MODES;
+
+class AlaskaTest : public run_test::RunWorld {
+ protected:
+  void SetUp() override {
+    RunWorld::SetUp();
+    mw::register_platform_components(registry);
+    register_run_components(registry);
+    auto cat = mw::VehicleCatalogue::load(std::string(MARROWIND_SOURCE_DIR) + "/data");
+    ASSERT_TRUE(cat.ok());
+    mw::VehicleRegistry::of(world).catalogue = std::make_shared<const mw::VehicleCatalogue>(std::move(*cat));
+    auto file = mw::SceneFile::load(std::string(MARROWIND_SOURCE_DIR) + "/data/scenes/Alaska.json", registry);
+    ASSERT_TRUE(file.ok()) << file.error();
+    scene = *file;
+  }
+  void build(Mode mode, int level) {
+    MConstants::CurrentGameMode = mode;
+    MConstants::currentLevelNumber = level;
+    scene->build(world);
+    frame();
+  }
+  template <typename T>
+  std::vector<T*> in(Level& l) {
+    std::vector<T*> out;
+    std::vector<mw::GameObject*> todo{&l.game_object()};
+    while (!todo.empty()) {
+      auto* o = todo.back();
+      todo.pop_back();
+      for (auto* c : o->children()) todo.push_back(c);
+      for (auto* t : o->get_components<T>()) out.push_back(t);
+    }
+    return out;
+  }
+
+  mw::ComponentRegistry registry;
+  std::shared_ptr<const mw::SceneFile> scene;
+};
+
+TEST_F(AlaskaTest, EachLevelStartsOnItsMarkerWithItsOwnGroupOnly) {
+  for (int n = 1; n <= 3; ++n) {
+    SCOPED_TRACE(n);
+    build(Mode::LEVEL, n);
+    ASSERT_NE(LevelsManager::instance, nullptr);
+    auto& lv = LevelsManager::instance->Levels;
+    ASSERT_EQ(lv.size(), 3u);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(lv[static_cast<std::size_t>(k)]->game_object().active_self(), k == n - 1);
+    auto* spawned = mw::VehicleRegistry::of(world).active_player_vehicle();
+    ASSERT_NE(spawned, nullptr);
+    EXPECT_LT(mw::Vec3::distance(spawned->game_object().position(), lv[static_cast<std::size_t>(n - 1)]->LastKnownPosition->position()), 0.5f);
+    EXPECT_EQ(CarStatus::instance->speedLimit, lv[static_cast<std::size_t>(n - 1)]->speedLimit);
+    world.load_scene_now("UIScene");
+  }
+}
+
+TEST_F(AlaskaTest, TheLevelsBetweenThemUseEverySensorAndEachRouteEndsAtAFinish) {
+  build(Mode::LEVEL, 1);
+  std::set<std::string> seen;
+  std::set<MissionType> types;
+  for (Level* l : LevelsManager::instance->Levels) {
+    types.insert(l->missionType);
+    EXPECT_GT(l->speedLimit, 0);
+    for (auto* t : in<TurnStatus>(*l)) seen.insert(t->turn == TurnStatus::Turn::left ? "turn left" : "turn right");
+    for (auto* b : in<BlinkerCheck>(*l)) seen.insert(b->turn == BlinkerCheck::Turn::left ? "blinker left" : "blinker right");
+    if (!in<StopZone>(*l).empty()) seen.insert("stop");
+    if (!in<SolidLineTrigger>(*l).empty()) seen.insert("solid line");
+    if (!in<RuleTrafficLight>(*l).empty()) seen.insert("traffic light");
+    if (!in<CarDamageImpact>(*l).empty()) seen.insert("crash");
+    // The chain: one active point, each next one inactive, ending at a finish.
+    CheckPoint* at = nullptr;
+    for (auto* cp : in<CheckPoint>(*l))
+      if (cp->game_object().active_self()) {
+        EXPECT_EQ(at, nullptr) << "one active point";
+        at = cp;
+      }
+    ASSERT_NE(at, nullptr);
+    int hops = 0;
+    while (at->checkPointType != CheckPointType::FinishPoint && at->nextPoint && hops < 10) {
+      at = at->nextPoint->get_component<CheckPoint>();
+      ASSERT_NE(at, nullptr);
+      EXPECT_FALSE(at->game_object().active_self());
+      ++hops;
+    }
+    EXPECT_EQ(at->checkPointType, CheckPointType::FinishPoint);
+  }
+  EXPECT_EQ(seen, (std::set<std::string>{"turn left", "turn right", "blinker left", "blinker right", "stop", "solid line",
+                                         "traffic light", "crash"}));
+  EXPECT_EQ(types, (std::set<MissionType>{MissionType::TimedMission, MissionType::SurvivalMission}));
+}
+
+TEST_F(AlaskaTest, TheTrafficLightsVolumeSitsAtItsStopLine) {
+  build(Mode::LEVEL, 2);
+  auto lights = world.find_components<RuleTrafficLight>();
+  ASSERT_EQ(lights.size(), 1u);
+  ASSERT_NE(lights[0]->trigger, nullptr);
+  const mw::Vec3 volume = lights[0]->trigger->game_object().position();
+  const mw::Vec3 line = world.find("StopLine")->position();
+  EXPECT_NEAR(volume.x, line.x, 0.1f);
+  EXPECT_NEAR(volume.z, line.z, 1.5f);
+}
+
+TEST_F(AlaskaTest, FreeRoamShowsItsContentAndNoLevel) {
+  build(Mode::FREE, 1);
+  EXPECT_TRUE(world.find_any("FreeRoam")->active_self());
+  for (Level* l : LevelsManager::instance->Levels) EXPECT_FALSE(l->game_object().active_self());
+  ASSERT_NE(mw::VehicleRegistry::of(world).active_player_vehicle(), nullptr);
+}
+
+}  // namespace

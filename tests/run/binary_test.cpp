@@ -1,0 +1,107 @@
+// The real game binary started on a level, headless, driven by a script: a won run on the
+// straight level and a run failed by three mistakes, with what reached the save file.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "state/nrbf/codec.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct GameRun {
+  int code = -1;
+  std::string out;
+};
+
+class BinaryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("run-binary-" + std::to_string(::getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  GameRun play(const std::string& args, const std::string& script) {
+    const std::string script_file = (dir / "steps.txt").string(), out = (dir / "out.txt").string();
+    std::ofstream(script_file) << script;
+    std::string cmd = std::string("'") + MARROWIND_PATH + "' --headless --data-dir '" + (dir / "data").string() + "' " + args +
+                      " --script '" + script_file + "' >'" + out + "' 2>&1";
+    int status = std::system(cmd.c_str());
+    GameRun r;
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream in(out);
+    r.out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return r;
+  }
+  PlayerDataSerializeable save() {
+    std::ifstream in(dir / "data" / "GameState.Gd", std::ios::binary);
+    std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    auto d = nrbf::decode_player(bytes);
+    EXPECT_TRUE(d.ok());
+    return d.ok() ? d.value() : PlayerDataSerializeable{};
+  }
+  static bool has(const GameRun& r, const std::string& line) { return r.out.find(line) != std::string::npos; }
+
+  fs::path dir;
+};
+
+TEST_F(BinaryTest, DrivingTheStraightLevelToItsFinishWinsAndPays) {
+  auto r = play("--level 3",
+                "wait 10\n"
+                "tap seatBeltBtn\n"
+                "wait 2\n"
+                "print label warningStatus\n"
+                "key down Up\n"
+                "wait 18s\n"
+                "key up Up\n"
+                "key down Space\n"
+                "wait 3s\n"
+                "print shown gameOverMenu/winImage\n"
+                "print label gameOverMenu/goldReward\n");
+  ASSERT_EQ(r.code, 0) << r.out;
+  EXPECT_TRUE(has(r, "label warningStatus: SEATBELT ON \n+30 XP")) << r.out;
+  EXPECT_TRUE(has(r, "shown gameOverMenu/winImage: true")) << r.out;
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(r.out, m, std::regex("label gameOverMenu/goldReward: ([0-9]+)"))) << r.out;
+  const int reward = std::stoi(m[1]);
+  EXPECT_GE(reward, 800);
+  EXPECT_LT(reward, 1000);
+  auto rec = save();
+  EXPECT_EQ(rec.currentSelectLevel, 2);  // level 3 is not the newest unlocked one: selection only
+  EXPECT_EQ(rec.LastUnlockedLevel, 1);
+  EXPECT_EQ(rec.CurrentEnvironment, 1);
+  EXPECT_GE(rec.xpoints, 30);  // the seat belt's reward; a speeding fine larger than the balance is let go
+}
+
+TEST_F(BinaryTest, ThreeEngineStartsWithoutTheBeltFailTheRun) {
+  std::string steps = "wait 10\n";
+  for (int i = 0; i < 3; ++i) steps += "tap EngineStartButton\nwait 2\ntap EngineStartButton\nwait 2\n";
+  steps += "wait 1s\nprint shown gameOverMenu\nprint label gameOverMenu/reasonToFail\nprint label gameOverMenu/goldReward\n";
+  auto r = play("--level 1 --mode LEVEL", steps);
+  ASSERT_EQ(r.code, 0) << r.out;
+  EXPECT_TRUE(has(r, "shown gameOverMenu: true")) << r.out;
+  EXPECT_TRUE(has(r, "label gameOverMenu/reasonToFail: TOO MANY MISTAKES!")) << r.out;
+  EXPECT_TRUE(has(r, "label gameOverMenu/goldReward: 0")) << r.out;
+}
+
+TEST_F(BinaryTest, ALevelOrModeOutsideTheGameIsRefusedWithTheUsage) {
+  for (const char* args : {"--level 4", "--level 0", "--level 2 --mode CAREER", "--mode FREE"}) {
+    auto r = play(args, "wait 1\n");
+    EXPECT_EQ(r.code, 2) << args;
+    EXPECT_TRUE(has(r, "usage: marrowind")) << args;
+  }
+}
+
+}  // namespace
