@@ -15,7 +15,7 @@ class Text;
 }  // namespace mw
 
 // Where one stat lives in a PlayerCar.
-struct UpgradeStat {
+struct ShopStat {
   std::int32_t PlayerCar::*stat;
   std::int32_t PlayerCar::*level;  // steps bought (L)
   UpgradeLevel PlayerCar::*steps;  // levels in all (M), the length of both tables
@@ -38,14 +38,14 @@ class UpgradeShop : public mw::Component {
   void OnClick_Upgrade();
 
  protected:
-  explicit UpgradeShop(UpgradeStat stat, const char* name) : stat_(stat), name_(name) {}
+  explicit UpgradeShop(ShopStat stat, const char* name) : stat_(stat), name_(name) {}
   virtual mw::Text* stat_label() const = 0;
 
  private:
   PlayerDataSerializeable* record() const;
   // Entry L of both tables when a step is left, else false.
   bool next_step(const PlayerCar& car, std::int32_t& price, std::int32_t& increase) const;
-  UpgradeStat stat_;
+  ShopStat stat_;
   const char* name_;
 };
 

@@ -8,6 +8,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "platform/physics/physics.h"
 #include "platform/ui/widgets.h"
 #include "platform/vehicle/vehicle.h"
 #include "run/LoadVehicleCustomization.h"
@@ -41,6 +42,8 @@ void VehicleMenuManager::CreateVehicles() {
   for (std::int32_t i = 0; i < maxCars; ++i) {
     auto* v = mw::spawn_vehicle(world(), i, at, rot, false, false, false);
     if (!v) continue;
+    // On show, not driven: the stage holds it where it was made.
+    if (auto* rb = v->rigidbody()) rb->set_kinematic(true);
     v->game_object().set_active(false);
     _spawnedVehicles.push_back(v);
   }
