@@ -6,6 +6,7 @@
 #include "garage/CustomizeColor.h"
 #include "garage/CustomizeUpgrade.h"
 #include "garage/CustomizeWheel.h"
+#include "garage/GarageDisplayVehicle.h"
 #include "garage/OrbitCameraGarage.h"
 #include "garage/VehicleCustomizationMenu.h"
 #include "garage/VehicleMenuManager.h"
@@ -54,6 +55,7 @@ void register_garages(mw::ComponentRegistry& r) {
       .op("loadNextCar", &O::loadNextCar)
       .op("Unlock", &O::Unlock)
       .op("ShowRewardedAdd", &O::ShowRewardedAdd);
+  r.add<GarageDisplayVehicle>("GarageDisplayVehicle").field("vehicle", &GarageDisplayVehicle::vehicle);
 }
 
 void register_customization(mw::ComponentRegistry& r) {

@@ -26,16 +26,25 @@ class GarageJourney : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir); }
 
-  // The game's designer data with a first record that starts with `cash`.
-  std::string rich_data(int cash) {
+  // The game's designer data with a first record that starts with `cash`; with `off_road` the
+  // menu scene carries the off-road garage (its two templates in place of the garage's).
+  std::string designer_data(int cash, bool off_road = false) {
     const fs::path data = dir / "designer";
     fs::copy(fs::path(MARROWIND_SOURCE_DIR) / "data", data, fs::copy_options::recursive);
-    std::ifstream in(data / "player.json");
+    edit(data / "player.json", "\"PlayerCash\": [0-9]+", "\"PlayerCash\": " + std::to_string(cash));
+    if (off_road) {
+      edit(data / "scenes/UIScene.json", "\\{\"template\": \"GarageStage\"\\}", "{\"template\": \"OffRoadStage\"}");
+      edit(data / "scenes/UIScene.json", "\\{\"template\": \"GarageMenu\"\\}", "{\"template\": \"OffRoadGarageMenu\"}");
+    }
+    return data.string();
+  }
+  static void edit(const fs::path& file, const std::string& pattern, const std::string& with) {
+    std::ifstream in(file);
     std::stringstream text;
     text << in.rdbuf();
-    std::string s = std::regex_replace(text.str(), std::regex("\"PlayerCash\": [0-9]+"), "\"PlayerCash\": " + std::to_string(cash), std::regex_constants::format_first_only);
-    std::ofstream(data / "player.json") << s;
-    return data.string();
+    std::string s = std::regex_replace(text.str(), std::regex(pattern), with, std::regex_constants::format_first_only);
+    ASSERT_NE(s, text.str()) << file << ": " << pattern;
+    std::ofstream(file) << s;
   }
   std::string run(const std::string& script_text, int* rc, const std::string& data = {}) {
     const std::string script = (dir / "s.txt").string();
@@ -79,7 +88,7 @@ TEST_F(GarageJourney, BrowsingShowsEachVehicleAndALowBalanceOpensTheOutOfCashPop
 }
 
 TEST_F(GarageJourney, WhatIsBoughtIsKeptAcrossARestart) {
-  const std::string data = rich_data(50000);
+  const std::string data = designer_data(50000);
   int rc = -1;
   std::string out = run(std::string(kToGarage) +
                             // the second vehicle: bought and chosen
@@ -111,6 +120,27 @@ TEST_F(GarageJourney, WhatIsBoughtIsKeptAcrossARestart) {
   EXPECT_TRUE(has(out, "label engineTorqueStore/levelText: 2 / 3")) << out;
   EXPECT_TRUE(out.find("label vehicleEngineTorqueText: ") != std::string::npos) << out;
   EXPECT_FALSE(has(out, "label vehicleEngineTorqueText: 350")) << "the second vehicle, one step stronger: " << out;
+}
+
+// The menu scene with the off-road garage: numbers shown from 1, browsing chooses, the cash unlock.
+TEST_F(GarageJourney, TheOffRoadGarageBrowsesAndUnlocksForCash) {
+  const std::string data = designer_data(20000, true);
+  int rc = -1;
+  std::string out = run(std::string(kToGarage) +
+                            "print shown car1\nprint shown BuyButton\ntap loadNextCar\nwait 30\nprint shown car2\n"
+                            "print shown car1\nprint shown BuyButton\nprint label BuyPrice\ntap BuyButton\nwait 2\n"
+                            "print shown BuyButton\nprint label playerCashText\ntap loadPreviousCar\nwait 30\n"
+                            "tap loadPreviousCar\nwait 30\nprint shown car4\n",
+                        &rc, data);
+  ASSERT_EQ(rc, 0) << out;
+  EXPECT_TRUE(has(out, "shown car1: true")) << out;
+  EXPECT_TRUE(has(out, "shown car2: true")) << out;
+  EXPECT_TRUE(has(out, "shown car1: false")) << out;
+  EXPECT_TRUE(has(out, "shown BuyButton: true")) << out;
+  EXPECT_TRUE(has(out, "label BuyPrice: 10000")) << out;
+  EXPECT_TRUE(has(out, "shown BuyButton: false")) << out;
+  EXPECT_TRUE(has(out, "label playerCashText: 10050")) << out;
+  EXPECT_TRUE(has(out, "shown car4: true")) << out;
 }
 
 }  // namespace
