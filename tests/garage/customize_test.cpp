@@ -23,30 +23,9 @@ class StoreProbe : public mw::Component {
   void on_disable() override { log->push_back("close " + game_object().name()); }
 };
 
-class CustomizeTest : public GarageWorld {
+class CustomizeTest : public CustomizeWorld {
  protected:
-  void SetUp() override {
-    GarageWorld::SetUp();
-    auto& stage = world.create_object("Stage");
-    garage = &stage.add_component<VehicleMenuManager>();
-    auto& s = screen("CUSTOMIZE_MENU");
-    customize = &s.add_component<VehicleCustomizationMenu>();
-    s.set_active(true);
-  }
-  // A shop of kind T on a hidden store panel, wired to the screen.
-  template <typename T>
-  T& shop(const std::string& name) {
-    auto& panel = screen(name, &customize->game_object());
-    auto& t = panel.add_component<T>();
-    t.vehicleMenu = customize;
-    t.menuManager = menu;
-    return t;
-  }
   void open(mw::Component& c) { c.game_object().set_active(true); }
-  void close(mw::Component& c) { c.game_object().set_active(false); }
-
-  VehicleMenuManager* garage = nullptr;
-  VehicleCustomizationMenu* customize = nullptr;
 };
 
 TEST_F(CustomizeTest, OneStoreOpensAtATimeAndTheOldShopClosesFirst) {
@@ -133,15 +112,6 @@ TEST_F(CustomizeTest, TheScreensOwnAdvertGrantsNothing) {
 
 // ---- performance shops
 
-struct UpgradeCase {
-  const char* name;
-  std::function<UpgradeShop&(CustomizeTest&, mw::Text*&)> make;
-  std::int32_t PlayerCar::*stat;
-  std::int32_t PlayerCar::*level;
-  UpgradeLevel PlayerCar::*steps;
-  Int32Array PlayerCar::*prices;
-  Int32Array PlayerCar::*increases;
-};
 
 class UpgradeShopTest : public CustomizeTest, public ::testing::WithParamInterface<int> {
  protected:

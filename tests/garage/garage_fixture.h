@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "garage/VehicleCustomizationMenu.h"
+#include "garage/VehicleMenuManager.h"
 #include "menus/menu_fixture.h"
 #include "platform/physics/physics.h"
 #include "platform/ui/widgets.h"
@@ -36,6 +38,31 @@ class GarageWorld : public menus_test::MenuWorld {
 
   std::shared_ptr<const mw::VehicleCatalogue> catalogue;
   MainMenuManager* menu = nullptr;
+};
+
+// With the garage's stage (its display vehicle dressed) and the customization screen shown.
+class CustomizeWorld : public GarageWorld {
+ protected:
+  void SetUp() override {
+    GarageWorld::SetUp();
+    garage = &world.create_object("Stage").add_component<VehicleMenuManager>();
+    frame();  // the display vehicle is dressed at the end of its first frame
+    auto& s = screen("CUSTOMIZE_MENU");
+    customize = &s.add_component<VehicleCustomizationMenu>();
+    s.set_active(true);
+  }
+  // A shop of kind T on a hidden store panel of the screen.
+  template <typename T>
+  T& shop(const std::string& name) {
+    auto& panel = screen(name, &customize->game_object());
+    auto& t = panel.add_component<T>();
+    t.vehicleMenu = customize;
+    t.menuManager = menu;
+    return t;
+  }
+
+  VehicleMenuManager* garage = nullptr;
+  VehicleCustomizationMenu* customize = nullptr;
 };
 
 }  // namespace garage_test

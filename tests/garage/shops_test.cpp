@@ -12,32 +12,13 @@ namespace {
 
 using namespace garage_test;
 
-class ShopTest : public GarageWorld {
+class ShopTest : public CustomizeWorld {
  protected:
-  void SetUp() override {
-    GarageWorld::SetUp();
-    garage = &world.create_object("Stage").add_component<VehicleMenuManager>();
-    frame();  // the display vehicle is dressed at the end of its first frame
-    auto& s = screen("CUSTOMIZE_MENU");
-    customize = &s.add_component<VehicleCustomizationMenu>();
-    s.set_active(true);
-  }
-  template <typename T>
-  T& shop(const std::string& name) {
-    auto& panel = screen(name, &customize->game_object());
-    auto& t = panel.add_component<T>();
-    t.vehicleMenu = customize;
-    t.menuManager = menu;
-    return t;
-  }
   mw::Slider& slider(const std::string& name, float lo, float hi) {
     auto& s = control<mw::Slider>(name);
     s.set_range(lo, hi);
     return s;
   }
-
-  VehicleMenuManager* garage = nullptr;
-  VehicleCustomizationMenu* customize = nullptr;
 };
 
 // ---- camber and suspension
