@@ -43,7 +43,8 @@ void OrbitCameraGarage::late_update() {
   rotationXAxis -= velocityY;
   rotationXAxis = ClampAngle(rotationXAxis, yMinLimit, yMaxLimit);
   const mw::Quat rotation = mw::Quat::euler(rotationXAxis, rotationYAxis, 0);
-  distance = std::max(distanceMin, std::min(distance + input().get_axis("Mouse ScrollWheel") * -5.0f, distanceMax));
+  const float scroll = input().get_axis("Mouse ScrollWheel") + PinchScroll(input());
+  distance = std::max(distanceMin, std::min(distance + scroll * -5.0f, distanceMax));
   const mw::Vec3 centre = target->position();
   if (collision) {
     auto* physics = world().service<mw::PhysicsWorld>();
@@ -55,6 +56,14 @@ void OrbitCameraGarage::late_update() {
   const float t = std::min(1.0f, time().delta_time * smoothTime);
   velocityX = mw::lerp(velocityX, 0.0f, t);
   velocityY = mw::lerp(velocityY, 0.0f, t);
+}
+
+float OrbitCameraGarage::PinchScroll(const mw::InputState& in) {
+  const auto& t = in.touches();
+  if (t.size() < 2) return 0;
+  const float now = mw::Vec2::distance(t[0].position, t[1].position);
+  const float before = mw::Vec2::distance(t[0].position - t[0].delta, t[1].position - t[1].delta);
+  return (now - before) / kPinchPixelsPerNotch * 0.1f;
 }
 
 float OrbitCameraGarage::ClampAngle(float angle, float min, float max) {

@@ -8,6 +8,7 @@
 
 namespace mw {
 class GameObject;
+class InputState;
 }
 
 class OrbitCameraGarage : public mw::Component {
@@ -40,6 +41,10 @@ class OrbitCameraGarage : public mw::Component {
   void late_update() override;
   void OnDrag(const mw::DragEvent& e);
   static float ClampAngle(float angle, float min, float max);
+  // Two fingers moving apart zoom in as the wheel turned forward does: this many reference
+  // pixels of spread make one notch (0.1 of the scroll axis).
+  static constexpr float kPinchPixelsPerNotch = 60;
+  static float PinchScroll(const mw::InputState& in);
 };
 
 // The vehicle package's drag surface, sending drags to the driving camera or, in the menu

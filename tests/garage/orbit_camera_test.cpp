@@ -58,6 +58,16 @@ TEST_F(OrbitTest, PitchAndDistanceStayWithinTheirLimits) {
   EXPECT_EQ(cam->distance, 1.0f);
 }
 
+TEST_F(OrbitTest, TwoFingersMovingApartZoomIn) {
+  step();
+  cam->distance = 2;
+  auto& t = world.input().touches();
+  t.push_back({1, {900, 500}, {-60, 0}, mw::TouchPhase::Moved});
+  t.push_back({2, {1020, 500}, {60, 0}, mw::TouchPhase::Moved});  // 120 px further apart: two notches
+  step();
+  EXPECT_NEAR(cam->distance, 2 - 0.2f * 5, 1e-4f);
+}
+
 TEST(OrbitClamp, WrapsOnceThenLimits) {
   struct Case {
     float in, out;
