@@ -83,16 +83,18 @@ TEST_F(CustomizeTest, TheMainMenuShortcutsShowTheScreenThenOpenOneStore) {
   customize->game_object().set_parent(menu->menusList[static_cast<std::size_t>(MenuNames::CUSTOMIZE_MENU)]);
   customize->game_object().set_active(true);
   menu->vehicleCustomization = customize;
+  MainMenuManager* m = menu;
   struct Case {
-    void (MainMenuManager::*press)();
+    std::function<void()> press;
     mw::GameObject* store;
     const char* event;
   };
-  for (Case c : {Case{&MainMenuManager::OnClick_CustomizeWheels, buttons.wheelsStore, "GarageCustomizeWheels"},
-                 Case{&MainMenuManager::OnClick_CustomizePaint, buttons.paintStore, "GarageCustomizePaint"},
-                 Case{&MainMenuManager::OnClick_CustomizeEngineTorque, buttons.engineTorqueStore, "GarageCustomizeEngine"}}) {
+  const Case cases[] = {{[m] { m->OnClick_CustomizeWheels(); }, buttons.wheelsStore, "GarageCustomizeWheels"},
+                        {[m] { m->OnClick_CustomizePaint(); }, buttons.paintStore, "GarageCustomizePaint"},
+                        {[m] { m->OnClick_CustomizeEngineTorque(); }, buttons.engineTorqueStore, "GarageCustomizeEngine"}};
+  for (const Case& c : cases) {
     menu->ShowMenu(MenuNames::MAIN_MENU);
-    (menu->*c.press)();
+    c.press();
     EXPECT_EQ(menu->currentMenuName, MenuNames::CUSTOMIZE_MENU);
     for (auto* st : {buttons.wheelsStore, buttons.paintStore, buttons.engineTorqueStore})
       EXPECT_EQ(st->active_self(), st == c.store) << c.event;
