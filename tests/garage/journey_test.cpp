@@ -99,7 +99,12 @@ TEST_F(GarageJourney, WhatIsBoughtIsKeptAcrossARestart) {
                             "tap engineTorqueStore/upgradeButton\nwait 2\nprint label engineTorqueStore/levelText\n"
                             "tap wheelsButton\nwait 2\ntap OnClick_NextWheel\nwait 2\nprint shown wheelsStore/buyButton\n"
                             "tap wheelsStore/buyButton\nwait 2\ntap wheelsStore/selectButton\nwait 2\n"
-                            "print shown wheelsStore/selectedButton\n",
+                            "print shown wheelsStore/selectedButton\n"
+                            // a new camber setting is paid for; moving back to it again offers nothing
+                            "tap camberButton\nwait 2\nprint shown camberStore/unlockWithCoins\n"
+                            "drag camberStore/frontCamber 120 0\nwait 30\nprint shown camberStore/unlockWithCoins\n"
+                            "print label playerCashText\ntap camberStore/unlockWithCoins\nwait 2\n"
+                            "print shown camberStore/unlockWithCoins\nprint label playerCashText\n",
                         &rc, data);
   ASSERT_EQ(rc, 0) << out;
   EXPECT_TRUE(has(out, "shown carLock: false")) << out;
@@ -108,6 +113,12 @@ TEST_F(GarageJourney, WhatIsBoughtIsKeptAcrossARestart) {
   EXPECT_TRUE(has(out, "label engineTorqueStore/levelText: 2 / 3")) << out;
   EXPECT_TRUE(has(out, "shown wheelsStore/buyButton: true")) << out;
   EXPECT_TRUE(has(out, "shown wheelsStore/selectedButton: true")) << out;
+  const auto first = out.find("shown camberStore/unlockWithCoins: false");
+  const auto offered = out.find("shown camberStore/unlockWithCoins: true");
+  ASSERT_NE(first, std::string::npos) << out;
+  ASSERT_NE(offered, std::string::npos) << out;
+  EXPECT_LT(first, offered);
+  EXPECT_NE(out.find("shown camberStore/unlockWithCoins: false", offered), std::string::npos) << "paid: " << out;
 
   // A restart opens on the same choices.
   out = run("wait 3\ntap OnClick_Garage\nwait 2\nprint label vehicleEngineTorqueText\nprint shown selectButton\n"
