@@ -2,10 +2,10 @@
 
 #include "garage/garage_components.h"
 #include "monetisation/components.h"
+#include "menus/menus_components.h"
 #include "run/register_run_components.h"
 #include "run/run_clips.h"
 #include "scenes/clips.h"
-#include "menus/menus_components.h"
 
 namespace mw {
 
