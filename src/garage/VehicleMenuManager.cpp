@@ -99,6 +99,9 @@ void VehicleMenuManager::OnClick_SelectVehicle() {
   if (!playerData) return;
   playerData->CurrentSelectedVehicle = currentCar;
   menus::SaveRecord();
+  // Shown again, so its loader dresses it in its own saved customization (a browsed vehicle
+  // wears the selected one's), which the shops then preview on.
+  SpawnVehicle();
   if (auto* m = garage::menu(menuManager)) m->ShowMenu(MenuNames::MAIN_MENU);
 }
 

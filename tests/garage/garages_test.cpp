@@ -4,6 +4,7 @@
 #include "garage/VehicleMenuManager.h"
 #include "garage/VehicleMenuManagerOffRoad.h"
 #include "garage_fixture.h"
+#include "platform/render/render.h"
 
 namespace {
 
@@ -124,6 +125,16 @@ TEST_F(GarageTest, SelectingSavesTheChoiceAndOpensTheMainMenu) {
   EXPECT_EQ(rec().CurrentSelectedVehicle, 1);
   EXPECT_EQ(on_file().CurrentSelectedVehicle, 1);
   EXPECT_EQ(menu->currentMenuName, MenuNames::MAIN_MENU);
+  // A browsed vehicle wears the selected one's customization; once chosen, its own.
+  car(0).bodyColor = "FF0000";
+  car(1).bodyColor = "00FF00";
+  rec().CurrentSelectedVehicle = 0;
+  frame();
+  EXPECT_EQ(active()->body_mesh()->material.color, mw::Color::red());
+  g.OnClick_SelectVehicle();
+  frame();
+  EXPECT_EQ(active(), g._spawnedVehicles[1]);
+  EXPECT_EQ(active()->body_mesh()->material.color, mw::Color::green());
 }
 
 TEST_F(GarageTest, TheUnlockAllRewardUnlocksEveryVehicleAndIsSavedAtOnce) {
