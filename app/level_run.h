@@ -1,0 +1,37 @@
+#pragma once
+// One level played headless under the instructor, from a fresh data directory (the player's
+// save is never touched): what the validator prints, the tests check and the benchmark times.
+#include <string>
+#include <vector>
+
+#include "platform/core/result.h"
+#include "state/MConstants.h"
+
+namespace mw::app {
+
+struct LevelRunOptions {
+  std::string designer_data;  // the designer data folder (its scenes/ holds the driving scene)
+  MConstants::GAME_MODES mode = MConstants::GAME_MODES::LEVEL;
+  int level = 1;
+  double max_seconds = 0;   // of game time; 0: the level's time and two minutes more
+  bool kill_engine = false;  // start with the engine off (the instructor must start it)
+};
+
+struct LevelRunResult {
+  int level = 0;
+  bool won = false;
+  bool finished = false;  // the results screen came up before max_seconds
+  int mistakes = 0;
+  int xp_change = 0;
+  float time_s = 0, time_limit_s = 0;
+  int stars = 0;
+  std::vector<std::string> events;  // rule events and the instructor's button presses, in order
+  double game_seconds = 0;          // simulated, start-up to the end
+  bool passed() const { return won && mistakes == 0 && time_s <= time_limit_s; }
+};
+
+Result<LevelRunResult> run_level_under_instructor(const LevelRunOptions& options);
+// The result as one JSON line (rule events only).
+std::string to_json_line(const LevelRunResult& r);
+
+}  // namespace mw::app
