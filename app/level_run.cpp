@@ -1,5 +1,6 @@
 #include "level_run.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -53,7 +54,12 @@ LevelRunResult drive(World& world, const LevelRunOptions& o, Instructor& instruc
     runner.frame();
     if (auto* car = VehicleRegistry::of(world).active_player_vehicle()) car->kill_engine();
   }
-  while (!Instructor::RunOver() && world.time().time < cap) runner.frame();
+  const auto t0 = std::chrono::steady_clock::now();
+  bool probed = false;
+  while (!Instructor::RunOver() && world.time().time < cap) {
+    runner.frame();
+    if (o.probe && !probed && world.time().time >= o.probe_at) probed = true, o.probe(world);
+  }
   r.finished = Instructor::RunOver();
   // Decided now: a failed run's car may still roll through the finish afterwards.
   r.won = r.finished && MConstants::isPlayerWin && !MConstants::isTimeOver;
@@ -64,6 +70,7 @@ LevelRunResult drive(World& world, const LevelRunOptions& o, Instructor& instruc
   r.stars = Timer::Instance && r.won ? Timer::Instance->getStars() : 0;
   r.events = instructor.events;
   r.game_seconds = world.time().time;
+  r.drive_wall_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   return r;
 }
 
