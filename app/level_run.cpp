@@ -1,5 +1,6 @@
 #include "level_run.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -48,6 +49,7 @@ LevelRunResult drive(World& world, const LevelRunOptions& o, Instructor& instruc
   const int xp0 = xpoints();
   Level* level = LevelsManager::Current();
   r.time_limit_s = level ? level->time : 0;
+  r.speed_limit_kmh = level ? level->speedLimit : 0;
   const double cap = o.max_seconds > 0 ? o.max_seconds : r.time_limit_s + 120.0;
   HeadlessRunner runner(world);
   if (o.kill_engine) {
@@ -58,6 +60,7 @@ LevelRunResult drive(World& world, const LevelRunOptions& o, Instructor& instruc
   bool probed = false;
   while (!Instructor::RunOver() && world.time().time < cap) {
     runner.frame();
+    if (auto* car = VehicleRegistry::of(world).active_player_vehicle()) r.top_kmh = std::max(r.top_kmh, car->speed_kmh());
     if (o.probe && !probed && world.time().time >= o.probe_at) probed = true, o.probe(world);
   }
   r.finished = Instructor::RunOver();

@@ -37,6 +37,8 @@ struct LevelRunResult {
   float time_s = 0, time_limit_s = 0;
   int stars = 0;
   std::vector<std::string> events;  // rule events and the instructor's button presses, in order
+  float speed_limit_kmh = 0;
+  float top_kmh = 0;                // the car's highest speed while the run lasted
   double game_seconds = 0;          // simulated, start-up to the end
   double drive_wall_seconds = 0;    // wall-clock time of the driving, the scene already built
   bool passed() const { return won && mistakes == 0 && time_s <= time_limit_s; }

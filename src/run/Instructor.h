@@ -23,7 +23,7 @@ class Instructor : public mw::Component {
  public:
   static inline Instructor* instance = nullptr;
 
-  float speedMargin = 4;      // km/h under the limit
+  float speedMargin = 3;      // km/h under the limit
   float brakeRate = 2.5f;     // m/s², the comfortable slowing the plan allows for
   float restSeconds = 1.0f;   // at rest in a stop zone after its reward
   InstructorRouteShape shape;
