@@ -5,15 +5,12 @@
 #include <cstdio>
 #include <string>
 
+#include "designer_data_dir.h"
 #include "level_run.h"
 #include "platform/core/log.h"
 #include "run/run_start.h"
 #include "scenes/scene_list.h"
 #include "tools.h"
-
-#ifndef MARROWIND_DATA_DIR
-#define MARROWIND_DATA_DIR "data"
-#endif
 
 namespace mw::app {
 
@@ -23,7 +20,7 @@ constexpr const char* kUsage =
     "usage: marrowind validate-levels [--mode LEVEL|MOUNTAIN_LEVELS] [--level N] [--data DIR]\n"
     "  --mode   the career whose levels are driven (default LEVEL)\n"
     "  --level  only level N (default: every level of the scene)\n"
-    "  --data   designer data directory (default: the source tree's data/)\n";
+    "  --data   designer data directory (default: the game's own data folder)\n";
 
 int usage(const std::string& why) {
   std::fprintf(stderr, "validate-levels: %s\n%s", why.c_str(), kUsage);
@@ -33,7 +30,7 @@ int usage(const std::string& why) {
 }  // namespace
 
 int validate_levels_main(const std::vector<std::string>& args) {
-  std::string mode_name = "LEVEL", data = MARROWIND_DATA_DIR;
+  std::string mode_name = "LEVEL", data;
   int only = 0;
   for (std::size_t i = 0; i < args.size(); i += 2) {
     if (i + 1 >= args.size()) return usage("missing value after " + args[i]);
@@ -45,6 +42,14 @@ int validate_levels_main(const std::vector<std::string>& args) {
       auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), only);
       if (ec != std::errc() || p != v.data() + v.size() || only < 1) return usage("--level needs a level from 1, not " + v);
     } else return usage("unknown option " + a);
+  }
+  if (data.empty()) {
+    auto found = find_designer_data(executable_dir(nullptr));
+    if (!found) {
+      std::fprintf(stderr, "validate-levels: %s\n", found.error().c_str());
+      return 1;
+    }
+    data = *found;
   }
   auto mode = run_start::parse_mode(mode_name);
   if (!mode || *mode == MConstants::GAME_MODES::FREE) return usage("--mode needs LEVEL or MOUNTAIN_LEVELS, not " + mode_name);

@@ -11,11 +11,8 @@
 #include "platform/core/log.h"
 #include "platform/physics/physics.h"
 #include "platform/vehicle/vehicle.h"
+#include "designer_data_dir.h"
 #include "tools.h"
-
-#ifndef MARROWIND_DATA_DIR
-#define MARROWIND_DATA_DIR "data"
-#endif
 
 namespace mw::app {
 
@@ -32,7 +29,7 @@ constexpr const char* kUsage =
     "  U  maximum brake in brake units, the player record's scale, above 0, at most 100000\n"
     "     (default: the vehicle's brake_rating)\n"
     "  Q  engine torque in N.m, above 0, at most 100000 (default: the vehicle's engine_torque_nm)\n"
-    "  --data DIR  designer data directory (default: the source tree's data/)\n";
+    "  --data DIR  designer data directory (default: the game's own data folder)\n";
 
 constexpr double kMaxSpeedLimit = 100000;  // also the limit of --brake and --torque
 
@@ -50,7 +47,7 @@ std::optional<double> number(const std::string& s) {
 
 struct Options {
   std::optional<double> vehicle, throttle, steer, seconds, brake_at, max_speed, brake, torque;
-  std::string data_dir = MARROWIND_DATA_DIR;
+  std::string data_dir;  // empty: the game's own, found beside the executable
 };
 
 // The reason the options cannot be used, or nothing.
@@ -118,6 +115,14 @@ void drive(World& world, VehicleController& car, const Options& o) {
 int vehicle_test_main(const std::vector<std::string>& args) {
   Options o;
   if (auto why = parse(args, o)) return usage(*why);
+  if (o.data_dir.empty()) {
+    auto found = find_designer_data(executable_dir(nullptr));
+    if (!found) {
+      std::fprintf(stderr, "vehicle-test: %s\n", found.error().c_str());
+      return 1;
+    }
+    o.data_dir = *found;
+  }
   auto catalogue = VehicleCatalogue::load(o.data_dir);
   if (!catalogue) {
     std::fprintf(stderr, "vehicle-test: %s\n", catalogue.error().c_str());

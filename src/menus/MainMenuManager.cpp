@@ -117,7 +117,7 @@ void MainMenuManager::on_enable() {
   ShowMenu(MenuNames::MAIN_MENU);
   if (auto* r = menus::record("activation")) {
     ToggleSound(r->isSoundOn);
-    menus::ApplyQuality(r->isHighQuality);
+    menus::ApplyStoredQuality(r->isHighQuality);
     ChangeController(r->SelectedControl);
   }
   apply_entry_flags();

@@ -229,6 +229,15 @@ TEST(WindowTest, ABadSceneFileUnderDataStopsStartUpNamingFileObjectAndField) {
   EXPECT_FALSE(std::filesystem::exists(dir + "/data/GameState.Gd")) << "nothing was seeded from a bad start";
   RunResult unknown = run(game(dir) + " --headless --frames 1 --scene Nowhere");
   EXPECT_EQ(unknown.rc, 1) << unknown.out;
+
+  // The same check without starting the game, file by file.
+  RunResult check = run(std::string(MARROWIND_BINARY) + " check-scene " + MARROWIND_SOURCE_DIR "/data/scenes/Alaska.json " + mod +
+                        "/scenes/UIScene.json");
+  EXPECT_EQ(check.rc, 1) << check.out;
+  EXPECT_NE(check.out.find("/data/scenes/Alaska.json: ok, "), std::string::npos) << check.out;
+  EXPECT_NE(check.out.find(mod + "/scenes/UIScene.json: object \"Canvas\": Canvas.sort_order: expected a whole number"),
+            std::string::npos)
+      << check.out;
 }
 
 TEST(WindowTest, BadOptionsAreRefused) {

@@ -161,7 +161,7 @@ TEST_F(StoreTest, AnUnreadableSaveIsKeptAsideAndTheGameStartsFresh) {
 }
 
 TEST_F(StoreTest, ARecordWithoutEnvironmentsGetsTheDesignerOnes) {
-  auto bytes = mw::files::read(std::string(MARROWIND_SHARED_DIR) + "/nrbf/fresh.bin").value();
+  auto bytes = mw::files::read(std::string(MARROWIND_TEST_DATA) + "/nrbf/fresh.bin").value();
   ASSERT_TRUE(mw::files::write_atomic(dir.string() + "/GameState.Gd", bytes).ok());
   auto& s = player_store();
   EXPECT_EQ(s.playerData.CarsList.size(), 3u);  // the file's own vehicles stay
