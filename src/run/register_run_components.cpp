@@ -1,8 +1,6 @@
 #include "run/register_run_components.h"
 
 #include "platform/minimap/minimap.h"
-#include "platform/physics/physics.h"
-#include "platform/render/animation.h"
 #include "platform/scene/registry.h"
 #include "platform/vehicle/controls.h"
 #include "run/BlinkerCheck.h"
@@ -51,35 +49,8 @@ void register_enums(ComponentRegistry& r) {
   r.add_enum<PaintType>({{"Paint", PaintType::Paint}, {"Texture", PaintType::Texture}});
 }
 
-// Platform parts the driving scene is made of, unless another room registered them first.
+// Platform parts the driving scene is made of that the platform's own registration leaves out.
 void register_platform_parts(ComponentRegistry& r) {
-  if (!r.find("BoxCollider"))
-    r.add<mw::BoxCollider>("BoxCollider")
-        .field("is_trigger", static_cast<bool mw::BoxCollider::*>(&mw::Collider::is_trigger))
-        .field("center", static_cast<mw::Vec3 mw::BoxCollider::*>(&mw::Collider::center))
-        .field("size", &mw::BoxCollider::size)
-        .setter("enabled", static_cast<void (mw::BoxCollider::*)(bool)>(&mw::Component::set_enabled));
-  if (!r.find("Animator")) {
-    r.add_enum<mw::MotionKind>({{"Idle", mw::MotionKind::Idle},
-                                {"Pulse", mw::MotionKind::Pulse},
-                                {"Sway", mw::MotionKind::Sway},
-                                {"Lean", mw::MotionKind::Lean}});
-    r.add_struct<mw::AnimationState>("AnimationState")
-        .field("name", &mw::AnimationState::name)
-        .field("motion", &mw::AnimationState::motion)
-        .field("period", &mw::AnimationState::period)
-        .field("amount", &mw::AnimationState::amount)
-        .field("angle", &mw::AnimationState::angle);
-    r.add_struct<mw::AnimationTransition>("AnimationTransition")
-        .field("parameter", &mw::AnimationTransition::parameter)
-        .field("state", &mw::AnimationTransition::state);
-    r.add<mw::Animator>("Animator")
-        .field("states", &mw::Animator::states)
-        .field("transitions", &mw::Animator::transitions)
-        .field("default_state", &mw::Animator::default_state)
-        .field("unscaled_time", &mw::Animator::unscaled_time)
-        .op("play", &mw::Animator::play);
-  }
   if (!r.find("Minimap"))
     r.add<mw::Minimap>("Minimap")
         .field("view_radius", &mw::Minimap::view_radius)

@@ -1,7 +1,7 @@
 #pragma once
 // Names the level run's components, their designer fields and their bindable operations for
 // scene files, together with the platform parts the driving scene needs that no other room
-// registers yet (colliders, the animation controller, the minimap, the dashboard read-out).
+// registers yet (the minimap, the dashboard read-out).
 namespace mw {
 class ComponentRegistry;
 }
