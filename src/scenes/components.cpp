@@ -1,6 +1,7 @@
 #include "scenes/components.h"
 
 #include "monetisation/components.h"
+#include "menus/menus_components.h"
 #include "run/register_run_components.h"
 #include "run/run_clips.h"
 #include "scenes/clips.h"

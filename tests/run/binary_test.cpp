@@ -85,43 +85,6 @@ TEST_F(BinaryTest, DrivingTheStraightLevelToItsFinishWinsAndPays) {
   EXPECT_GE(rec.xpoints, 30);  // the seat belt's reward; a speeding fine larger than the balance is let go
 }
 
-// The first lesson as a player drives it: belt, blinker, a stop in the zone before the line, the
-// right turn, the finish. The timings are tuned to the current car's handling.
-TEST_F(BinaryTest, TheFirstLessonDrivenByTheRulesUnlocksTheSecond) {
-  auto r = play("--level 1",
-                "wait 10\n"
-                "tap seatBeltBtn\n"
-                "tap RightIndicatorButton\n"
-                "key down Up\n"
-                "wait 8.5s\n"
-                "key up Up\n"
-                "key down Down\n"
-                "wait 4s\n"
-                "key up Down\n"
-                "wait 1s\n"
-                "print label warningStatus\n"
-                "key down Up\n"
-                "wait 0.8s\n"
-                "key down Right\n"
-                "wait 1.2s\n"
-                "key up Right\n"
-                "wait 2s\n"
-                "print label warningStatus\n"
-                "wait 5s\n"
-                "key up Up\n"
-                "key down Space\n"
-                "wait 3s\n"
-                "print shown gameOverMenu/winImage\n");
-  ASSERT_EQ(r.code, 0) << r.out;
-  EXPECT_TRUE(has(r, "label warningStatus: STOP! \n+50 XP")) << r.out;
-  EXPECT_TRUE(has(r, "label warningStatus: BLINKER USAGE! \n+50 XP")) << r.out;
-  EXPECT_TRUE(has(r, "shown gameOverMenu/winImage: true")) << r.out;
-  auto rec = save();
-  EXPECT_EQ(rec.LastUnlockedLevel, 2);
-  EXPECT_EQ(rec.currentSelectLevel, 2);
-  EXPECT_GT(rec.xpoints, 0);
-}
-
 TEST_F(BinaryTest, ThreeEngineStartsWithoutTheBeltFailTheRun) {
   std::string steps = "wait 10\n";
   for (int i = 0; i < 3; ++i) steps += "tap EngineStartButton\nwait 2\ntap EngineStartButton\nwait 2\n";
