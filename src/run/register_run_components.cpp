@@ -70,7 +70,8 @@ void register_catalogue(ComponentRegistry& r) {
       .field("LastKnownPosition", &Level::LastKnownPosition)
       .field("missionType", &Level::missionType)
       .field("time", &Level::time)
-      .field("speedLimit", &Level::speedLimit);
+      .field("speedLimit", &Level::speedLimit)
+      .field("night", &Level::night);
   r.add<MissionStatementController>("MissionStatementController").field("missionText", &MissionStatementController::missionText);
   r.add<VehicleSpawner>("VehicleSpawner").op("SpawnVehicle", &VehicleSpawner::SpawnVehicle);
   r.add<LevelSpawner>("LevelSpawner").field("selectedVehicleIndex", &LevelSpawner::selectedVehicleIndex);

@@ -5,7 +5,6 @@
 #include "run/register_run_components.h"
 #include "run/run_clips.h"
 #include "scenes/clips.h"
-#include "menus/menus_components.h"
 
 namespace mw {
 
