@@ -152,7 +152,10 @@ def lamp(name, p, facing):
     return obj(name, (p[0], 0, p[1]), None, yaw(facing), [
         obj("Post", (0, 3, 0), mesh("Cylinder", (0.22, 6, 0.22), [0.18, 0.2, 0.24])),
         obj("Arm", (0, 5.9, 0.9), mesh("Box", (0.12, 0.12, 1.9), [0.18, 0.2, 0.24])),
-        obj("Head", (0, 5.75, 1.7), mesh("Box", (0.5, 0.22, 0.8), [1, 0.95, 0.8], emission=[0.95, 0.85, 0.55], shadows=False)),
+        # lit on night levels only (StreetLamp); the renderer takes the lamps nearest the eye
+        obj("Head", (0, 5.75, 1.7), {**mesh("Box", (0.5, 0.22, 0.8), [1, 0.95, 0.8], shadows=False),
+                                     "Light": {"kind": "Point", "color": [1, 0.85, 0.6], "intensity": 0, "range": 24},
+                                     "StreetLamp": {}}),
     ])
 
 
@@ -389,14 +392,15 @@ def route_length(net, route, finish_at):
 
 
 def time_limit(net, lv):
-    """Seconds a careful driver needs, times the level's slack: cruising at 70 % of the limit,
-    ten seconds a turn, a light's full red and a stop's pause, and the start's belt and engine."""
+    """Seconds a careful driver needs, times the level's slack: cruising at 90 % of the limit,
+    four seconds a turn, nine waiting at a light and four at a stop, and eight for the belt and
+    the engine. The instructor drives the levels in about half of it."""
     passes = junction_passes(net, lv["route"])
     turns = sum(1 for n, f, t in passes if turn_of(unit(net.nodes[f], net.nodes[n])[0], unit(net.nodes[n], net.nodes[t])[0]) != "straight")
     lights = sum(1 for n, _, _ in passes if "light" in lv.get("controls", {}).get(n, ""))
     stops = sum(1 for n, _, _ in passes if "stop" in lv.get("controls", {}).get(n, ""))
-    drive = route_length(net, lv["route"], lv["finishAt"]) / (lv["speedLimit"] / 3.6 * 0.7)
-    need = 12 + drive + 10 * turns + 12 * lights + 6 * stops
+    drive = route_length(net, lv["route"], lv["finishAt"]) / (lv["speedLimit"] / 3.6 * 0.9)
+    need = 8 + drive + 4 * turns + 9 * lights + 4 * stops
     return int(math.ceil(need * lv["slack"] / 5.0) * 5)
 
 

@@ -11,6 +11,7 @@
 #include "run/BlinkerCheck.h"
 #include "run/CarDamageImpact.h"
 #include "run/CheckPoint.h"
+#include "run/NightLook.h"
 #include "run/RuleTrafficLight.h"
 #include "run/SolidLineTrigger.h"
 #include "run/StopZone.h"
@@ -161,6 +162,29 @@ TEST_F(AlaskaTest, EachTrafficLightsVolumeSitsAtAStopLine) {
     world.load_scene_now("UIScene");
   }
   EXPECT_GE(lights, 20);  // later lessons chain lights in sequence
+}
+
+// A night level darkens the sky, lights the street lamps and the car's low beams; a day level
+// leaves the lamps dark.
+TEST_F(AlaskaTest, NightLevelsLightTheLampsAndTheCar) {
+  for (int n : {7, 1}) {  // night first: the day after it is day again
+    SCOPED_TRACE(n);
+    build(Mode::LEVEL, n);
+    const bool night = LevelsManager::Current()->night;
+    EXPECT_EQ(night, n == 7);
+    auto lamps = world.find_components<StreetLamp>();
+    ASSERT_GT(lamps.size(), 20u);
+    for (auto* lamp : lamps) EXPECT_EQ(lamp->game_object().get_component<mw::Light>()->intensity > 0, night);
+    auto* player = mw::VehicleRegistry::of(world).active_player_vehicle();
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->lights()->low_beam(), night);
+    auto* env = world.service<mw::Environment>();
+    if (night || env) {
+      ASSERT_NE(env, nullptr);
+      EXPECT_EQ(env->ambient.r < 0.1f, night);
+    }
+    world.load_scene_now("UIScene");
+  }
 }
 
 TEST_F(AlaskaTest, FreeRoamShowsItsContentAndNoLevel) {
