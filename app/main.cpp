@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "designer_data_dir.h"
 #include "desktop/shell.h"
 #include "options.h"
 #include "platform/core/application.h"
@@ -18,9 +19,6 @@
 
 #ifndef MARROWIND_VERSION
 #define MARROWIND_VERSION "0.0.0"
-#endif
-#ifndef MARROWIND_DATA_DIR
-#define MARROWIND_DATA_DIR "data"
 #endif
 
 int main(int argc, char** argv) {
@@ -47,7 +45,15 @@ int main(int argc, char** argv) {
 
   // A write past the file-size limit then fails with an error instead of ending the game.
   mw::files::ignore_file_size_signal();
-  const std::string designer_data = opts->designer_data.empty() ? MARROWIND_DATA_DIR : opts->designer_data;
+  std::string designer_data = opts->designer_data;
+  if (designer_data.empty()) {
+    auto found = mw::app::find_designer_data(mw::app::executable_dir(argv[0]));
+    if (!found) {
+      std::fprintf(stderr, "marrowind: %s\n", found.error().c_str());
+      return 1;
+    }
+    designer_data = *found;
+  }
   // --level is checked against the driving scene's catalogue before anything starts.
   if (opts->level > 0) {
     auto count = run_start::count_levels(designer_data + "/scenes/" + mw::kDrivingScene + ".json");
@@ -73,7 +79,8 @@ int main(int argc, char** argv) {
   if (!lock) app.report_storage_problem(lock.error());
   mw::log::open_file(app.persistent_data_path() + "/marrowind.log");
   mw::log::info("app", "data directory " + app.persistent_data_path());
-  if (opts->quality >= 0) app.set_quality_level(opts->quality);
+  mw::log::info("app", "designer data " + designer_data);
+  if (opts->quality >= 0) app.set_launch_quality_level(opts->quality);
 
   int rc = 0;
   {

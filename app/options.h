@@ -15,12 +15,12 @@ struct Options {
   bool headless = false;
   std::string data_dir;  // empty: the default data directory
   std::string designer_data;  // --data: designer data and scene files; empty: the built-in folder
-  std::string scene;          // --scene: the scene to open; empty: the test track
+  std::string scene;          // --scene: the scene to open; empty: the main menu
   int frames = -1;       // stop after this many frames (-1: run until quit)
   std::string screenshot;  // write a PNG of the last frame here, then exit
   bool report = false;     // print frame-time statistics at exit
   std::string script;      // a file of timed input steps (see src/platform/ui/script.h)
-  int quality = -1;        // 0..5; -1: the stored or default level
+  int quality = -1;        // 0..5 for this launch; -1: the record's choice
   int width = 1280, height = 720;
   bool fullscreen = false;
   std::optional<std::uint64_t> seed;  // fixes the world's random draws for one run

@@ -11,11 +11,8 @@
 #include "platform/core/log.h"
 #include "platform/physics/physics.h"
 #include "platform/vehicle/vehicle.h"
+#include "designer_data_dir.h"
 #include "tools.h"
-
-#ifndef MARROWIND_DATA_DIR
-#define MARROWIND_DATA_DIR "data"
-#endif
 
 namespace mw::app {
 
@@ -32,7 +29,8 @@ constexpr const char* kUsage =
     "  U  maximum brake in brake units, the player record's scale, above 0, at most 100000\n"
     "     (default: the vehicle's brake_rating)\n"
     "  Q  engine torque in N.m, above 0, at most 100000 (default: the vehicle's engine_torque_nm)\n"
-    "  --data DIR  designer data directory (default: the source tree's data/)\n";
+    "  --data DIR  designer data directory (default: the game's own data folder)\n"
+    "Each line: t (s), speed_kmh, x, z (m), yaw_deg, lateral_g (sideways acceleration, + to the right)\n";
 
 constexpr double kMaxSpeedLimit = 100000;  // also the limit of --brake and --torque
 
@@ -50,7 +48,7 @@ std::optional<double> number(const std::string& s) {
 
 struct Options {
   std::optional<double> vehicle, throttle, steer, seconds, brake_at, max_speed, brake, torque;
-  std::string data_dir = MARROWIND_DATA_DIR;
+  std::string data_dir;  // empty: the game's own, found beside the executable
 };
 
 // The reason the options cannot be used, or nothing.
@@ -90,7 +88,16 @@ std::optional<std::string> parse(const std::vector<std::string>& args, Options& 
   return std::nullopt;
 }
 
-// Drives on flat ground, printing a line every 0.1 s.
+// Sideways acceleration in g, positive to the right: speed times turn rate, as a passenger
+// feels it in a steady corner.
+float lateral_g(const VehicleController& car) {
+  const Rigidbody* rb = car.rigidbody();
+  if (!rb) return 0;
+  constexpr float kG = 9.81f;
+  return rb->velocity().length() * rb->angular_velocity().y / kG;
+}
+
+// Drives on flat ground, printing a line every 0.1 s (lateral_g: see above).
 void drive(World& world, VehicleController& car, const Options& o) {
   // One physics step per frame; every fifth step is 0.1 s.
   HeadlessRunner run(world, Time::kFixedDeltaTime);
@@ -106,9 +113,10 @@ void drive(World& world, VehicleController& car, const Options& o) {
       Vec3 p = car.game_object().position();
       float yaw = car.game_object().euler_angles().y;
       if (yaw > 180) yaw -= 360;
-      std::printf("{\"t\":%.2f,\"speed_kmh\":%.3f,\"x\":%.3f,\"z\":%.3f,\"yaw_deg\":%.3f}\n",
+      std::printf("{\"t\":%.2f,\"speed_kmh\":%.3f,\"x\":%.3f,\"z\":%.3f,\"yaw_deg\":%.3f,\"lateral_g\":%.3f}\n",
                   static_cast<double>(step) * Time::kFixedDeltaTime, static_cast<double>(car.speed_kmh()),
-                  static_cast<double>(p.x), static_cast<double>(p.z), static_cast<double>(yaw));
+                  static_cast<double>(p.x), static_cast<double>(p.z), static_cast<double>(yaw),
+                  static_cast<double>(lateral_g(car)));
     }
   }
 }
@@ -118,6 +126,14 @@ void drive(World& world, VehicleController& car, const Options& o) {
 int vehicle_test_main(const std::vector<std::string>& args) {
   Options o;
   if (auto why = parse(args, o)) return usage(*why);
+  if (o.data_dir.empty()) {
+    auto found = find_designer_data(executable_dir(nullptr));
+    if (!found) {
+      std::fprintf(stderr, "vehicle-test: %s\n", found.error().c_str());
+      return 1;
+    }
+    o.data_dir = *found;
+  }
   auto catalogue = VehicleCatalogue::load(o.data_dir);
   if (!catalogue) {
     std::fprintf(stderr, "vehicle-test: %s\n", catalogue.error().c_str());

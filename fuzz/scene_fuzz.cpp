@@ -93,11 +93,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   mw::World world;
   (*file)->build(world);
   if (world.object_count() != (*file)->object_count()) __builtin_trap();
-  // Fire every bound event: a binding may destroy its own target or source on the way.
-  for (auto* b : world.find_components<mw::Button>(true)) b->on_click.invoke();
-  for (auto* t : world.find_components<mw::Toggle>(true)) t->on_value_changed.invoke(true);
-  for (auto* s : world.find_components<mw::Slider>(true)) s->on_value_changed.invoke(0.5f);
-  for (auto* p : world.find_components<Probe>(true)) p->pinged.invoke();
+  {
+    // Fire every bound event, as the frame's input would: a binding may destroy its own target
+    // or source on the way, which is freed only once this batch is over (as at a frame's end).
+    mw::World::RemovalHold hold(world);
+    for (auto* b : world.find_components<mw::Button>(true))
+      if (!b->destroyed()) b->on_click.invoke();
+    for (auto* t : world.find_components<mw::Toggle>(true))
+      if (!t->destroyed()) t->on_value_changed.invoke(true);
+    for (auto* s : world.find_components<mw::Slider>(true))
+      if (!s->destroyed()) s->on_value_changed.invoke(0.5f);
+    for (auto* p : world.find_components<Probe>(true))
+      if (!p->destroyed()) p->pinged.invoke();
+  }
   world.step(1.0f / 60);
   return 0;
 }

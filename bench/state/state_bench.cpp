@@ -18,7 +18,7 @@ namespace {
 
 // The reference record; a bench without it stops at once rather than time an empty input.
 std::vector<std::uint8_t> fresh_bytes() {
-  const std::string path = std::string(MARROWIND_SOURCE_DIR) + "/../shared/nrbf/fresh.bin";
+  const std::string path = std::string(MARROWIND_SOURCE_DIR) + "/tests/data/nrbf/fresh.bin";
   auto bytes = mw::files::read(path);
   if (!bytes || !nrbf::decode_player(*bytes).ok()) {
     std::fprintf(stderr, "state_bench: cannot use %s: %s\n", path.c_str(), bytes ? "not a player record" : bytes.error().c_str());

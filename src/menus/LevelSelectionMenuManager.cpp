@@ -1,5 +1,7 @@
 #include "menus/LevelSelectionMenuManager.h"
 
+#include <algorithm>
+
 #include "menus/LevelUIController.h"
 #include "menus/MainMenuManager.h"
 #include "menus/MenuServices.h"
@@ -30,6 +32,24 @@ void LevelSelectionMenuManager::match_catalogue() {
   for (std::size_t i = keep; i < levelsList.size(); ++i)
     if (levelsList[i]) levelsList[i]->game_object().set_active(false);
   if (levelsList.size() > keep) levelsList.resize(keep);
+  fit_list_content();
+}
+
+// The scrolled content ends below the last button shown, its top edge where it was, so the
+// list does not scroll on into empty rows.
+void LevelSelectionMenuManager::fit_list_content() {
+  if (levelsList.empty() || !levelsList.front()) return;
+  mw::GameObject* parent = levelsList.front()->game_object().parent();
+  auto* content = parent ? parent->get_component<mw::RectTransform>() : nullptr;
+  if (!content || content->stretch) return;
+  float bottom = 0;
+  for (auto* b : levelsList)
+    if (auto* rt = b ? b->game_object().get_component<mw::RectTransform>() : nullptr)
+      bottom = std::max(bottom, rt->screen_rect().y + rt->screen_rect().h - content->screen_rect().y);
+  const float height = bottom + 30;
+  if (height >= content->size.y) return;
+  content->offset.y -= (content->size.y - height) / 2;  // centre moves up by half the cut
+  content->size.y = height;
 }
 
 void LevelSelectionMenuManager::on_destroy() {

@@ -39,4 +39,5 @@ class LevelSelectionMenuManager : public mw::Component {
 
  private:
   void match_catalogue();
+  void fit_list_content();
 };

@@ -4,6 +4,7 @@
 #include "platform/core/application.h"
 #include "platform/core/input.h"
 #include "platform/core/log.h"
+#include "platform/ui/ui_focus.h"
 #include "platform/ui/widgets.h"
 #include "state/PlayerDataController.h"
 #include "state/designer_data.h"
@@ -16,10 +17,15 @@ void show(mw::GameObject* o, bool on) {
 }
 }  // namespace
 
-void MainMenuManager::on_create() { instance = this; }
+// The menu scene is reached by keyboard and controller too.
+void MainMenuManager::on_create() {
+  instance = this;
+  mw::UiFocus::of(world()).set_navigation(true);
+}
 
 void MainMenuManager::on_destroy() {
   if (instance == this) instance = nullptr;
+  mw::UiFocus::of(world()).set_navigation(false);
 }
 
 void MainMenuManager::update() {
@@ -111,7 +117,7 @@ void MainMenuManager::on_enable() {
   ShowMenu(MenuNames::MAIN_MENU);
   if (auto* r = menus::record("activation")) {
     ToggleSound(r->isSoundOn);
-    menus::ApplyQuality(r->isHighQuality);
+    menus::ApplyStoredQuality(r->isHighQuality);
     ChangeController(r->SelectedControl);
   }
   apply_entry_flags();

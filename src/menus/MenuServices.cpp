@@ -67,6 +67,10 @@ void ApplyQuality(bool high) {
   if (auto* app = mw::Application::current()) app->set_quality_level(high ? 5 : 1);
 }
 
+void ApplyStoredQuality(bool high) {
+  if (auto* app = mw::Application::current()) app->apply_stored_quality_level(high ? 5 : 1);
+}
+
 bool ApplyControl(mw::World& world, int index) {
   if (index < 0 || index > 3) {
     mw::log::warn(kTag, "control kind " + std::to_string(index) + " is outside 0..3; unchanged");

@@ -60,6 +60,7 @@ bool BackPressed(const mw::InputState& in);
 // Engine settings the menus apply.
 void ApplySound(mw::World& world, bool on);   // global volume 1.0 or 0.0
 void ApplyQuality(bool high);                 // quality level 5 or 1
+void ApplyStoredQuality(bool high);           // the same, unless the launch asked for a level
 bool ApplyControl(mw::World& world, int index);  // false (logged) outside 0..3
 void OpenAddress(const std::string& url);
 

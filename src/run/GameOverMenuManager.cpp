@@ -76,6 +76,8 @@ void GameOverMenuManager::on_enable() {
   OfferSkip(won, cash_before);
   store->playerData.PlayerCash += reward;
   store->Save();
+  // The XP this run earned may have reached the next rank: the menu then offers the level-up.
+  MainMenuManager::CheckRankUp(store->playerData);
 }
 
 void GameOverMenuManager::ShowOutcome(bool won, std::int32_t& reward) {

@@ -1,6 +1,7 @@
 #include "state/designer_data.h"
 
 #include "platform/core/designer_data.h"
+#include "platform/ui/icons.h"
 
 namespace {
 
@@ -52,6 +53,15 @@ DataContainerCar car(const Field& f) {
   return c;
 }
 
+// An optional picture: one of the game's icons, so a typo shows at start, not as a blank card.
+std::string picture(const Field& e) {
+  std::string p = e.str_or("picture", "");
+  auto icon = mw::parse_icon_sprite(p);
+  if (!p.empty() && !icon)
+    e.fail_at("picture", "expected an icon sprite \"icon:NAME\" of the game's icon set, got \"" + p + "\"");
+  return p;
+}
+
 }  // namespace
 
 mw::Result<PlayerDefaults> load_player_defaults(const std::string& path) {
@@ -88,6 +98,23 @@ mw::Result<std::vector<PromoDataScript>> load_promotion_defaults(const std::stri
   });
 }
 
+namespace {
+mw::Result<std::vector<DesignerCard>> cards(const std::string& path, const char* list, const char* name) {
+  return mw::data::read_file<std::vector<DesignerCard>>(path, [&](const Field& f) {
+    std::vector<DesignerCard> out;
+    f.each(list, [&](const Field& e) { out.push_back({e.str_or(name, ""), picture(e)}); });
+    return out;
+  });
+}
+}  // namespace
+
+mw::Result<std::vector<DesignerCard>> load_environment_cards(const std::string& path) {
+  return cards(path, "environments", "name");
+}
+mw::Result<std::vector<DesignerCard>> load_promotion_cards(const std::string& path) {
+  return cards(path, "PromoListList", "title");
+}
+
 mw::Status fill_player_data(PlayerData& into, const std::string& data_dir) {
   auto p = load_player_defaults(data_dir + "/player.json");
   if (!p) return mw::Error{p.error()};
@@ -97,14 +124,20 @@ mw::Status fill_player_data(PlayerData& into, const std::string& data_dir) {
   into.CurrentPlayerLevel = p->CurrentPlayerLevel;
   into.CurrentMode = p->CurrentMode;
   into.CarsList = std::move(p->CarsList);
+  auto c = load_environment_cards(data_dir + "/environments.json");
+  if (!c) return mw::Error{c.error()};
   into.EnvironmentList = std::move(*e);
+  into.EnvironmentCards = std::move(*c);
   return {};
 }
 
 mw::Status fill_promo_data(PromoData& into, const std::string& data_dir) {
   auto p = load_promotion_defaults(data_dir + "/promotions.json");
   if (!p) return mw::Error{p.error()};
+  auto c = load_promotion_cards(data_dir + "/promotions.json");
+  if (!c) return mw::Error{c.error()};
   into.PromoListList = std::move(*p);
+  into.PromoCards = std::move(*c);
   return {};
 }
 

@@ -93,6 +93,13 @@ inline constexpr DesignerUpgradeStat kDesignerUpgradeStats[] = {
 };
 static_assert(std::size(kDesignerUpgradeStats) == std::size(kUpgradeStats), "one designer entry per stat");
 
+// What a menu card shows of a designer entry: its name and picture, an icon sprite
+// "icon:NAME" of the game's icon set (checked on load). Neither is kept in the record.
+struct DesignerCard {
+  std::string name;
+  std::string picture;
+};
+
 // Designer component on defaultPlayerDataObject.
 class PlayerData : public mw::Component {
  public:
@@ -102,6 +109,8 @@ class PlayerData : public mw::Component {
   std::vector<DataContainerCar> CarsList;
   // The environments seeded into envioronmentList: first career, second career, free roam.
   std::vector<PlayerEnvironmentDefaultData> EnvironmentList;
+  // Their cards, in the same order (shown only, never in the record).
+  std::vector<DesignerCard> EnvironmentCards;
 };
 
 // One promoted game (plain values; the entries need no scene objects of their own).
@@ -115,6 +124,7 @@ struct PromoDataScript {
 class PromoData : public mw::Component {
  public:
   std::vector<PromoDataScript> PromoListList;
+  std::vector<DesignerCard> PromoCards;  // one per entry, in order
 };
 
 // Loaders: a bad file gives an error naming the file, the field and what was expected.
@@ -127,6 +137,10 @@ struct PlayerDefaults {
 mw::Result<PlayerDefaults> load_player_defaults(const std::string& path);
 mw::Result<std::vector<PlayerEnvironmentDefaultData>> load_environment_defaults(const std::string& path);
 mw::Result<std::vector<PromoDataScript>> load_promotion_defaults(const std::string& path);
+// The cards of the entries of environments.json ("name", "picture") or promotions.json
+// ("title", "picture"), in order; both fields may be left out.
+mw::Result<std::vector<DesignerCard>> load_environment_cards(const std::string& path);
+mw::Result<std::vector<DesignerCard>> load_promotion_cards(const std::string& path);
 
 // Fills the designer components from data/ (player.json, environments.json, promotions.json).
 mw::Status fill_player_data(PlayerData& into, const std::string& data_dir);

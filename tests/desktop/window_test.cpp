@@ -85,7 +85,7 @@ TEST(WindowTest, ScreenshotShowsSkyRoadCarAndHud) {
   EXPECT_LT(road.r, 110);
   EXPECT_LT(std::abs(road.r - road.b), 30);
   // The car in its red paint, low in the middle of the view.
-  Pixel car = at(0.5, 0.78);
+  Pixel car = at(0.5, 0.85);
   EXPECT_GT(car.r, 120);
   EXPECT_GT(car.r, car.g * 2);
   // The speed panel top-left: a dark panel with light text on it.
@@ -121,7 +121,7 @@ TEST(WindowTest, SizeSetsTheScreenshotAndAnUnwritableOneFailsTheRun) {
 TEST(WindowTest, HeadlessScriptDrivesTheCarThroughTheGate) {
   TempDir tmp;
   const std::string& dir = tmp.path;
-  std::string s = write_script(dir, "print label GateLabel\nkey down Up\nwait 6s\nprint label GateLabel\nprint shown Gas\n");
+  std::string s = write_script(dir, "print label GateLabel\nkey down Up\nwait 9s\nprint label GateLabel\nprint shown Gas\n");
   RunResult r = run(game(dir) + " --headless --script " + s);
   ASSERT_EQ(r.rc, 0) << r.out;
   EXPECT_NE(r.out.find("label GateLabel: Drive through the gate\n"), std::string::npos) << r.out;
@@ -229,6 +229,15 @@ TEST(WindowTest, ABadSceneFileUnderDataStopsStartUpNamingFileObjectAndField) {
   EXPECT_FALSE(std::filesystem::exists(dir + "/data/GameState.Gd")) << "nothing was seeded from a bad start";
   RunResult unknown = run(game(dir) + " --headless --frames 1 --scene Nowhere");
   EXPECT_EQ(unknown.rc, 1) << unknown.out;
+
+  // The same check without starting the game, file by file.
+  RunResult check = run(std::string(MARROWIND_BINARY) + " check-scene " + MARROWIND_SOURCE_DIR "/data/scenes/Alaska.json " + mod +
+                        "/scenes/UIScene.json");
+  EXPECT_EQ(check.rc, 1) << check.out;
+  EXPECT_NE(check.out.find("/data/scenes/Alaska.json: ok, "), std::string::npos) << check.out;
+  EXPECT_NE(check.out.find(mod + "/scenes/UIScene.json: object \"Canvas\": Canvas.sort_order: expected a whole number"),
+            std::string::npos)
+      << check.out;
 }
 
 TEST(WindowTest, BadOptionsAreRefused) {

@@ -2,6 +2,7 @@
 // screen with the names scripts use, and the player's journeys work by clicking through it.
 #include "menu_fixture.h"
 #include "menus/LevelCatalogue.h"
+#include "menus/LevelSelectionMenuManager.h"
 #include "menus/menus_components.h"
 #include "monetisation/AdsManager.h"
 #include "monetisation/AnalyticsScript.h"
@@ -80,12 +81,33 @@ TEST_F(UISceneTest, EveryMenuAndPopUpIsAScreenNamedAfterItsValue) {
     EXPECT_TRUE(ui.find(name).ok()) << name;
 }
 
-// The scene has a button for every level the driving scene holds.
-TEST_F(UISceneTest, TheSceneHasAButtonForEveryLevelOfTheCatalogue) {
+// The scene has a button for every level the driving scene holds, and the list shows those only,
+// in a scroll view that ends below the last one.
+TEST_F(UISceneTest, TheLevelListFollowsTheCatalogue) {
   auto levels = menus::count_catalogue_levels(std::string(MARROWIND_SOURCE_DIR) + "/data/scenes/Alaska.json");
   ASSERT_TRUE(levels.ok()) << levels.error();
   open();
   for (int i = 1; i <= *levels; ++i) EXPECT_TRUE(ui.find("Level " + std::to_string(i)).ok()) << i;
+  for (int catalogue : {7, 30}) {
+    SCOPED_TRACE(catalogue);
+    LevelSelectionMenuManager::catalogueLevels = catalogue;
+    open();
+    click("OnClick_Career");
+    click("Environment 1");
+    LevelSelectionMenuManager::catalogueLevels = 0;
+    auto* list = LevelSelectionMenuManager::Instance;
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->levelsList.size(), static_cast<std::size_t>(catalogue));
+    EXPECT_TRUE(shown_named("Level " + std::to_string(catalogue)));
+    if (catalogue < 30) {
+      EXPECT_FALSE(shown_named("Level " + std::to_string(catalogue + 1)));
+    }
+    auto* content = (*ui.find("Content"))->get_component<mw::RectTransform>();
+    auto* last = (*ui.find("Level " + std::to_string(catalogue)))->get_component<mw::RectTransform>();
+    const float below = content->screen_rect().y + content->screen_rect().h - (last->screen_rect().y + last->screen_rect().h);
+    EXPECT_GE(below, 0.0f);
+    EXPECT_LE(below, 160.0f);
+  }
 }
 
 // Career, the first environment, the first level: the driving scene loads behind the bar.
@@ -106,6 +128,65 @@ TEST_F(UISceneTest, CareerEnvironmentOneLevelOneStartsTheFirstLevel) {
   EXPECT_EQ(MConstants::currentLevelNumber, 1);
   EXPECT_EQ(services.names(), (std::vector<std::string>{"MainMenuPlay", "level_start"}));
   EXPECT_TRUE(driving_scene_loaded());
+}
+
+// The list opens scrolled to the last unlocked level's row.
+TEST_F(UISceneTest, TheLevelListOpensAtTheLastUnlockedLevel) {
+  rec().LastUnlockedLevel = 22;
+  open();
+  click("OnClick_Career");
+  click("Environment 1");
+  frame();
+  frame();
+  auto viewport = (*ui.find("Viewport"))->get_component<mw::RectTransform>()->screen_rect();
+  auto level = (*ui.find("Level 22"))->get_component<mw::RectTransform>()->screen_rect();
+  EXPECT_GE(level.y, viewport.y);
+  EXPECT_LE(level.y + level.h, viewport.y + viewport.h) << "level 22 is scrolled into view";
+  EXPECT_TRUE(shown_named("Level 22/currentImage") || shown_named("Level 23/freeLockedImage"));
+}
+
+// Coming back from a run: the menu scene opens what the flags ask for.
+TEST_F(UISceneTest, ReturningFromARunOpensTheMenuTheFlagsAskFor) {
+  struct Case {
+    const char* name;
+    bool grage, campaign, mountain, modeScreen;
+    const char* screen;
+    MConstants::GAME_MODES mode;
+  };
+  using Mode = MConstants::GAME_MODES;
+  const Case cases[] = {
+      {"next level, first career", true, true, false, false, "ENVIORNMENT_SELECTION", Mode::LEVEL},
+      {"next level, second career", true, false, true, false, "ENVIORNMENT_SELECTION", Mode::MOUNTAIN_LEVELS},
+      {"after level 15", false, false, true, true, "MODE_SELCT_MENU", Mode::FREE},
+      {"continue", false, false, false, false, "MAIN_MENU", Mode::FREE},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MainMenuManager::ResetEntryFlags();
+    MConstants::CurrentGameMode = Mode::FREE;
+    MainMenuManager::isGoToGrage = c.grage;
+    MainMenuManager::isGoToCampaign = c.campaign;
+    MainMenuManager::isGoToMountain = c.mountain;
+    MainMenuManager::isModeScreen = c.modeScreen;
+    open();
+    EXPECT_TRUE(shown_named(c.screen));
+    EXPECT_EQ(MConstants::CurrentGameMode, c.mode);
+    frame(mw::kBackKey);  // the stack is [MAIN_MENU, that screen]
+    EXPECT_TRUE(shown_named("MAIN_MENU"));
+    EXPECT_EQ(shown_named("exitMenu"), std::string(c.screen) == "MAIN_MENU");
+  }
+  MainMenuManager::ResetEntryFlags();
+  rec().Rank = 2;
+  const int cash = rec().PlayerCash;
+  MainMenuManager::isRankUp = true;
+  open();
+  EXPECT_TRUE(shown_named("LEVEL_UP"));
+  EXPECT_EQ(text_of("rankText"), "3");
+  click("LEVEL_UP/giveReward");
+  EXPECT_FALSE(shown_named("LEVEL_UP"));
+  EXPECT_EQ(text_of("playerRankText"), "3");
+  EXPECT_EQ(text_of("playerCashText"), std::to_string(cash + 50));
+  EXPECT_EQ(on_file().Rank, 3);
 }
 
 TEST_F(UISceneTest, BackAndEscapeWalkTheStackToTheExitScreen) {

@@ -48,6 +48,20 @@ TEST_F(ResultsTest, AWinPaysFromTheLevelsBandAndCreditsWhatItShows) {
   EXPECT_EQ(services.params.back().at("level_index"), "16");
 }
 
+// Crediting a run asks the menu for the level-up once the XP reaches the next rank.
+TEST_F(ResultsTest, TheRankUpIsRequestedWhenTheXpReachesTheNextRank) {
+  const std::pair<int, bool> cases[] = {{1999, false}, {2000, true}};
+  for (auto [xp, due] : cases) {
+    MainMenuManager::ResetEntryFlags();
+    hud->gameOverMenu->set_active(false);
+    record().Rank = 1;
+    record().xpoints = xp;
+    finish(1, true);
+    EXPECT_EQ(MainMenuManager::isRankUp, due) << xp;
+  }
+  MainMenuManager::ResetEntryFlags();
+}
+
 TEST_F(ResultsTest, ALossPaysNothingInACareerAndSaysWhy) {
   for (bool time_over : {true, false}) {
     hud->gameOverMenu->set_active(false);

@@ -19,7 +19,7 @@ Bytes slurp(const std::string& path) {
   EXPECT_TRUE(in) << path;
   return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
-std::string ref_path(const std::string& name) { return std::string(MARROWIND_SHARED_DIR) + "/nrbf/" + name; }
+std::string ref_path(const std::string& name) { return std::string(MARROWIND_TEST_DATA) + "/nrbf/" + name; }
 Bytes ref_bin(const std::string& name) { return slurp(ref_path(name + ".bin")); }
 nrbf::AnyRecord ref_json(const std::string& name) {
   Bytes t = slurp(ref_path(name + ".json"));

@@ -15,7 +15,7 @@
 
 namespace {
 
-std::string shared(const std::string& name) { return std::string(MARROWIND_SHARED_DIR) + "/nrbf/" + name; }
+std::string reference(const std::string& name) { return std::string(MARROWIND_TEST_DATA) + "/nrbf/" + name; }
 // ctest runs each case as its own process, several at once: give each process its own files.
 std::string temp(const std::string& name) {
   return testing::TempDir() + "savetool-" + std::to_string(::getpid()) + "-" + name;
@@ -66,11 +66,11 @@ void expect_same(const nlohmann::json& got, const nlohmann::json& want, const st
 TEST(Savetool, DumpPrintsEachReferenceFileAsItsJson) {
   for (const char* name : {"fresh", "promo", "edge", "shared"}) {
     SCOPED_TRACE(name);
-    ToolRun r = savetool("dump '" + shared(std::string(name) + ".bin") + "'");
+    ToolRun r = savetool("dump '" + reference(std::string(name) + ".bin") + "'");
     ASSERT_EQ(r.code, 0) << r.err;
     nlohmann::json got = nlohmann::json::parse(r.out, nullptr, false);
     ASSERT_FALSE(got.is_discarded()) << r.out;
-    expect_same(got, nlohmann::json::parse(slurp(shared(std::string(name) + ".json"))), name);
+    expect_same(got, nlohmann::json::parse(slurp(reference(std::string(name) + ".json"))), name);
   }
 }
 
@@ -79,15 +79,15 @@ TEST(Savetool, EncodeReproducesTheReferenceBytes) {
     SCOPED_TRACE(name);
     std::string out = temp(std::string(name) + ".bin");
     std::remove(out.c_str());
-    ToolRun r = savetool("encode '" + shared(std::string(name) + ".json") + "' '" + out + "'");
+    ToolRun r = savetool("encode '" + reference(std::string(name) + ".json") + "' '" + out + "'");
     ASSERT_EQ(r.code, 0) << r.err;
-    std::string want = slurp(shared(std::string(name) + ".bin"));
+    std::string want = slurp(reference(std::string(name) + ".bin"));
     EXPECT_TRUE(slurp(out) == want) << "encoded file differs from the reference";
   }
 }
 
 TEST(Savetool, CheckOfATruncatedFileFailsWithTheOffset) {
-  std::string whole = slurp(shared("fresh.bin"));
+  std::string whole = slurp(reference("fresh.bin"));
   std::string cut = temp("truncated.bin");
   std::ofstream(cut, std::ios::binary) << whole.substr(0, 4000);
   ToolRun r = savetool("check '" + cut + "'");
@@ -95,7 +95,7 @@ TEST(Savetool, CheckOfATruncatedFileFailsWithTheOffset) {
   EXPECT_NE(r.err.find("file ends inside"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("(at byte 3999)"), std::string::npos) << r.err;
 
-  ToolRun ok = savetool("check '" + shared("fresh.bin") + "'");
+  ToolRun ok = savetool("check '" + reference("fresh.bin") + "'");
   EXPECT_EQ(ok.code, 0) << ok.err;
 }
 
@@ -107,8 +107,8 @@ TEST(Savetool, BadArgumentsExitNonZeroWithAMessage) {
       "encode only-one-arg",
       "bench FILE",
       "dump /nonexistent/file.bin",
-      "bench '" MARROWIND_SHARED_DIR "/nrbf/fresh.bin' zero",
-      "bench '" MARROWIND_SHARED_DIR "/nrbf/fresh.bin' -5",
+      "bench '" MARROWIND_TEST_DATA "/nrbf/fresh.bin' zero",
+      "bench '" MARROWIND_TEST_DATA "/nrbf/fresh.bin' -5",
   };
   for (const char* args : kCases) {
     SCOPED_TRACE(args);
@@ -126,12 +126,12 @@ std::pair<double, double> bench_figures(const std::string& out) {
 }
 
 TEST(Savetool, BenchMeasuresWhatItTimes) {
-  ToolRun small = savetool("bench '" + shared("fresh.bin") + "' 20");
+  ToolRun small = savetool("bench '" + reference("fresh.bin") + "' 20");
   ASSERT_EQ(small.code, 0) << small.err;
   EXPECT_EQ(small.out.rfind("encode_us=", 0), 0u) << small.out;
   EXPECT_NE(small.out.find(" bytes=4574\n"), std::string::npos) << small.out;
   // The same record with 200 times the vehicles: whatever the machine, timing it takes longer.
-  nlohmann::json big = nlohmann::json::parse(slurp(shared("fresh.json")));
+  nlohmann::json big = nlohmann::json::parse(slurp(reference("fresh.json")));
   nlohmann::json cars = nlohmann::json::array();
   for (int i = 0; i < 200; ++i)
     for (auto& c : big["CarsList"]) cars.push_back(c);
@@ -170,11 +170,11 @@ TEST(Savetool, InputsThatAreNotSmallFilesAreRefusedBeforeTheyAreRead) {
 
 TEST(Savetool, EncodeThatCannotFinishLeavesTheOldFileWhole) {
   std::string out = temp("kept.bin");
-  std::string good = slurp(shared("promo.bin"));
+  std::string good = slurp(reference("promo.bin"));
   std::ofstream(out, std::ios::binary) << good;
   // A file-size limit of two blocks (1 or 2 KB, by the shell's block size) below the 4.5 KB
   // record: as a full disk would, the write fails; the tool says so and the old file stays.
-  std::string cmd = "ulimit -f 2; '" SAVETOOL_PATH "' encode '" + shared("fresh.json") + "' '" + out + "'";
+  std::string cmd = "ulimit -f 2; '" SAVETOOL_PATH "' encode '" + reference("fresh.json") + "' '" + out + "'";
   int status = std::system(("sh -c \"" + cmd + "\" 2>'" + temp("err") + "'").c_str());
   ASSERT_TRUE(WIFEXITED(status)) << "ended by a signal";
   EXPECT_EQ(WEXITSTATUS(status), 1);

@@ -78,7 +78,7 @@ TEST_F(StoreTest, FirstRunSeedsFromTheDesignerDataAndSaves) {
   const auto& r = s.playerData;
   EXPECT_EQ(r.PlayerCash, 100);  // the designer's, not the record's 100000
   ASSERT_EQ(r.CarsList.size(), designer->CarsList.size());
-  ASSERT_EQ(r.CarsList.size(), 4u);
+  ASSERT_EQ(r.CarsList.size(), 6u);
   for (std::size_t i = 0; i < r.CarsList.size(); ++i) {
     const auto& c = r.CarsList[i];
     const auto& d = designer->CarsList[i];
@@ -148,7 +148,7 @@ TEST_F(StoreTest, AnUnreadableSaveIsKeptAsideAndTheGameStartsFresh) {
   std::string path = dir.string() + "/GameState.Gd";
   std::ofstream(path) << "not a save file";
   auto& s = player_store();
-  EXPECT_EQ(s.playerData.CarsList.size(), 4u);
+  EXPECT_EQ(s.playerData.CarsList.size(), 6u);
   EXPECT_TRUE(fs::exists(path + ".unreadable"));
   std::ifstream kept(path + ".unreadable");
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "not a save file");
@@ -161,7 +161,7 @@ TEST_F(StoreTest, AnUnreadableSaveIsKeptAsideAndTheGameStartsFresh) {
 }
 
 TEST_F(StoreTest, ARecordWithoutEnvironmentsGetsTheDesignerOnes) {
-  auto bytes = mw::files::read(std::string(MARROWIND_SHARED_DIR) + "/nrbf/fresh.bin").value();
+  auto bytes = mw::files::read(std::string(MARROWIND_TEST_DATA) + "/nrbf/fresh.bin").value();
   ASSERT_TRUE(mw::files::write_atomic(dir.string() + "/GameState.Gd", bytes).ok());
   auto& s = player_store();
   EXPECT_EQ(s.playerData.CarsList.size(), 3u);  // the file's own vehicles stay
@@ -199,7 +199,7 @@ TEST_F(StoreTest, ASaveUnreadableForAnIoReasonStaysWhereItIsAndIsNeverSavedOver)
   fs::create_symlink("/proc/self/mem", path);
   auto& s = player_store();
   EXPECT_NE(s.saves_held().find("Input/output error"), std::string::npos) << s.saves_held();
-  EXPECT_EQ(s.playerData.CarsList.size(), 4u) << "the run goes on from a first record in memory";
+  EXPECT_EQ(s.playerData.CarsList.size(), 6u) << "the run goes on from a first record in memory";
   EXPECT_TRUE(fs::is_symlink(path)) << "seeding saved over it";
   EXPECT_FALSE(fs::exists(path + ".unreadable"));
   s.Save();

@@ -87,7 +87,19 @@ const std::vector<std::string>& Application::quality_names() {
 }
 
 void Application::set_quality_level(int level) {
-  quality_ = std::clamp(level, 0, static_cast<int>(quality_names().size()) - 1);
+  const int q = std::clamp(level, 0, static_cast<int>(quality_names().size()) - 1);
+  if (q == quality_) return;
+  quality_ = q;
+  log::info("app", "graphics quality " + std::to_string(q) + " (" + quality_names()[static_cast<std::size_t>(q)] + ")");
+}
+
+void Application::set_launch_quality_level(int level) {
+  set_quality_level(level);
+  launch_quality_ = true;
+}
+
+void Application::apply_stored_quality_level(int level) {
+  if (!launch_quality_) set_quality_level(level);
 }
 
 }  // namespace mw

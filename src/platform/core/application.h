@@ -40,6 +40,12 @@ class Application {
   static const std::vector<std::string>& quality_names();
   int quality_level() const { return quality_; }
   void set_quality_level(int level);
+  // A level asked for on the command line holds for this launch: the stored choice applied when
+  // the menus or a run start does not replace it (and nothing saves it).
+  void set_launch_quality_level(int level);
+  bool quality_set_for_launch() const { return launch_quality_; }
+  // The player's stored choice, applied unless this launch set its own level.
+  void apply_stored_quality_level(int level);
 
   // The running application; set by the constructor, cleared by the destructor.
   static Application* current();
@@ -54,6 +60,7 @@ class Application {
   UrlOpener opener_;
   bool quit_requested_ = false;
   int quality_ = 2;
+  bool launch_quality_ = false;
 };
 
 }  // namespace mw

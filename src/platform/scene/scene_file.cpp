@@ -1,7 +1,6 @@
 #include "platform/scene/scene_file.h"
 
 #include <filesystem>
-#include <system_error>
 
 #include "platform/core/files.h"
 
@@ -11,11 +10,10 @@ namespace {
 
 // Reads a whole file, refusing one larger than the limit before reading it.
 Result<std::string> read_bounded(const std::string& path, std::size_t max_bytes) {
-  std::error_code ec;
-  auto size = std::filesystem::file_size(path, ec);
-  if (ec) return Error{"cannot read: " + ec.message()};
-  if (size > max_bytes) return Error{"the file is larger than " + std::to_string(max_bytes) + " bytes"};
-  return files::read_text(path);
+  files::ReadFault fault = files::ReadFault::None;
+  auto text = files::read_text(path, max_bytes, &fault);
+  if (fault == files::ReadFault::TooLarge) return Error{"the file is larger than " + std::to_string(max_bytes) + " bytes"};
+  return text;
 }
 
 }  // namespace

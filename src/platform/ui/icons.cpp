@@ -23,6 +23,9 @@ const std::vector<Icon>& icon_set() {
       {"star", 0xf005}, {"star_empty", 0xf006}, {"trophy", 0xf091}, {"car", 0xf1b9}, {"road", 0xf018},
       {"play", 0xf04b}, {"home", 0xf015}, {"back", 0xf060}, {"next", 0xf061}, {"share", 0xf1e0},
       {"info", 0xf05a}, {"menu", 0xf0c9}, {"steering", 0xf1ce}, {"bolt", 0xf0e7},
+      // environments and promoted games
+      {"snowflake", 0xf2dc}, {"tree", 0xf1bb}, {"compass", 0xf14e}, {"bus", 0xf207}, {"ship", 0xf21a},
+      {"truck", 0xf0d1}, {"leaf", 0xf06c},
   };
   return icons;
 }

@@ -74,7 +74,13 @@ UiFocus::Move UiFocus::read_move(const InputState& in) {
 GameObject* UiFocus::step(const std::vector<GameObject*>& candidates, GameObject* from, Move m) const {
   if (candidates.empty()) return nullptr;
   auto at = std::find(candidates.begin(), candidates.end(), from);
-  if (!from || at == candidates.end()) return candidates.front();
+  if (!from || at == candidates.end()) {
+    // The first move starts at the control nearest the middle of the screen.
+    const Vec2 mid{RectTransform::kReferenceWidth / 2, RectTransform::kReferenceHeight / 2};
+    return *std::min_element(candidates.begin(), candidates.end(), [&](GameObject* a, GameObject* b) {
+      return Vec2::distance(centre(*a), mid) < Vec2::distance(centre(*b), mid);
+    });
+  }
   if (m == Move::Next) return ++at == candidates.end() ? candidates.front() : *at;
   Vec2 c = centre(*from);
   GameObject* best = nullptr;
@@ -92,6 +98,10 @@ GameObject* UiFocus::step(const std::vector<GameObject*>& candidates, GameObject
 }
 
 void UiFocus::process(World& world) {
+  if (!navigation_) {
+    set_focus(nullptr);
+    return;
+  }
   const InputState& in = world.input();
   Move m = read_move(in);
   bool press = in.get_key_down(Key::Enter) || in.pad_button_down(PadButton::A);

@@ -3,7 +3,8 @@
 // the shown, interactable buttons and toggles that a press could reach (not covered by a
 // pop-up), moves the focus with the arrow keys, Tab or the left stick to the nearest control in
 // that direction, and presses it with Enter or the pad's A. The desktop draws a ring around it.
-// The focus appears with the first move; a pointer press elsewhere does not move it.
+// The focus appears with the first move, on the control nearest the middle of the screen; a
+// pointer press elsewhere does not move it.
 #include <memory>
 #include <vector>
 
@@ -17,6 +18,10 @@ class UiFocus : public InputStage {
   static UiFocus& of(World& world);
 
   void process(World& world) override;
+  // Off by default: where the arrow keys drive a car they must not also move a focus. A screen
+  // that wants keyboard and controller reach turns it on (and off again when it goes).
+  void set_navigation(bool on) { navigation_ = on; }
+  bool navigation() const { return navigation_; }
   // The focused control while it can still be reached; null otherwise.
   GameObject* focused() const;
   void set_focus(GameObject* o);
@@ -32,6 +37,7 @@ class UiFocus : public InputStage {
   GameObject* step(const std::vector<GameObject*>& candidates, GameObject* from, Move m) const;
 
   std::weak_ptr<GameObject> focused_;
+  bool navigation_ = false;
   bool stick_centred_ = true;
 };
 

@@ -32,6 +32,8 @@ std::vector<TorquePoint> torque_curve(const Field& o) {
 VehicleTemplate read_vehicle(const Field& o) {
   VehicleTemplate t;
   t.name = o.str("name");
+  if (!body_shape_from_name(o.str_or("shape", ""), t.shape))
+    o.fail_at("shape", "expected \"box\", \"pickup\", \"hatchback\", \"sedan\", \"suv\", \"van\" or \"sports\"");
   t.mass = o.f32("mass", 50, 100000);
   if (o.has("body")) {
     Field body = o.child("body");

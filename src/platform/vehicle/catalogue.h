@@ -6,6 +6,7 @@
 
 #include "platform/core/math.h"
 #include "platform/core/result.h"
+#include "platform/vehicle/body_mesh.h"
 
 namespace mw {
 
@@ -24,6 +25,7 @@ struct WheelPlacement {
 
 struct VehicleTemplate {
   std::string name;
+  BodyShape shape = BodyShape::Box;  // the silhouette drawn over the body box
   Vec3 body_size{1.8f, 1.3f, 4.2f};
   Vec3 body_center{0, 0.95f, 0};
   float mass = 1200;
@@ -40,7 +42,7 @@ struct VehicleTemplate {
   float brake_rating = 800;
   DriveLayout drive = DriveLayout::RWD;
   float max_steer_angle = 35;        // degrees, at walking pace
-  float high_speed_steer_angle = 8;  // degrees, at 120 km/h and above
+  float high_speed_steer_angle = 1.5f;  // degrees, what is left far above the steering knee
   std::vector<WheelPlacement> wheels;  // front-left, front-right, rear-left, rear-right
   float wheel_radius = 0.34f;
   float wheel_width = 0.24f;

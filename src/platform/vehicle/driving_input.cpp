@@ -1,5 +1,6 @@
 #include "platform/vehicle/driving_input.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -16,6 +17,7 @@ namespace {
 
 constexpr int kDrivingKeysOrder = 0, kOnScreenOrder = 200;
 constexpr float kStickDeadZone = 0.15f, kTriggerDeadZone = 0.05f;
+constexpr float kKeySteerIn = 3, kKeySteerReturn = 6;  // of full lock per second
 
 class DrivingKeys : public InputStage {
  public:
@@ -25,7 +27,8 @@ class DrivingKeys : public InputStage {
       return static_cast<float>(static_cast<int>(in.get_key(pos1) || in.get_key(pos2)) -
                                 static_cast<int>(in.get_key(neg1) || in.get_key(neg2)));
     };
-    float h = keys(Key::Left, Key::A, Key::Right, Key::D);
+    const float dt = world.time().unscaled_delta_time;
+    float h = ease_keys(keys(Key::Left, Key::A, Key::Right, Key::D), dt);
     float v = keys(Key::Down, Key::S, Key::Up, Key::W);
     float stick = in.pad_axis(PadAxis::LeftX);
     if (std::abs(stick) > kStickDeadZone) h += stick;
@@ -55,7 +58,16 @@ class DrivingKeys : public InputStage {
   }
 
  private:
-  float eased_ = 0;
+  // A key is all or nothing; a thumb on a wheel is not. Held, the steering comes in over
+  // about a third of a second; let go (or turned the other way), it is back at the centre
+  // in a sixth, so a tap is a small correction and a held key a full turn.
+  float ease_keys(float target, float dt) {
+    const bool letting_go = std::abs(target) < std::abs(keys_) || target * keys_ < 0;
+    const float rate = letting_go ? kKeySteerReturn : kKeySteerIn;
+    keys_ += std::clamp(target - keys_, -rate * dt, rate * dt);
+    return keys_;
+  }
+  float eased_ = 0, keys_ = 0;
 };
 
 struct Finger {

@@ -3,7 +3,8 @@
 // with the vehicle registry or the first on-screen control, and run inside every frame:
 //
 // Driving keys (order 0): keys and game pads become what the car and the HUD read.
-//   axis "Horizontal"  Left/A -1, Right/D +1, plus the left stick (beyond a dead zone)
+//   axis "Horizontal"  Left/A -1, Right/D +1 (eased in over 1/3 s, back to the centre in 1/6 s),
+//                      plus the left stick (beyond a dead zone)
 //   axis "Vertical"    Down/S -1, Up/W +1, plus right trigger less left trigger
 //   button "Handbrake" Space or pad A        button "Horn"           H or pad Y
 //   button "Lights"    L or pad X            button "LeftIndicator"  Q or left shoulder

@@ -7,6 +7,7 @@
 #include "platform/core/log.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
+#include "platform/vehicle/body_mesh.h"
 #include "platform/vehicle/controls.h"
 #include "platform/vehicle/driving_input.h"
 #include "platform/vehicle/vehicle.h"
@@ -79,6 +80,21 @@ void add_body(World& world, GameObject& root, const VehicleTemplate& t, bool pla
   box.center = t.body_center;
 
   auto& model = child(world, root, "Model");
+  BodyMeshes shaped = build_body_meshes(t);
+  if (!shaped.paint.vertices.empty()) {
+    // The silhouette of its shape: paint, windows and trim, each a mesh of its own.
+    auto part = [&](const char* name, BodyPart& p, Color c) -> MeshRenderer& {
+      auto& m = mesh(child(world, model, name), MeshShape::Custom, {1, 1, 1}, c);
+      m.vertices = std::move(p.vertices);
+      m.indices = std::move(p.indices);
+      return m;
+    };
+    part("BodyMesh", shaped.paint, t.body_color).material.roughness = 0.35f;
+    auto& glass = part("Cabin", shaped.glass, {0.12f, 0.16f, 0.2f, 1});
+    glass.material.roughness = 0.1f;
+    part("Trim", shaped.trim, {0.08f, 0.08f, 0.09f, 1});
+    return;
+  }
   Vec3 lower{t.body_size.x, t.body_size.y * 0.55f, t.body_size.z};
   auto& bm = child(world, model, "BodyMesh", t.body_center - Vec3{0, t.body_size.y * 0.225f, 0});
   mesh(bm, MeshShape::Box, lower, t.body_color).material.roughness = 0.35f;

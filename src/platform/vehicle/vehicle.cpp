@@ -24,12 +24,13 @@ constexpr float kAirDrag = 0.42f;      // newtons per (m/s)^2
 constexpr float kRolling = 0.012f;     // share of the weight
 constexpr float kReverseMaxKmh = 30;
 constexpr float kSteerRate = 2.5f;     // full lock per 0.4 s
+constexpr float kSteerKneeKmh = 25;    // the lock is halved (above the high-speed lock) here
 constexpr float kBrakeGainPerUnit = 0.015f;  // share of the template's brake force per brake unit
 constexpr float kStatFloor = 0.25f;    // brake and engine never fall below this share of the template
 // A wheel brakes with at most this many times its load times its grip: below what the tyre
 // holds before it locks (twice that along the wheel), so more brake never means a longer,
 // sliding stop, and the car stays level enough to steer.
-constexpr float kAbsLimit = 1.3f;
+constexpr float kAbsLimit = 1.9f;
 
 // Wheel rays: the nearest solid thing below a wheel, never a trigger or the car itself.
 class WheelRaycaster : public btVehicleRaycaster {
@@ -386,13 +387,21 @@ VehicleController::Pedals VehicleController::pedals(float abs_kmh) const {
   return p;
 }
 
-// Speed-sensitive steering, rate limited.
+// Speed-sensitive steering, rate limited. The lock falls with the square of the speed past a
+// knee, the way a road car's driver turns less the faster it goes: full lock at walking pace,
+// about what the tyres hold at town speeds (so a held key corners at the limit, not past it),
+// a lane change's worth on the open road.
 void VehicleController::steer(float abs_kmh, float dt) {
-  float t = clamp01(abs_kmh / 120.0f);
-  float lock = lerp(blueprint.max_steer_angle, blueprint.high_speed_steer_angle, t);
+  float lock = steer_lock(abs_kmh);
   float target = controllable ? std::clamp(steer_input, -1.0f, 1.0f) * lock : 0.0f;
   float step = kSteerRate * blueprint.max_steer_angle * dt;
   steer_angle_ += std::clamp(target - steer_angle_, -step, step);
+}
+
+float VehicleController::steer_lock(float abs_kmh) const {
+  const float r = abs_kmh / kSteerKneeKmh;
+  const float low = std::min(blueprint.high_speed_steer_angle, blueprint.max_steer_angle);
+  return low + (blueprint.max_steer_angle - low) / (1 + r * r);
 }
 
 // Engine force to the driven wheels; the brakes shared by the load each tyre carried in the

@@ -184,6 +184,9 @@ class VehicleController : public Component {
   float speed_kmh() const;         // absolute
   float forward_speed_kmh() const;  // signed along the car's nose
   DashboardReadout dashboard() const;
+  // The steering lock at a road speed, degrees: max_steer_angle at rest, falling towards
+  // high_speed_steer_angle far above the knee.
+  float steer_lock(float abs_kmh) const;
   Rigidbody* rigidbody() const;
 
   // ---- wheels and tuning (front pair / rear pair)

@@ -282,6 +282,11 @@ TEST_F(Fixture, IncludedTemplatesComeFromTheScenesFolder) {
   mw::World world;
   (*ok)->build(world);
   EXPECT_EQ(*mw::UiDriver(world).label("Title"), "Shared");
+  mw::SceneLimits small;
+  small.max_bytes = 10;
+  auto big = mw::SceneFile::load((dir / "S.json").string(), reg, small);
+  ASSERT_FALSE(big.ok());
+  EXPECT_EQ(big.error(), (dir / "S.json").string() + ": the file is larger than 10 bytes") << "refused before reading";
   auto bad = mw::SceneFile::load((dir / "Bad.json").string(), reg);
   ASSERT_FALSE(bad.ok());
   EXPECT_EQ(bad.error().rfind((dir / "Bad.json").string() + ": include: cannot read \"missing.json\"", 0), 0u) << bad.error();

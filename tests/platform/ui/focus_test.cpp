@@ -11,6 +11,7 @@ namespace {
 class FocusTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    mw::UiFocus::of(world).set_navigation(true);
     auto& canvas = world.create_object("Canvas");
     canvas.add_component<mw::Canvas>();
     // A 2 x 2 grid: A B on top, C D below.
@@ -43,9 +44,10 @@ TEST_F(FocusTest, ArrowsMoveToTheNeighbourAndEnterPresses) {
   EXPECT_EQ(focused(), "");
   press(mw::Key::Enter);  // nothing focused yet: nothing pressed
   EXPECT_TRUE(clicks.empty());
-  const std::pair<mw::Key, const char*> steps[] = {{mw::Key::Down, "A"},  {mw::Key::Right, "B"}, {mw::Key::Down, "D"},
-                                                   {mw::Key::Down, "D"},  {mw::Key::Left, "C"},  {mw::Key::Up, "A"},
-                                                   {mw::Key::Tab, "B"}};
+  // The first move lands nearest the middle of the screen (D), then moves from there.
+  const std::pair<mw::Key, const char*> steps[] = {{mw::Key::Down, "D"}, {mw::Key::Up, "B"},    {mw::Key::Left, "A"},
+                                                   {mw::Key::Down, "C"}, {mw::Key::Down, "C"},  {mw::Key::Right, "D"},
+                                                   {mw::Key::Tab, "A"},  {mw::Key::Right, "B"}};
   for (auto [key, want] : steps) {
     press(key);
     EXPECT_EQ(focused(), want);
@@ -54,8 +56,21 @@ TEST_F(FocusTest, ArrowsMoveToTheNeighbourAndEnterPresses) {
   EXPECT_EQ(clicks, std::vector<std::string>{"B"});
 }
 
+// Off, the arrows and Enter leave the UI alone (they drive the car).
+TEST_F(FocusTest, WithoutNavigationTheKeysLeaveTheUiAlone) {
+  press(mw::Key::Down);
+  ASSERT_EQ(focused(), "D");
+  mw::UiFocus::of(world).set_navigation(false);
+  press(mw::Key::Up);
+  press(mw::Key::Enter);
+  EXPECT_EQ(focused(), "");
+  EXPECT_TRUE(clicks.empty());
+}
+
 TEST_F(FocusTest, TheStickStepsOncePerPushAndAPresses) {
   press(mw::Key::Tab);
+  press(mw::Key::Up);
+  press(mw::Key::Left);
   ASSERT_EQ(focused(), "A");
   world.input().set_pad_axis(mw::PadAxis::LeftX, 0.9f);
   world.step(1.0f / 60);
@@ -80,7 +95,7 @@ TEST_F(FocusTest, ControlsUnderAPopUpAreOutOfReach) {
   top.add_component<mw::Canvas>().sort_order = 10;
   auto& dim = world.create_object("Dim", &top);
   dim.add_component<mw::RectTransform>().stretch = true;
-  dim.add_component<mw::Button>().interactable = false;
+  dim.add_component<mw::Image>().color = {0, 0, 0, 0.6f};  // the backdrop takes the pointer
   auto& ok = world.create_object("Ok", &dim);
   auto& rt = ok.add_component<mw::RectTransform>();
   rt.size = {300, 120};

@@ -38,12 +38,12 @@ TEST(DrivingKeys, KeysAndPadsBecomeAxesAndButtons) {
     std::vector<std::string> buttons;
   } cases[] = {
       {"nothing", {}, 0, 0, 0, {}, 0, 0, {}},
-      {"arrows", {Key::Up, Key::Left}, 0, 0, 0, {}, -1, 1, {}},
-      {"wasd", {Key::S, Key::D}, 0, 0, 0, {}, 1, -1, {}},
+      {"arrows (steering eased in: a frame is 1/20)", {Key::Up, Key::Left}, 0, 0, 0, {}, -0.05f, 1, {}},
+      {"wasd", {Key::S, Key::D}, 0, 0, 0, {}, 0.05f, -1, {}},
       {"both ways cancel", {Key::Left, Key::Right}, 0, 0, 0, {}, 0, 0, {}},
       {"stick in its dead zone", {}, 0.1f, 0, 0, {}, 0, 0, {}},
       {"stick and triggers", {}, -0.5f, 0.75f, 0.25f, {}, -0.5f, 0.5f, {}},
-      {"a key and a pedal add, kept to 1", {Key::Up}, 0.9f, 0.5f, 0, {}, 0.9f, 1, {}},
+      {"a key and a pedal add, kept to 1", {Key::Up, Key::Right}, 0.97f, 0.5f, 0, {}, 1, 1, {}},
       {"a key against a pedal", {Key::Up}, 0, 0, 1, {}, 0, 0, {}},
       {"button keys", {Key::Space, Key::H, Key::L, Key::Q, Key::E}, 0, 0, 0, {}, 0, 0,
        {"Handbrake", "Horn", "Lights", "LeftIndicator", "RightIndicator"}},
@@ -65,6 +65,33 @@ TEST(DrivingKeys, KeysAndPadsBecomeAxesAndButtons) {
     EXPECT_FLOAT_EQ(in.get_axis("Vertical"), c.vertical) << c.what;
     EXPECT_EQ(probe.down, c.buttons) << c.what;
   }
+}
+
+// A held key turns the wheel in over about a third of a second and lets it back in a sixth,
+// so a tap is a small correction; turning the other way first comes back through the centre.
+TEST(DrivingKeys, KeyboardSteeringEasesInAndBackToTheCentre) {
+  World world;
+  install_driving_input(world);
+  HeadlessRunner run(world, 0.02f);
+  InputState& in = world.input();
+  in.set_key(Key::Right, true);
+  run.frames(5);
+  EXPECT_NEAR(in.get_axis("Horizontal"), 0.3f, 0.01f) << "0.1 s in";
+  run.frames(12);
+  EXPECT_FLOAT_EQ(in.get_axis("Horizontal"), 1) << "full lock after a third of a second";
+  in.set_key(Key::Right, false);
+  run.frames(5);
+  EXPECT_NEAR(in.get_axis("Horizontal"), 0.4f, 0.01f) << "on its way back";
+  run.frames(4);
+  EXPECT_FLOAT_EQ(in.get_axis("Horizontal"), 0) << "centred within a sixth of a second";
+  in.set_key(Key::Right, true);
+  run.frames(17);
+  in.set_key(Key::Right, false);
+  in.set_key(Key::Left, true);
+  run.frames(9);
+  EXPECT_NEAR(in.get_axis("Horizontal"), -0.08f, 0.01f) << "back through the centre at the return rate";
+  run.frames(17);
+  EXPECT_FLOAT_EQ(in.get_axis("Horizontal"), -1);
 }
 
 TEST(DrivingKeys, TiltFollowsTheSensorElseTheSteeringEased) {

@@ -133,7 +133,9 @@ TEST(VehicleSpawn, DisplayVehicleStandsStillOnItsStage) {
   EXPECT_NEAR(car.game_object().forward().y, facing.y, 1e-4f);
   EXPECT_NEAR(car.game_object().position().y, at.y, 1e-4f);
   // Bigger wheels stand it higher.
-  car.change_wheels(catalogue().wheels.back(), true);
+  WheelModel big = catalogue().wheels.back();
+  big.radius = t.wheel_radius + 0.05f;
+  car.change_wheels(big, true);
   EXPECT_GT(car.game_object().position().y, at.y + 0.01f);
   EXPECT_NEAR(lowest_wheel(0, 4), stage.y, 0.005f);
 }
@@ -175,7 +177,7 @@ TEST(VehicleDrive, WithoutALimitSetTheCatalogueTopSpeedHolds) {
   Drive d(1);
   const float top = catalogue().vehicles[1].top_speed_kmh;
   ASSERT_LT(top, 200.0f) << "pick a vehicle the test can bring to its top speed";
-  d.seconds(25, 1);
+  d.seconds(45, 1);
   EXPECT_GT(d.car->speed_kmh(), top - 1.0f);
   EXPECT_LT(d.car->speed_kmh(), top + 0.5f);
 }
@@ -250,10 +252,43 @@ TEST(VehicleCatalogue, RatingsMatchThePlayersDesignerData) {
   auto player = nlohmann::json::parse(*text);
   const auto& cars = player.at("CarsList");
   ASSERT_EQ(cars.size(), catalogue().vehicles.size());
+  ASSERT_EQ(cars.size(), 6u) << "six vehicles";
+  EXPECT_EQ(catalogue().vehicles[0].name, "Pickup") << "the free roam drives the first vehicle, a pickup";
+  const char* drives[] = {"AWD", "FWD", "RWD"};
   for (std::size_t i = 0; i < cars.size(); ++i) {
+    const VehicleTemplate& t = catalogue().vehicles[i];
+    EXPECT_EQ(t.name, cars[i].at("name").get<std::string>()) << "one index addresses both: " << i;
+    EXPECT_EQ(drives[static_cast<int>(t.drive)], cars[i].at("driveType").get<std::string>()) << i;
+    EXPECT_FLOAT_EQ(t.mass, cars[i].at("weightInKg").get<float>()) << i;
+    EXPECT_FLOAT_EQ(t.top_speed_kmh, cars[i].at("speed").get<float>()) << i;
+    EXPECT_NE(t.shape, BodyShape::Box) << i;
+    for (std::size_t j = 0; j < i; ++j) EXPECT_NE(t.shape, catalogue().vehicles[j].shape) << "a silhouette of its own: " << i;
     EXPECT_FLOAT_EQ(catalogue().vehicles[i].brake_rating, cars[i].at("brake").get<float>()) << i;
     EXPECT_FLOAT_EQ(catalogue().vehicles[i].engine_torque_nm, cars[i].at("engineTorqueInNm").get<float>()) << i;
   }
+}
+
+// A road car's grip: a held full lock at town and road speeds corners at the tyres' limit,
+// in a band around the template's grip (0.7 to 1 g), never the 1.5 g of a racing slick; the
+// lock falls with speed, so the same full lock at 80 km/h is a far smaller angle.
+TEST(VehicleDrive, FullLockCornersAtARoadCarsLimit) {
+  for (int index = 0; index < static_cast<int>(catalogue().vehicles.size()); ++index)
+    for (float kmh : {50.0f, 80.0f}) {
+      Drive d(index);
+      d.car->set_max_speed(kmh);
+      d.seconds(15, 1, 1);
+      Rigidbody* rb = d.car->rigidbody();
+      const float g = rb->velocity().length() * std::abs(rb->angular_velocity().y) / 9.81f;
+      const float grip = catalogue().vehicles[static_cast<std::size_t>(index)].tyre_grip;
+      EXPECT_GT(g, 0.9f * grip) << index << " at " << kmh;
+      EXPECT_LT(g, 1.05f * grip) << index << " at " << kmh;
+      EXPECT_LT(g, 1.0f) << index << " at " << kmh;
+      EXPECT_GT(d.car->speed_kmh(), kmh * 0.8f) << "kept most of its speed round the bend";
+    }
+  const VehicleController& car = *Drive(1).car;
+  EXPECT_FLOAT_EQ(car.steer_lock(0), catalogue().vehicles[1].max_steer_angle);
+  EXPECT_LT(car.steer_lock(50), 9);
+  EXPECT_LT(car.steer_lock(80), 5);
 }
 
 TEST(VehicleDrive, TurnsTheWaySteeredAndReverses) {
@@ -347,7 +382,8 @@ TEST(VehicleEffects, TyreSmokeFromSlipAndSwitchedOnForAStandingCar) {
   EXPECT_TRUE(d.car->smoke()->particles().empty()) << "puffs fade away";
 
   // A display car on its stage, as the smoke shop shows it.
-  auto& shown = spawn_vehicle(d.world, catalogue().vehicles[1], {20, 0, 0}, Quat::identity(), false, false, false);
+  ASSERT_EQ(catalogue().vehicles[2].drive, DriveLayout::RWD);
+  auto& shown = spawn_vehicle(d.world, catalogue().vehicles[2], {20, 0, 0}, Quat::identity(), false, false, false);
   shown.set_smoke_color(0, Color::red());
   d.seconds(1, 0);
   EXPECT_TRUE(shown.smoke()->particles().empty());

@@ -1,0 +1,35 @@
+#pragma once
+// Low-poly bodies built in code, one silhouette per body shape of data/vehicles.json ("shape"):
+// a side profile of stations from the rear bumper to the front, lofted across the car's width
+// with the cabin drawn in, plus boxes for bumpers, grille, mirrors and a pickup's open bed.
+// The mesh fills the template's body box (the collider), so what is seen is what is hit.
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/math.h"
+
+namespace mw {
+
+struct VehicleTemplate;
+
+enum class BodyShape { Box, Pickup, Hatchback, Sedan, Suv, Van, Sports };
+
+// "" or "box" is the plain box; nothing for an unknown name.
+bool body_shape_from_name(std::string_view name, BodyShape& out);
+
+struct BodyPart {
+  std::vector<Vec3> vertices;  // the vehicle's frame, metres
+  std::vector<std::uint32_t> indices;
+};
+
+struct BodyMeshes {
+  BodyPart paint;  // takes the body colour
+  BodyPart glass;  // windows, drawn dark and see-through
+  BodyPart trim;   // bumpers, grille, mirrors: dark plastic
+};
+
+// Empty parts for BodyShape::Box (the spawner draws boxes then).
+BodyMeshes build_body_meshes(const VehicleTemplate& t);
+
+}  // namespace mw
