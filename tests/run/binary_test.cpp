@@ -109,7 +109,7 @@ TEST_F(BinaryTest, ThreeEngineStartsWithoutTheBeltFailTheRun) {
 }
 
 TEST_F(BinaryTest, ALevelOrModeOutsideTheGameIsRefusedWithTheUsage) {
-  for (const char* args : {"--level 4", "--level 0", "--level 2 --mode CAREER", "--mode FREE"}) {
+  for (const char* args : {"--level 17", "--level 0", "--level 2 --mode CAREER", "--mode FREE"}) {
     auto r = play(args, "wait 1\n");
     EXPECT_EQ(r.code, 2) << args;
     EXPECT_TRUE(has(r, "usage: marrowind")) << args;
