@@ -143,6 +143,10 @@ void CarStatus::ShowReason(const std::string& reason) {
   reasonStatus->game_object().set_active(!reason.empty());
 }
 
+void CarStatus::Note(const char* event, std::int32_t XP) {
+  if (ruleEventObserver) ruleEventObserver(event, XP);
+}
+
 void CarStatus::HideWarningText() {
   if (warningStatus) warningStatus->game_object().set_active(false);
 }
@@ -150,41 +154,42 @@ void CarStatus::HideWarningText() {
 void CarStatus::SeatBeltReward(std::int32_t XP) {
   if (seatBeltBtn) run_anim::play(&seatBeltBtn->game_object(), "Stop");
   if (free_mode()) return;
+  Note(__func__, XP);
   Reward("SEATBELT ON \n+", XP, XP);
   set_seat_belt_pref(1);
   if (seatBeltBtn) seatBeltBtn->game_object().set_active(false);
 }
 
 void CarStatus::SeatBeltWarning(std::int32_t XP) {
-  if (!free_mode()) Fine("NO SEATBELT NO!  \n-", XP, fine_reason::seat_belt());
+  if (!free_mode()) Note(__func__, XP), Fine("NO SEATBELT NO!  \n-", XP, fine_reason::seat_belt());
 }
 void CarStatus::LeftIndicatorReward(std::int32_t XP) {
-  if (!free_mode()) Reward("BLINKER USAGE! \n+", 50, XP);
+  if (!free_mode()) Note(__func__, XP), Reward("BLINKER USAGE! \n+", 50, XP);
 }
 void CarStatus::RightIndicatorReward(std::int32_t XP) {
-  if (!free_mode()) Reward("BLINKER USAGE! \n+", 50, XP);
+  if (!free_mode()) Note(__func__, XP), Reward("BLINKER USAGE! \n+", 50, XP);
 }
 void CarStatus::LeftIndicatorWarning(std::int32_t XP) {
-  if (!free_mode()) Fine("WRONG BLINKER USAGE! \n-", XP, fine_reason::blinker(true, mw::IndicatorState::Off));
+  if (!free_mode()) Note(__func__, XP), Fine("WRONG BLINKER USAGE! \n-", XP, fine_reason::blinker(true, mw::IndicatorState::Off));
 }
 void CarStatus::RightIndicatorWarning(std::int32_t XP) {
-  if (!free_mode()) Fine("WRONG BLINKER USAGE! \n-", XP, fine_reason::blinker(false, mw::IndicatorState::Off));
+  if (!free_mode()) Note(__func__, XP), Fine("WRONG BLINKER USAGE! \n-", XP, fine_reason::blinker(false, mw::IndicatorState::Off));
 }
 void CarStatus::RedLightCross(std::int32_t XP) {
-  if (!free_mode()) Fine("RED LIGHT CROSSING! \n-", XP, "light red");
+  if (!free_mode()) Note(__func__, XP), Fine("RED LIGHT CROSSING! \n-", XP, "light red");
 }
 void CarStatus::GreenLightCross(std::int32_t XP) {
-  if (!free_mode()) Reward("GREEN LIGHT CROSSING! \n+", XP, XP);
+  if (!free_mode()) Note(__func__, XP), Reward("GREEN LIGHT CROSSING! \n+", XP, XP);
 }
 void CarStatus::Stop(std::int32_t XP) {
-  if (!free_mode()) Reward("STOP! \n+", 50, XP);
+  if (!free_mode()) Note(__func__, XP), Reward("STOP! \n+", 50, XP);
 }
 void CarStatus::SolidLineCrossing(std::int32_t XP) {
-  if (!free_mode()) Fine("SOLID LINE CROSSING! \n-", XP, fine_reason::solid_line(speed));
+  if (!free_mode()) Note(__func__, XP), Fine("SOLID LINE CROSSING! \n-", XP, fine_reason::solid_line(speed));
 }
 void CarStatus::SpeedLimitWarning(std::int32_t XP) {
-  if (!free_mode()) Fine("SPEED LIMIT " + LimitText(speedLimit) + "KM/H \n-", XP, fine_reason::speeding(speed, interpolationPeriod, speedLimit));
+  if (!free_mode()) Note(__func__, XP), Fine("SPEED LIMIT " + LimitText(speedLimit) + "KM/H \n-", XP, fine_reason::speeding(speed, interpolationPeriod, speedLimit));
 }
 void CarStatus::CrashedWithOther_VehicleWarning(std::int32_t XP) {
-  if (!free_mode()) Fine("CRASHED \n-", XP, fine_reason::crash("something", speed));
+  if (!free_mode()) Note(__func__, XP), Fine("CRASHED \n-", XP, fine_reason::crash("something", speed));
 }
