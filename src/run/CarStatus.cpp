@@ -5,6 +5,7 @@
 #include "platform/core/application.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/ui/icons.h"
 #include "platform/ui/widgets.h"
 #include "platform/vehicle/controls.h"
 #include "run/FineReason.h"
@@ -87,8 +88,15 @@ void CarStatus::Show(const std::string& message, mw::Color color) {
     warningStatus->color = color;
     warningStatus->text = message;
   }
+  MakeReasonLine();
+  if (messageIcon) {
+    messageIcon->sprite = mw::icon_sprite(color == kFineColor ? "close" : "check");
+    messageIcon->color = color;
+  }
+  auto* app = mw::Application::current();
+  const bool longer = app && app->prefs().get_int(kLongMessagesKey, 0) == 1;
   // An earlier hide is left standing: it hides this message too, as designed.
-  MW_INVOKE(HideWarningText, delayToHide);
+  MW_INVOKE(HideWarningText, longer ? delayToHide * kLongMessagesFactor : delayToHide);
 }
 
 void CarStatus::Reward(const std::string& text, std::int32_t shown, std::int32_t XP) {
@@ -133,6 +141,12 @@ void CarStatus::MakeReasonLine() {
   reasonStatus->font_size = 34;
   reasonStatus->color = mw::Color::white();
   line.set_active(false);
+  auto& icon = world().create_object("messageIcon", &warningStatus->game_object());
+  auto& at = icon.add_component<mw::RectTransform>();
+  at.anchor = {0, 0.5f};
+  at.offset = {70, 0};
+  at.size = {96, 96};
+  messageIcon = &icon.add_component<mw::Image>();
 }
 
 // Under the message and hidden with it; a reward has no reason line.

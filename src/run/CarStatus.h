@@ -11,6 +11,7 @@
 
 namespace mw {
 class Text;
+class Image;
 class Button;
 class DashboardInputs;
 }  // namespace mw
@@ -35,6 +36,11 @@ class CarStatus : public mw::Component {
   std::int32_t wrongAttemptLimit = 3;
   // The reason line under a fine's message; made under warningStatus when the scene has none.
   mw::Text* reasonStatus = nullptr;
+  // A tick or a cross beside the message, so a reward and a fine differ by more than colour.
+  mw::Image* messageIcon = nullptr;
+  // The preference that makes messages stay longer (1), and by how much.
+  static constexpr const char* kLongMessagesKey = "LongMessages";
+  static constexpr float kLongMessagesFactor = 2.5f;
   // A sensor's own reason for the fine it is about to raise (taken by that fine, then cleared).
   std::string nextReason;
 

@@ -4,6 +4,8 @@
 #include "run/BlinkerCheck.h"
 #include "run/CarDamageImpact.h"
 #include "run/EngineStartHook.h"
+#include "platform/core/application.h"
+#include "platform/ui/icons.h"
 #include "run/FineReason.h"
 #include "run/RuleTrafficLight.h"
 #include "run/SolidLineTrigger.h"
@@ -96,6 +98,37 @@ TEST(FineReasonText, SecondsDropAWholeDecimalAndNeverGoNegative) {
   EXPECT_EQ(fine_reason::seconds(-2), "0");
   EXPECT_EQ(fine_reason::speeding(41.6f, 10, 37.5f), "42 km/h for 10 s in a 37.5 zone");
   EXPECT_EQ(fine_reason::blinker(false, mw::IndicatorState::Hazard), "hazard lights on at a right turn");
+}
+
+}  // namespace
+
+namespace {
+
+class MessageLookTest : public run_test::RunWorld {
+ protected:
+  void SetUp() override {
+    RunWorld::SetUp();
+    make_run();
+    record().xpoints = 5000;
+  }
+};
+
+TEST_F(MessageLookTest, RewardAndFineDifferByIconAndLongMessagesStayLonger) {
+  status_->GreenLightCross(100);
+  ASSERT_NE(status_->messageIcon, nullptr);
+  EXPECT_EQ(status_->messageIcon->sprite, mw::icon_sprite("check"));
+  status_->RedLightCross(100);
+  EXPECT_EQ(status_->messageIcon->sprite, mw::icon_sprite("close"));
+  EXPECT_EQ(status_->warningStatus->color, CarStatus::kFineColor);  // the colours stay as they were
+  seconds(status_->delayToHide + 0.1);
+  EXPECT_FALSE(status_->warningStatus->game_object().active_self());
+
+  app->prefs().set_int(CarStatus::kLongMessagesKey, 1);
+  status_->SolidLineCrossing(10);
+  seconds(status_->delayToHide + 0.1);
+  EXPECT_TRUE(status_->warningStatus->game_object().active_self());
+  seconds(status_->delayToHide * (CarStatus::kLongMessagesFactor - 1));
+  EXPECT_FALSE(status_->warningStatus->game_object().active_self());
 }
 
 }  // namespace
