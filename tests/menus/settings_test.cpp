@@ -1,6 +1,7 @@
 // The settings pop-up: the four control options, the sound toggle, and the quality change one
 // second of real time later (also with the game's time stopped, and cancelled by closing).
 #include "menu_fixture.h"
+#include "menus/MessageSettings.h"
 #include "menus/SettingMenuManger.h"
 #include "platform/audio/audio.h"
 #include "platform/vehicle/vehicle.h"
@@ -156,6 +157,22 @@ TEST_F(SettingsTest, TheSoundToggleSetsTheVolumeAtOnceAndStoresIt) {
   p.toggleSound->set_is_on(true);
   EXPECT_EQ(mw::audio(world).global_volume(), 1.0f);
   EXPECT_TRUE(on_file().isSoundOn);
+}
+
+TEST_F(SettingsTest, MessagesStayLongerIsAPreferenceNotPartOfTheSave) {
+  app->prefs().set_int("LongMessages", 1);
+  auto& p = panel();
+  p.game_object().set_active(true);
+  ASSERT_NE(MessageSettings::instance, nullptr);
+  auto* toggle = MessageSettings::instance->toggleLongMessages;
+  ASSERT_NE(toggle, nullptr);
+  EXPECT_EQ(toggle->game_object().name(), "toggleLongMessages");
+  EXPECT_TRUE(toggle->is_on());  // shows the stored preference
+  const auto saved = on_file();
+  toggle->set_is_on(false);
+  EXPECT_EQ(app->prefs().get_int("LongMessages", -1), 0);
+  EXPECT_EQ(on_file().isSoundOn, saved.isSoundOn);
+  EXPECT_EQ(on_file().SelectedControl, saved.SelectedControl);
 }
 
 TEST_F(SettingsTest, APanelWithoutAQualityToggleLeavesQualityAlone) {

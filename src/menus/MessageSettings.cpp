@@ -1,0 +1,51 @@
+#include "menus/MessageSettings.h"
+
+#include "platform/core/application.h"
+#include "platform/core/game_object.h"
+#include "platform/core/world.h"
+#include "platform/ui/widgets.h"
+
+namespace {
+// The same key the rule monitor reads (run/CarStatus.h).
+constexpr const char* kKey = "LongMessages";
+}  // namespace
+
+MessageSettings& MessageSettings::Attach(mw::GameObject& panel) {
+  if (auto* s = panel.get_component<MessageSettings>()) return *s;
+  return panel.add_component<MessageSettings>();
+}
+
+void MessageSettings::on_create() {
+  instance = this;
+  if (toggleLongMessages) return;
+  auto& o = world().create_object("toggleLongMessages", &game_object());
+  auto& r = o.add_component<mw::RectTransform>();
+  r.anchor = {0.5f, 0};
+  r.offset = {-200, 650};
+  r.size = {90, 90};
+  toggleLongMessages = &o.add_component<mw::Toggle>();
+  auto& l = world().create_object("Label", &o);
+  auto& lr = l.add_component<mw::RectTransform>();
+  lr.anchor = {1, 0.5f};
+  lr.offset = {200, 0};
+  lr.size = {300, 60};
+  auto& t = l.add_component<mw::Text>();
+  t.text = "MESSAGES STAY LONGER";
+  t.font_size = 38;
+  t.align = mw::TextAlign::Left;
+  toggleLongMessages->on_value_changed.add_listener([this](bool on) { ToggleLongMessages(on); });
+  on_enable();
+}
+
+void MessageSettings::on_enable() {
+  auto* app = mw::Application::current();
+  if (toggleLongMessages && app) toggleLongMessages->set_is_on_without_notify(app->prefs().get_int(kKey, 0) == 1);
+}
+
+void MessageSettings::on_destroy() {
+  if (instance == this) instance = nullptr;
+}
+
+void MessageSettings::ToggleLongMessages(bool on) {
+  if (auto* app = mw::Application::current()) app->prefs().set_int(kKey, on ? 1 : 0);
+}
