@@ -6,6 +6,7 @@
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/ui/widgets.h"
+#include "menus/ControlCheck.h"
 #include "menus/MessageSettings.h"
 #include "platform/core/game_object.h"
 #include "state/PlayerDataController.h"
@@ -22,7 +23,10 @@ void picture(mw::Image* image, const std::vector<std::string>& sprites, bool cho
 // The toggles are set without raising their change handlers: they show the record, they do
 // not change it (a raised quality handler would open the dialog on every opening).
 void SettingMenuManger::on_enable() {
-  if (toggleSound && toggleSound->game_object().parent()) MessageSettings::Attach(*toggleSound->game_object().parent());
+  if (toggleSound && toggleSound->game_object().parent()) {
+    MessageSettings::Attach(*toggleSound->game_object().parent());
+    ControlCheck::Attach(*toggleSound->game_object().parent());
+  }
   if (!PlayerDataController::Instance) return;
   const auto& r = PlayerDataController::Instance->playerData;
   ChangeController(r.SelectedControl);

@@ -1,7 +1,9 @@
 // The settings pop-up: the four control options, the sound toggle, and the quality change one
 // second of real time later (also with the game's time stopped, and cancelled by closing).
 #include "menu_fixture.h"
+#include "menus/ControlCheck.h"
 #include "menus/MessageSettings.h"
+#include "platform/core/input.h"
 #include "menus/SettingMenuManger.h"
 #include "platform/audio/audio.h"
 #include "platform/vehicle/vehicle.h"
@@ -173,6 +175,33 @@ TEST_F(SettingsTest, MessagesStayLongerIsAPreferenceNotPartOfTheSave) {
   EXPECT_EQ(app->prefs().get_int("LongMessages", -1), 0);
   EXPECT_EQ(on_file().isSoundOn, saved.isSoundOn);
   EXPECT_EQ(on_file().SelectedControl, saved.SelectedControl);
+}
+
+TEST_F(SettingsTest, TheControlCheckShowsScriptedInputLiveAndTwoDevicesSteering) {
+  rec().SelectedControl = 2;
+  auto& p = panel();
+  p.game_object().set_active(true);
+  ASSERT_NE(ControlCheck::instance, nullptr);
+  auto& check = *ControlCheck::instance;
+  EXPECT_EQ(check.controlCheckButton->game_object().name(), "controlCheckButton");
+  ASSERT_TRUE(check.controlCheckButton->click());
+  auto& in = world.input();
+  in.set_key(mw::Key::Right, true);
+  in.set_key(mw::Key::Q, true);
+  frame();
+  const auto& text = check.readings->text;
+  EXPECT_NE(text.find("Control kind: steering wheel"), std::string::npos) << text;
+  EXPECT_NE(text.find("keyboard         steer +1.00  throttle 0.00  brake 0.00  handbrake off  blinker left"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("devices steering at once"), std::string::npos) << text;
+  in.set_pad_axis(mw::PadAxis::LeftX, -0.8f);
+  in.set_pad_axis(mw::PadAxis::RightTrigger, 0.5f);
+  frame();
+  EXPECT_NE(text.find("game controller  steer -0.80  throttle 0.50"), std::string::npos) << text;
+  EXPECT_NE(text.find("2 devices steering at once: keyboard game controller"), std::string::npos) << text;
+  world.find("closeControlCheck")->get_component<mw::Button>()->click();
+  EXPECT_FALSE(check.controlCheckPanel->active_self());
 }
 
 TEST_F(SettingsTest, APanelWithoutAQualityToggleLeavesQualityAlone) {
