@@ -292,7 +292,7 @@ TEST(VehicleDrive, FullLockCornersAtARoadCarsLimit) {
 }
 
 // Snow gives the tyres a little over half the road's grip: the same held lock at 50 km/h
-// slides wide at about that share of the road's cornering.
+// slides wide at about that share of the road's cornering, and the brakes stop later.
 TEST(VehicleDrive, SnowHoldsLessThanTheRoad) {
   const VehicleTemplate& t = catalogue().vehicles[1];
   ASSERT_LT(t.surface_grip[1], 0.8f) << "slot 1 is snow";
@@ -307,6 +307,20 @@ TEST(VehicleDrive, SnowHoldsLessThanTheRoad) {
   const float road = corner_g(0), snow = corner_g(1);
   EXPECT_NEAR(road, t.tyre_grip, 0.1f * t.tyre_grip);
   EXPECT_NEAR(snow / road, t.surface_grip[1], 0.1f);
+  // And a stop from 50 km/h takes about twice the road's distance.
+  auto stop = [](int material) {
+    Drive d(1);
+    d.world.find("Ground")->get_component<MeshCollider>()->ground_material = material;
+    d.car->set_max_speed(50);
+    d.seconds(10, 1);
+    const float z0 = d.pos().z;
+    d.seconds(8, 0, 0, 1);
+    EXPECT_LT(d.car->speed_kmh(), 0.5f) << material;
+    return d.pos().z - z0;
+  };
+  const float on_road = stop(0), on_snow = stop(1);
+  EXPECT_GT(on_snow, 1.6f * on_road);
+  EXPECT_LT(on_snow, 2.6f * on_road);
 }
 
 TEST(VehicleDrive, TurnsTheWaySteeredAndReverses) {
