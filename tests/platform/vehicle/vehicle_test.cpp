@@ -67,6 +67,53 @@ TEST(VehicleCatalogue, DataLoadsAndBadFieldsAreNamed) {
   EXPECT_EQ(bad.error(), "vehicles.json: vehicles[0].drive: expected \"AWD\", \"FWD\" or \"RWD\", got \"4WD\"");
 }
 
+// Every shape's body fills its collider box (the bumpers and mirrors a hand's width beyond),
+// has windows, and every triangle faces out of the car, so the flat shading lights it.
+TEST(VehicleBody, EachShapeFillsItsBoxWithWindowsAndOutwardFaces) {
+  for (const VehicleTemplate& t : catalogue().vehicles) {
+    BodyMeshes m = build_body_meshes(t);
+    ASSERT_FALSE(m.paint.indices.empty()) << t.name;
+    EXPECT_FALSE(m.glass.indices.empty()) << t.name;
+    EXPECT_FALSE(m.trim.indices.empty()) << t.name;
+    Vec3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
+    for (const BodyPart* part : {&m.paint, &m.glass, &m.trim}) {
+      ASSERT_EQ(part->indices.size() % 3, 0u);
+      for (std::size_t i = 0; i < part->indices.size(); i += 3) {
+        Vec3 a = part->vertices[part->indices[i]], b = part->vertices[part->indices[i + 1]], c = part->vertices[part->indices[i + 2]];
+        Vec3 n = Vec3::cross(b - a, c - a);
+        ASSERT_GT(n.length(), 0) << t.name << ": a degenerate triangle has no normal";
+        for (Vec3 v : {a, b, c}) {
+          lo = {std::min(lo.x, v.x), std::min(lo.y, v.y), std::min(lo.z, v.z)};
+          hi = {std::max(hi.x, v.x), std::max(hi.y, v.y), std::max(hi.z, v.z)};
+        }
+      }
+    }
+    // The side panels and windows face away from the centre line (a pickup's bed walls are
+    // boxes, faced by construction).
+    for (const BodyPart* part : {&m.paint, &m.glass}) {
+      if (part == &m.paint && t.shape == BodyShape::Pickup) continue;
+      for (std::size_t i = 0; i < part->indices.size(); i += 3) {
+        Vec3 a = part->vertices[part->indices[i]], b = part->vertices[part->indices[i + 1]], c = part->vertices[part->indices[i + 2]];
+        Vec3 mid = (a + b + c) * (1.0f / 3), n = Vec3::cross(b - a, c - a);
+        if (std::abs(mid.x) < t.body_size.x * 0.3f || std::abs(n.x) < 0.3f * n.length()) continue;
+        EXPECT_GT(n.x * mid.x, 0) << t.name << " side face at z " << mid.z;
+      }
+    }
+    const Vec3 half = t.body_size * 0.5f, margin{0.2f, 0.02f, 0.1f};
+    EXPECT_LT(hi.x, t.body_center.x + half.x + margin.x) << t.name;
+    EXPECT_GT(lo.x, t.body_center.x - half.x - margin.x) << t.name;
+    EXPECT_NEAR(hi.y, t.body_center.y + half.y, margin.y) << t.name << ": the roof at the box's top";
+    EXPECT_GT(lo.y, t.body_center.y - half.y - margin.y) << t.name;
+    EXPECT_NEAR(hi.z, t.body_center.z + half.z, margin.z) << t.name;
+    EXPECT_NEAR(lo.z, t.body_center.z - half.z, margin.z) << t.name;
+  }
+  VehicleTemplate plain = catalogue().vehicles[0];
+  plain.shape = BodyShape::Box;
+  EXPECT_TRUE(build_body_meshes(plain).paint.indices.empty()) << "a box body is drawn as boxes";
+  BodyShape s{};
+  EXPECT_FALSE(body_shape_from_name("limousine", s));
+}
+
 TEST(VehicleSpawn, PlayerVehicleIsRegisteredWithTaggedColliderTwoLevelsDown) {
   Drive d;
   auto& reg = VehicleRegistry::of(d.world);
