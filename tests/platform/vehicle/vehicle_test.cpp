@@ -332,7 +332,8 @@ TEST(VehicleDrive, FullLockCornersAtARoadCarsLimit) {
       EXPECT_LT(g, 1.0f) << index << " at " << kmh;
       EXPECT_GT(d.car->speed_kmh(), kmh * 0.8f) << "kept most of its speed round the bend";
     }
-  const VehicleController& car = *Drive(1).car;
+  Drive probe(1);
+  const VehicleController& car = *probe.car;
   EXPECT_FLOAT_EQ(car.steer_lock(0), catalogue().vehicles[1].max_steer_angle);
   EXPECT_LT(car.steer_lock(50), 9);
   EXPECT_LT(car.steer_lock(80), 5);
