@@ -17,6 +17,7 @@ class Level : public mw::Component {
   MissionType missionType = MissionType::TimedMission;
   float time = 60;        // seconds
   float speedLimit = 40;  // km/h
+  bool night = false;     // played after dark: the scene dims and the car's headlights come on
 
   void start() override;
 };

@@ -7,6 +7,7 @@
 #include "run/Level.h"
 #include "run/LevelsManager.h"
 #include "run/LoadVehicleCustomization.h"
+#include "run/NightLook.h"
 #include "state/MConstants.h"
 #include "state/PlayerDataController.h"
 
@@ -31,6 +32,7 @@ void LevelSpawner::spawn() {
   }
   selected_vehicle_index = selectedVehicleIndex;
   spawn_at(position, rotation);
+  if (run_night::is_night()) run_night::car_lights_on(world());
   auto* car = mw::VehicleRegistry::of(world()).active_player_vehicle();
   if (car && HudMenuManager::instance && HudMenuManager::instance->miniMap)
     HudMenuManager::instance->miniMap->set_target(&car->game_object());

@@ -5,6 +5,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "run/Level.h"
+#include "run/NightLook.h"
 #include "state/MConstants.h"
 
 namespace {
@@ -13,6 +14,7 @@ int g_clamp_logged = 0;  // the last out-of-range number reported (0: none)
 
 void LevelsManager::on_create() {
   instance = this;
+  run_night::daylight(world());  // a night level played before leaves its sky in the world
   if (MConstants::CurrentGameMode != MConstants::GAME_MODES::FREE) {
     mw::log::info("run", "ZZZZZZZZZZZZZZZZZZZZ");
     if (Level* l = CurrentLevel()) l->game_object().set_active(true);

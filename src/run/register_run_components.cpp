@@ -15,6 +15,7 @@
 #include "run/HudMenuManager.h"
 #include "run/LeftRightAnimation.h"
 #include "run/Level.h"
+#include "run/NightLook.h"
 #include "run/LevelSpawner.h"
 #include "run/LevelsManager.h"
 #include "run/LoadVehicleCustomization.h"
@@ -70,7 +71,9 @@ void register_catalogue(ComponentRegistry& r) {
       .field("LastKnownPosition", &Level::LastKnownPosition)
       .field("missionType", &Level::missionType)
       .field("time", &Level::time)
-      .field("speedLimit", &Level::speedLimit);
+      .field("speedLimit", &Level::speedLimit)
+      .field("night", &Level::night);
+  r.add<StreetLamp>("StreetLamp").field("intensity", &StreetLamp::intensity).field("glow", &StreetLamp::glow);
   r.add<MissionStatementController>("MissionStatementController").field("missionText", &MissionStatementController::missionText);
   r.add<VehicleSpawner>("VehicleSpawner").op("SpawnVehicle", &VehicleSpawner::SpawnVehicle);
   r.add<LevelSpawner>("LevelSpawner").field("selectedVehicleIndex", &LevelSpawner::selectedVehicleIndex);

@@ -59,7 +59,7 @@ TEST_F(StartTest, TheDrivingSceneShowsTheRecordsControlKindAndClickingButtons) {
 }
 
 TEST_F(StartTest, CountsTheLevelsOfTheDrivingScene) {
-  EXPECT_EQ(*run_start::count_levels(std::string(MARROWIND_SOURCE_DIR) + "/data/scenes/Alaska.json"), 3);
+  EXPECT_EQ(*run_start::count_levels(std::string(MARROWIND_SOURCE_DIR) + "/data/scenes/Alaska.json"), 16);
   EXPECT_FALSE(run_start::count_levels(std::string(MARROWIND_SOURCE_DIR) + "/data/scenes/UIScene.json").ok());
 }
 

@@ -78,11 +78,11 @@ TEST(StartUp, StaticStateStartsFreshAndThePersistentObjectsSurviveTwoLoads) {
   world.step(1.0f / 60);
   EXPECT_EQ(world.active_scene(), "Alaska");
   EXPECT_EQ(world.find_any("Title"), nullptr) << "the menu's title went with its scene";
-  EXPECT_NE(world.find_any("MainRoad"), nullptr);
+  EXPECT_NE(world.find_any("RoadSB"), nullptr);
 
   EXPECT_EQ(step_until_loaded(world, world.load_scene_async(0)), 1);
   EXPECT_EQ(world.active_scene(), "UIScene");
-  EXPECT_EQ(world.find_any("MainRoad"), nullptr);
+  EXPECT_EQ(world.find_any("RoadSB"), nullptr);
 
   EXPECT_EQ(PlayerDataController::Instance, store) << "created once, kept across both loads";
   EXPECT_EQ(PromoDataController::Instance, promo);

@@ -1,0 +1,474 @@
+#!/usr/bin/env python3
+"""Builds the town of the driving scene from its designer data.
+
+Reads data/town.json (the road network: nodes, segments with their markings, building blocks,
+parked cars) and data/levels.json (each level's mission, limits and route as a node sequence)
+and writes data/scenes/town.json: scene templates "Town" (roads, pavements, markings, stop
+lines, buildings, trees, lamps, signs, mountains), "Level1".."LevelN" (start marker, checkpoint
+chain, light, stop, blinker, turn and solid-line sensors, obstacles) and "FreeRoamContent".
+Alaska.json places them. `--check` only compares, for the tests.
+
+Conventions: x east, z north, y up; a heading's yaw is atan2(x, z) in degrees, and the right
+of a heading (hx, hz) is (hz, -hx). Cars keep right; a lane's centre is `lane` metres right of
+the road's centre line.
+"""
+import json
+import math
+import random
+import sys
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parent.parent
+OUT = ROOT / "data" / "scenes" / "town.json"
+
+ASPHALT = [0.2, 0.21, 0.23]
+SNOW = [0.95, 0.96, 0.99]
+PAVEMENT = [0.62, 0.63, 0.66]
+CURB_MARGIN = 15  # solid-line sensors stop this far from a node, where turns cross the line
+
+
+def r2(v):
+    return round(v, 3)
+
+
+def vec(*xs):
+    return [r2(x) for x in xs]
+
+
+def unit(a, b):
+    dx, dz = b[0] - a[0], b[1] - a[1]
+    n = math.hypot(dx, dz)
+    return (dx / n, dz / n), n
+
+
+def right(h):
+    return (h[1], -h[0])
+
+
+def yaw(h):
+    return r2(math.degrees(math.atan2(h[0], h[1]))) % 360
+
+
+def at(p, h, along, side=0.0):
+    rg = right(h)
+    return (p[0] + h[0] * along + rg[0] * side, p[1] + h[1] * along + rg[1] * side)
+
+
+def mesh(shape, size, color, pattern=None, emission=None, shadows=True):
+    mat = {"color": color}
+    if pattern:
+        mat["pattern"] = pattern
+    if emission:
+        mat["emission"] = emission
+    m = {"shape": shape, "size": vec(*size), "material": mat}
+    if not shadows:
+        m["cast_shadows"] = False
+    return {"MeshRenderer": m}
+
+
+def obj(name, pos, comps=None, rot_yaw=None, children=None, **extra):
+    o = {"name": name, "position": vec(*pos)}
+    if rot_yaw:
+        o["rotation"] = [0, rot_yaw, 0]
+    if comps:
+        o["components"] = comps
+    if children:
+        o["children"] = children
+    o.update(extra)
+    return o
+
+
+def turn_of(h_in, h_out):
+    cross = h_in[0] * h_out[1] - h_in[1] * h_out[0]
+    dot = h_in[0] * h_out[0] + h_in[1] * h_out[1]
+    if dot > 0.7:
+        return "straight"
+    # right of (hx, hz) is (hz, -hx): a turn towards it has a negative cross product
+    return "right" if cross < 0 else "left"
+
+
+class Network:
+    def __init__(self, data):
+        self.road = data["road"]
+        self.nodes = {k: tuple(v) for k, v in data["nodes"].items()}
+        self.segments = data["segments"]
+        self.links = {k: [] for k in self.nodes}
+        for s in self.segments:
+            for a, b in ((s["from"], s["to"]), (s["to"], s["from"])):
+                if a not in self.nodes or b not in self.nodes:
+                    raise SystemExit(f"town.json: segment {s['from']}-{s['to']}: unknown node")
+                self.links[a].append(b)
+
+    def segment(self, a, b):
+        for s in self.segments:
+            if {s["from"], s["to"]} == {a, b}:
+                return s
+        raise SystemExit(f"levels.json: no road between {a} and {b}")
+
+    def degree(self, n):
+        return len(self.links[n])
+
+    def half(self):
+        return self.road["width"] / 2
+
+
+# ---------------------------------------------------------------- the town's static scenery
+
+
+def road_pieces(net):
+    out = []
+    w = net.road["width"]
+    for i, s in enumerate(net.segments):
+        a, b = net.nodes[s["from"]], net.nodes[s["to"]]
+        h, length = unit(a, b)
+        mid = ((a[0] + b[0]) / 2, (a[1] + b[1]) / 2)
+        # each road runs from centre to centre; the later one lies a hair higher at crossings
+        y = 0.01 + 0.0005 * (i % 8)
+        ext = length + (w if net.degree(s["from"]) > 1 else 0) / 2 + (w if net.degree(s["to"]) > 1 else 0) / 2
+        shift = ((w if net.degree(s["to"]) > 1 else 0) - (w if net.degree(s["from"]) > 1 else 0)) / 4
+        c = at(mid, h, shift)
+        name = f"Road{s['from']}{s['to']}"
+        out.append(obj(name, (c[0], y, c[1]), mesh("Box", (w, 0.02, ext), ASPHALT, "road", shadows=False), yaw(h)))
+        pw = net.road["pavement"]
+        for side in (-1, 1):
+            p = at(mid, h, shift, side * (net.half() + pw / 2))
+            out.append(obj(f"Pavement{s['from']}{s['to']}", (p[0], 0.06, p[1]),
+                           mesh("Box", (pw, 0.12, ext - 2 * pw if ext > 3 * pw else ext), PAVEMENT, shadows=False), yaw(h)))
+        if s["marking"] == "solid":
+            inner = length - 2 * CURB_MARGIN
+            out.append(obj(f"SolidMarking{s['from']}{s['to']}", (mid[0], 0.028, mid[1]),
+                           mesh("Box", (0.3, 0.01, inner), [0.95, 0.8, 0.1], shadows=False), yaw(h)))
+    return out
+
+
+def stop_line(net, node, frm):
+    p, q = net.nodes[node], net.nodes[frm]
+    h, _ = unit(q, p)
+    c = at(p, h, -8, net.road["lane"])
+    return obj("StopLine", (c[0], 0.03, c[1]), mesh("Box", (net.half(), 0.01, 0.45), [0.98, 0.98, 0.98], shadows=False), yaw(h))
+
+
+def lamp(name, p, facing):
+    return obj(name, (p[0], 0, p[1]), None, yaw(facing), [
+        obj("Post", (0, 3, 0), mesh("Cylinder", (0.22, 6, 0.22), [0.18, 0.2, 0.24])),
+        obj("Arm", (0, 5.9, 0.9), mesh("Box", (0.12, 0.12, 1.9), [0.18, 0.2, 0.24])),
+        # lit on night levels only (StreetLamp); the renderer takes the lamps nearest the eye
+        obj("Head", (0, 5.75, 1.7), {**mesh("Box", (0.5, 0.22, 0.8), [1, 0.95, 0.8], shadows=False),
+                                     "Light": {"kind": "Point", "color": [1, 0.85, 0.6], "intensity": 0, "range": 24},
+                                     "StreetLamp": {}}),
+    ])
+
+
+def lamps(net):
+    out = []
+    for s in net.segments:
+        a, b = net.nodes[s["from"]], net.nodes[s["to"]]
+        h, length = unit(a, b)
+        step = 45 if not s.get("mountain") else 70
+        k = 0
+        d = 20.0
+        while d < length - 15:
+            side = 1 if k % 2 == 0 else -1
+            p = at(a, h, d, side * (net.half() + 2.2))
+            # the arm reaches over the road
+            facing = (-right(h)[0] * side, -right(h)[1] * side)
+            out.append(lamp("Lamp", p, facing))
+            d += step
+            k += 1
+    return out
+
+
+def gable_building(name, c, size, color, facing):
+    w, hgt, d = size
+    roof_w = w / 2 / math.cos(math.radians(28)) + 0.4
+    children = [
+        obj("RoofL", (-w / 4, hgt / 2 + w / 4 * math.tan(math.radians(28)), 0), mesh("Box", (roof_w, 0.35, d + 0.8), SNOW, "snow"),
+            rotation=[0, 0, 28]),
+        obj("RoofR", (w / 4, hgt / 2 + w / 4 * math.tan(math.radians(28)), 0), mesh("Box", (roof_w, 0.35, d + 0.8), SNOW, "snow"),
+            rotation=[0, 0, -28]),
+        obj("Door", (0, -hgt / 2 + 1.1, d / 2 + 0.05), mesh("Box", (1.4, 2.2, 0.1), [0.3, 0.18, 0.1], shadows=False)),
+    ]
+    comps = mesh("Box", size, color, "windows")
+    comps["BoxCollider"] = {"size": vec(*size)}
+    return obj(name, (c[0], hgt / 2, c[1]), comps, yaw(facing), children)
+
+
+def buildings(net, blocks, rng):
+    out = []
+    setback = net.half() + net.road["pavement"] + 2.5
+    for bi, b in enumerate(blocks):
+        x0, x1 = b["x"]
+        z0, z1 = b["z"]
+        # four street fronts: (start corner, direction along the front, facing towards the street)
+        fronts = [((x0, z0), (1, 0), (0, -1)), ((x1, z1), (-1, 0), (0, 1)),
+                  ((x0, z1), (0, -1), (-1, 0)), ((x1, z0), (0, 1), (1, 0))]
+        for (sx, sz), along, facing in fronts:
+            length = abs(x1 - x0) if along[0] else abs(z1 - z0)
+            d = setback + 8
+            while d < length - setback - 8:
+                w = rng.choice([10, 12, 14, 16])
+                hgt = rng.choice([6, 7.5, 9, 12])
+                depth = rng.choice([9, 10, 12])
+                if d + w > length - setback - 2:
+                    break
+                centre_d = d + w / 2
+                inward = (-facing[0], -facing[1])
+                c = (sx + along[0] * centre_d + inward[0] * (setback + depth / 2),
+                     sz + along[1] * centre_d + inward[1] * (setback + depth / 2))
+                tint = [r2(min(1, max(0, v + rng.uniform(-0.06, 0.06)))) for v in b["color"]]
+                out.append(gable_building("Building", c, (w, hgt, depth), tint, facing))
+                d += w + rng.choice([3, 5, 8])
+    return out
+
+
+def pine(p, scale=1.0):
+    o = {"template": "Pine", "name": "Pine", "position": vec(p[0], 0, p[1])}
+    if scale != 1.0:
+        o["scale"] = vec(scale, scale, scale)
+    return o
+
+
+def distance_to_segment(p, a, b):
+    h, length = unit(a, b)
+    t = max(0, min(length, (p[0] - a[0]) * h[0] + (p[1] - a[1]) * h[1]))
+    q = (a[0] + h[0] * t, a[1] + h[1] * t)
+    return math.hypot(p[0] - q[0], p[1] - q[1])
+
+
+def clear_of_roads(net, p, margin):
+    return all(distance_to_segment(p, net.nodes[s["from"]], net.nodes[s["to"]]) > margin for s in net.segments)
+
+
+def inside_blocks(blocks, p):
+    return any(b["x"][0] - 5 < p[0] < b["x"][1] + 5 and b["z"][0] - 5 < p[1] < b["z"][1] + 5 for b in blocks)
+
+
+def trees_and_mountains(net, blocks, rng):
+    out = []
+    # pines along the roads outside the blocks
+    for s in net.segments:
+        a, b = net.nodes[s["from"]], net.nodes[s["to"]]
+        h, length = unit(a, b)
+        d = 8.0
+        while d < length:
+            for side in (-1, 1):
+                p = at(a, h, d, side * rng.uniform(13, 26))
+                if clear_of_roads(net, p, 11) and not inside_blocks(blocks, p):
+                    out.append(pine(p, r2(rng.uniform(0.8, 1.5))))
+            d += rng.uniform(9, 17)
+    # a few pines inside each block's yard
+    for b in blocks:
+        for _ in range(6):
+            p = (rng.uniform(b["x"][0] + 35, b["x"][1] - 35), rng.uniform(b["z"][0] + 35, b["z"][1] - 35))
+            out.append(pine(p, r2(rng.uniform(0.9, 1.3))))
+    # the mountains the pass winds through, well clear of every road
+    tries = 0
+    placed = 0
+    while placed < 14 and tries < 400:
+        tries += 1
+        p = (rng.uniform(180, 560), rng.uniform(-480, 40))
+        r = rng.uniform(35, 70)
+        if not clear_of_roads(net, p, r + 12):
+            continue
+        hgt = r * rng.uniform(1.1, 1.6)
+        out.append(obj("Mountain", (p[0], hgt / 2, p[1]), mesh("Cone", (2 * r, hgt, 2 * r), [0.45, 0.47, 0.52]), None, [
+            obj("Snowcap", (0, hgt * 0.3, 0), mesh("Cone", (0.85 * r, hgt * 0.4, 0.85 * r), SNOW, "snow")),
+        ]))
+        placed += 1
+    return out
+
+
+def parked_cars(net, items):
+    out = []
+    for item in items:
+        a, b = net.nodes[item["on"][0]], net.nodes[item["on"][1]]
+        h, _ = unit(a, b)
+        for d in item["at"]:
+            p = at(a, h, d, net.half() + 2.1)
+            out.append({"template": "ParkedCar", "name": "ParkedCar", "position": vec(p[0], 0.7, p[1]), "rotation": [0, yaw(h), 0]})
+    return out
+
+
+def build_town(net, town, levels, rng):
+    # the ground in tiles of 800 m: one box of 1400 m made the car crawl (its wheels' contact)
+    children = [obj("Ground", (x, -0.5, z), {**mesh("Box", (800, 1, 800), [0.93, 0.95, 0.98], "snow"),
+                                             "BoxCollider": {"size": [800, 1, 800]}}) for x, z in ((0, 0), (560, -240))]
+    children += road_pieces(net)
+    approaches = sorted({(n, f) for lv in levels for (n, f, _) in junction_passes(net, lv["route"])
+                         if lv.get("controls", {}).get(n)})
+    children += [stop_line(net, n, f) for n, f in approaches]
+    children += lamps(net)
+    children += buildings(net, town["blocks"], rng)
+    children += trees_and_mountains(net, town["blocks"], rng)
+    children += parked_cars(net, town["parked"])
+    return {"name": "Town", "children": children}
+
+
+# ---------------------------------------------------------------- levels
+
+
+def junction_passes(net, route):
+    """(node, previous node, next node) for each node the route drives through."""
+    return [(route[i], route[i - 1], route[i + 1]) for i in range(1, len(route) - 1)]
+
+
+def trigger(name, p, y, h, size, comp):
+    return obj(name, (p[0], y, p[1]), {"BoxCollider": {"is_trigger": True, "size": vec(*size)}, **comp}, yaw(h))
+
+
+def gate(name, p, h, kind, nxt, active):
+    cp = {"checkPointType": kind, "miniMapTarget": "./MapTarget"}
+    if nxt:
+        cp["nextPoint"] = "../" + nxt
+    return {"template": "RoadGate", "name": name, "position": vec(p[0], 0, p[1]), "rotation": [0, yaw(h), 0],
+            "active": active, "components": {"CheckPoint": cp}}
+
+
+def junction_sensors(net, lv, node, frm, to, k):
+    """The sensors of one junction pass; `k` numbers them within the level."""
+    p = net.nodes[node]
+    h_in, _ = unit(net.nodes[frm], p)
+    h_out, _ = unit(p, net.nodes[to])
+    lane = net.road["lane"]
+    turn = turn_of(h_in, h_out)
+    control = lv.get("controls", {}).get(node, "")
+    out = []
+    if net.degree(node) > 2 and turn != "straight":
+        cap = turn.capitalize()
+        out.append(trigger(f"BlinkerCheck{cap}{k}", at(p, h_in, -20, lane), 1.2, h_in, (net.half(), 2, 4),
+                           {"BlinkerCheck": {"turn": turn, "amount": 50}}))
+        # the whole quadrant the car sweeps through while it turns
+        quad = at(p, h_out, 8.5, 1) if turn == "right" else at(p, h_out, 6, 0)
+        out.append(trigger(f"Turn{cap}{k}", quad, 1.25, h_out, (11, 2.5, 11), {"TurnStatus": {"turn": turn}}))
+    if "stop" in control:
+        out.append(trigger(f"StopZone{k}", at(p, h_in, -12, lane), 1.2, h_in, (net.half(), 2, 8), {"StopZone": {"amount": 50}}))
+    if "light" in control:
+        lp = at(p, h_in, -6, net.half() + 1)
+        # the light faces the cars coming; its volume lies over the lane at the stop line
+        out.append(obj(f"TrafficLight{k}", (lp[0], 0, lp[1]), {"RuleTrafficLight": {
+            "durations": lv.get("durations", [7, 2, 9]), "triggerSize": [net.half(), 3, 2], "triggerOffset": [3.25, 1.5, 3]}},
+            (yaw(h_in) + 180) % 360))
+    return out
+
+
+def solid_sensors(net, route, finish_leg_end):
+    out = []
+    for i in range(len(route) - 1):
+        a, b = route[i], route[i + 1]
+        if net.segment(a, b)["marking"] != "solid":
+            continue
+        pa, pb = net.nodes[a], net.nodes[b]
+        h, length = unit(pa, pb)
+        end = length - CURB_MARGIN if i + 1 < len(route) - 1 else min(length - CURB_MARGIN, finish_leg_end)
+        d = CURB_MARGIN + 5
+        while d <= end - 5:
+            p = at(pa, h, d)
+            out.append({"template": "SolidLine", "name": "SolidLine", "position": vec(p[0], 1.2, p[1]), "rotation": [0, yaw(h), 0]})
+            d += 10
+    return out
+
+
+def obstacles(net, lv):
+    out = []
+    for kind, off, y, tpl in (("parked", 2.1, 0.7, "ParkedCar"), ("poles", 1.1, 1.7, "Pole")):
+        for item in lv.get(kind, []):
+            a, b = net.nodes[item["on"][0]], net.nodes[item["on"][1]]
+            h, _ = unit(a, b)
+            side = -1 if item.get("side") == "left" else 1
+            p = at(a, h, item["at"], side * (net.half() + off))
+            o = {"template": tpl, "name": tpl, "position": vec(p[0], y, p[1]), "rotation": [0, yaw(h), 0]}
+            if tpl == "ParkedCar" and side < 0:
+                o["components"] = {"RoadSides": {"roadSides": "left"}}
+            out.append(o)
+    return out
+
+
+def route_length(net, route, finish_at):
+    total = 0.0
+    for i in range(len(route) - 1):
+        _, length = unit(net.nodes[route[i]], net.nodes[route[i + 1]])
+        total += length if i + 1 < len(route) - 1 else finish_at
+    return total - 15
+
+
+def time_limit(net, lv):
+    """Seconds a careful driver needs, times the level's slack: cruising at 90 % of the limit,
+    four seconds a turn, nine waiting at a light and four at a stop, and eight for the belt and
+    the engine. The instructor drives the levels in about half of it."""
+    passes = junction_passes(net, lv["route"])
+    turns = sum(1 for n, f, t in passes if turn_of(unit(net.nodes[f], net.nodes[n])[0], unit(net.nodes[n], net.nodes[t])[0]) != "straight")
+    lights = sum(1 for n, _, _ in passes if "light" in lv.get("controls", {}).get(n, ""))
+    stops = sum(1 for n, _, _ in passes if "stop" in lv.get("controls", {}).get(n, ""))
+    drive = route_length(net, lv["route"], lv["finishAt"]) / (lv["speedLimit"] / 3.6 * 0.9)
+    need = 8 + drive + 4 * turns + 9 * lights + 4 * stops
+    return int(math.ceil(need * lv["slack"] / 5.0) * 5)
+
+
+def build_level(net, lv, n):
+    route = lv["route"]
+    s0, s1 = net.nodes[route[0]], net.nodes[route[1]]
+    h0, _ = unit(s0, s1)
+    lane = net.road["lane"]
+    start = at(s0, h0, 15, lane)
+    children = [obj("Start", (start[0], 0.4, start[1]), None, yaw(h0))]
+    # the checkpoint chain: a starting gate, one gate past each junction, the finish
+    gates = [("Gate0", at(s0, h0, 40), h0, "StartingPoint")]
+    sensors = []
+    for k, (node, frm, to) in enumerate(junction_passes(net, route), start=1):
+        h_out, _ = unit(net.nodes[node], net.nodes[to])
+        gates.append((f"Gate{k}", at(net.nodes[node], h_out, 20), h_out, "SimpleWaypoint"))
+        sensors += junction_sensors(net, lv, node, frm, to, k)
+    last_a, last_b = net.nodes[route[-2]], net.nodes[route[-1]]
+    hl, _ = unit(last_a, last_b)
+    gates.append(("Finish", at(last_a, hl, lv["finishAt"]), hl, "FinishPoint"))
+    for i, (name, p, h, kind) in enumerate(gates):
+        nxt = gates[i + 1][0] if i + 1 < len(gates) else None
+        children.append(gate(name, p, h, kind, nxt, i == 0))
+    children += sensors
+    children += solid_sensors(net, route, lv["finishAt"])
+    children += obstacles(net, lv)
+    level = {"MissionInfo": lv["mission"], "LastKnownPosition": "./Start", "missionType": lv["type"],
+             "time": time_limit(net, lv), "speedLimit": lv["speedLimit"]}
+    if lv.get("night"):
+        level["night"] = True
+    return {"name": f"Level{n}", "active": False, "components": {"Level": level}, "children": children}
+
+
+def free_roam():
+    return {"name": "FreeRoam", "active": False, "children": [
+        obj("Ramp", (40, 0.2, 20), {**mesh("Box", (6, 1, 10), [0.6, 0.62, 0.66]), "BoxCollider": {"size": [6, 1, 10]}},
+            rotation=[-6, 90, 0]),
+        pine((60, 35)), pine((70, 5)),
+    ]}
+
+
+def templates(net, town, levels):
+    rng = random.Random(town.get("seed", 1))
+    out = {"Town": build_town(net, town, levels, rng)}
+    for n, lv in enumerate(levels, start=1):
+        out[f"Level{n}"] = build_level(net, lv, n)
+    out["FreeRoamContent"] = free_roam()
+    return out
+
+
+def main(argv):
+    town = json.loads((ROOT / "data" / "town.json").read_text())
+    levels = json.loads((ROOT / "data" / "levels.json").read_text())["levels"]
+    net = Network(town)
+    for n, lv in enumerate(levels, start=1):
+        for a, b in zip(lv["route"], lv["route"][1:]):
+            net.segment(a, b)
+    text = "{\"templates\": {\n" + ",\n".join(
+        json.dumps(k) + ": " + json.dumps(v, separators=(",", ":")) for k, v in templates(net, town, levels).items()) + "\n}}\n"
+    if "--check" in argv:
+        if not OUT.exists() or OUT.read_text() != text:
+            print(f"{OUT} is not what data/town.json and data/levels.json build: run scripts/build_town.py")
+            return 1
+        return 0
+    OUT.write_text(text)
+    print(f"wrote {OUT} ({len(text)} bytes)")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
