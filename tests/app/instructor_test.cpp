@@ -47,7 +47,8 @@ TEST_F(InstructorTest, WinsTheFirstLessonByTheRulesWithItsEventsInOrder) {
   EXPECT_LE(r->time_s, r->time_limit_s);
   EXPECT_LT(r->top_kmh, r->speed_limit_kmh);
   EXPECT_GT(r->top_kmh, r->speed_limit_kmh - 8);  // and not crawling
-  EXPECT_EQ(rule_events(r->events), (std::vector<std::string>{"SeatBeltReward", "Stop", "RightIndicatorReward"}));
+  EXPECT_EQ(rule_events(r->events),
+            (std::vector<std::string>{"SeatBeltReward", "GreenLightCross", "Stop", "RightIndicatorReward"}));
   // The blinker went on before the stop line, and off again after the turn.
   const auto& e = r->events;
   auto on = index_of(e, "press RightIndicatorButton");
@@ -72,25 +73,32 @@ TEST_F(InstructorTest, FastensTheBeltBeforeItStartsTheEngine) {
   EXPECT_EQ(r->mistakes, 0);
 }
 
-// A copy of the designer data with `edit` applied to the named object of the driving scene.
+// A copy of the designer data with `edit` applied to the named object of the driving scene's
+// files (objects and templates alike), optionally only under an object named `under`.
 class EditedData {
  public:
-  EditedData(const std::string& object, const std::function<void(nlohmann::json&)>& edit) {
+  EditedData(const std::string& under, const std::string& object, const std::function<void(nlohmann::json&)>& edit) {
     dir = fs::temp_directory_path() / ("instructor-test-" + std::to_string(::getpid()) + "-" + object);
     fs::remove_all(dir);
     fs::create_directories(dir);
     fs::copy(kData, dir / "data", fs::copy_options::recursive);
-    const fs::path scene = dir / "data/scenes/Alaska.json";
-    std::ifstream in(scene);
-    auto j = nlohmann::json::parse(in);
-    in.close();
-    std::function<void(nlohmann::json&)> walk = [&](nlohmann::json& o) {
-      if (o.is_object() && o.value("name", "") == object) edit(o), found = true;
-      if (o.is_object() && o.contains("children"))
-        for (auto& c : o["children"]) walk(c);
+    std::function<void(nlohmann::json&, bool)> walk = [&](nlohmann::json& o, bool inside) {
+      if (!o.is_object()) return;
+      const std::string name = o.value("name", "");
+      if (name == object && (inside || under.empty())) edit(o), found = true;
+      if (o.contains("children"))
+        for (auto& c : o["children"]) walk(c, inside || name == under);
     };
-    for (auto& o : j["objects"]) walk(o);
-    std::ofstream(scene) << j.dump();
+    for (const auto& entry : fs::directory_iterator(dir / "data/scenes")) {
+      std::ifstream in(entry.path());
+      auto j = nlohmann::json::parse(in);
+      in.close();
+      if (j.contains("objects"))
+        for (auto& o : j["objects"]) walk(o, false);
+      if (j.contains("templates"))
+        for (auto& [key, t] : j["templates"].items()) walk(t, false);
+      std::ofstream(entry.path()) << j.dump();
+    }
   }
   ~EditedData() { fs::remove_all(dir); }
   std::string data() const { return (dir / "data").string(); }
@@ -100,7 +108,7 @@ class EditedData {
 
 // The light of the second lesson turns red before the car gets there: it waits for green.
 TEST_F(InstructorTest, WaitsAtTheRedLightAndCrossesOnGreen) {
-  EditedData d("TrafficLight", [](nlohmann::json& o) { o["components"]["RuleTrafficLight"]["durations"] = {3, 2, 30}; });
+  EditedData d("Level2", "TrafficLight1", [](nlohmann::json& o) { o["components"]["RuleTrafficLight"]["durations"] = {3, 2, 30}; });
   ASSERT_TRUE(d.found);
   auto r = mw::app::run_level_under_instructor({d.data(), MConstants::GAME_MODES::LEVEL, 2});
   ASSERT_TRUE(r.ok()) << r.error();
@@ -114,7 +122,7 @@ TEST_F(InstructorTest, WaitsAtTheRedLightAndCrossesOnGreen) {
 
 // A first level that leaves too little time: the validator prints it as lost and fails.
 TEST_F(InstructorTest, TheValidatorFailsOnALevelThatIsLost) {
-  EditedData d("Level1", [](nlohmann::json& o) { o["components"]["Level"]["time"] = 10; });
+  EditedData d("", "Level1", [](nlohmann::json& o) { o["components"]["Level"]["time"] = 10; });
   ASSERT_TRUE(d.found);
   const std::string out = (d.dir / "out.txt").string();
   const std::string cmd =

@@ -78,11 +78,11 @@ TEST_F(GarageJourney, BrowsingShowsEachVehicleAndALowBalanceOpensTheOutOfCashPop
                             "print shown carLock\n",
                         &rc);
   EXPECT_EQ(rc, 0) << out;
-  EXPECT_TRUE(has(out, "label vehicleSpeedText: 130")) << out;
-  EXPECT_TRUE(has(out, "label vehicleDriveTypeText: FWD")) << out;
+  EXPECT_TRUE(has(out, "label vehicleSpeedText: 150")) << out;
+  EXPECT_TRUE(has(out, "label vehicleDriveTypeText: AWD")) << out;
   EXPECT_TRUE(has(out, "shown selectButton: true")) << out;
-  EXPECT_TRUE(has(out, "label vehicleSpeedText: 140")) << out;
-  EXPECT_TRUE(has(out, "label buyPrice: 10000")) << out;
+  EXPECT_TRUE(has(out, "label vehicleSpeedText: 160")) << out;
+  EXPECT_TRUE(has(out, "label buyPrice: 6800")) << out;
   EXPECT_TRUE(has(out, "shown OUT_OF_CASH: true")) << out;
   EXPECT_TRUE(has(out, "shown carLock: true")) << out;
 }
@@ -109,8 +109,8 @@ TEST_F(GarageJourney, WhatIsBoughtIsKeptAcrossARestart) {
   ASSERT_EQ(rc, 0) << out;
   EXPECT_TRUE(has(out, "shown carLock: false")) << out;
   EXPECT_TRUE(has(out, "shown MAIN_MENU: true")) << out;
-  EXPECT_TRUE(has(out, "label engineTorqueStore/levelText: 1 / 3")) << out;
-  EXPECT_TRUE(has(out, "label engineTorqueStore/levelText: 2 / 3")) << out;
+  EXPECT_TRUE(has(out, "label engineTorqueStore/levelText: 1 / 8")) << out;
+  EXPECT_TRUE(has(out, "label engineTorqueStore/levelText: 2 / 8")) << out;
   EXPECT_TRUE(has(out, "shown wheelsStore/buyButton: true")) << out;
   EXPECT_TRUE(has(out, "shown wheelsStore/selectedButton: true")) << out;
   const auto first = out.find("shown camberStore/unlockWithCoins: false");
@@ -128,7 +128,7 @@ TEST_F(GarageJourney, WhatIsBoughtIsKeptAcrossARestart) {
   ASSERT_EQ(rc, 0) << out;
   EXPECT_TRUE(has(out, "shown selectButton: true")) << out;
   EXPECT_TRUE(has(out, "shown wheelsStore/selectedButton: true")) << out;
-  EXPECT_TRUE(has(out, "label engineTorqueStore/levelText: 2 / 3")) << out;
+  EXPECT_TRUE(has(out, "label engineTorqueStore/levelText: 2 / 8")) << out;
   EXPECT_TRUE(out.find("label vehicleEngineTorqueText: ") != std::string::npos) << out;
   EXPECT_FALSE(has(out, "label vehicleEngineTorqueText: 350")) << "the second vehicle, one step stronger: " << out;
 }
@@ -148,9 +148,9 @@ TEST_F(GarageJourney, TheOffRoadGarageBrowsesAndUnlocksForCash) {
   EXPECT_TRUE(has(out, "shown car2: true")) << out;
   EXPECT_TRUE(has(out, "shown car1: false")) << out;
   EXPECT_TRUE(has(out, "shown BuyButton: true")) << out;
-  EXPECT_TRUE(has(out, "label BuyPrice: 10000")) << out;
+  EXPECT_TRUE(has(out, "label BuyPrice: 6800")) << out;
   EXPECT_TRUE(has(out, "shown BuyButton: false")) << out;
-  EXPECT_TRUE(has(out, "label playerCashText: 10050")) << out;
+  EXPECT_TRUE(has(out, "label playerCashText: 13250")) << out;
   EXPECT_TRUE(has(out, "shown car4: true")) << out;
 }
 
