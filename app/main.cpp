@@ -12,6 +12,8 @@
 #include "platform/core/files.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "platform/core/game_object.h"
+#include "run/Instructor.h"
 #include "run/run_start.h"
 #include "scenes/scene_list.h"
 #include "scenes/startup.h"
@@ -103,6 +105,14 @@ int main(int argc, char** argv) {
       return 1;
     }
 
+    // The instructor outlives the scenes: it drives every run of this launch.
+    Instructor* instructor = nullptr;
+    if (opts->autopilot) {
+      auto& holder = world.create_object("Instructor");
+      holder.dont_destroy_on_load();
+      instructor = &holder.add_component<Instructor>();
+    }
+
     mw::ShellOptions so;
     so.width = opts->width;
     so.height = opts->height;
@@ -112,6 +122,11 @@ int main(int argc, char** argv) {
     so.report = opts->report;
     so.script = opts->script;
     so.start_seconds = started;
+    // Headless with nothing else to stop it, an instructed run ends with its level.
+    if (instructor && opts->headless && so.frames < 0 && so.script.empty()) {
+      instructor->quitWhenDone = true;
+      so.frames = 60 * 60 * 60;
+    }
     rc = opts->headless ? mw::run_headless(world, app, so) : mw::run_window(world, app, so);
     mw::log::info("app", "stopped after " + std::to_string(world.time().frame_count) + " frames");
   }

@@ -8,7 +8,7 @@ namespace mw::app {
 std::string usage() {
   return "usage: marrowind [options]\n"
          "       marrowind --help | --version\n"
-         "       marrowind COMMAND [ARGS...]   (vehicle-test, check-scene FILE...)\n"
+         "       marrowind COMMAND [ARGS...]   (vehicle-test, check-scene FILE..., validate-levels)\n"
          "\n"
          "  --data-dir DIR     keep saves, preferences and the log in DIR\n"
          "                     (default: $XDG_DATA_HOME/marrowind or ~/.local/share/marrowind)\n"
@@ -31,6 +31,8 @@ std::string usage() {
          "  --level N          start the driving scene directly on level N (1 to the number\n"
          "                     of levels of the scene), skipping the menus\n"
          "  --mode MODE        with --level: LEVEL (default), MOUNTAIN_LEVELS or FREE\n"
+         "  --autopilot        the instructor drives each level by the rules (watch it, or\n"
+         "                     with --headless: the run ends with the level)\n"
          "\n"
          "keys: arrows or WASD drive, Space handbrake, Q/E blinkers, H horn, L lights,\n"
          "      Escape back, F11 fullscreen\n";
@@ -58,6 +60,8 @@ Result<Options> parse_options(const std::vector<std::string>& args) {
       o.headless = true;
     } else if (a == "--report") {
       o.report = true;
+    } else if (a == "--autopilot") {
+      o.autopilot = true;
     } else if (a == "--fullscreen") {
       o.fullscreen = true;
     } else if (a == "--data-dir" || a == "--data" || a == "--screenshot" || a == "--script") {

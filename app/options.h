@@ -27,6 +27,7 @@ struct Options {
   int level = 0;              // --level: start the driving scene on this level (0: not asked)
   std::string mode = "LEVEL";  // --mode: LEVEL, MOUNTAIN_LEVELS or FREE (with --level)
   bool mode_given = false;
+  bool autopilot = false;     // --autopilot: the instructor drives the driving scene
   std::vector<std::string> rest;  // a tool's sub-command and its arguments
 };
 

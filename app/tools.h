@@ -11,5 +11,6 @@ std::optional<int> run_tool(const std::vector<std::string>& args);
 
 int vehicle_test_main(const std::vector<std::string>& args);
 int check_scene_main(const std::vector<std::string>& args);
+int validate_levels_main(const std::vector<std::string>& args);
 
 }  // namespace mw::app

@@ -20,7 +20,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: marrowind vehicle-test --vehicle N --throttle T --steer S --seconds D [--brake-at B] [--max-speed K]\n"
-    "                              [--brake U] [--torque Q]\n"
+    "                              [--brake U] [--torque Q] [--surface G]\n"
     "  N  vehicle index in data/vehicles.json (from 0)\n"
     "  T  throttle, -1..1 (negative reverses)     S  steering, -1 (left)..1 (right)\n"
     "  D  game seconds to drive, above 0, at most 3600\n"
@@ -29,6 +29,7 @@ constexpr const char* kUsage =
     "  U  maximum brake in brake units, the player record's scale, above 0, at most 100000\n"
     "     (default: the vehicle's brake_rating)\n"
     "  Q  engine torque in N.m, above 0, at most 100000 (default: the vehicle's engine_torque_nm)\n"
+    "  G  the ground's material slot: 0 road (default), 1 snow, 2 ice, 3 gravel (surface_grip)\n"
     "  --data DIR  designer data directory (default: the game's own data folder)\n"
     "Each line: t (s), speed_kmh, x, z (m), yaw_deg, lateral_g (sideways acceleration, + to the right)\n";
 
@@ -47,7 +48,7 @@ std::optional<double> number(const std::string& s) {
 }
 
 struct Options {
-  std::optional<double> vehicle, throttle, steer, seconds, brake_at, max_speed, brake, torque;
+  std::optional<double> vehicle, throttle, steer, seconds, brake_at, max_speed, brake, torque, surface;
   std::string data_dir;  // empty: the game's own, found beside the executable
 };
 
@@ -69,6 +70,7 @@ std::optional<std::string> parse(const std::vector<std::string>& args, Options& 
                                   : a == "--max-speed" ? &o.max_speed
                                   : a == "--brake"     ? &o.brake
                                   : a == "--torque"    ? &o.torque
+                                  : a == "--surface"   ? &o.surface
                                                        : nullptr;
     if (!slot) return "unknown option " + a;
     *slot = number(v);
@@ -80,6 +82,8 @@ std::optional<std::string> parse(const std::vector<std::string>& args, Options& 
   if (std::abs(*o.steer) > 1) return "--steer must be within -1..1";
   if (*o.seconds <= 0 || *o.seconds > 3600) return "--seconds must be above 0 and at most 3600";
   if (o.brake_at && *o.brake_at < 0) return "--brake-at must be 0 or more";
+  if (o.surface && (*o.surface < 0 || *o.surface > 3 || std::floor(*o.surface) != *o.surface))
+    return "--surface must be a whole number from 0 to 3";
   // Checked before the narrowing to float, which is undefined for a value out of its range.
   auto out_of_range = [](const std::optional<double>& x) { return x && (*x <= 0 || *x > kMaxSpeedLimit); };
   if (out_of_range(o.max_speed)) return "--max-speed must be above 0 and at most 100000";
@@ -151,6 +155,7 @@ int vehicle_test_main(const std::vector<std::string>& args) {
   auto& flat = ground.add_component<MeshCollider>();
   flat.vertices = {{-kHalf, 0, -kHalf}, {kHalf, 0, -kHalf}, {kHalf, 0, kHalf}, {-kHalf, 0, kHalf}};
   flat.indices = {0, 2, 1, 0, 3, 2};
+  if (o.surface) flat.ground_material = static_cast<int>(*o.surface);
   auto& reg = VehicleRegistry::of(world);
   reg.catalogue = std::make_shared<VehicleCatalogue>(std::move(*catalogue));
   VehicleController* car = spawn_vehicle(world, static_cast<int>(*o.vehicle), {0, 0, 0}, Quat::identity(), false, true, true);

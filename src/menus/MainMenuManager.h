@@ -15,6 +15,7 @@ namespace mw {
 class Text;
 class Image;
 }  // namespace mw
+class CustomizeStoreOpener;
 
 class MainMenuManager : public mw::Component {
  public:
@@ -43,6 +44,7 @@ class MainMenuManager : public mw::Component {
   mw::Text* playerCashText = nullptr;
   mw::Text* XPText = nullptr;
   mw::Text* playerRankText = nullptr;
+  CustomizeStoreOpener* vehicleCustomization = nullptr;  // the customization screen
   MenuNames currentMenuName = MenuNames::MAIN_MENU;
   MenuNames previousMenuName = MenuNames::MAIN_MENU;  // kept up to date; read by nothing
   SubMenuNames currentSubMenu = SubMenuNames::SETTING_MENU;
@@ -82,6 +84,9 @@ class MainMenuManager : public mw::Component {
   void OnClick_Garage();
   void OnClick_Customize();
   void OnClick_CustomizeFromGarage();
+  void OnClick_CustomizeWheels();        // the three category shortcuts
+  void OnClick_CustomizePaint();
+  void OnClick_CustomizeEngineTorque();
   void Onclick_OpenGameMode();
   void OnClick_Settings();
   void OnClick_RateUs();

@@ -1,5 +1,6 @@
 #include "menus/menus_components.h"
 
+#include "menus/CustomizeStoreOpener.h"
 #include "menus/EnviornmentSelectionMenu.h"
 #include "menus/EnvironmentLockController.h"
 #include "menus/EnvironmentPopupManager.h"
@@ -43,6 +44,7 @@ void register_main_menu(mw::ComponentRegistry& r) {
       .field("playerCashText", &M::playerCashText)
       .field("XPText", &M::XPText)
       .field("playerRankText", &M::playerRankText)
+      .field("vehicleCustomization", &M::vehicleCustomization)
       .field("menusList", &M::menusList)
       .field("subMenusList", &M::subMenusList)
       .field("promoIcon", &M::promoIcon)
@@ -63,6 +65,9 @@ void register_main_menu(mw::ComponentRegistry& r) {
       .op("OnClick_Garage", &M::OnClick_Garage)
       .op("OnClick_Customize", &M::OnClick_Customize)
       .op("OnClick_CustomizeFromGarage", &M::OnClick_CustomizeFromGarage)
+      .op("OnClick_CustomizeWheels", &M::OnClick_CustomizeWheels)
+      .op("OnClick_CustomizePaint", &M::OnClick_CustomizePaint)
+      .op("OnClick_CustomizeEngineTorque", &M::OnClick_CustomizeEngineTorque)
       .op("Onclick_OpenGameMode", &M::Onclick_OpenGameMode)
       .op("OnClick_Settings", &M::OnClick_Settings)
       .op("OnClick_RateUs", &M::OnClick_RateUs)

@@ -99,6 +99,10 @@ void CarStatus::Fine(const std::string& text, std::int32_t XP) {
   wrongAttempt += 1;
 }
 
+void CarStatus::Note(const char* event, std::int32_t XP) {
+  if (ruleEventObserver) ruleEventObserver(event, XP);
+}
+
 void CarStatus::HideWarningText() {
   if (warningStatus) warningStatus->game_object().set_active(false);
 }
@@ -106,41 +110,42 @@ void CarStatus::HideWarningText() {
 void CarStatus::SeatBeltReward(std::int32_t XP) {
   if (seatBeltBtn) run_anim::play(&seatBeltBtn->game_object(), "Stop");
   if (free_mode()) return;
+  Note(__func__, XP);
   Reward("SEATBELT ON \n+", XP, XP);
   set_seat_belt_pref(1);
   if (seatBeltBtn) seatBeltBtn->game_object().set_active(false);
 }
 
 void CarStatus::SeatBeltWarning(std::int32_t XP) {
-  if (!free_mode()) Fine("NO SEATBELT NO!  \n-", XP);
+  if (!free_mode()) Note(__func__, XP), Fine("NO SEATBELT NO!  \n-", XP);
 }
 void CarStatus::LeftIndicatorReward(std::int32_t XP) {
-  if (!free_mode()) Reward("BLINKER USAGE! \n+", 50, XP);
+  if (!free_mode()) Note(__func__, XP), Reward("BLINKER USAGE! \n+", 50, XP);
 }
 void CarStatus::RightIndicatorReward(std::int32_t XP) {
-  if (!free_mode()) Reward("BLINKER USAGE! \n+", 50, XP);
+  if (!free_mode()) Note(__func__, XP), Reward("BLINKER USAGE! \n+", 50, XP);
 }
 void CarStatus::LeftIndicatorWarning(std::int32_t XP) {
-  if (!free_mode()) Fine("WRONG BLINKER USAGE! \n-", XP);
+  if (!free_mode()) Note(__func__, XP), Fine("WRONG BLINKER USAGE! \n-", XP);
 }
 void CarStatus::RightIndicatorWarning(std::int32_t XP) {
-  if (!free_mode()) Fine("WRONG BLINKER USAGE! \n-", XP);
+  if (!free_mode()) Note(__func__, XP), Fine("WRONG BLINKER USAGE! \n-", XP);
 }
 void CarStatus::RedLightCross(std::int32_t XP) {
-  if (!free_mode()) Fine("RED LIGHT CROSSING! \n-", XP);
+  if (!free_mode()) Note(__func__, XP), Fine("RED LIGHT CROSSING! \n-", XP);
 }
 void CarStatus::GreenLightCross(std::int32_t XP) {
-  if (!free_mode()) Reward("GREEN LIGHT CROSSING! \n+", XP, XP);
+  if (!free_mode()) Note(__func__, XP), Reward("GREEN LIGHT CROSSING! \n+", XP, XP);
 }
 void CarStatus::Stop(std::int32_t XP) {
-  if (!free_mode()) Reward("STOP! \n+", 50, XP);
+  if (!free_mode()) Note(__func__, XP), Reward("STOP! \n+", 50, XP);
 }
 void CarStatus::SolidLineCrossing(std::int32_t XP) {
-  if (!free_mode()) Fine("SOLID LINE CROSSING! \n-", XP);
+  if (!free_mode()) Note(__func__, XP), Fine("SOLID LINE CROSSING! \n-", XP);
 }
 void CarStatus::SpeedLimitWarning(std::int32_t XP) {
-  if (!free_mode()) Fine("SPEED LIMIT " + LimitText(speedLimit) + "KM/H \n-", XP);
+  if (!free_mode()) Note(__func__, XP), Fine("SPEED LIMIT " + LimitText(speedLimit) + "KM/H \n-", XP);
 }
 void CarStatus::CrashedWithOther_VehicleWarning(std::int32_t XP) {
-  if (!free_mode()) Fine("CRASHED \n-", XP);
+  if (!free_mode()) Note(__func__, XP), Fine("CRASHED \n-", XP);
 }

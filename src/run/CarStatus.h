@@ -3,6 +3,7 @@
 // the player's XP and saves the record; fines count as mistakes and enough of them fail the run.
 // It also watches the speed against the level's limit. In free roam every event is ignored.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/core/component.h"
@@ -17,6 +18,8 @@ class DashboardInputs;
 class CarStatus : public mw::Component {
  public:
   static inline CarStatus* instance = nullptr;
+  // Hears every rule event that counts, by its name and XP (the instructor's record).
+  static inline std::function<void(const char* event, std::int32_t XP)> ruleEventObserver;
 
   mw::Text* warningStatus = nullptr;
   float delayToHide = 2;
@@ -59,6 +62,7 @@ class CarStatus : public mw::Component {
  private:
   void Reward(const std::string& text, std::int32_t shown, std::int32_t XP);
   void Fine(const std::string& text, std::int32_t XP);
+  void Note(const char* event, std::int32_t XP);
   void Show(const std::string& message, mw::Color color);
   void CheckSpeed();
   void CheckMistakes();

@@ -65,6 +65,8 @@ void LoadVehicleCustomization::Apply(mw::VehicleController& vehicle) {
   vehicle.set_rear_suspension(car.currentRearSuspension);
   vehicle.set_max_speed(static_cast<float>(car.speed));
   vehicle.set_max_brake(static_cast<float>(car.brake));
+  // The engine shop's upgrades drive too: the package scales the engine force by the torque.
+  vehicle.set_engine_torque(static_cast<float>(car.engineTorqueInNm));
   SetBodyColor(HexToColor(car.bodyColor ? *car.bodyColor : std::string()));
   vehicle.set_smoke_color(0, HexToColor(car.smokeColor ? *car.smokeColor : std::string()));
   vehicle.set_headlight_color(HexToColor(car.headlightColor ? *car.headlightColor : std::string()));

@@ -1,10 +1,12 @@
 #include "scenes/components.h"
 
+#include "garage/garage_components.h"
 #include "monetisation/components.h"
 #include "menus/menus_components.h"
 #include "run/register_run_components.h"
 #include "run/run_clips.h"
 #include "scenes/clips.h"
+#include "menus/menus_components.h"
 
 namespace mw {
 
@@ -19,6 +21,7 @@ void register_game_components(ComponentRegistry& registry) {
   run_clips::provide("warning", clips::warning_buzz());
   run_clips::provide("pick", clips::reward_chime());
   register_menus_components(registry);
+  register_garage_components(registry);
 }
 
 }  // namespace mw

@@ -280,7 +280,8 @@ TEST(WindowTest, VehicleTestRefusesBadArguments) {
   ASSERT_EQ(good.rc, 0) << good.out;
   EXPECT_NE(good.out.find("{\"t\":0.10,"), std::string::npos) << good.out;
   for (const char* extra : {" --max-speed 1e300", " --max-speed 0", " --throttle 2", " --vehicle 99", " --seconds nan",
-                            " --brake-at -1", " --brake 0", " --torque 1e300", " --steer", " --colour red", " --data /no/such/dir"}) {
+                            " --brake-at -1", " --brake 0", " --torque 1e300", " --steer", " --colour red", " --data /no/such/dir",
+                            " --surface 4", " --surface 0.5"}) {
     RunResult r = run(std::string(MARROWIND_BINARY) + ok + extra);
     EXPECT_NE(r.rc, 0) << extra << ": " << r.out;
     EXPECT_EQ(r.out.find("{\"t\""), std::string::npos) << extra << ": " << r.out;
@@ -309,6 +310,13 @@ TEST(WindowTest, VehicleTestHonoursSpeedBrakeAndTorque) {
   double base = last(drive(" --seconds 5"), "z");
   double strong = last(drive(" --seconds 5 --torque 445"), "z");
   EXPECT_GT(strong, base * 1.15) << "120 N·m more torque";
+  // A held full lock at 50 km/h: a road car's grip on the road, a little over half on snow.
+  double road = last(drive(" --seconds 15 --max-speed 50 --steer 1"), "lateral_g");
+  double snow = last(drive(" --seconds 15 --max-speed 50 --steer 1 --surface 1"), "lateral_g");
+  EXPECT_GT(road, 0.7);
+  EXPECT_LT(road, 0.9);
+  EXPECT_GT(snow, 0.35);
+  EXPECT_LT(snow, 0.55);
 }
 
 }  // namespace

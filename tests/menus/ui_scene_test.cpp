@@ -12,6 +12,7 @@
 #include "platform/scene/scene_file.h"
 #include "platform/ui/ui_driver.h"
 #include "platform/ui/ui_focus.h"
+#include "scenes/components.h"
 
 namespace {
 using namespace menus_test;
@@ -22,8 +23,7 @@ class UISceneTest : public MenuWorld {
  protected:
   void SetUp() override {
     MenuWorld::SetUp();
-    mw::register_platform_components(registry);
-    register_menus_components(registry);
+    mw::register_game_components(registry);  // the menu scene carries the garage's too
     auto file = mw::SceneFile::load(std::string(MARROWIND_SOURCE_DIR) + "/data/scenes/UIScene.json", registry);
     ASSERT_TRUE(file.ok()) << file.error();
     scene = file.value();

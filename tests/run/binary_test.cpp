@@ -85,6 +85,18 @@ TEST_F(BinaryTest, DrivingTheStraightLevelToItsFinishWinsAndPays) {
   EXPECT_GE(rec.xpoints, 30);  // the seat belt's reward; a speeding fine larger than the balance is let go
 }
 
+// The first lesson driven by the rules, by the instructor working the player's controls: belt,
+// blinker, a stop in the zone before the line, the right turn, the finish.
+TEST_F(BinaryTest, TheFirstLessonDrivenByTheRulesUnlocksTheSecond) {
+  auto r = play("--level 1 --autopilot", "wait 45s\nprint shown gameOverMenu/winImage\n");
+  ASSERT_EQ(r.code, 0) << r.out;
+  EXPECT_TRUE(has(r, "shown gameOverMenu/winImage: true")) << r.out;
+  auto rec = save();
+  EXPECT_EQ(rec.LastUnlockedLevel, 2);
+  EXPECT_EQ(rec.currentSelectLevel, 2);
+  EXPECT_EQ(rec.xpoints, 230);  // belt 30, green light 100, stop 50, blinker 50, and no fine
+}
+
 TEST_F(BinaryTest, ThreeEngineStartsWithoutTheBeltFailTheRun) {
   std::string steps = "wait 10\n";
   for (int i = 0; i < 3; ++i) steps += "tap EngineStartButton\nwait 2\ntap EngineStartButton\nwait 2\n";

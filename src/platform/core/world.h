@@ -80,9 +80,11 @@ class World {
   template <typename T>
   std::vector<T*> find_components(bool include_inactive = false) const {
     std::vector<T*> out;
-    for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyed() && (include_inactive || c->is_active_and_enabled()))
-        out.push_back(t);
+    // The cheap tests first: the cast is what costs, and most of a scene is switched off.
+    for (auto& c : components_) {
+      if (c->destroyed() || (!include_inactive && !c->is_active_and_enabled())) continue;
+      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    }
     return out;
   }
   std::vector<GameObject*> roots() const;

@@ -84,6 +84,18 @@ WheelModel read_wheel(const Field& o) {
 
 Result<VehicleCatalogue> VehicleCatalogue::parse(const std::string& vehicles_json, const std::string& wheels_json,
                                                  const std::string& vehicles_name, const std::string& wheels_name) {
+  auto surfaces = data::read_text<std::array<float, 4>>(vehicles_json, vehicles_name, [](const Field& f) {
+    std::array<float, 4> grip{1, 1, 1, 1};
+    if (!f.has("surface_grip")) return grip;
+    std::vector<float> given = f.child("surface_grip").as_floats();
+    if (given.size() > grip.size()) f.fail_at("surface_grip", "expected at most 4 shares, one per ground-material slot");
+    for (std::size_t i = 0; i < given.size(); ++i) {
+      if (!(given[i] >= 0.05f && given[i] <= 2)) f.fail_at("surface_grip", "expected shares from 0.05 to 2");
+      grip[i] = given[i];
+    }
+    return grip;
+  });
+  if (!surfaces) return Error{surfaces.error()};
   auto vehicles = data::read_text<std::vector<VehicleTemplate>>(vehicles_json, vehicles_name, [](const Field& f) {
     std::vector<VehicleTemplate> out;
     f.each("vehicles", [&](const Field& v) { out.push_back(read_vehicle(v)); }, 1);
@@ -99,6 +111,11 @@ Result<VehicleCatalogue> VehicleCatalogue::parse(const std::string& vehicles_jso
   VehicleCatalogue cat;
   cat.vehicles = std::move(*vehicles);
   cat.wheels = std::move(*wheels);
+  for (VehicleTemplate& t : cat.vehicles) {
+    t.surface_grip = *surfaces;
+    t.wheel_reference_radius = cat.wheels.front().radius;
+    t.wheel_reference_width = cat.wheels.front().width;
+  }
   return cat;
 }
 

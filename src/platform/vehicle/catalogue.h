@@ -1,6 +1,7 @@
 #pragma once
 // Designer data of the vehicle package: vehicle templates (data/vehicles.json) and the
 // changeable wheel models (data/wheels.json). Read once, validated, never written.
+#include <array>
 #include <string>
 #include <vector>
 
@@ -46,16 +47,25 @@ struct VehicleTemplate {
   std::vector<WheelPlacement> wheels;  // front-left, front-right, rear-left, rear-right
   float wheel_radius = 0.34f;
   float wheel_width = 0.24f;
+  // The size the wheel models are given for (the catalogue's first model): a model fitted to
+  // this vehicle is scaled by wheel_radius / wheel_width over it, so every vehicle's four sets
+  // are sized to its own arches. 0: models fit at their own size.
+  float wheel_reference_radius = 0, wheel_reference_width = 0;
   float front_suspension = 0.2f, rear_suspension = 0.2f;  // rest length, metres
   float suspension_stiffness = 40;  // per unit of mass
   float suspension_damping = 4;
-  float tyre_grip = 1.6f;
+  float tyre_grip = 0.85f;  // about the sideways g the car holds at the limit on a dry road
+  // The share of tyre_grip on each ground-material slot (the colliders' ground_material):
+  // the catalogue's "surface_grip", by convention 0 road, 1 packed snow, 2 ice, 3 gravel.
+  std::array<float, 4> surface_grip{1, 1, 1, 1};
   float front_camber = 0, rear_camber = 0;  // degrees, drawn only
   Color body_color{0.8f, 0.1f, 0.1f, 1};
   Color smoke_color{0.9f, 0.9f, 0.9f, 1};
   Color headlight_color{1, 0.97f, 0.85f, 1};
 };
 
+// One of the wheel sets every vehicle can fit. Its size is for a vehicle whose own wheels are
+// the first model's size; another vehicle scales it to its own (see wheel_reference_radius).
 struct WheelModel {
   std::string name;
   float radius = 0.34f;

@@ -49,13 +49,15 @@ class WheelRaycaster : public btVehicleRaycaster {
     } cb(from, to, self_);
     world_.rayTest(from, to, cb);
     last_material = 0;
+    // One ray per wheel and step, in wheel order: a wheel in the air reads as slot 0.
+    const auto slot = static_cast<std::size_t>(next_++ % 4);
+    materials[slot] = 0;
     if (!cb.hasHit()) return nullptr;
     result.m_hitPointInWorld = cb.m_hitPointWorld;
     result.m_hitNormalInWorld = cb.m_hitNormalWorld.normalized();
     result.m_distFraction = cb.m_closestHitFraction;
     if (Collider* c = bullet::collider_of(cb.m_collisionObject, -1)) last_material = c->ground_material;
-    materials[static_cast<std::size_t>(next_ % 4)] = last_material;
-    ++next_;
+    materials[slot] = last_material;
     return const_cast<btCollisionObject*>(cb.m_collisionObject);
   }
   std::array<int, 4> materials{};
@@ -212,12 +214,13 @@ float VehicleController::suspension_of(int wheel_index) const {
 }
 
 void VehicleController::change_wheels(const WheelModel& model, bool apply_radius) {
+  auto fitted = [](float size, float own, float reference) { return reference > 0 ? size * own / reference : size; };
   for (auto* w : wheels_) {
     w->model = model.name;
-    w->width = model.width;
+    w->width = fitted(model.width, blueprint.wheel_width, blueprint.wheel_reference_width);
     w->tyre_color = model.color;
     w->rim_color = model.rim_color;
-    if (apply_radius) w->radius = model.radius;
+    if (apply_radius) w->radius = fitted(model.radius, blueprint.wheel_radius, blueprint.wheel_reference_radius);
     if (auto* mesh = w->game_object().find_child("Mesh"))
       if (auto* r = mesh->get_component<MeshRenderer>()) {
         r->size = {w->radius * 2, w->width, w->radius * 2};
@@ -427,16 +430,23 @@ void VehicleController::drive_wheels(const Pedals& p, float dt) {
     v.applyEngineForce(powered ? p.force / static_cast<float>(driven) : 0.0f, i);
     float b = p.brake * brake_force * share[static_cast<std::size_t>(i)];
     btWheelInfo& wi = v.getWheelInfo(i);
-    wi.m_frictionSlip = blueprint.tyre_grip;
+    wi.m_frictionSlip = blueprint.tyre_grip * surface_grip(i);
     // The load of the last step: what this tyre can take before it locks.
     if (wi.m_raycastInfo.m_isInContact) b = std::min(b, kAbsLimit * wi.m_wheelsSuspensionForce * wi.m_frictionSlip);
     if (!front && p.hand > 0) {
       b = std::max(b, p.hand * brake_force * 0.5f);
-      wi.m_frictionSlip = blueprint.tyre_grip * lerp(1.0f, 0.45f, p.hand);
+      wi.m_frictionSlip = blueprint.tyre_grip * surface_grip(i) * lerp(1.0f, 0.45f, p.hand);
     }
     v.setBrake(b * dt, i);
     v.setSteeringValue(front ? steer_angle_ * kDegToRad : 0.0f, i);
   }
+}
+
+// The share of the tyres' grip the ground under a wheel gives (its ray of the last step).
+float VehicleController::surface_grip(int wheel) const {
+  int slot = sim_->raycaster ? sim_->raycaster->materials[static_cast<std::size_t>(wheel % 4)] : 0;
+  if (slot < 0 || slot >= static_cast<int>(blueprint.surface_grip.size())) slot = 0;
+  return blueprint.surface_grip[static_cast<std::size_t>(slot)];
 }
 
 // Air drag and rolling resistance.

@@ -230,6 +230,7 @@ class VehicleController : public Component {
   void steer(float abs_kmh, float dt);
   void drive_wheels(const Pedals& p, float dt);
   void add_resistance();
+  float surface_grip(int wheel) const;
   void pose_wheels(float hand, float abs_kmh);
   void stand_on_stage();
   std::unique_ptr<Sim> sim_;

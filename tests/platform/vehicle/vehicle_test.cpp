@@ -291,6 +291,24 @@ TEST(VehicleDrive, FullLockCornersAtARoadCarsLimit) {
   EXPECT_LT(car.steer_lock(80), 5);
 }
 
+// Snow gives the tyres a little over half the road's grip: the same held lock at 50 km/h
+// slides wide at about that share of the road's cornering.
+TEST(VehicleDrive, SnowHoldsLessThanTheRoad) {
+  const VehicleTemplate& t = catalogue().vehicles[1];
+  ASSERT_LT(t.surface_grip[1], 0.8f) << "slot 1 is snow";
+  auto corner_g = [](int material) {
+    Drive d(1);
+    d.world.find("Ground")->get_component<MeshCollider>()->ground_material = material;
+    d.car->set_max_speed(50);
+    d.seconds(15, 1, 1);
+    Rigidbody* rb = d.car->rigidbody();
+    return rb->velocity().length() * std::abs(rb->angular_velocity().y) / 9.81f;
+  };
+  const float road = corner_g(0), snow = corner_g(1);
+  EXPECT_NEAR(road, t.tyre_grip, 0.1f * t.tyre_grip);
+  EXPECT_NEAR(snow / road, t.surface_grip[1], 0.1f);
+}
+
 TEST(VehicleDrive, TurnsTheWaySteeredAndReverses) {
   Drive right, left, back;
   right.seconds(4, 0.6f, 1);
@@ -343,7 +361,15 @@ TEST(VehicleTuning, WheelsCamberSuspensionAndColours) {
   EXPECT_EQ(d.car->front_left_wheel()->model, big.name);
   EXPECT_FLOAT_EQ(d.car->front_left_wheel()->radius, catalogue().vehicles[1].wheel_radius) << "radius kept without apply-radius";
   d.car->change_wheels(big, true);
-  for (auto* w : d.car->wheels()) EXPECT_FLOAT_EQ(w->radius, big.radius);
+  // Sized to this vehicle: the first model fits its own wheels, the others in proportion.
+  const VehicleTemplate& t = catalogue().vehicles[1];
+  for (auto* w : d.car->wheels()) EXPECT_FLOAT_EQ(w->radius, big.radius * t.wheel_radius / catalogue().wheels.front().radius);
+  for (std::size_t v = 0; v < catalogue().vehicles.size(); ++v) {
+    Drive other(static_cast<int>(v));
+    other.car->change_wheels(catalogue().wheels.front(), true);
+    EXPECT_FLOAT_EQ(other.car->front_left_wheel()->radius, catalogue().vehicles[v].wheel_radius) << v;
+    EXPECT_FLOAT_EQ(other.car->front_left_wheel()->width, catalogue().vehicles[v].wheel_width) << v;
+  }
   d.car->set_front_camber(-3);
   d.car->set_rear_camber(2);
   d.car->set_front_suspension(0.3f);

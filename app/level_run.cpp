@@ -1,0 +1,117 @@
+#include "level_run.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+#include "platform/core/application.h"
+#include "platform/core/game_object.h"
+#include "platform/core/headless.h"
+#include "platform/core/world.h"
+#include "platform/vehicle/vehicle.h"
+#include "run/CarStatus.h"
+#include "run/Instructor.h"
+#include "run/Level.h"
+#include "run/LevelsManager.h"
+#include "run/Timer.h"
+#include "run/run_start.h"
+#include "scenes/scene_list.h"
+#include "scenes/startup.h"
+#include "state/PlayerDataController.h"
+
+namespace mw::app {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A directory of its own under the system's temporary one, removed when done.
+struct TempDir {
+  fs::path path;
+  TempDir() {
+    std::string tmpl = (fs::temp_directory_path() / "marrowind-level-XXXXXX").string();
+    if (::mkdtemp(tmpl.data())) path = tmpl;
+  }
+  ~TempDir() {
+    std::error_code ec;
+    if (!path.empty()) fs::remove_all(path, ec);
+  }
+};
+
+int xpoints() { return PlayerDataController::Instance ? PlayerDataController::Instance->playerData.xpoints : 0; }
+
+LevelRunResult drive(World& world, const LevelRunOptions& o, Instructor& instructor) {
+  LevelRunResult r;
+  r.level = o.level;
+  const int xp0 = xpoints();
+  Level* level = LevelsManager::Current();
+  r.time_limit_s = level ? level->time : 0;
+  r.speed_limit_kmh = level ? level->speedLimit : 0;
+  const double cap = o.max_seconds > 0 ? o.max_seconds : r.time_limit_s + 120.0;
+  HeadlessRunner runner(world);
+  if (o.kill_engine) {
+    runner.frame();
+    if (auto* car = VehicleRegistry::of(world).active_player_vehicle()) car->kill_engine();
+  }
+  const auto t0 = std::chrono::steady_clock::now();
+  bool probed = false;
+  while (!Instructor::RunOver() && world.time().time < cap) {
+    runner.frame();
+    if (auto* car = VehicleRegistry::of(world).active_player_vehicle()) r.top_kmh = std::max(r.top_kmh, car->speed_kmh());
+    if (o.probe && !probed && world.time().time >= o.probe_at) probed = true, o.probe(world);
+  }
+  r.finished = Instructor::RunOver();
+  // Decided now: a failed run's car may still roll through the finish afterwards.
+  r.won = r.finished && MConstants::isPlayerWin && !MConstants::isTimeOver;
+  r.time_s = Timer::Instance ? Timer::Instance->time : 0;
+  runner.seconds(0.5);  // the results screen settles
+  r.mistakes = CarStatus::instance ? CarStatus::instance->wrongAttempt : 0;
+  r.xp_change = xpoints() - xp0;
+  r.stars = Timer::Instance && r.won ? Timer::Instance->getStars() : 0;
+  r.events = instructor.events;
+  r.game_seconds = world.time().time;
+  r.drive_wall_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  return r;
+}
+
+}  // namespace
+
+Result<LevelRunResult> run_level_under_instructor(const LevelRunOptions& o) {
+  TempDir dir;
+  if (dir.path.empty()) return Error{"cannot make a temporary data directory"};
+  MConstants::reset();
+  LevelRunResult out;
+  {
+    Application app(dir.path.string());
+    World world;
+    world.random().seed(1);
+    StartUp start;
+    start.data_dir = o.designer_data;
+    start.first_scene = kDrivingScene;
+    auto st = start_game(world, start, [&](World& w) { run_start::begin(w, o.mode, o.level, true); });
+    if (!st) return Error{st.error()};
+    auto& holder = world.create_object("Instructor");
+    holder.dont_destroy_on_load();
+    auto& instructor = holder.add_component<Instructor>();
+    out = drive(world, o, instructor);
+  }
+  MConstants::reset();
+  return out;
+}
+
+std::string to_json_line(const LevelRunResult& r) {
+  nlohmann::ordered_json events = nlohmann::ordered_json::array();
+  for (auto& e : r.events)
+    if (e.rfind("press ", 0) != 0) events.push_back(e);
+  auto centi = [](float s) { return std::round(static_cast<double>(s) * 100) / 100; };
+  nlohmann::ordered_json j = {{"level", r.level},         {"won", r.won},
+                              {"mistakes", r.mistakes},   {"xp_change", r.xp_change},
+                              {"time_s", centi(r.time_s)}, {"time_limit_s", centi(r.time_limit_s)},
+                              {"stars", r.stars},         {"events", events}};
+  return j.dump();
+}
+
+}  // namespace mw::app

@@ -1,0 +1,51 @@
+#pragma once
+// One level played headless under the instructor, from a fresh data directory (the player's
+// save is never touched): what the validator prints, the tests check and the benchmark times.
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/core/result.h"
+#include "state/MConstants.h"
+
+namespace mw {
+class World;
+}
+
+namespace mw::app {
+
+struct LevelRunOptions {
+  LevelRunOptions(std::string data, MConstants::GAME_MODES m, int n) : designer_data(std::move(data)), mode(m), level(n) {}
+  std::string designer_data;  // the designer data folder (its scenes/ holds the driving scene)
+  MConstants::GAME_MODES mode = MConstants::GAME_MODES::LEVEL;
+  int level = 1;
+  double max_seconds = 0;   // of game time; 0: the level's time and two minutes more
+  bool kill_engine = false;  // start with the engine off (the instructor must start it)
+  // Called once, inside the run, when game time first reaches probe_at (benchmarks time a
+  // step of the running level there).
+  std::function<void(World&)> probe;
+  double probe_at = 10;
+};
+
+struct LevelRunResult {
+  int level = 0;
+  bool won = false;
+  bool finished = false;  // the results screen came up before max_seconds
+  int mistakes = 0;
+  int xp_change = 0;
+  float time_s = 0, time_limit_s = 0;
+  int stars = 0;
+  std::vector<std::string> events;  // rule events and the instructor's button presses, in order
+  float speed_limit_kmh = 0;
+  float top_kmh = 0;                // the car's highest speed while the run lasted
+  double game_seconds = 0;          // simulated, start-up to the end
+  double drive_wall_seconds = 0;    // wall-clock time of the driving, the scene already built
+  bool passed() const { return won && mistakes == 0 && time_s <= time_limit_s; }
+};
+
+Result<LevelRunResult> run_level_under_instructor(const LevelRunOptions& options);
+// The result as one JSON line (rule events only).
+std::string to_json_line(const LevelRunResult& r);
+
+}  // namespace mw::app

@@ -1,0 +1,77 @@
+// `marrowind validate-levels`: plays each level of the driving scene headless under the
+// instructor and prints one JSON line per level; exit 0 only when every level is won with no
+// mistake inside its time.
+#include <charconv>
+#include <cstdio>
+#include <string>
+
+#include "designer_data_dir.h"
+#include "level_run.h"
+#include "platform/core/log.h"
+#include "run/run_start.h"
+#include "scenes/scene_list.h"
+#include "tools.h"
+
+namespace mw::app {
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: marrowind validate-levels [--mode LEVEL|MOUNTAIN_LEVELS] [--level N] [--data DIR]\n"
+    "  --mode   the career whose levels are driven (default LEVEL)\n"
+    "  --level  only level N (default: every level of the scene)\n"
+    "  --data   designer data directory (default: the game's own data folder)\n";
+
+int usage(const std::string& why) {
+  std::fprintf(stderr, "validate-levels: %s\n%s", why.c_str(), kUsage);
+  return 2;
+}
+
+}  // namespace
+
+int validate_levels_main(const std::vector<std::string>& args) {
+  std::string mode_name = "LEVEL", data;
+  int only = 0;
+  for (std::size_t i = 0; i < args.size(); i += 2) {
+    if (i + 1 >= args.size()) return usage("missing value after " + args[i]);
+    const std::string& a = args[i];
+    const std::string& v = args[i + 1];
+    if (a == "--mode") mode_name = v;
+    else if (a == "--data") data = v;
+    else if (a == "--level") {
+      auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), only);
+      if (ec != std::errc() || p != v.data() + v.size() || only < 1) return usage("--level needs a level from 1, not " + v);
+    } else return usage("unknown option " + a);
+  }
+  if (data.empty()) {
+    auto found = find_designer_data(executable_dir(nullptr));
+    if (!found) {
+      std::fprintf(stderr, "validate-levels: %s\n", found.error().c_str());
+      return 1;
+    }
+    data = *found;
+  }
+  auto mode = run_start::parse_mode(mode_name);
+  if (!mode || *mode == MConstants::GAME_MODES::FREE) return usage("--mode needs LEVEL or MOUNTAIN_LEVELS, not " + mode_name);
+  auto count = run_start::count_levels(data + "/scenes/" + kDrivingScene + ".json");
+  if (!count) {
+    std::fprintf(stderr, "validate-levels: %s\n", count.error().c_str());
+    return 1;
+  }
+  if (only > *count) return usage("--level needs a level from 1 to " + std::to_string(*count));
+  log::set_stderr(false);
+  bool all = true;
+  for (int n = only ? only : 1; n <= (only ? only : *count); ++n) {
+    auto r = run_level_under_instructor({data, *mode, n});
+    if (!r) {
+      std::fprintf(stderr, "validate-levels: level %d: %s\n", n, r.error().c_str());
+      return 1;
+    }
+    std::printf("%s\n", to_json_line(*r).c_str());
+    std::fflush(stdout);
+    all = all && r->passed();
+  }
+  return all ? 0 : 1;
+}
+
+}  // namespace mw::app

@@ -1,0 +1,131 @@
+// A whole level driven headless by the instructor (physics, rules, HUD model, no window), as
+// game seconds per wall-clock second, with the scene holding 1, 3 or 16 levels; and one physics
+// step of the town with the car driving in it.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "level_run.h"
+#include "platform/core/log.h"
+#include "platform/core/time.h"
+#include "platform/core/world.h"
+#include "platform/physics/physics.h"
+#include "platform/vehicle/vehicle.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kData = std::string(MARROWIND_SOURCE_DIR) + "/data";
+
+nlohmann::json* find(nlohmann::json& o, const std::string& name) {
+  if (o.value("name", "") == name) return &o;
+  if (o.contains("children"))
+    for (auto& c : o["children"])
+      if (auto* f = find(c, name)) return f;
+  return nullptr;
+}
+
+// A copy of the designer data whose driving scene lists `levels` levels: the first ones as they
+// are, the rest copies of the last (inactive, as every level not played).
+std::string data_with_levels(int levels) {
+  const fs::path dir = fs::temp_directory_path() / ("run-bench-" + std::to_string(::getpid()) + "-" + std::to_string(levels));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  fs::copy(kData, dir / "data", fs::copy_options::recursive);
+  const fs::path scene = dir / "data/scenes/Alaska.json";
+  nlohmann::json j;
+  std::ifstream(scene) >> j;
+  for (auto& o : j["objects"]) {
+    auto* lm = find(o, "LevelsManager");
+    if (!lm) continue;
+    auto& list = (*lm)["components"]["LevelsManager"]["Levels"];
+    auto& kids = (*lm)["children"];
+    const int have = static_cast<int>(list.size());
+    nlohmann::json last = *find(*lm, "Level" + std::to_string(have));
+    nlohmann::json keep = nlohmann::json::array();
+    for (auto& k : kids) {
+      const std::string n = k.value("name", "");
+      const bool level = n.rfind("Level", 0) == 0;
+      if (!level || std::stoi(n.substr(5)) <= levels) keep.push_back(k);
+    }
+    list = nlohmann::json::array();
+    for (int n = 1; n <= levels; ++n) {
+      list.push_back("LevelsManager/Level" + std::to_string(n));
+      if (n > have) {
+        nlohmann::json copy = last;
+        copy["name"] = "Level" + std::to_string(n);
+        keep.push_back(copy);
+      }
+    }
+    kids = keep;
+  }
+  std::ofstream(scene) << j.dump();
+  return (dir / "data").string();
+}
+
+void BM_LevelUnderInstructor(benchmark::State& state) {
+  mw::log::set_stderr(false);
+  const int levels = static_cast<int>(state.range(0));
+  const std::string data = data_with_levels(levels);
+  double game = 0, wall = 0, driving = 0;
+  bool won = true;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    auto r = mw::app::run_level_under_instructor({data, MConstants::GAME_MODES::LEVEL, 1});
+    wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    if (!r) {
+      state.SkipWithError(r.error().c_str());
+      break;
+    }
+    game += r->game_seconds;
+    driving += r->drive_wall_seconds;
+    won = won && r->won;
+  }
+  // With the start-up (reading data, building the scene), and the driving alone.
+  state.counters["x_realtime"] = wall > 0 ? game / wall : 0;
+  state.counters["x_realtime_driving"] = driving > 0 ? game / driving : 0;
+  state.counters["game_s"] = benchmark::Counter(game, benchmark::Counter::kAvgIterations);
+  state.counters["won"] = won ? 1 : 0;
+  fs::remove_all(fs::path(data).parent_path());
+}
+BENCHMARK(BM_LevelUnderInstructor)->Arg(1)->Arg(3)->Arg(16)->Unit(benchmark::kMillisecond);
+
+// One physics step of the town ten seconds into level 1, the instructor at the wheel: the car's
+// own step and the physics world's.
+void BM_TownPhysicsStep(benchmark::State& state) {
+  mw::log::set_stderr(false);
+  mw::app::LevelRunOptions o{kData, MConstants::GAME_MODES::LEVEL, 1};
+  o.probe = [&](mw::World& world) {
+    auto* physics = mw::PhysicsWorld::of(world);
+    auto* car = mw::VehicleRegistry::of(world).active_player_vehicle();
+    if (!physics || !car) return state.SkipWithError("no physics or car");
+    car->player_input = false;
+    car->throttle_input = 0.3f;
+    const mw::Vec3 from = car->game_object().position();
+    int steps = 0;
+    for (auto _ : state) {
+      car->fixed_update();
+      physics->step(mw::Time::kFixedDeltaTime);
+      if (++steps % 500 == 0) {  // back before it leaves the town
+        state.PauseTiming();
+        car->game_object().set_position(from);
+        car->rigidbody()->set_velocity({});
+        car->rigidbody()->teleport();
+        state.ResumeTiming();
+      }
+    }
+    state.counters["colliders"] = static_cast<double>(physics->collider_count());
+    state.counters["kmh"] = car->speed_kmh();
+  };
+  o.max_seconds = 11;
+  auto r = mw::app::run_level_under_instructor(o);
+  if (!r) state.SkipWithError(r.error().c_str());
+}
+BENCHMARK(BM_TownPhysicsStep)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

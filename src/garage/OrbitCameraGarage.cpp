@@ -1,0 +1,92 @@
+#include "garage/OrbitCameraGarage.h"
+
+#include <algorithm>
+
+#include "platform/core/game_object.h"
+#include "platform/core/input.h"
+#include "platform/core/log.h"
+#include "platform/core/time.h"
+#include "platform/core/world.h"
+#include "platform/physics/physics.h"
+#include "platform/vehicle/vehicle.h"
+
+void OrbitCameraGarage::on_create() { Instance = this; }
+
+void OrbitCameraGarage::on_destroy() {
+  if (Instance == this) Instance = nullptr;
+}
+
+void OrbitCameraGarage::start() {
+  autoRotateValue = 1;
+  const mw::Vec3 e = game_object().euler_angles();
+  rotationYAxis = e.y;
+  rotationXAxis = e.x;
+  if (auto* rb = game_object().get_component<mw::Rigidbody>()) rb->set_freeze_rotation(true);
+}
+
+void OrbitCameraGarage::update() {
+  if (autoRotateOn) velocityX += autoRotateSpeed * autoRotateValue * time().delta_time;
+  autoRotateValue = autoRotateReverse ? -1.0f : 1.0f;
+}
+
+void OrbitCameraGarage::OnDrag(const mw::DragEvent& e) {
+  velocityX += e.delta.x * xSpeed / 1000.0f;
+  velocityY += e.delta.y * ySpeed / 1000.0f;
+}
+
+void OrbitCameraGarage::late_update() {
+  if (!target) {
+    mw::log::warn("garage", "Orbit Camera - No Target Set");
+    return;
+  }
+  rotationYAxis += velocityX;
+  rotationXAxis -= velocityY;
+  rotationXAxis = ClampAngle(rotationXAxis, yMinLimit, yMaxLimit);
+  const mw::Quat rotation = mw::Quat::euler(rotationXAxis, rotationYAxis, 0);
+  const float scroll = input().get_axis("Mouse ScrollWheel") + PinchScroll(input());
+  distance = std::max(distanceMin, std::min(distance + scroll * -5.0f, distanceMax));
+  const mw::Vec3 centre = target->position();
+  if (collision) {
+    auto* physics = world().service<mw::PhysicsWorld>();
+    mw::RaycastHit hit;
+    if (physics && physics->line_cast(centre, game_object().position(), &hit)) distance -= hit.distance;
+  }
+  game_object().set_rotation(rotation);
+  game_object().set_position(centre + rotation * mw::Vec3{0, 0, -distance});
+  const float t = std::min(1.0f, time().delta_time * smoothTime);
+  velocityX = mw::lerp(velocityX, 0.0f, t);
+  velocityY = mw::lerp(velocityY, 0.0f, t);
+}
+
+float OrbitCameraGarage::PinchScroll(const mw::InputState& in) {
+  const auto& t = in.touches();
+  if (t.size() < 2) return 0;
+  const float now = mw::Vec2::distance(t[0].position, t[1].position);
+  const float before = mw::Vec2::distance(t[0].position - t[0].delta, t[1].position - t[1].delta);
+  return (now - before) / kPinchPixelsPerNotch * 0.1f;
+}
+
+float OrbitCameraGarage::ClampAngle(float angle, float min, float max) {
+  if (angle < -360) angle += 360;
+  if (angle > 360) angle -= 360;
+  return std::max(min, std::min(angle, max));  // no fault on limits the wrong way round
+}
+
+void GarageDragSurface::on_drag(const mw::DragEvent& e) {
+  auto& reg = mw::VehicleRegistry::of(world());
+  if (reg.input_mode != mw::InputMode::Mobile) return;
+  pressing = true;
+  if (currentScene == CurrentScene::GameplayScene) {
+    if (auto* cam = reg.active_camera()) cam->on_drag(e);
+  } else if (OrbitCameraGarage::Instance) {
+    OrbitCameraGarage::Instance->OnDrag(e);
+  }
+}
+
+void GarageDragSurface::on_end_drag(const mw::DragEvent& e) {
+  if (currentScene == CurrentScene::GameplayScene) {
+    mw::TouchDragSurface::on_end_drag(e);
+    return;
+  }
+  if (mw::VehicleRegistry::of(world()).input_mode == mw::InputMode::Mobile) pressing = false;
+}

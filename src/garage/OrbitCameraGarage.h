@@ -1,0 +1,57 @@
+#pragma once
+// The menu scene's camera: circles the garage stage at a yaw and pitch, turned by drags (through
+// the garage's drag surface) and optionally by itself, zoomed by the scroll axis, every turn
+// damped so a flick coasts to a stop.
+#include "platform/core/component.h"
+#include "platform/vehicle/controls.h"
+#include "state/MConstants.h"
+
+namespace mw {
+class GameObject;
+class InputState;
+}
+
+class OrbitCameraGarage : public mw::Component {
+ public:
+  static inline OrbitCameraGarage* Instance = nullptr;
+
+  mw::GameObject* target = nullptr;
+  bool autoRotateOn = false;
+  bool autoRotateReverse = false;
+  float autoRotateSpeed = 1;
+  float autoRotateValue = 1;
+  float distance = 1.5f;
+  float distanceMin = 1;
+  float distanceMax = 3;
+  float xSpeed = 1;
+  float ySpeed = 1;
+  float yMinLimit = -20;
+  float yMaxLimit = 80;
+  float smoothTime = 2;
+  float rotationYAxis = 0;
+  float rotationXAxis = 0;
+  float velocityX = 0;
+  float velocityY = 0;
+  bool collision = false;
+
+  void on_create() override;
+  void on_destroy() override;
+  void start() override;
+  void update() override;
+  void late_update() override;
+  void OnDrag(const mw::DragEvent& e);
+  static float ClampAngle(float angle, float min, float max);
+  // Two fingers moving apart zoom in as the wheel turned forward does: this many reference
+  // pixels of spread make one notch (0.1 of the scroll axis).
+  static constexpr float kPinchPixelsPerNotch = 60;
+  static float PinchScroll(const mw::InputState& in);
+};
+
+// The vehicle package's drag surface, sending drags to the driving camera or, in the menu
+// scene, to the garage's orbit camera.
+class GarageDragSurface : public mw::TouchDragSurface {
+ public:
+  CurrentScene currentScene = CurrentScene::GameplayScene;
+  void on_drag(const mw::DragEvent& e) override;
+  void on_end_drag(const mw::DragEvent& e) override;
+};

@@ -1,0 +1,49 @@
+#include "garage/garage_common.h"
+
+#include "menus/MainMenuManager.h"
+#include "menus/MenuServices.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/ui/widgets.h"
+#include "platform/vehicle/vehicle.h"
+
+namespace garage {
+
+MainMenuManager* menu(MainMenuManager* own) { return own ? own : MainMenuManager::instance; }
+
+void show(mw::GameObject* o, bool on) {
+  if (o) o->set_active(on);
+}
+void show(mw::Component* c, bool on) {
+  if (c) c->game_object().set_active(on);
+}
+void set_text(mw::Text* t, const std::string& s) {
+  if (t) t->text = s;
+}
+
+PlayerCar* car_at(PlayerDataSerializeable* record, int index, const char* who) {
+  if (!record) return nullptr;
+  if (index < 0 || static_cast<std::size_t>(index) >= record->CarsList.size()) {
+    mw::log::warn("garage", std::string(who) + ": vehicle " + std::to_string(index) + " is outside the vehicle list of " +
+                                std::to_string(record->CarsList.size()) + "; nothing shown");
+    return nullptr;
+  }
+  return &record->CarsList[static_cast<std::size_t>(index)];
+}
+
+bool can_pay(const PlayerDataSerializeable& record, int price, MainMenuManager* menuManager) {
+  if (record.PlayerCash >= price) return true;
+  if (auto* m = menu(menuManager)) m->ShowSubMenu(SubMenuNames::OUT_OF_CASH);
+  return false;
+}
+
+void save_and_refresh(MainMenuManager* menuManager) {
+  menus::SaveRecord();
+  if (auto* m = menu(menuManager)) m->RefreshData();
+}
+
+mw::VehicleController* active_vehicle(mw::World& world) {
+  return mw::VehicleRegistry::of(world).active_player_vehicle();
+}
+
+}  // namespace garage

@@ -1,0 +1,141 @@
+// The instructor on the real driving scene: the first lesson won by the rules with its events
+// in order, the belt before the engine, a wait at a red light, and the validator's verdict on a
+// level it cannot win.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "level_run.h"
+#include "platform/core/log.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using mw::app::LevelRunOptions;
+
+const std::string kData = std::string(MARROWIND_SOURCE_DIR) + "/data";
+
+std::vector<std::string> rule_events(const std::vector<std::string>& all) {
+  std::vector<std::string> out;
+  for (auto& e : all)
+    if (e.rfind("press ", 0) != 0) out.push_back(e);
+  return out;
+}
+std::ptrdiff_t index_of(const std::vector<std::string>& v, const std::string& e) {
+  auto it = std::find(v.begin(), v.end(), e);
+  return it == v.end() ? -1 : it - v.begin();
+}
+
+class InstructorTest : public ::testing::Test {
+ protected:
+  void SetUp() override { mw::log::set_stderr(false); }
+};
+
+TEST_F(InstructorTest, WinsTheFirstLessonByTheRulesWithItsEventsInOrder) {
+  auto r = mw::app::run_level_under_instructor({kData, MConstants::GAME_MODES::LEVEL, 1});
+  ASSERT_TRUE(r.ok()) << r.error();
+  EXPECT_TRUE(r->won);
+  EXPECT_EQ(r->mistakes, 0);
+  EXPECT_LE(r->time_s, r->time_limit_s);
+  EXPECT_LT(r->top_kmh, r->speed_limit_kmh);
+  EXPECT_GT(r->top_kmh, r->speed_limit_kmh - 8);  // and not crawling
+  EXPECT_EQ(rule_events(r->events),
+            (std::vector<std::string>{"SeatBeltReward", "GreenLightCross", "Stop", "RightIndicatorReward"}));
+  // The blinker went on before the stop line, and off again after the turn.
+  const auto& e = r->events;
+  auto on = index_of(e, "press RightIndicatorButton");
+  EXPECT_GT(on, index_of(e, "SeatBeltReward"));
+  EXPECT_LT(on, index_of(e, "Stop"));
+  EXPECT_EQ(std::count(e.begin(), e.end(), "press RightIndicatorButton"), 2);
+  EXPECT_GT(r->xp_change, 0);
+  EXPECT_GE(r->stars, 1);
+}
+
+TEST_F(InstructorTest, FastensTheBeltBeforeItStartsTheEngine) {
+  LevelRunOptions o{kData, MConstants::GAME_MODES::LEVEL, 1};
+  o.kill_engine = true;
+  auto r = mw::app::run_level_under_instructor(o);
+  ASSERT_TRUE(r.ok()) << r.error();
+  const auto& e = r->events;
+  ASSERT_GE(index_of(e, "press EngineStartButton"), 0);
+  EXPECT_LT(index_of(e, "press seatBeltBtn"), index_of(e, "SeatBeltReward"));
+  EXPECT_LT(index_of(e, "SeatBeltReward"), index_of(e, "press EngineStartButton"));
+  EXPECT_EQ(index_of(e, "SeatBeltWarning"), -1);
+  EXPECT_TRUE(r->won);
+  EXPECT_EQ(r->mistakes, 0);
+}
+
+// A copy of the designer data with `edit` applied to the named object of the driving scene's
+// files (objects and templates alike), optionally only under an object named `under`.
+class EditedData {
+ public:
+  EditedData(const std::string& under, const std::string& object, const std::function<void(nlohmann::json&)>& edit) {
+    dir = fs::temp_directory_path() / ("instructor-test-" + std::to_string(::getpid()) + "-" + object);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::copy(kData, dir / "data", fs::copy_options::recursive);
+    std::function<void(nlohmann::json&, bool)> walk = [&](nlohmann::json& o, bool inside) {
+      if (!o.is_object()) return;
+      const std::string name = o.value("name", "");
+      if (name == object && (inside || under.empty())) edit(o), found = true;
+      if (o.contains("children"))
+        for (auto& c : o["children"]) walk(c, inside || name == under);
+    };
+    for (const auto& entry : fs::directory_iterator(dir / "data/scenes")) {
+      std::ifstream in(entry.path());
+      auto j = nlohmann::json::parse(in);
+      in.close();
+      if (j.contains("objects"))
+        for (auto& o : j["objects"]) walk(o, false);
+      if (j.contains("templates"))
+        for (auto& [key, t] : j["templates"].items()) walk(t, false);
+      std::ofstream(entry.path()) << j.dump();
+    }
+  }
+  ~EditedData() { fs::remove_all(dir); }
+  std::string data() const { return (dir / "data").string(); }
+  fs::path dir;
+  bool found = false;
+};
+
+// The light of the second lesson turns red before the car gets there: it waits for green.
+TEST_F(InstructorTest, WaitsAtTheRedLightAndCrossesOnGreen) {
+  EditedData d("Level2", "TrafficLight1", [](nlohmann::json& o) { o["components"]["RuleTrafficLight"]["durations"] = {3, 2, 30}; });
+  ASSERT_TRUE(d.found);
+  auto r = mw::app::run_level_under_instructor({d.data(), MConstants::GAME_MODES::LEVEL, 2});
+  ASSERT_TRUE(r.ok()) << r.error();
+  EXPECT_TRUE(r->won);
+  EXPECT_EQ(r->mistakes, 0);
+  const auto e = rule_events(r->events);
+  EXPECT_NE(index_of(e, "GreenLightCross"), -1);
+  EXPECT_EQ(index_of(e, "RedLightCross"), -1);
+  EXPECT_GT(r->time_s, 35);  // the red ends at 35 s
+}
+
+// A first level that leaves too little time: the validator prints it as lost and fails.
+TEST_F(InstructorTest, TheValidatorFailsOnALevelThatIsLost) {
+  EditedData d("", "Level1", [](nlohmann::json& o) { o["components"]["Level"]["time"] = 10; });
+  ASSERT_TRUE(d.found);
+  const std::string out = (d.dir / "out.txt").string();
+  const std::string cmd =
+      std::string("'") + MARROWIND_PATH + "' validate-levels --level 1 --data '" + d.data() + "' >'" + out + "' 2>&1";
+  const int status = std::system(cmd.c_str());
+  std::stringstream text;
+  text << std::ifstream(out).rdbuf();
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1) << text.str();
+  auto line = nlohmann::json::parse(text.str());
+  EXPECT_EQ(line["level"], 1);
+  EXPECT_EQ(line["won"], false);
+  EXPECT_EQ(line["time_limit_s"], 10.0);
+}
+
+}  // namespace
