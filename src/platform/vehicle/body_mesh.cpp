@@ -177,6 +177,18 @@ void add_fittings(Builder& b, BodyMeshes& m, BodyShape shape, const Frame& f, co
   if (screen != p.end())
     for (float side : {-1.0f, 1.0f})
       b.box(m.trim, {side * (f.half_w + 0.08f), y(screen->belt + 0.06f), z(screen->z + 0.03f)}, {0.14f, 0.1f, 0.08f});
+  // A door pillar halfway along the roof splits the windows into front and rear.
+  auto roof_begin = std::find_if(p.begin(), p.end(), [](const Station& s) { return s.top >= 0.99f; });
+  auto roof_end = std::find_if(p.rbegin(), p.rend(), [](const Station& s) { return s.top >= 0.99f; });
+  if (roof_begin != p.end() && shape != BodyShape::Pickup && roof_end.base() - 1 != roof_begin) {
+    const Station& r = *roof_begin;
+    const float zc = z((r.z + roof_end->z) / 2), out = 1.01f;
+    for (float side : {-1.0f, 1.0f}) {
+      Vec3 low{side * f.half_w * out, y(r.belt), zc}, high{side * f.half_w * r.narrow * out, y(r.top) - 0.01f, zc};
+      Vec3 along{0, 0, 0.07f}, inside{0, y(r.belt), zc};
+      b.quad(m.paint, low - along, low + along, high + along, high - along, inside);
+    }
+  }
   // Upright backs (a cab, a tailgate, van doors) carry their rear window on the end face.
   if (shape == BodyShape::Pickup || shape == BodyShape::Suv || shape == BodyShape::Van) {
     const Station& back = p.front();

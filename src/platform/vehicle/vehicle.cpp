@@ -29,7 +29,9 @@ constexpr float kBrakeGainPerUnit = 0.015f;  // share of the template's brake fo
 constexpr float kStatFloor = 0.25f;    // brake and engine never fall below this share of the template
 // A wheel brakes with at most this many times its load times its grip: below what the tyre
 // holds before it locks (twice that along the wheel), so more brake never means a longer,
-// sliding stop, and the car stays level enough to steer.
+// sliding stop, and the car stays level enough to steer. On slippery ground the limit falls
+// once more with the ground's share (the brakes cannot find the peak on snow), so a stop on
+// snow takes about twice the road's distance.
 constexpr float kAbsLimit = 1.9f;
 
 // Wheel rays: the nearest solid thing below a wheel, never a trigger or the car itself.
@@ -430,12 +432,14 @@ void VehicleController::drive_wheels(const Pedals& p, float dt) {
     v.applyEngineForce(powered ? p.force / static_cast<float>(driven) : 0.0f, i);
     float b = p.brake * brake_force * share[static_cast<std::size_t>(i)];
     btWheelInfo& wi = v.getWheelInfo(i);
-    wi.m_frictionSlip = blueprint.tyre_grip * surface_grip(i);
+    const float ground = surface_grip(i);
+    wi.m_frictionSlip = blueprint.tyre_grip * ground;
     // The load of the last step: what this tyre can take before it locks.
-    if (wi.m_raycastInfo.m_isInContact) b = std::min(b, kAbsLimit * wi.m_wheelsSuspensionForce * wi.m_frictionSlip);
+    if (wi.m_raycastInfo.m_isInContact)
+      b = std::min(b, kAbsLimit * std::min(1.0f, ground) * wi.m_wheelsSuspensionForce * wi.m_frictionSlip);
     if (!front && p.hand > 0) {
       b = std::max(b, p.hand * brake_force * 0.5f);
-      wi.m_frictionSlip = blueprint.tyre_grip * surface_grip(i) * lerp(1.0f, 0.45f, p.hand);
+      wi.m_frictionSlip = blueprint.tyre_grip * ground * lerp(1.0f, 0.45f, p.hand);
     }
     v.setBrake(b * dt, i);
     v.setSteeringValue(front ? steer_angle_ * kDegToRad : 0.0f, i);

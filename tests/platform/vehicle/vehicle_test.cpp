@@ -67,6 +67,53 @@ TEST(VehicleCatalogue, DataLoadsAndBadFieldsAreNamed) {
   EXPECT_EQ(bad.error(), "vehicles.json: vehicles[0].drive: expected \"AWD\", \"FWD\" or \"RWD\", got \"4WD\"");
 }
 
+// Every shape's body fills its collider box (the bumpers and mirrors a hand's width beyond),
+// has windows, and every triangle faces out of the car, so the flat shading lights it.
+TEST(VehicleBody, EachShapeFillsItsBoxWithWindowsAndOutwardFaces) {
+  for (const VehicleTemplate& t : catalogue().vehicles) {
+    BodyMeshes m = build_body_meshes(t);
+    ASSERT_FALSE(m.paint.indices.empty()) << t.name;
+    EXPECT_FALSE(m.glass.indices.empty()) << t.name;
+    EXPECT_FALSE(m.trim.indices.empty()) << t.name;
+    Vec3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
+    for (const BodyPart* part : {&m.paint, &m.glass, &m.trim}) {
+      ASSERT_EQ(part->indices.size() % 3, 0u);
+      for (std::size_t i = 0; i < part->indices.size(); i += 3) {
+        Vec3 a = part->vertices[part->indices[i]], b = part->vertices[part->indices[i + 1]], c = part->vertices[part->indices[i + 2]];
+        Vec3 n = Vec3::cross(b - a, c - a);
+        ASSERT_GT(n.length(), 0) << t.name << ": a degenerate triangle has no normal";
+        for (Vec3 v : {a, b, c}) {
+          lo = {std::min(lo.x, v.x), std::min(lo.y, v.y), std::min(lo.z, v.z)};
+          hi = {std::max(hi.x, v.x), std::max(hi.y, v.y), std::max(hi.z, v.z)};
+        }
+      }
+    }
+    // The side panels and windows face away from the centre line (a pickup's bed walls are
+    // boxes, faced by construction).
+    for (const BodyPart* part : {&m.paint, &m.glass}) {
+      if (part == &m.paint && t.shape == BodyShape::Pickup) continue;
+      for (std::size_t i = 0; i < part->indices.size(); i += 3) {
+        Vec3 a = part->vertices[part->indices[i]], b = part->vertices[part->indices[i + 1]], c = part->vertices[part->indices[i + 2]];
+        Vec3 mid = (a + b + c) * (1.0f / 3), n = Vec3::cross(b - a, c - a);
+        if (std::abs(mid.x) < t.body_size.x * 0.3f || std::abs(n.x) < 0.3f * n.length()) continue;
+        EXPECT_GT(n.x * mid.x, 0) << t.name << " side face at z " << mid.z;
+      }
+    }
+    const Vec3 half = t.body_size * 0.5f, margin{0.2f, 0.02f, 0.1f};
+    EXPECT_LT(hi.x, t.body_center.x + half.x + margin.x) << t.name;
+    EXPECT_GT(lo.x, t.body_center.x - half.x - margin.x) << t.name;
+    EXPECT_NEAR(hi.y, t.body_center.y + half.y, margin.y) << t.name << ": the roof at the box's top";
+    EXPECT_GT(lo.y, t.body_center.y - half.y - margin.y) << t.name;
+    EXPECT_NEAR(hi.z, t.body_center.z + half.z, margin.z) << t.name;
+    EXPECT_NEAR(lo.z, t.body_center.z - half.z, margin.z) << t.name;
+  }
+  VehicleTemplate plain = catalogue().vehicles[0];
+  plain.shape = BodyShape::Box;
+  EXPECT_TRUE(build_body_meshes(plain).paint.indices.empty()) << "a box body is drawn as boxes";
+  BodyShape s{};
+  EXPECT_FALSE(body_shape_from_name("limousine", s));
+}
+
 TEST(VehicleSpawn, PlayerVehicleIsRegisteredWithTaggedColliderTwoLevelsDown) {
   Drive d;
   auto& reg = VehicleRegistry::of(d.world);
@@ -285,14 +332,15 @@ TEST(VehicleDrive, FullLockCornersAtARoadCarsLimit) {
       EXPECT_LT(g, 1.0f) << index << " at " << kmh;
       EXPECT_GT(d.car->speed_kmh(), kmh * 0.8f) << "kept most of its speed round the bend";
     }
-  const VehicleController& car = *Drive(1).car;
+  Drive probe(1);
+  const VehicleController& car = *probe.car;
   EXPECT_FLOAT_EQ(car.steer_lock(0), catalogue().vehicles[1].max_steer_angle);
   EXPECT_LT(car.steer_lock(50), 9);
   EXPECT_LT(car.steer_lock(80), 5);
 }
 
 // Snow gives the tyres a little over half the road's grip: the same held lock at 50 km/h
-// slides wide at about that share of the road's cornering.
+// slides wide at about that share of the road's cornering, and the brakes stop later.
 TEST(VehicleDrive, SnowHoldsLessThanTheRoad) {
   const VehicleTemplate& t = catalogue().vehicles[1];
   ASSERT_LT(t.surface_grip[1], 0.8f) << "slot 1 is snow";
@@ -307,6 +355,20 @@ TEST(VehicleDrive, SnowHoldsLessThanTheRoad) {
   const float road = corner_g(0), snow = corner_g(1);
   EXPECT_NEAR(road, t.tyre_grip, 0.1f * t.tyre_grip);
   EXPECT_NEAR(snow / road, t.surface_grip[1], 0.1f);
+  // And a stop from 50 km/h takes about twice the road's distance.
+  auto stop = [](int material) {
+    Drive d(1);
+    d.world.find("Ground")->get_component<MeshCollider>()->ground_material = material;
+    d.car->set_max_speed(50);
+    d.seconds(10, 1);
+    const float z0 = d.pos().z;
+    d.seconds(8, 0, 0, 1);
+    EXPECT_LT(d.car->speed_kmh(), 0.5f) << material;
+    return d.pos().z - z0;
+  };
+  const float on_road = stop(0), on_snow = stop(1);
+  EXPECT_GT(on_snow, 1.6f * on_road);
+  EXPECT_LT(on_snow, 2.6f * on_road);
 }
 
 TEST(VehicleDrive, TurnsTheWaySteeredAndReverses) {
