@@ -7,6 +7,7 @@
 #include "platform/ui/widgets.h"
 #include "platform/vehicle/controls.h"
 #include "platform/vehicle/vehicle.h"
+#include "run/Instructor.h"
 #include "run/RunDashboardButton.h"
 #include "state/PlayerDataController.h"
 
@@ -15,6 +16,7 @@ void DrivingScene::on_create() {
   mw::create_driving_camera(world());
   if (minimap && marker) minimap->set_marker(marker);
   if (hudCanvas) BuildControls();
+  Instructor::StartWatchedRun(world());
 }
 
 void DrivingScene::BuildControls() {

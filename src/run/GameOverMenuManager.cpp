@@ -13,6 +13,7 @@
 #include "platform/core/world.h"
 #include "platform/ui/widgets.h"
 #include "run/HudMenuManager.h"
+#include "run/Instructor.h"
 #include "run/ReportScreen.h"
 #include "run/LevelsManager.h"
 #include "run/run_scenes.h"
@@ -70,8 +71,16 @@ void GameOverMenuManager::on_enable() {
   const bool won = MConstants::isPlayerWin;
   std::int32_t reward = 0;
   ShowOutcome(won, reward);
-  if (goldReward) goldReward->text = std::to_string(reward);
   auto* store = PlayerDataController::Instance;
+  // The instructor's run earns nothing: no cash, no progress, and its XP goes back.
+  if (Instructor::instance && Instructor::instance->watching) {
+    if (goldReward) goldReward->text = "The instructor drove this run: no reward.";
+    if (!store) return;
+    store->playerData.xpoints = Instructor::instance->xpAtStart;
+    store->Save();
+    return;
+  }
+  if (goldReward) goldReward->text = std::to_string(reward);
   if (!store) return;
   const std::int32_t cash_before = store->playerData.PlayerCash;
   AdvanceProgress(won);

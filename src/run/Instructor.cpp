@@ -18,6 +18,7 @@
 #include "run/RuleTrafficLight.h"
 #include "run/StopZone.h"
 #include "state/MConstants.h"
+#include "state/PlayerDataController.h"
 
 namespace {
 
@@ -57,6 +58,16 @@ void Instructor::on_destroy() {
   if (instance != this) return;
   instance = nullptr;
   CarStatus::ruleEventObserver = nullptr;
+}
+
+void Instructor::StartWatchedRun(mw::World& w) {
+  if (!watchNextRun) return;
+  watchNextRun = false;
+  if (instance) return;  // a launch-long instructor drives every run already
+  // Not kept across scenes: the next retry is the player's again.
+  auto& watcher = w.create_object("Instructor").add_component<Instructor>();
+  watcher.watching = true;
+  if (PlayerDataController::Instance) watcher.xpAtStart = PlayerDataController::Instance->playerData.xpoints;
 }
 
 bool Instructor::RunOver() {

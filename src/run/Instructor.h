@@ -29,6 +29,14 @@ class Instructor : public mw::Component {
   InstructorRouteShape shape;
   bool quitWhenDone = false;  // asks the application to quit a second after the results show
 
+  // "Watch the instructor" on the pause panel: the next driving scene gets an instructor of its
+  // own for that one run, which earns nothing (the results hand the XP back to what it was).
+  static inline bool watchNextRun = false;
+  bool watching = false;
+  std::int32_t xpAtStart = 0;
+  // The driving scene's start: calls the instructor in when the pause panel asked for it.
+  static void StartWatchedRun(mw::World& world);
+
   // What happened, in order: the rule events by name ("SeatBeltReward"...), and "press NAME"
   // for each HUD button it pressed.
   std::vector<std::string> events;

@@ -5,6 +5,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
 #include "run/HudMenuManager.h"
+#include "run/Instructor.h"
 #include "run/run_scenes.h"
 #include "run/run_services.h"
 #include "state/PlayerDataController.h"
@@ -51,4 +52,9 @@ void PauseMenuManager::Retry() {
   world().load_scene(run_scenes::current_environment_scene());
   if (run_services::ads_present()) run_services::ShowInterstitialAd();
   run_services::AddEvent("PauseRetry");
+}
+
+void PauseMenuManager::WatchInstructor() {
+  Instructor::watchNextRun = true;
+  Retry();
 }

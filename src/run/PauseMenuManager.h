@@ -11,6 +11,8 @@ class PauseMenuManager : public mw::Component {
   void Resume();
   void Continue();
   void Retry();
+  // Retry with the instructor driving, for a player who wants to see the level done.
+  void WatchInstructor();
 };
 
 namespace run_ui {

@@ -149,7 +149,8 @@ void register_screens(ComponentRegistry& r) {
   r.add<PauseMenuManager>("PauseMenuManager")
       .op("Resume", &PauseMenuManager::Resume)
       .op("Continue", &PauseMenuManager::Continue)
-      .op("Retry", &PauseMenuManager::Retry);
+      .op("Retry", &PauseMenuManager::Retry)
+      .op("WatchInstructor", &PauseMenuManager::WatchInstructor);
   r.add<GameOverMenuManager>("GameOverMenuManager")
       .field("GameOverMenu", &GameOverMenuManager::GameOverMenu)
       .field("ViewAdvertisment", &GameOverMenuManager::ViewAdvertisment)

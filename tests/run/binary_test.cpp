@@ -97,6 +97,21 @@ TEST_F(BinaryTest, TheFirstLessonDrivenByTheRulesUnlocksTheSecond) {
   EXPECT_EQ(rec.xpoints, 230);  // belt 30, green light 100, stop 50, blinker 50, and no fine
 }
 
+// A stuck player asks the pause panel for the instructor: the level restarts with it driving,
+// and the won run it drives pays nothing, unlocks nothing and hands back its XP.
+TEST_F(BinaryTest, TheInstructorsRunFromThePausePanelEarnsNothing) {
+  auto r = play("--level 1",
+                "wait 10\ntap PauseGame\nwait 2\ntap gamePauseMenu/WatchInstructor\nwait 45s\n"
+                "print shown gameOverMenu/winImage\nprint label gameOverMenu/goldReward\n");
+  ASSERT_EQ(r.code, 0) << r.out;
+  EXPECT_TRUE(has(r, "shown gameOverMenu/winImage: true")) << r.out;
+  EXPECT_TRUE(has(r, "label gameOverMenu/goldReward: The instructor drove this run: no reward.")) << r.out;
+  auto rec = save();
+  EXPECT_EQ(rec.LastUnlockedLevel, 1);
+  EXPECT_EQ(rec.xpoints, 0);
+  EXPECT_EQ(rec.PlayerCash, 100);  // a new player's cash, untouched
+}
+
 TEST_F(BinaryTest, ThreeEngineStartsWithoutTheBeltFailTheRun) {
   std::string steps = "wait 10\n";
   for (int i = 0; i < 3; ++i) steps += "tap EngineStartButton\nwait 2\ntap EngineStartButton\nwait 2\n";
