@@ -55,6 +55,11 @@ void Instructor::on_create() {
 }
 
 void Instructor::on_destroy() {
+  // A watched run left early (pause, then menu or retry) earns nothing either.
+  if (auto* store = PlayerDataController::Instance; watching && store && store->playerData.xpoints != xpAtStart) {
+    store->playerData.xpoints = xpAtStart;
+    store->Save();
+  }
   if (instance != this) return;
   instance = nullptr;
   CarStatus::ruleEventObserver = nullptr;

@@ -112,6 +112,15 @@ TEST_F(BinaryTest, TheInstructorsRunFromThePausePanelEarnsNothing) {
   EXPECT_EQ(rec.PlayerCash, 100);  // a new player's cash, untouched
 }
 
+// Left before its results (pause, then retry), the instructor's run still earns nothing.
+TEST_F(BinaryTest, TheInstructorsRunLeftEarlyEarnsNothingEither) {
+  auto r = play("--level 1",
+                "wait 10\ntap PauseGame\nwait 2\ntap gamePauseMenu/WatchInstructor\nwait 10s\n"
+                "tap PauseGame\nwait 2\ntap gamePauseMenu/Retry\nwait 30\n");
+  ASSERT_EQ(r.code, 0) << r.out;
+  EXPECT_EQ(save().xpoints, 0) << r.out;
+}
+
 TEST_F(BinaryTest, ThreeEngineStartsWithoutTheBeltFailTheRun) {
   std::string steps = "wait 10\n";
   for (int i = 0; i < 3; ++i) steps += "tap EngineStartButton\nwait 2\ntap EngineStartButton\nwait 2\n";
