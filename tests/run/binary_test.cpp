@@ -45,6 +45,18 @@ class BinaryTest : public ::testing::Test {
     r.out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return r;
   }
+  // The pause panel asks for an interstitial; with the test network filling it (a slow build
+  // gives it time to load) the advert would take the taps meant for the panel. A copy of the
+  // game's data whose test network fills nothing.
+  std::string data_without_adverts() {
+    const fs::path designer = dir / "designer";
+    fs::copy(fs::path(MARROWIND_SOURCE_DIR) / "data", designer, fs::copy_options::recursive);
+    std::ifstream in(designer / "settings.json");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    std::ofstream(designer / "settings.json") << std::regex_replace(text, std::regex("\"fill\": true"), "\"fill\": false");
+    return designer.string();
+  }
   PlayerDataSerializeable save() {
     std::ifstream in(dir / "data" / "GameState.Gd", std::ios::binary);
     std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -100,7 +112,7 @@ TEST_F(BinaryTest, TheFirstLessonDrivenByTheRulesUnlocksTheSecond) {
 // A stuck player asks the pause panel for the instructor: the level restarts with it driving,
 // and the won run it drives pays nothing, unlocks nothing and hands back its XP.
 TEST_F(BinaryTest, TheInstructorsRunFromThePausePanelEarnsNothing) {
-  auto r = play("--level 1",
+  auto r = play("--level 1 --data '" + data_without_adverts() + "'",
                 "wait 10\ntap PauseGame\nwait 2\ntap gamePauseMenu/WatchInstructor\nwait 45s\n"
                 "print shown gameOverMenu/winImage\nprint label gameOverMenu/goldReward\n");
   ASSERT_EQ(r.code, 0) << r.out;
@@ -114,7 +126,7 @@ TEST_F(BinaryTest, TheInstructorsRunFromThePausePanelEarnsNothing) {
 
 // Left before its results (pause, then retry), the instructor's run still earns nothing.
 TEST_F(BinaryTest, TheInstructorsRunLeftEarlyEarnsNothingEither) {
-  auto r = play("--level 1",
+  auto r = play("--level 1 --data '" + data_without_adverts() + "'",
                 "wait 10\ntap PauseGame\nwait 2\ntap gamePauseMenu/WatchInstructor\nwait 10s\n"
                 "tap PauseGame\nwait 2\ntap gamePauseMenu/Retry\nwait 30\n");
   ASSERT_EQ(r.code, 0) << r.out;
