@@ -37,28 +37,28 @@ std::vector<GameObject*> SceneFile::build(World& world) const {
   std::vector<GameObject*> roots;
   // Hidden roots: no hook runs until every object is finished.
   for (std::size_t i = 0; i < objects_.size(); ++i) {
-    const Object& spec = objects_[i];
-    GameObject* parent = spec.parent >= 0 ? made.objects[static_cast<std::size_t>(spec.parent)] : nullptr;
-    GameObject& o = world.create_object(spec.name, parent);
+    const Object& obj = objects_[i];
+    GameObject* parent = obj.parent >= 0 ? made.objects[static_cast<std::size_t>(obj.parent)] : nullptr;
+    GameObject& o = world.create_object(obj.name, parent);
     if (!parent) {
       o.set_active(false);
       roots.push_back(&o);
     } else {
-      o.set_active(spec.active);
+      o.set_active(obj.active);
     }
-    o.set_tag(spec.tag);
-    o.set_layer(spec.layer);
-    o.set_local_position(spec.position);
-    o.set_local_rotation(Quat::euler(spec.rotation));
-    o.set_local_scale(spec.scale);
-    for (auto& p : spec.parts) parts[i].push_back(&p.add(o));
+    o.set_tag(obj.tag);
+    o.set_layer(obj.layer);
+    o.set_local_position(obj.position);
+    o.set_local_rotation(Quat::euler(obj.rotation));
+    o.set_local_scale(obj.scale);
+    for (auto& p : obj.parts) parts[i].push_back(&p.add(o));
     made.objects.push_back(&o);
   }
   for (std::size_t i = 0; i < objects_.size(); ++i) {
-    const Object& spec = objects_[i];
-    for (std::size_t p = 0; p < spec.parts.size(); ++p)
-      for (auto& set : spec.parts[p].fields) set(*parts[i][p], made);
-    for (auto& b : spec.bindings) {
+    const Object& obj = objects_[i];
+    for (std::size_t p = 0; p < obj.parts.size(); ++p)
+      for (auto& set : obj.parts[p].fields) set(*parts[i][p], made);
+    for (auto& b : obj.bindings) {
       Component* target = parts[static_cast<std::size_t>(b.target_object)][b.target_component];
       BoundCall call = b.call(made);
       // The target may go before the control does (its object destroyed by the game).
