@@ -1,9 +1,9 @@
 #include "level_run.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
@@ -56,7 +56,7 @@ LevelRunResult drive(World& world, const LevelRunOptions& o, Instructor& instruc
     runner.frame();
     if (auto* car = VehicleRegistry::of(world).active_player_vehicle()) car->kill_engine();
   }
-  const auto t0 = std::chrono::steady_clock::now();
+  const double t0 = thread_cpu_seconds();
   bool probed = false;
   while (!Instructor::RunOver() && world.time().time < cap) {
     runner.frame();
@@ -73,7 +73,7 @@ LevelRunResult drive(World& world, const LevelRunOptions& o, Instructor& instruc
   r.stars = Timer::Instance && r.won ? Timer::Instance->getStars() : 0;
   r.events = instructor.events;
   r.game_seconds = world.time().time;
-  r.drive_wall_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  r.drive_cpu_seconds = thread_cpu_seconds() - t0;
   return r;
 }
 
@@ -100,6 +100,12 @@ Result<LevelRunResult> run_level_under_instructor(const LevelRunOptions& o) {
   }
   MConstants::reset();
   return out;
+}
+
+double thread_cpu_seconds() {
+  timespec t{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
 std::string to_json_line(const LevelRunResult& r) {

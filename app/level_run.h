@@ -40,12 +40,14 @@ struct LevelRunResult {
   float speed_limit_kmh = 0;
   float top_kmh = 0;                // the car's highest speed while the run lasted
   double game_seconds = 0;          // simulated, start-up to the end
-  double drive_wall_seconds = 0;    // wall-clock time of the driving, the scene already built
+  double drive_cpu_seconds = 0;     // this thread's CPU time for the driving, the scene already built
   bool passed() const { return won && mistakes == 0 && time_s <= time_limit_s; }
 };
 
 Result<LevelRunResult> run_level_under_instructor(const LevelRunOptions& options);
 // The result as one JSON line (rule events only).
 std::string to_json_line(const LevelRunResult& r);
+// This thread's CPU time in seconds: a busy machine does not make a run look slower.
+double thread_cpu_seconds();
 
 }  // namespace mw::app

@@ -4,7 +4,6 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -72,22 +71,23 @@ void BM_LevelUnderInstructor(benchmark::State& state) {
   mw::log::set_stderr(false);
   const int levels = static_cast<int>(state.range(0));
   const std::string data = data_with_levels(levels);
-  double game = 0, wall = 0, driving = 0;
+  double game = 0, cpu = 0, driving = 0;
   bool won = true;
   for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
+    const double t0 = mw::app::thread_cpu_seconds();
     auto r = mw::app::run_level_under_instructor({data, MConstants::GAME_MODES::LEVEL, 1});
-    wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    cpu += mw::app::thread_cpu_seconds() - t0;
     if (!r) {
       state.SkipWithError(r.error().c_str());
       break;
     }
     game += r->game_seconds;
-    driving += r->drive_wall_seconds;
+    driving += r->drive_cpu_seconds;
     won = won && r->won;
   }
-  // With the start-up (reading data, building the scene), and the driving alone.
-  state.counters["x_realtime"] = wall > 0 ? game / wall : 0;
+  // Game seconds per CPU second of this thread: with the start-up (reading data, building the
+  // scene), and the driving alone.
+  state.counters["x_realtime"] = cpu > 0 ? game / cpu : 0;
   state.counters["x_realtime_driving"] = driving > 0 ? game / driving : 0;
   state.counters["game_s"] = benchmark::Counter(game, benchmark::Counter::kAvgIterations);
   state.counters["won"] = won ? 1 : 0;
