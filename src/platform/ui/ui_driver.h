@@ -21,6 +21,8 @@ class UiDriver {
   Status click(const std::string& name);
   Result<std::string> label(const std::string& name) const;
   Result<bool> shown(const std::string& name) const;
+  // Sets the slider's value at once, through its own setter (an exact value no pointer could
+  // aim at); scripts drag sliders with the pointer instead.
   Status set_slider(const std::string& name, float value);
 
  private:
