@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <nlohmann/json.hpp>
 
 #include "level_run.h"
@@ -45,10 +46,12 @@ std::string data_with_levels(int levels) {
     auto& list = (*lm)["components"]["LevelsManager"]["Levels"];
     auto& kids = (*lm)["children"];
     const int have = static_cast<int>(list.size());
-    nlohmann::json last = *find(*lm, "Level" + std::to_string(have));
+    nlohmann::json last;
     nlohmann::json keep = nlohmann::json::array();
     for (auto& k : kids) {
-      const std::string n = k.value("name", "");
+      // A level is written out or placed from its template (named after it unless renamed).
+      const std::string n = k.value("name", k.value("template", ""));
+      if (n == "Level" + std::to_string(have)) last = k;
       const bool level = n.rfind("Level", 0) == 0;
       if (!level || std::stoi(n.substr(5)) <= levels) keep.push_back(k);
     }
@@ -56,6 +59,7 @@ std::string data_with_levels(int levels) {
     for (int n = 1; n <= levels; ++n) {
       list.push_back("LevelsManager/Level" + std::to_string(n));
       if (n > have) {
+        if (last.is_null()) throw std::runtime_error("no Level" + std::to_string(have) + " under the LevelsManager");
         nlohmann::json copy = last;
         copy["name"] = "Level" + std::to_string(n);
         keep.push_back(copy);
