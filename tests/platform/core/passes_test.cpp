@@ -24,11 +24,13 @@ struct Switch : mw::Component {
   Probe* target = nullptr;
   bool armed = false;
   bool target_found = false;  // by find_components right after the switch
+  int calls = 0;              // its own hooks: once each a frame, however the list moved
 
   void fixed_update() override { fire(Pass::Fixed); }
   void update() override { fire(Pass::Update); }
   void late_update() override { fire(Pass::Late); }
   void fire(Pass now) {
+    ++calls;
     if (!armed || now != pass) return;
     armed = false;
     mw::GameObject& o = target->game_object();
@@ -98,14 +100,18 @@ TEST(Passes, ASwitchedComponentGetsOrLosesItsHooksByItsPlaceInThePass) {
     sw.pass = c.pass;
     sw.act = c.act;
     sw.target = target;
+    // Looked up once before, so what the switch finds comes from a list kept since.
+    EXPECT_EQ(world.find_components<Probe>().size(), c.act == Act::ShowFirstTime ? 0u : 1u);
     mw::HeadlessRunner run(world, 0.02f);  // one physics step a frame
     run.frame();
     if (c.act == Act::Show) target->game_object().set_active(false);
     if (c.act == Act::Enable) target->set_enabled(false);
     log.clear();
     sw.armed = true;
+    sw.calls = 0;
     run.frame();
     EXPECT_EQ(log.lines, c.frame);
+    EXPECT_EQ(sw.calls, 3);
     const bool live = c.act == Act::Show || c.act == Act::ShowFirstTime || c.act == Act::Enable || c.act == Act::HideAndShow;
     EXPECT_EQ(sw.target_found, live);
     log.clear();
