@@ -52,7 +52,8 @@ void World::ComponentList::insert(Component& c) {
 }
 
 std::size_t World::ComponentList::after(std::uint64_t id) const {
-  auto at = std::upper_bound(items.begin(), items.end(), id, [](std::uint64_t v, const Component* c) { return v < c->id_; });
+  auto at = std::upper_bound(items.begin(), items.end(), id,
+                             [](std::uint64_t v, const Component* c) { return v < c->id_; });
   return static_cast<std::size_t>(at - items.begin());
 }
 

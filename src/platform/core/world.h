@@ -168,8 +168,8 @@ class World {
   void start_routine(Component& c, Routine r);
   void stop_routines(const Component& c);
   void register_component(std::shared_ptr<Component> c);
-  // Every change of a component's live flag goes through here, before its on_enable or after
-  // the start of its on_disable, so the lists below follow.
+  // Every change of a component's live flag goes through here, before its on_enable or its
+  // on_disable runs, so the lists of live components follow.
   void set_live(Component& c, bool on);
   // Outside a frame destroyed things are freed at once, but only when the outermost call that
   // runs hooks (destroy, activation, attaching) returns: a hook that destroys something else
@@ -227,7 +227,8 @@ class World {
     void insert(Component& c);
     std::size_t after(std::uint64_t id) const;
   };
-  static constexpr int kStartList = 3, kFirstTypeList = 4, kMaxLists = 64;
+  // The per-frame hooks' lists come first, by hook number; 64 lists fit a component's bits.
+  static constexpr int kStartList = Component::kLateUpdateHook + 1, kFirstTypeList = kStartList + 1, kMaxLists = 64;
   template <typename T>
   static const void* type_key() {
     static const char key = 0;

@@ -112,7 +112,8 @@ TEST(Passes, ASwitchedComponentGetsOrLosesItsHooksByItsPlaceInThePass) {
     run.frame();
     EXPECT_EQ(log.lines, c.frame);
     EXPECT_EQ(sw.calls, 3);
-    const bool live = c.act == Act::Show || c.act == Act::ShowFirstTime || c.act == Act::Enable || c.act == Act::HideAndShow;
+    const bool live =
+        c.act == Act::Show || c.act == Act::ShowFirstTime || c.act == Act::Enable || c.act == Act::HideAndShow;
     EXPECT_EQ(sw.target_found, live);
     log.clear();
     run.frame();
