@@ -72,6 +72,7 @@ LevelRunResult drive(World& world, const LevelRunOptions& o, Instructor& instruc
   r.xp_change = xpoints() - xp0;
   r.stars = Timer::Instance && r.won ? Timer::Instance->getStars() : 0;
   r.events = instructor.events;
+  r.max_off_lane_m = instructor.maxOffLane;
   r.game_seconds = world.time().time;
   r.drive_cpu_seconds = thread_cpu_seconds() - t0;
   return r;

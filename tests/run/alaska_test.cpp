@@ -12,6 +12,7 @@
 #include "run/CarDamageImpact.h"
 #include "run/CheckPoint.h"
 #include "run/NightLook.h"
+#include "run/RoadBend.h"
 #include "run/RuleTrafficLight.h"
 #include "run/SolidLineTrigger.h"
 #include "run/StopZone.h"
@@ -139,6 +140,59 @@ TEST_F(AlaskaTest, EverythingALevelPlacesOnItsRouteLiesOnARoad) {
     for (auto* c : in<StopZone>(l)) placed.push_back(&c->game_object());
     for (auto* c : in<SolidLineTrigger>(l)) placed.push_back(&c->game_object());
     for (auto* o : placed) EXPECT_TRUE(on_road(world, o->position(), 0.5f)) << o->name() << " " << o->position().x << ", " << o->position().z;
+    world.load_scene_now("UIScene");
+  }
+}
+
+// Inside the box of a mesh named `name` (a prefix), or of a solid-line sensor's volume, seen from above.
+bool under_box(mw::World& world, mw::Vec3 p, const std::string& name) {
+  auto inside = [&](const mw::GameObject& o, mw::Vec3 size) {
+    const mw::Vec3 local = o.rotation().conjugate() * (p - o.position());
+    return std::abs(local.x) <= size.x / 2 + 0.02f && std::abs(local.z) <= size.z / 2 + 0.02f;
+  };
+  if (name == "SolidLine") {
+    for (auto* t : world.find_components<SolidLineTrigger>())
+      if (auto* box = t->game_object().get_component<mw::BoxCollider>(); box && inside(t->game_object(), box->size)) return true;
+    return false;
+  }
+  for (auto* mr : world.find_components<mw::MeshRenderer>())
+    if (mr->game_object().name().rfind(name, 0) == 0 && inside(mr->game_object(), mr->size)) return true;
+  return false;
+}
+
+// Along each bend's arc, every metre: the road under the whole width, the pavement beyond it,
+// and on a solid-marked road the yellow line and the sensors that fine crossing it, all
+// following the curve as they do a straight.
+TEST_F(AlaskaTest, RoadMarkingsAndSolidLineSensorsFollowEachBend) {
+  struct {
+    int level;
+    const char* bend;
+    bool solid;
+  } const cases[] = {{8, "Bend1", false}, {8, "Bend2", false}, {10, "Bend1", true},
+                     {10, "Bend2", true}, {10, "Bend3", true}, {10, "Bend4", true}};
+  for (auto c : cases) {
+    SCOPED_TRACE(std::to_string(c.level) + " " + c.bend);
+    build(Mode::LEVEL, c.level);
+    mw::GameObject* o = LevelsManager::Current()->game_object().find_child(c.bend);
+    ASSERT_NE(o, nullptr);
+    auto* bend = o->get_component<RoadBend>();
+    ASSERT_NE(bend, nullptr);
+    const mw::Vec3 centre = bend->Centre(), f = o->forward();
+    const mw::Vec3 out = (mw::Vec3{o->position().x, 0, o->position().z} - centre) / bend->radius;
+    EXPECT_NEAR(out.length(), 1, 1e-3);
+    const float sweep = std::abs(bend->angle) * mw::kDegToRad;
+    for (float d = 0; d <= sweep * bend->radius; d += 1) {
+      const float a = d / bend->radius;
+      const mw::Vec3 radial = out * std::cos(a) + f * std::sin(a);
+      const mw::Vec3 p = centre + radial * bend->radius;
+      for (float across : {-4.3f, -2.25f, 0.0f, 2.25f, 4.3f})
+        EXPECT_TRUE(under_box(world, p + radial * across, "Road")) << d << " m in, " << across << " m across";
+      for (float across : {-6.0f, 6.0f}) EXPECT_TRUE(under_box(world, p + radial * across, "Pavement")) << d << " m in";
+      EXPECT_EQ(under_box(world, p, "SolidMarking"), c.solid) << d << " m in";
+      EXPECT_EQ(under_box(world, p, "SolidLine"), c.solid) << d << " m in";
+      // and nothing of the line reaches the lane's centre
+      EXPECT_FALSE(under_box(world, p + radial * 1.6f, "SolidLine")) << d << " m in";
+    }
     world.load_scene_now("UIScene");
   }
 }
