@@ -25,6 +25,9 @@ ASPHALT = [0.2, 0.21, 0.23]
 SNOW = [0.95, 0.96, 0.99]
 PAVEMENT = [0.62, 0.63, 0.66]
 CURB_MARGIN = 15  # solid-line sensors stop this far from a node, where turns cross the line
+LEVEL_END = 12  # a road that climbs lies level this far from each of its nodes, so corners are flat
+RAISED_STEP = 10  # a climbing road's pieces are this long at most, so its bank meets the ground
+BANK_SLOPE = 35  # degrees of the snow bank down from a raised road's shoulder
 
 
 def r2(v):
@@ -91,7 +94,8 @@ class Path:
     """A road's centre line from one node to the next: straight pieces, and arcs where a segment
     rounds one of its `via` corners. Distances run along the line from its start."""
 
-    def __init__(self, points, radii):
+    def __init__(self, points, radii, heights=(0, 0)):
+        self.heights = heights  # of the road at its two nodes; it climbs evenly between
         self.pieces = []  # ("line", start, heading, length) or ("arc", start, heading, length, radius, side)
         start = points[0]
         for i in range(1, len(points) - 1):
@@ -147,9 +151,32 @@ class Path:
     def in_arc(self, d, margin=0.0):
         return any(s - margin < d < s + pc[3] + margin for s, pc in self.arcs())
 
+    def raised(self):
+        return self.heights != (0, 0)
+
+    def rise(self, d):
+        """The road's height d metres along it."""
+        h0, h1 = self.heights
+        span = self.length - 2 * LEVEL_END
+        if span <= 0:
+            return h0
+        return h0 + (h1 - h0) * min(1.0, max(0.0, (d - LEVEL_END) / span))
+
     def chords(self, d0, d1, step=5.0):
         """Cuts [d0, d1] into pieces that are straight or nearly so: (from, to, bent) each, `bent`
-        true where the piece is a chord of an arc."""
+        true where the piece is a chord of an arc. A raised road's pieces are short and end where
+        its climb begins and ends."""
+        flat = self._flat_chords(d0, d1, step)
+        if not self.raised():
+            return flat
+        cuts = sorted({d0, d1} | {b for _, b, _ in flat} | {d for d in (LEVEL_END, self.length - LEVEL_END) if d0 < d < d1})
+        out = []
+        for lo, hi in zip(cuts, cuts[1:]):
+            n = max(1, math.ceil((hi - lo) / RAISED_STEP - 1e-9))
+            out += [(lo + (hi - lo) * i / n, lo + (hi - lo) * (i + 1) / n, self.in_arc((lo + hi) / 2)) for i in range(n)]
+        return out
+
+    def _flat_chords(self, d0, d1, step):
         out, start = [], 0.0
         for k, pc in enumerate(self.pieces):
             lo = start if k else min(start, d0)
@@ -181,7 +208,9 @@ def arc_pose(pc, t):
 class Network:
     def __init__(self, data):
         self.road = data["road"]
-        self.nodes = {k: tuple(v) for k, v in data["nodes"].items()}
+        self.nodes = {k: tuple(v[:2]) for k, v in data["nodes"].items()}
+        # a node's third value is the road's height there (the mountain road climbs)
+        self.heights = {k: (v[2] if len(v) > 2 else 0) for k, v in data["nodes"].items()}
         self.segments = data["segments"]
         self.links = {k: [] for k in self.nodes}
         for s in self.segments:
@@ -194,8 +223,9 @@ class Network:
             via = s.get("via", [])
             points = [self.nodes[s["from"]]] + [tuple(v[:2]) for v in via] + [self.nodes[s["to"]]]
             radii = [v[2] for v in via]
-            self.paths[(s["from"], s["to"])] = Path(points, radii)
-            self.paths[(s["to"], s["from"])] = Path(points[::-1], radii[::-1])
+            heights = (self.heights[s["from"]], self.heights[s["to"]])
+            self.paths[(s["from"], s["to"])] = Path(points, radii, heights)
+            self.paths[(s["to"], s["from"])] = Path(points[::-1], radii[::-1], heights[::-1])
 
     def path(self, a, b):
         """The centre line of the road from node a to node b."""
@@ -218,7 +248,7 @@ class Network:
 # ---------------------------------------------------------------- the town's static scenery
 
 
-def strip(path, d0, d1, side, width, y, height, name, color, pattern=None):
+def strip(path, d0, d1, side, width, y, height, name, color, pattern=None, collide=False):
     """Boxes along the path from d0 to d1, `side` metres right of its centre line: one per straight
     piece, a chord every few metres of an arc (a little longer, so the outer edges meet)."""
     out = []
@@ -229,7 +259,60 @@ def strip(path, d0, d1, side, width, y, height, name, color, pattern=None):
         overlap = width / 2 * abs(math.atan2(ha[0] * hb[1] - ha[1] * hb[0], ha[0] * hb[0] + ha[1] * hb[1])) if bent else 0
         c = ((pa[0] + pb[0]) / 2, (pa[1] + pb[1]) / 2)
         lift = 0.0005 * (k % 2) if bent else 0
-        out.append(obj(name, (c[0], y + lift, c[1]), mesh("Box", (width, height, chord + overlap), color, pattern, shadows=False), yaw(h)))
+        ya, yb = path.rise(a), path.rise(b)
+        size = (width, height, math.hypot(chord, yb - ya) + overlap)
+        comps = mesh("Box", size, color, pattern, shadows=False)
+        if collide:
+            comps["BoxCollider"] = {"size": vec(*size)}
+        pitch = r2(-math.degrees(math.atan2(yb - ya, chord)))
+        rot = {"rotation": [pitch, yaw(h), 0]} if pitch else {}
+        out.append(obj(name, (c[0], y + lift + (ya + yb) / 2, c[1]), comps, None if pitch else yaw(h), **rot))
+    return out
+
+
+def bank_half(net):
+    """Half the flat top of a raised road's bank: road, pavements and a shoulder of snow."""
+    return net.half() + net.road["pavement"] + 2
+
+
+def bank_height(net, path, d, off):
+    """The snow's height `off` metres beside a raised road, d metres along it: the bank's top,
+    then its slope down to the ground."""
+    top = path.rise(d)
+    past = max(0.0, abs(off) - bank_half(net))
+    return max(0.0, top - past * math.tan(math.radians(BANK_SLOPE)))
+
+
+def banks(net):
+    """The snow bank under each raised road: a flat top the road lies on (it holds a car that
+    leaves the road), and its slopes down to the ground either side."""
+    out = []
+    half = bank_half(net)
+    tilt = math.radians(BANK_SLOPE)
+    for s in net.segments:
+        path = net.path(s["from"], s["to"])
+        if not path.raised():
+            continue
+        for a, b, _ in path.chords(-net.half(), path.length + net.half()):
+            pa, pb = path.at(a), path.at(b)
+            h, chord = unit(pa, pb)
+            ya, yb = path.rise(a) - 0.01, path.rise(b) - 0.01
+            top = (ya + yb) / 2
+            if top < 0.05:
+                continue
+            c = ((pa[0] + pb[0]) / 2, (pa[1] + pb[1]) / 2)
+            length = math.hypot(chord, yb - ya) + 0.6
+            rot = [r2(-math.degrees(math.atan2(yb - ya, chord))), yaw(h)]
+            size = (2 * half, top + 0.5, length)
+            out.append(obj("Bank", (c[0], top / 2 - 0.25, c[1]), {**mesh("Box", size, SNOW, "snow", shadows=False),
+                                                                 "BoxCollider": {"size": vec(*size)}}, rotation=rot + [0]))
+            # each slope a slab from the shoulder's edge down past the ground
+            face = (top + 0.5) / math.sin(tilt)
+            for side in (-1, 1):
+                across = half + (top + 0.5) / math.tan(tilt) / 2
+                q = at(c, h, 0, side * across)
+                out.append(obj("SnowSlope", (q[0], top / 2 - 0.25, q[1]), mesh("Box", (face, 0.4, length), SNOW, "snow", shadows=False),
+                               rotation=rot + [r2(-side * BANK_SLOPE)]))
     return out
 
 
@@ -244,7 +327,8 @@ def road_pieces(net):
         before = w / 2 if net.degree(s["from"]) > 1 else 0
         after = w / 2 if net.degree(s["to"]) > 1 else 0
         name = f"{s['from']}{s['to']}"
-        out += strip(path, -before, path.length + after, 0, w, y, 0.02, "Road" + name, ASPHALT, "road")
+        # a raised road carries the car itself; the ground lies below it
+        out += strip(path, -before, path.length + after, 0, w, y, 0.02, "Road" + name, ASPHALT, "road", path.raised())
         # pavements stop short of a crossing's corner
         inset = pw if path.length + before + after > 3 * pw else 0
         for side in (-1, 1):
@@ -261,8 +345,8 @@ def stop_line(net, node, frm):
     return obj("StopLine", (c[0], 0.03, c[1]), mesh("Box", (net.half(), 0.01, 0.45), [0.98, 0.98, 0.98], shadows=False), yaw(h))
 
 
-def lamp(name, p, facing):
-    return obj(name, (p[0], 0, p[1]), None, yaw(facing), [
+def lamp(name, p, facing, y=0):
+    return obj(name, (p[0], y, p[1]), None, yaw(facing), [
         obj("Post", (0, 3, 0), mesh("Cylinder", (0.22, 6, 0.22), [0.18, 0.2, 0.24])),
         obj("Arm", (0, 5.9, 0.9), mesh("Box", (0.12, 0.12, 1.9), [0.18, 0.2, 0.24])),
         # lit on night levels only (StreetLamp); the renderer takes the lamps nearest the eye
@@ -286,7 +370,7 @@ def lamps(net):
             p = path.at(d, side * (net.half() + 2.2))
             # the arm reaches over the road
             facing = (-right(h)[0] * side, -right(h)[1] * side)
-            out.append(lamp("Lamp", p, facing))
+            out.append(lamp("Lamp", p, facing, path.rise(d)))
             d += step
             k += 1
     return out
@@ -335,8 +419,8 @@ def buildings(net, blocks, rng):
     return out
 
 
-def pine(p, scale=1.0):
-    o = {"template": "Pine", "name": "Pine", "position": vec(p[0], 0, p[1])}
+def pine(p, scale=1.0, y=0):
+    o = {"template": "Pine", "name": "Pine", "position": vec(p[0], y, p[1])}
     if scale != 1.0:
         o["scale"] = vec(scale, scale, scale)
     return o
@@ -365,9 +449,12 @@ def trees_and_mountains(net, blocks, rng):
         d = 8.0
         while d < path.length:
             for side in (-1, 1):
-                p = path.at(d, side * rng.uniform(13, 26))
+                off = side * rng.uniform(13, 26)
+                p = path.at(d, off)
                 if clear_of_roads(net, p, 11) and not inside_blocks(blocks, p):
-                    out.append(pine(p, r2(rng.uniform(0.8, 1.5))))
+                    # beside a raised road the pine stands on its bank, a little sunk into the snow
+                    y = max(0.0, bank_height(net, path, d, off) - 0.3) if path.raised() else 0
+                    out.append(pine(p, r2(rng.uniform(0.8, 1.5)), r2(y)))
             d += rng.uniform(9, 17)
     # a few pines inside each block's yard
     for b in blocks:
@@ -407,6 +494,7 @@ def build_town(net, town, levels, rng):
     children = [obj("Ground", (x, -0.5, z), {**mesh("Box", (800, 1, 800), [0.93, 0.95, 0.98], "snow"),
                                              "BoxCollider": {"size": [800, 1, 800]}}) for x, z in ((0, 0), (560, -240))]
     children += road_pieces(net)
+    children += banks(net)
     approaches = sorted({(n, f) for lv in levels for (n, f, _) in junction_passes(net, lv["route"])
                          if lv.get("controls", {}).get(n)})
     children += [stop_line(net, n, f) for n, f in approaches]
@@ -437,7 +525,7 @@ def gate_pose(net, name, a, b, d, kind):
     if path.in_arc(d, 2):
         raise SystemExit(f"levels.json: the gate {name} {d} m from {a} towards {b} lies on a bend: move it or the bend")
     p, h = path.pose(d)
-    return name, p, h, kind
+    return name, (p[0], path.rise(d), p[1]), h, kind
 
 
 def junction_passes(net, route):
@@ -453,7 +541,7 @@ def gate(name, p, h, kind, nxt, active):
     cp = {"checkPointType": kind, "miniMapTarget": "./MapTarget"}
     if nxt:
         cp["nextPoint"] = "../" + nxt
-    return {"template": "RoadGate", "name": name, "position": vec(p[0], 0, p[1]), "rotation": [0, yaw(h), 0],
+    return {"template": "RoadGate", "name": name, "position": vec(*p), "rotation": [0, yaw(h), 0],
             "active": active, "components": {"CheckPoint": cp}}
 
 
@@ -495,7 +583,8 @@ def solid_sensors(net, route, finish_leg_end):
         while d <= end - 5:
             # along a bend each sensor lies on the arc, turned to it
             p, h = path.pose(d)
-            out.append({"template": "SolidLine", "name": "SolidLine", "position": vec(p[0], 1.2, p[1]), "rotation": [0, yaw(h), 0]})
+            out.append({"template": "SolidLine", "name": "SolidLine", "position": vec(p[0], path.rise(d) + 1.2, p[1]),
+                        "rotation": [0, yaw(h), 0]})
             d += 10
     return out
 
@@ -505,12 +594,13 @@ def bends(net, route, finish_at):
     begins on the centre line and facing the way it is driven: the instructor's lane follows them."""
     out = []
     for i in range(len(route) - 1):
-        for start, pc in net.path(route[i], route[i + 1]).arcs():
+        path = net.path(route[i], route[i + 1])
+        for start, pc in path.arcs():
             if i + 1 == len(route) - 1 and start >= finish_at:
                 break
             _, p0, h0, length, radius, side = pc
             angle = r2(math.degrees(length / radius) * side)
-            out.append(obj(f"Bend{len(out) + 1}", (p0[0], 0, p0[1]), {"RoadBend": {"radius": radius, "angle": angle}}, yaw(h0)))
+            out.append(obj(f"Bend{len(out) + 1}", (p0[0], path.rise(start), p0[1]), {"RoadBend": {"radius": radius, "angle": angle}}, yaw(h0)))
     return out
 
 
@@ -554,7 +644,7 @@ def build_level(net, lv, n):
     first = net.path(route[0], route[1])
     s0, h0 = first.pose(15)
     start = at(s0, h0, 0, net.road["lane"])
-    children = [obj("Start", (start[0], 0.4, start[1]), None, yaw(h0))]
+    children = [obj("Start", (start[0], first.rise(15) + 0.4, start[1]), None, yaw(h0))]
     # the checkpoint chain: a starting gate, one gate past each junction, the finish
     gates = [("Gate0", route[0], route[1], 40, "StartingPoint")]
     sensors = []

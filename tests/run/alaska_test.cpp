@@ -144,20 +144,22 @@ TEST_F(AlaskaTest, EverythingALevelPlacesOnItsRouteLiesOnARoad) {
   }
 }
 
-// Inside the box of a mesh named `name` (a prefix), or of a solid-line sensor's volume, seen from above.
-bool under_box(mw::World& world, mw::Vec3 p, const std::string& name) {
+// The box of a mesh named `name` (a prefix), or of a solid-line sensor's volume, that p lies in
+// seen from above; null if none.
+const mw::GameObject* under_box(mw::World& world, mw::Vec3 p, const std::string& name) {
   auto inside = [&](const mw::GameObject& o, mw::Vec3 size) {
     const mw::Vec3 local = o.rotation().conjugate() * (p - o.position());
     return std::abs(local.x) <= size.x / 2 + 0.02f && std::abs(local.z) <= size.z / 2 + 0.02f;
   };
   if (name == "SolidLine") {
     for (auto* t : world.find_components<SolidLineTrigger>())
-      if (auto* box = t->game_object().get_component<mw::BoxCollider>(); box && inside(t->game_object(), box->size)) return true;
-    return false;
+      if (auto* box = t->game_object().get_component<mw::BoxCollider>(); box && inside(t->game_object(), box->size))
+        return &t->game_object();
+    return nullptr;
   }
   for (auto* mr : world.find_components<mw::MeshRenderer>())
-    if (mr->game_object().name().rfind(name, 0) == 0 && inside(mr->game_object(), mr->size)) return true;
-  return false;
+    if (mr->game_object().name().rfind(name, 0) == 0 && inside(mr->game_object(), mr->size)) return &mr->game_object();
+  return nullptr;
 }
 
 // Along each bend's arc, every metre: the road under the whole width, the pavement beyond it,
@@ -184,17 +186,45 @@ TEST_F(AlaskaTest, RoadMarkingsAndSolidLineSensorsFollowEachBend) {
     for (float d = 0; d <= sweep * bend->radius; d += 1) {
       const float a = d / bend->radius;
       const mw::Vec3 radial = out * std::cos(a) + f * std::sin(a);
-      const mw::Vec3 p = centre + radial * bend->radius;
+      const mw::Vec3 p = centre + radial * bend->radius + mw::Vec3{0, o->position().y, 0};
       for (float across : {-4.3f, -2.25f, 0.0f, 2.25f, 4.3f})
         EXPECT_TRUE(under_box(world, p + radial * across, "Road")) << d << " m in, " << across << " m across";
       for (float across : {-6.0f, 6.0f}) EXPECT_TRUE(under_box(world, p + radial * across, "Pavement")) << d << " m in";
-      EXPECT_EQ(under_box(world, p, "SolidMarking"), c.solid) << d << " m in";
-      EXPECT_EQ(under_box(world, p, "SolidLine"), c.solid) << d << " m in";
+      EXPECT_EQ(under_box(world, p, "SolidMarking") != nullptr, c.solid) << d << " m in";
+      EXPECT_EQ(under_box(world, p, "SolidLine") != nullptr, c.solid) << d << " m in";
       // and nothing of the line reaches the lane's centre
       EXPECT_FALSE(under_box(world, p + radial * 1.6f, "SolidLine")) << d << " m in";
     }
     world.load_scene_now("UIScene");
   }
+}
+
+// The mountain road climbs gently and the car drives on it: each raised piece of road holds the
+// car (a collider), rises no steeper than 3 %, and has its pavements beside it at its own height
+// and a snow bank under it that holds a car leaving the road.
+TEST_F(AlaskaTest, TheMountainRoadClimbsOnABankWithItsPavements) {
+  build(Mode::LEVEL, 15);
+  int raised = 0;
+  float top = 0;
+  for (auto* mr : world.find_components<mw::MeshRenderer>()) {
+    const mw::GameObject& road = mr->game_object();
+    if (mr->material.pattern != "road" || road.position().y < 0.1f) continue;
+    ++raised;
+    top = std::max(top, road.position().y);
+    EXPECT_NE(road.get_component<mw::BoxCollider>(), nullptr);
+    const mw::Vec3 f = road.forward(), side = road.right();
+    EXPECT_LT(std::abs(f.y) / std::hypot(f.x, f.z), 0.03f) << road.name();
+    for (float across : {-6.0f, 6.0f}) {
+      const mw::GameObject* pavement = under_box(world, road.position() + side * across, "Pavement");
+      ASSERT_NE(pavement, nullptr) << road.name() << " at " << road.position().x << ", " << road.position().z;
+      EXPECT_NEAR(pavement->position().y, road.position().y + 0.05f, 0.15f);
+    }
+    const mw::GameObject* bank = under_box(world, road.position(), "Bank");
+    ASSERT_NE(bank, nullptr);
+    EXPECT_NE(bank->get_component<mw::BoxCollider>(), nullptr);
+  }
+  EXPECT_GT(raised, 40);
+  EXPECT_NEAR(top, 10, 0.1f);  // the pass
 }
 
 TEST_F(AlaskaTest, EachTrafficLightsVolumeSitsAtAStopLine) {
