@@ -316,6 +316,25 @@ def banks(net):
     return out
 
 
+def corner_pavement(net, node, far, side, at_start):
+    """Where the pavement on `side` of the road from `node` (its start) or to it ends, past the
+    node, when the road turns a corner there: the inner one stops at the other road's edge, the
+    outer one runs round the corner to meet the other's. None at an end or a junction."""
+    others = [n for n in net.links[node] if n != far]
+    if len(others) != 1:
+        return None
+    path = net.path(node, far)
+    h = path.pose(0)[1]
+    o = departure(net, node, others[0])
+    if h[0] * o[0] + h[1] * o[1] < -0.7:  # straight on through the node
+        return None
+    pw = net.road["pavement"]
+    # seen along the road towards the node, the other road leaves on the inner side
+    inner = (o[0] * right(h)[0] + o[1] * right(h)[1] < 0) == ((side > 0) != at_start)
+    d = net.half() if inner else -(net.half() + pw)
+    return d if at_start else -d
+
+
 def road_pieces(net):
     out = []
     w = net.road["width"]
@@ -332,8 +351,11 @@ def road_pieces(net):
         # pavements stop short of a crossing's corner
         inset = pw if path.length + before + after > 3 * pw else 0
         for side in (-1, 1):
-            out += strip(path, inset - before, path.length + after - inset, side * (net.half() + pw / 2), pw, 0.06, 0.12,
-                         "Pavement" + name, PAVEMENT)
+            d0 = corner_pavement(net, s["from"], s["to"], side, True)
+            d1 = corner_pavement(net, s["to"], s["from"], side, False)
+            d0 = inset - before if d0 is None else d0
+            d1 = path.length + after - inset if d1 is None else path.length + d1
+            out += strip(path, d0, d1, side * (net.half() + pw / 2), pw, 0.06, 0.12, "Pavement" + name, PAVEMENT)
         if s["marking"] == "solid":
             out += strip(path, CURB_MARGIN, path.length - CURB_MARGIN, 0, 0.3, 0.028, 0.01, "SolidMarking" + name, [0.95, 0.8, 0.1])
     return out

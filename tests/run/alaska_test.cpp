@@ -201,7 +201,7 @@ TEST_F(AlaskaTest, RoadMarkingsAndSolidLineSensorsFollowEachBend) {
 
 // The mountain road climbs gently and the car drives on it: each raised piece of road holds the
 // car (a collider), rises no steeper than 3 %, and has its pavements beside it at its own height
-// and a snow bank under it that holds a car leaving the road.
+// (or, round a corner, the other road) and a snow bank under it that holds a car leaving the road.
 TEST_F(AlaskaTest, TheMountainRoadClimbsOnABankWithItsPavements) {
   build(Mode::LEVEL, 15);
   int raised = 0;
@@ -215,7 +215,9 @@ TEST_F(AlaskaTest, TheMountainRoadClimbsOnABankWithItsPavements) {
     const mw::Vec3 f = road.forward(), side = road.right();
     EXPECT_LT(std::abs(f.y) / std::hypot(f.x, f.z), 0.03f) << road.name();
     for (float across : {-6.0f, 6.0f}) {
-      const mw::GameObject* pavement = under_box(world, road.position() + side * across, "Pavement");
+      const mw::Vec3 beside = road.position() + side * across;
+      const mw::GameObject* pavement = under_box(world, beside, "Pavement");
+      if (!pavement && under_box(world, beside, "Road")) continue;  // round a corner: the other road
       ASSERT_NE(pavement, nullptr) << road.name() << " at " << road.position().x << ", " << road.position().z;
       EXPECT_NEAR(pavement->position().y, road.position().y + 0.05f, 0.15f);
     }
