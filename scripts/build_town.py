@@ -204,6 +204,22 @@ def lamps(net):
     return out
 
 
+def junction_lamps(net):
+    """Two lamps on opposite corners of every junction and bend, their arms over the middle:
+    the lamps along the roads leave a junction dark on night levels."""
+    out = []
+    corner = net.half() + 4
+    for n in sorted(net.nodes):
+        if net.degree(n) < 2:
+            continue
+        p = net.nodes[n]
+        for sx, sz in ((1, 1), (-1, -1)):
+            q = (p[0] + sx * corner, p[1] + sz * corner)
+            facing, _ = unit(q, p)
+            out.append(lamp("CornerLamp", q, facing))
+    return out
+
+
 def gable_building(name, c, size, color, facing):
     w, hgt, d = size
     roof_w = w / 2 / math.cos(math.radians(28)) + 0.4
@@ -324,6 +340,7 @@ def build_town(net, town, levels, rng):
                          if lv.get("controls", {}).get(n)})
     children += [stop_line(net, n, f) for n, f in approaches]
     children += lamps(net)
+    children += junction_lamps(net)
     children += junction_lights(net)
     children += buildings(net, town["blocks"], rng)
     children += trees_and_mountains(net, town["blocks"], rng)

@@ -20,7 +20,7 @@ struct Glyph {
 
 // Enough for signs: digits and capitals.
 constexpr Glyph kGlyphs[] = {
-    {'0', {" ### ", "#   #", "#  ##", "# # #", "##  #", "#   #", " ### "}},
+    {'0', {" ### ", "#   #", "#   #", "#   #", "#   #", "#   #", " ### "}},
     {'1', {"  #  ", " ##  ", "  #  ", "  #  ", "  #  ", "  #  ", " ### "}},
     {'2', {" ### ", "#   #", "    #", "   # ", "  #  ", " #   ", "#####"}},
     {'3', {"#####", "   # ", "  #  ", "   # ", "    #", "#   #", " ### "}},
@@ -77,7 +77,7 @@ MeshData extrude(const std::vector<Vec2>& outline, float thickness) {
 std::vector<Vec2> circle(int sides, float radius, float first_corner_deg) {
   std::vector<Vec2> out;
   for (int i = 0; i < sides; ++i) {
-    // counter-clockwise seen from +z: from +y towards -x
+    // counter-clockwise in x and y: from +y towards -x
     float a = (first_corner_deg + 360.0f * static_cast<float>(i) / static_cast<float>(sides)) * kPi / 180.0f;
     out.push_back({-std::sin(a) * radius, std::cos(a) * radius});
   }
@@ -123,11 +123,13 @@ float text_width(const std::string& text, float height) {
 MeshData text_mesh(const std::string& text, float height, float depth) {
   MeshData m;
   const float u = cell(height);
-  const float left = -text_width(text, height) / 2, top = height / 2;
+  // Read from the front (looking along -z) a reader's right is -x: the first letter lies at +x.
+  const float first = text_width(text, height) / 2, top = height / 2;
+  auto x_at = [&](std::size_t column) { return first - u * static_cast<float>(column); };
   for (std::size_t k = 0; k < text.size(); ++k) {
     const Glyph* g = glyph(text[k]);
     if (!g) continue;
-    const float x0 = left + u * static_cast<float>(k * (kCols + 1));
+    const std::size_t x0 = k * (kCols + 1);
     for (int r = 0; r < kRows; ++r) {
       const char* row = g->rows[static_cast<std::size_t>(r)];
       // one box per run of lit cells in a row
@@ -139,7 +141,7 @@ MeshData text_mesh(const std::string& text, float height, float depth) {
         int e = c;
         while (e < kCols && row[e] == '#') ++e;
         const float y1 = top - u * static_cast<float>(r);
-        m.add_box({x0 + u * static_cast<float>(c), y1 - u, -depth / 2}, {x0 + u * static_cast<float>(e), y1, depth / 2});
+        m.add_box({x_at(x0 + static_cast<std::size_t>(e)), y1 - u, -depth / 2}, {x_at(x0 + static_cast<std::size_t>(c)), y1, depth / 2});
         c = e;
       }
     }

@@ -1,8 +1,8 @@
 #pragma once
 // Low-poly meshes made in code for MeshShape::Custom: flat plates (a regular polygon, a ring
-// around one), and a text legend in a blocky 5x7 letter set, each a slab facing local +z.
-// The renderer takes flat normals from the triangles' winding (counter-clockwise seen from
-// outside), so every face here winds that way.
+// around one), and a text legend in a blocky 5x7 letter set, each a slab whose front faces
+// local +z. The renderer takes flat normals from the triangles' winding, so every face's normal
+// (cross product of its first two edges) points out of the solid.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -22,12 +22,13 @@ struct MeshData {
 };
 
 // A regular polygon of `sides` corners on a circle of `radius` (a corner at `first_corner_deg`
-// measured from +y towards +x), `thickness` deep along z around z = 0.
+// from +y, turning towards -x), `thickness` deep along z around z = 0.
 MeshData polygon_plate(int sides, float radius, float thickness, float first_corner_deg = 0);
 // The band between two circles of `sides` corners, as deep as `thickness`.
 MeshData ring_plate(int sides, float inner_radius, float outer_radius, float thickness);
-// `text` in capitals, digits and spaces, centred on the origin, `height` tall (a letter's
-// seven rows), `depth` deep. Letters outside the set leave a gap.
+// `text` in capitals, digits and spaces, centred on the origin and reading left to right from
+// the front, `height` tall (a letter's seven rows), `depth` deep. Letters outside the set leave
+// a gap.
 MeshData text_mesh(const std::string& text, float height, float depth);
 // Width of text_mesh(text, height, depth) along x.
 float text_width(const std::string& text, float height);
