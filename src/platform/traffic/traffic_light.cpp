@@ -37,9 +37,9 @@ bool TrafficLight::collider_enabled() const { return trigger && trigger->enabled
 void TrafficLight::on_collider_entered(Collider&) {}
 
 void TrafficLight::on_create() {
-  if (!phases.empty()) return;
   const bool cycles = mode == LightMode::Cycle;
-  attach_traffic_light_parts(world(), *this, {8, 2, 8}, {7, 3, 2}, {0, 1.5f, 4}, {cycles, cycles});
+  if (phases.empty()) attach_traffic_light_parts(world(), *this, {8, 2, 8}, {7, 3, 2}, {0, 1.5f, 4}, {cycles, cycles});
+  if (flashing()) step_flashing();  // amber from the first frame drawn
 }
 
 void TrafficLight::on_enable() {
@@ -74,7 +74,7 @@ void TrafficLight::fixed_update() {
 void TrafficLight::step_flashing() {
   if (phases.empty()) return;
   const double period = flash_period > 0 ? flash_period : 1.0;
-  const bool lit = std::fmod(elapsed_, period) + 1e-4 < period / 2;
+  const bool lit = std::fmod(elapsed_ + 1e-4, period) < period / 2;  // the sum steps a hair short
   const int amber = std::min(kAmber, static_cast<int>(phases.size()) - 1);
   if (lit == lit_ && amber == current_) return;
   lit_ = lit;
