@@ -462,7 +462,7 @@ def level_signs(net, lv):
     and give way for the other approaches."""
     route = lv["route"]
     edge = net.half() + 1
-    limit = str(lv["speedLimit"])
+    limit = f"{lv['speedLimit']:g}"
     h0, _ = unit(net.nodes[route[0]], net.nodes[route[1]])
     out = [sign("SpeedSign", at(net.nodes[route[0]], h0, 28, edge), h0, "SpeedLimit", limit)]
     priority, give_way = set(), set()
