@@ -18,11 +18,13 @@ constexpr float kBackDepth = 0.03f, kFaceDepth = 0.01f, kLegendDepth = 0.01f;
 constexpr float kFaceZ = kBackDepth / 2 + kFaceDepth / 2;
 constexpr float kLegendZ = kFaceZ + kFaceDepth / 2 + kLegendDepth / 2;
 
+// Only the backing plate casts a shadow: the face and legend lie flat on it.
 void paint(GameObject& o, MeshData mesh, Color color) {
   auto& m = o.add_component<MeshRenderer>();
   set_custom_mesh(m, std::move(mesh));
   m.material.color = color;
   m.material.roughness = 0.5f;
+  m.cast_shadows = o.name() == "Plate";
 }
 
 // A legend as tall as `height` at most, no wider than `width`.

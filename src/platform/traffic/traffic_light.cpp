@@ -151,6 +151,7 @@ void attach_traffic_light_parts(World& world, TrafficLight& light, const std::ve
     auto& lamp = world.create_object(i < 3 ? kNames[i] : "Lamp", &o);
     lamp.set_local_position({0, 3.0f + 0.35f * static_cast<float>(std::min<std::size_t>(i, 2)), 0.1f});
     add_mesh(lamp, MeshShape::Sphere, {0.28f, 0.28f, 0.28f}, {0.15f, 0.15f, 0.15f, 1});
+    lamp.get_component<MeshRenderer>()->cast_shadows = false;  // the housing's shadow covers it
     const Color c = kColors[std::min<std::size_t>(i, 2)];
     if (parts.lamp_lights) {
       auto& l = lamp.add_component<Light>();
