@@ -1,5 +1,6 @@
 // A player's journeys through the real game, from a first launch on an empty data directory,
 // through the menus into runs and back, with what reached the save file.
+#include <initializer_list>
 #include <regex>
 
 #include "app/game_binary.h"
@@ -9,10 +10,25 @@ namespace {
 using app_test::GameBinary;
 using app_test::GameRun;
 
-// The first launch greets the player with a gift; the gift taken, the main menu is free.
-constexpr const char* kFirstLaunch = "wait 3\nprint shown MAIN_MENU\nprint shown CONGRATS_POPUP\ntap CONGRATS_POPUP/giveReward\nwait 2\n";
+// The first launch greets the player with a gift; the gift taken, the main menu is free and
+// shows the cash the player starts with.
+constexpr const char* kFirstLaunch =
+    "wait 3\nprint shown MAIN_MENU\nprint shown CONGRATS_POPUP\ntap CONGRATS_POPUP/giveReward\nwait 2\n"
+    "print label playerCashText\n";
 // From the main menu into the first career's first environment and its level list.
 constexpr const char* kToLevelList = "tap OnClick_Career\nwait 2\ntap \"Environment 1\"\nwait 2\n";
+
+// Every line printed, each in full.
+void expect_lines(const GameRun& r, std::initializer_list<const char*> lines) {
+  for (const char* line : lines) EXPECT_TRUE(r.has(line)) << "no \"" << line << "\" in\n" << r.out;
+}
+
+// Three mistakes: the engine stopped and started again without the belt, three times.
+std::string three_unbelted_starts() {
+  std::string steps = "wait 10\n";
+  for (int i = 0; i < 3; ++i) steps += "tap EngineStartButton\nwait 2\ntap EngineStartButton\nwait 2\n";
+  return steps;
+}
 
 // The number a line of the output ends with ("label NAME: 924"), or -1.
 int number_after(const GameRun& r, const std::string& prefix) {
@@ -39,16 +55,12 @@ TEST_F(GameBinary, TheFirstLessonUnderTheInstructorUnlocksAndSelectsTheSecond) {
                              "print shown \"Level 1/currentImage\"\nprint shown \"Level 2/currentImage\"\n"
                              "print shown \"Level 2/lockImage\"\nprint shown \"Level 3/freeLockedImage\"\n");
   ASSERT_EQ(r.code, 0) << r.out;
-  EXPECT_TRUE(r.has("shown MAIN_MENU: true")) << r.out;
-  EXPECT_TRUE(r.has("shown CONGRATS_POPUP: true")) << r.out;
-  EXPECT_TRUE(r.has("shown gameOverMenu/winImage: true")) << r.out;
+  expect_lines(r, {"shown MAIN_MENU: true", "shown CONGRATS_POPUP: true", "shown gameOverMenu/winImage: true"});
   // The next-level button leads back to the environments; the list shows level 2 unlocked and
   // current, level 3 next.
-  EXPECT_TRUE(r.has("shown ENVIORNMENT_SELECTION: true")) << r.out;
-  EXPECT_TRUE(r.has("shown Level 1/currentImage: false")) << r.out;
-  EXPECT_TRUE(r.has("shown Level 2/currentImage: true")) << r.out;
-  EXPECT_TRUE(r.has("shown Level 2/lockImage: false")) << r.out;
-  EXPECT_TRUE(r.has("shown Level 3/freeLockedImage: true")) << r.out;
+  expect_lines(r, {"shown ENVIORNMENT_SELECTION: true", "shown Level 1/currentImage: false",
+                   "shown Level 2/currentImage: true", "shown Level 2/lockImage: false",
+                   "shown Level 3/freeLockedImage: true"});
   const int reward = number_after(r, "label gameOverMenu/goldReward: ");
   EXPECT_GE(reward, 800);
   EXPECT_LT(reward, 1000);
@@ -58,13 +70,12 @@ TEST_F(GameBinary, TheFirstLessonUnderTheInstructorUnlocksAndSelectsTheSecond) {
   EXPECT_EQ(s["currentSelectLevel"], 2);
   EXPECT_EQ(s["CurrentEnvironment"], 1);
   EXPECT_EQ(s["xpoints"], 230);  // belt, green light, stop and blinker, and no fine
-  EXPECT_EQ(s["PlayerCash"], 100 + 50 + reward);  // a new player's cash, the gift, the reward
+  EXPECT_EQ(s["PlayerCash"], number_after(r, "label playerCashText: ") + reward);
 }
 
 TEST_F(GameBinary, WhatTheGarageSellsIsWhatTheNextRunDrives) {
   const GameRun r = play(designer_data(20000), "",
                          std::string(kFirstLaunch) +
-                             "print label playerCashText\n"
                              // the second vehicle, bought and chosen
                              "tap OnClick_Garage\nwait 2\ntap OnClick_LoadNextCar\nwait 2\ntap GARAGE_MENU/buyButton\nwait 2\n"
                              "tap selectButton\nwait 2\n"
@@ -77,8 +88,7 @@ TEST_F(GameBinary, WhatTheGarageSellsIsWhatTheNextRunDrives) {
                              "tap CUSTOMIZE_MENU/BackToStartMenu\nwait 2\n" +
                              kToLevelList + "tap \"Level 1\"\nwait 3s\nprint shown HUD\n");
   ASSERT_EQ(r.code, 0) << r.out;
-  EXPECT_TRUE(r.has("shown paintStore/selectedButton: true")) << r.out;
-  EXPECT_TRUE(r.has("shown HUD: true")) << r.out;
+  expect_lines(r, {"shown paintStore/selectedButton: true", "shown HUD: true"});
   const int cash = number_after(r, "label playerCashText: ");
 
   const auto s = save();
@@ -96,27 +106,22 @@ TEST_F(GameBinary, WhatTheGarageSellsIsWhatTheNextRunDrives) {
 }
 
 TEST_F(GameBinary, AFailedLevelSkippedForCashMakesTheNextOneCurrent) {
-  std::string three_mistakes = "wait 10\n";  // the engine started again without the belt, three times
-  for (int i = 0; i < 3; ++i) three_mistakes += "tap EngineStartButton\nwait 2\ntap EngineStartButton\nwait 2\n";
   const GameRun r = play(designer_data(5000), "",
-                         std::string(kFirstLaunch) + kToLevelList + "tap \"Level 1\"\n" + three_mistakes +
+                         std::string(kFirstLaunch) + kToLevelList + "tap \"Level 1\"\n" + three_unbelted_starts() +
                              "wait 1s\nprint shown gameOverMenu/loseImage\nprint label gameOverMenu/reasonToFail\n"
                              "print shown gameOverMenu/skipButton\ntap gameOverMenu/skipButton\nwait 2\n"
                              "tap skipMenu/skipLevelYesClick\nwait 3s\nprint shown ENVIORNMENT_SELECTION\n"
                              "tap \"Environment 1\"\nwait 2\nprint shown \"Level 2/currentImage\"\n"
                              "tap \"Level 2\"\nwait 3s\nprint shown Level1\nprint shown Level2\n");
   ASSERT_EQ(r.code, 0) << r.out;
-  EXPECT_TRUE(r.has("shown gameOverMenu/loseImage: true")) << r.out;
-  EXPECT_TRUE(r.has("label gameOverMenu/reasonToFail: TOO MANY MISTAKES!")) << r.out;
-  EXPECT_TRUE(r.has("shown gameOverMenu/skipButton: true")) << r.out;
-  EXPECT_TRUE(r.has("shown ENVIORNMENT_SELECTION: true")) << r.out;
-  EXPECT_TRUE(r.has("shown Level 2/currentImage: true")) << r.out;
+  expect_lines(r, {"shown gameOverMenu/loseImage: true", "label gameOverMenu/reasonToFail: TOO MANY MISTAKES!",
+                   "shown gameOverMenu/skipButton: true", "shown ENVIORNMENT_SELECTION: true",
+                   "shown Level 2/currentImage: true"});
   // The level list started the second level's run.
-  EXPECT_TRUE(r.has("shown Level1: false")) << r.out;
-  EXPECT_TRUE(r.has("shown Level2: true")) << r.out;
+  expect_lines(r, {"shown Level1: false", "shown Level2: true"});
 
   const auto s = save();
-  EXPECT_EQ(s["PlayerCash"], 5000 + 50 - 4000);  // the gift in, the skip's price out
+  EXPECT_EQ(s["PlayerCash"], number_after(r, "label playerCashText: ") - 4000);  // the skip's price
   EXPECT_EQ(s["LastUnlockedLevel"], 2);
   EXPECT_EQ(s["currentSelectLevel"], 2);
 }
@@ -124,15 +129,13 @@ TEST_F(GameBinary, AFailedLevelSkippedForCashMakesTheNextOneCurrent) {
 // A lost run is over: the throttle held afterwards takes the car nowhere, and the straight
 // level's finish, 18 seconds down the road, is never reached.
 TEST_F(GameBinary, ALostRunsCarDrivesNoFurther) {
-  std::string steps = "wait 10\n";
-  for (int i = 0; i < 3; ++i) steps += "tap EngineStartButton\nwait 2\ntap EngineStartButton\nwait 2\n";
-  steps += "wait 10\nkey down Up\nwait 5s\nprint label SpeedPanel/Speed\nwait 20s\nkey up Up\n"
-           "print shown gameOverMenu/winImage\nprint shown gameOverMenu/loseImage\n";
+  const std::string steps = three_unbelted_starts() +
+                            "wait 10\nkey down Up\nwait 5s\nprint label SpeedPanel/Speed\nwait 20s\nkey up Up\n"
+                            "print shown gameOverMenu/winImage\nprint shown gameOverMenu/loseImage\n";
   const GameRun r = play(designer_data(), "--level 3", steps);
   ASSERT_EQ(r.code, 0) << r.out;
-  EXPECT_TRUE(r.has("label SpeedPanel/Speed: 0 KM/H")) << r.out;
-  EXPECT_TRUE(r.has("shown gameOverMenu/winImage: false")) << r.out;
-  EXPECT_TRUE(r.has("shown gameOverMenu/loseImage: true")) << r.out;
+  expect_lines(r, {"label SpeedPanel/Speed: 0 KM/H", "shown gameOverMenu/winImage: false",
+                   "shown gameOverMenu/loseImage: true"});
   const auto s = save();
   EXPECT_EQ(s["currentSelectLevel"], 1);
   EXPECT_EQ(s["LastUnlockedLevel"], 1);

@@ -40,7 +40,7 @@ TEST_F(CourseTest, TimerCountsDownOnlyInTimedCareerLevels) {
   }
 }
 
-TEST_F(CourseTest, TimeOverFailsTheRunAndKeepsReportingIt) {
+TEST_F(CourseTest, TimeOverFailsTheRunOnceAndStopsTheClock) {
   make_run({{MissionType::TimedMission, 3, 40}});
   seconds(2.9);
   EXPECT_FALSE(MConstants::isTimeOver);
@@ -50,8 +50,10 @@ TEST_F(CourseTest, TimeOverFailsTheRunAndKeepsReportingIt) {
   EXPECT_TRUE(shown(hud->gameOverMenu));
   EXPECT_EQ(timer->timerLabel->text, "00 : 00");
   EXPECT_EQ(results->reasonToFail->text, "TIME OVER!");
+  const float stopped = timer->time;
   seconds(1);
   EXPECT_EQ(services.count("event:level_fail"), 1);  // the results' activation ran once
+  EXPECT_EQ(timer->time, stopped);
 }
 
 TEST_F(CourseTest, SurvivalLevelsNeverTimeOut) {
