@@ -49,7 +49,8 @@ void HudMenuManager::GameComplete() {
 }
 
 void HudMenuManager::GameFailed() {
-  if (!RunDecided()) EndRun();
+  if (RunDecided()) return;  // won already: the results come with the finish's own delay
+  EndRun();
   GameOver();
 }
 

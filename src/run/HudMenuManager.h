@@ -34,7 +34,7 @@ class HudMenuManager : public mw::Component {
   void GameOver();
   void GameComplete();
   // A loss reported by the timer or the rule monitor (after they set the outcome flags): the
-  // run ends here and the results show at once. A run already decided stays as it was.
+  // run ends here and the results show at once. A run decided already stays as it was.
   void GameFailed();
   static bool RunDecided();
   void FreezVehicle();
