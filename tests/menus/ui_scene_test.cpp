@@ -79,7 +79,8 @@ TEST_F(UISceneTest, EveryMenuAndPopUpIsAScreenNamedAfterItsValue) {
   for (const char* name : {"promoIcon", "toggleSound", "toggleQuality", "qualityDialog", "OnClick_Career",
                            "OnClick_Free", "OnClick_Garage", "Onclick_OpenGameMode", "OnClick_Settings",
                            "OnClick_AdForGold", "SelectMode(2)", "SelectEnviornMent(3)", "ChangeController(3)",
-                           "Level 1", "Level 15", "fillSprite", "scrollbar"})
+                           "Level 1", "Level 15", "fillSprite", "scrollbar", "promoTitle", "exitPromoImage",
+                           "exitPromoTitle"})
     EXPECT_TRUE(ui.find(name).ok()) << name;
 }
 
