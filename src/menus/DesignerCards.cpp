@@ -41,16 +41,22 @@ const DesignerCard* promo_card(int id) {
   return card_of(d->PromoListList, &PromoDataScript::Id, d->PromoCards, id, "promoted game");
 }
 
-std::vector<std::string> promo_pictures() {
+std::vector<std::string> promo_pictures(const std::string& missing) {
   std::vector<std::string> out;
   const auto* d = designer_of<PromoData>(PromoDataController::Instance);
   if (!d) return out;
+  std::vector<bool> set;
   for (std::size_t i = 0; i < d->PromoListList.size() && i < d->PromoCards.size(); ++i) {
     const int id = d->PromoListList[i].Id;
     if (id < 1 || id > 1000) continue;  // an identifier no list of pictures should stretch to
     const auto at = static_cast<std::size_t>(id - 1);
-    if (out.size() <= at) out.resize(at + 1);
-    if (out[at].empty()) out[at] = d->PromoCards[i].picture;  // the first entry with the Id wins
+    if (out.size() <= at) {
+      out.resize(at + 1, missing);
+      set.resize(at + 1, false);
+    }
+    if (set[at] || d->PromoCards[i].picture.empty()) continue;  // the first picture of an Id wins
+    out[at] = d->PromoCards[i].picture;
+    set[at] = true;
   }
   return out;
 }

@@ -18,8 +18,9 @@ namespace menus {
 // logged, when the designer data has none.
 const DesignerCard* environment_card(int id);
 const DesignerCard* promo_card(int id);
-// The promoted games' pictures at index Id - 1, the order the icon's picture list keeps.
-std::vector<std::string> promo_pictures();
+// The promoted games' pictures at index Id - 1, the order the icon's picture list keeps; an Id
+// without a picture gets `missing`.
+std::vector<std::string> promo_pictures(const std::string& missing);
 
 // Writes a card into its name label and picture (either may be null); a card field left empty
 // keeps what the scene set.

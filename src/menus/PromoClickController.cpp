@@ -13,15 +13,19 @@ void show(mw::Image* image, bool on) {
   if (image) image->game_object().set_active(on);
 }
 
-// The drawn entry on the icon: its picture from the list, its name from the designer's card.
+// The drawn entry on the icon: its picture from the list, its name from the designer's card
+// (none without one, so a game never shows another's name).
 void present(const Fields& icon) {
   const auto& promo = icon.promo;
   show(icon.image, true);
-  if (icon.sprites.empty()) icon.sprites = menus::promo_pictures();
+  // Games without a picture of their own keep the one the scene gave the icon.
+  if (icon.sprites.empty()) icon.sprites = menus::promo_pictures(icon.image ? icon.image->sprite : std::string());
   const std::size_t pic = static_cast<std::size_t>(promo.Id) - 1;
-  if (icon.image && promo.Id >= 1 && pic < icon.sprites.size() && !icon.sprites[pic].empty())
-    icon.image->sprite = icon.sprites[pic];
-  if (icon.title) menus::show_card(menus::promo_card(promo.Id), icon.title, nullptr);
+  if (icon.image && promo.Id >= 1 && pic < icon.sprites.size()) icon.image->sprite = icon.sprites[pic];
+  if (icon.title) {
+    const DesignerCard* card = menus::promo_card(promo.Id);
+    icon.title->text = card ? card->name : std::string();
+  }
 }
 }  // namespace
 

@@ -63,7 +63,8 @@ TEST_F(PromoIconTest, ATapMarksEveryEntryWithTheIdSavesOpensAndPosts) {
 }
 
 // A scene that leaves the picture list empty gets the designer data's: the drawn game's picture
-// and name by its Id, the first entry of an Id winning; a game without them keeps the scene's.
+// and name by its Id, the first entry of an Id winning; a game without a picture keeps the
+// scene's, and one without a name shows none rather than the last game's.
 TEST_F(PromoIconTest, WithoutAPictureListTheDrawnGameShowsItsDesignerPictureAndName) {
   promoDefaults->PromoListList = {{2, "https://b.invalid", false}, {4, "https://d.invalid", false},
                                   {2, "https://b2.invalid", false}, {7, "https://g.invalid", false}};
@@ -79,7 +80,7 @@ TEST_F(PromoIconTest, WithoutAPictureListTheDrawnGameShowsItsDesignerPictureAndN
     const char* title;
   };
   for (Case k : {Case{0, "icon:ship", "Harbour Crane"}, Case{1, "icon:truck", "Snow Plough"},
-                 Case{2, "icon:ship", "Harbour Crane"}, Case{3, "scene picture", "scene title"}}) {
+                 Case{2, "icon:ship", "Harbour Crane"}, Case{3, "scene picture", ""}}) {
     SCOPED_TRACE(k.entry);
     for (std::size_t i = 0; i < s.playerData.PromoListList.size(); ++i)
       s.playerData.PromoListList[i].isPromoClicked = i != k.entry;
@@ -93,7 +94,9 @@ TEST_F(PromoIconTest, WithoutAPictureListTheDrawnGameShowsItsDesignerPictureAndN
     EXPECT_EQ(image->sprite, k.picture);
     EXPECT_EQ(c.promoTitle->text, k.title);
   }
-  EXPECT_EQ(c.promoSpriteList, (std::vector<std::string>{"", "icon:ship", "", "icon:truck", "", "", ""}));
+  const std::string scene = "scene picture";
+  EXPECT_EQ(c.promoSpriteList,
+            (std::vector<std::string>{scene, "icon:ship", scene, "icon:truck", scene, scene, scene}));
 }
 
 // The main menu draws no promotion at activation; a tap before any draw only draws one.
