@@ -100,6 +100,22 @@ TEST_F(RunReportTest, TheResultsPanelsReportPinsEveryEventAndListsIt) {
   EXPECT_FALSE(screen.reportPanel->active_self());
 }
 
+// The finish clears the car's "Player" tag; the route and later events still follow the car.
+TEST_F(RunReportTest, TheRouteKeepsToTheCarAfterTheFinishUntagsIt) {
+  auto& body = car->game_object();
+  body.set_position({30, 0, 200});
+  report().route.clear();  // what the car drove before it came here
+  seconds(1);
+  body.set_tag("Untagged");
+  body.set_position({30, 0, 210});
+  seconds(2);
+  status_->GreenLightCross(100);
+  ASSERT_GE(report().route.size(), 3u);
+  for (const auto& p : report().route) EXPECT_GT(p.x, 29) << "no sample at the origin";
+  EXPECT_NEAR(report().route.back().z, 210, 0.5f);
+  EXPECT_NEAR(report().events.back().position.z, 210, 0.5f);
+}
+
 TEST_F(RunReportTest, AKillDuringTheWriteLeavesAWholeReport) {
   for (int i = 0; i < 200; ++i) report().route.push_back({float(i), 0, float(i)});
   status_->Stop(50);
