@@ -79,13 +79,13 @@ void ReportScreen::on_destroy() {
 void ReportScreen::BuildPanel() {
   auto& w = world();
   reportPanel = &ui(w, "reportPanel", &game_object(), {0.5f, 0.5f}, {0, 0}, {1800, 1000});
-  reportPanel->add_component<mw::Image>().color = {0.04f, 0.05f, 0.08f, 0.97f};
+  reportPanel->add_component<mw::Image>().color = {0.04f, 0.05f, 0.08f, 1};
   label(ui(w, "title", reportPanel, {0.5f, 0}, {0, 40}, {1000, 60}), "Run report", 48);
   map_ = &ui(w, "map", reportPanel, {0, 0.5f}, {40 + mapSize / 2, 20}, {mapSize, mapSize});
   roadPlan = &map_->add_component<mw::RoadPlan>();
-  label(ui(w, "legend", reportPanel, {0, 1}, {40 + mapSize / 2, -40}, {mapSize, 50}),
-        "green pin: reward   red pin: fine   blue: route driven   north up", 28);
-  auto& list = ui(w, "eventList", reportPanel, {1, 0.5f}, {-40 - 460, 0}, {920, 820});
+  label(ui(w, "legend", reportPanel, {0, 1}, {40 + mapSize / 2, -52}, {mapSize, 64}),
+        "numbered pins: green a reward, red a fine\nblue line: the route driven   north up", 26);
+  auto& list = ui(w, "eventList", reportPanel, {1, 0.5f}, {-40 - 490, 0}, {980, 820});
   eventList = &label(list, "", 26, mw::TextAlign::Left);
   auto& close = button(w, "closeReport", reportPanel, {1, 1}, {-170, -70}, "Close");
   close.on_click.add_listener([this] { Close(); });

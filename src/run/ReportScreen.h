@@ -21,7 +21,7 @@ class ReportScreen : public mw::Component {
   mw::GameObject* reportPanel = nullptr;
   mw::Text* eventList = nullptr;
   mw::RoadPlan* roadPlan = nullptr;  // the map
-  float mapSize = 760;  // reference pixels of the square plan
+  float mapSize = 700;  // reference pixels of the square plan
 
   // Puts the button (and the screen) on the results panel once.
   static ReportScreen& Attach(mw::GameObject& results);

@@ -98,7 +98,8 @@ std::string RunReport::Describe(const nlohmann::json& report) {
                   e.value("speed", 0.0), xp, e.value("mistake", false) ? "  mistake" : "",
                   e.value("rule", std::string()).c_str());
     out += line;
-    if (const auto reason = e.value("reason", std::string()); !reason.empty()) out += " (" + reason + ")";
+    // The reason on a line of its own, under the rule: the lines stay short enough for the screen.
+    if (const auto reason = e.value("reason", std::string()); !reason.empty()) out += "\n      " + reason;
     out += "\n";
   }
   out += "Total " + std::to_string(total) + " XP\n";

@@ -67,7 +67,7 @@ TEST_F(RunReportTest, RecordsWhatTheMonitorDidInOrderWithTheXpTheRecordChanged) 
   EXPECT_EQ(on_disk(), report().ToJson());
   const auto text = RunReport::Describe(on_disk());
   EXPECT_NE(text.find("4 events"), std::string::npos) << text;
-  EXPECT_NE(text.find("-100 XP  mistake  SOLID LINE CROSSING! (crossed the solid line at 36 km/h)"), std::string::npos)
+  EXPECT_NE(text.find("-100 XP  mistake  SOLID LINE CROSSING!\n      crossed the solid line at 36 km/h\n"), std::string::npos)
       << text;
   EXPECT_NE(text.find("Total 10 XP"), std::string::npos) << text;
   EXPECT_EQ(RunReport::Describe(nlohmann::json::array()), "not a run report\n");
