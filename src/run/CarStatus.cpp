@@ -132,24 +132,34 @@ void CarStatus::Fine(const std::string& text, std::int32_t XP, const std::string
   if (RunReport::instance) RunReport::instance->Record(RuleName(text), why, -taken, true);
 }
 
+// A scene without its own reason line and icon gets them here, as readable over snow and at
+// night as the driving scene's: a dark plate fitted to the reason and an outline on its letters.
 void CarStatus::MakeReasonLine() {
-  if (reasonStatus || !warningStatus) return;
-  auto& line = world().create_object("reasonStatus", &warningStatus->game_object());
-  auto& rect = line.add_component<mw::RectTransform>();
-  rect.anchor = {0.5f, 1.0f};
-  rect.offset = {0, 34};
-  rect.size = {1000, 56};
-  line.add_component<mw::Image>().color = {0.02f, 0.03f, 0.05f, 0.72f};
-  reasonStatus = &line.add_component<mw::Text>();
-  reasonStatus->font_size = 34;
-  reasonStatus->color = mw::Color::white();
-  line.set_active(false);
-  auto& icon = world().create_object("messageIcon", &warningStatus->game_object());
-  auto& at = icon.add_component<mw::RectTransform>();
-  at.anchor = {0, 0.5f};
-  at.offset = {70, 0};
-  at.size = {96, 96};
-  messageIcon = &icon.add_component<mw::Image>();
+  if (!warningStatus) return;
+  if (!reasonStatus) {
+    auto& line = world().create_object("reasonStatus", &warningStatus->game_object());
+    auto& rect = line.add_component<mw::RectTransform>();
+    rect.anchor = {0.5f, 1.0f};
+    rect.offset = {0, 40};
+    rect.size = {1000, 60};
+    reasonStatus = &line.add_component<mw::Text>();
+    reasonStatus->font_size = 40;
+    reasonStatus->color = mw::Color::white();
+    reasonStatus->plate_color = {0.02f, 0.03f, 0.05f, 0.92f};
+    reasonStatus->plate_padding = 18;
+    reasonStatus->outline_color = {0, 0, 0, 0.9f};
+    reasonStatus->outline_width = 2;
+    reasonStatus->min_pixel_size = 24;
+    line.set_active(false);
+  }
+  if (!messageIcon) {
+    auto& icon = world().create_object("messageIcon", &warningStatus->game_object());
+    auto& at = icon.add_component<mw::RectTransform>();
+    at.anchor = {0, 0.5f};
+    at.offset = {70, 0};
+    at.size = {96, 96};
+    messageIcon = &icon.add_component<mw::Image>();
+  }
 }
 
 // Under the message and hidden with it; a reward has no reason line.

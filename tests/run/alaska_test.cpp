@@ -23,49 +23,14 @@
 #include "run/SolidLineTrigger.h"
 #include "run/StopZone.h"
 #include "run/TurnStatus.h"
-#include "run/register_run_components.h"
-#include "run_world.h"
+#include "alaska_world.h"
 
 namespace {
 
 using Mode = MConstants::GAME_MODES;
 constexpr int kLevels = 16;
 
-class AlaskaTest : public run_test::RunWorld {
- protected:
-  void SetUp() override {
-    RunWorld::SetUp();
-    mw::register_platform_components(registry);
-    register_run_components(registry);
-    auto cat = mw::VehicleCatalogue::load(std::string(MARROWIND_SOURCE_DIR) + "/data");
-    ASSERT_TRUE(cat.ok());
-    mw::VehicleRegistry::of(world).catalogue = std::make_shared<const mw::VehicleCatalogue>(std::move(*cat));
-    auto file = mw::SceneFile::load(std::string(MARROWIND_SOURCE_DIR) + "/data/scenes/Alaska.json", registry);
-    ASSERT_TRUE(file.ok()) << file.error();
-    scene = *file;
-  }
-  void build(Mode mode, int level) {
-    MConstants::CurrentGameMode = mode;
-    MConstants::currentLevelNumber = level;
-    scene->build(world);
-    frame();
-  }
-  template <typename T>
-  std::vector<T*> in(Level& l) {
-    std::vector<T*> out;
-    std::vector<mw::GameObject*> todo{&l.game_object()};
-    while (!todo.empty()) {
-      auto* o = todo.back();
-      todo.pop_back();
-      for (auto* c : o->children()) todo.push_back(c);
-      for (auto* t : o->get_components<T>()) out.push_back(t);
-    }
-    return out;
-  }
-
-  mw::ComponentRegistry registry;
-  std::shared_ptr<const mw::SceneFile> scene;
-};
+using AlaskaTest = run_test::AlaskaWorld;
 
 TEST_F(AlaskaTest, EachLevelStartsOnItsMarkerWithItsOwnGroupOnly) {
   for (int n = 1; n <= kLevels; ++n) {
