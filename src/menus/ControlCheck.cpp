@@ -141,16 +141,26 @@ void ControlCheck::BuildTryOut() {
   auto part = [&](const char* name, mw::Vec2 offset, mw::Vec2 size) -> mw::GameObject& {
     return ui(world(), name, controlCheckPanel, offset, size);
   };
-  auto pedal = [&](const char* name, mw::Vec2 offset, mw::Vec2 size) {
+  auto pedal = [&](const char* name, const char* label, mw::Vec2 offset, mw::Vec2 size) {
     auto& o = part(name, offset, size);
     o.add_component<mw::Image>().color = {1, 1, 1, 0.35f};
+    auto& l = world().create_object("Label", &o);
+    l.add_component<mw::RectTransform>().stretch = true;
+    auto& t = l.add_component<mw::Text>();
+    t.text = label;
+    t.font_size = 26;
+    t.raycast_target = false;
     return &o.add_component<mw::TouchButton>();
   };
-  tryOut_.gas = pedal("checkGas", {720, 200}, {130, 190});
-  tryOut_.brake = pedal("checkBrake", {560, 215}, {130, 160});
-  tryOut_.handbrake = pedal("checkHandbrake", {400, 230}, {120, 120});
-  tryOut_.left = pedal("checkLeft", {-700, 215}, {150, 150});
-  tryOut_.right = pedal("checkRight", {-520, 215}, {150, 150});
+  auto& caption = ui(world(), "checkCaption", controlCheckPanel, {0, 60}, {1600, 40}).add_component<mw::Text>();
+  caption.text = "Try the on-screen controls of the chosen kind:";
+  caption.font_size = 26;
+  caption.color = {0.7f, 0.75f, 0.8f, 1};
+  tryOut_.gas = pedal("checkGas", "GAS", {720, 200}, {130, 190});
+  tryOut_.brake = pedal("checkBrake", "BRAKE", {560, 215}, {130, 160});
+  tryOut_.handbrake = pedal("checkHandbrake", "HAND", {400, 230}, {120, 120});
+  tryOut_.left = pedal("checkLeft", "<", {-700, 215}, {150, 150});
+  tryOut_.right = pedal("checkRight", ">", {-520, 215}, {150, 150});
   auto& wheel = part("checkWheel", {-610, 200}, {260, 260});
   wheel.add_component<mw::Image>().sprite = "steering_wheel";
   tryOut_.wheel = &wheel.add_component<mw::SteeringWheelControl>();
