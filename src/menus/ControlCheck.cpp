@@ -57,7 +57,8 @@ constexpr const char* kCar = "the car gets";
 
 }  // namespace
 
-std::vector<ControlReading> ControlCheck::Read(const mw::InputState& in, const ControlReading& onScreen, bool onScreenDrives) {
+std::vector<ControlReading> ControlCheck::Read(const mw::InputState& in, const ControlReading& onScreen,
+                                               const ControlReading* mobile) {
   using mw::Key;
   std::vector<ControlReading> out;
   out.push_back({"keyboard",
@@ -74,10 +75,10 @@ std::vector<ControlReading> ControlCheck::Read(const mw::InputState& in, const C
   const float drive = in.get_axis("Vertical");
   ControlReading car{kCar, in.get_axis("Horizontal"), drive > 0 ? drive : 0, drive < 0 ? -drive : 0, in.get_button("Handbrake"),
                      in.get_button("LeftIndicator"), in.get_button("RightIndicator"), {}};
-  if (onScreenDrives) {
+  if (mobile) {
     // The blinkers stay on the keys and pads: the on-screen controls have none.
-    car.steering = onScreen.steering, car.throttle = onScreen.throttle, car.brake = onScreen.brake;
-    car.handbrake = onScreen.handbrake;
+    car.steering = mobile->steering, car.throttle = mobile->throttle, car.brake = mobile->brake;
+    car.handbrake = mobile->handbrake;
   }
   out.push_back(car);
   return out;
@@ -173,9 +174,7 @@ ControlReading ControlCheck::ReadOnScreen(int kind) const {
   if (!tryOut_.gas || kind < 0 || kind > 3) return {};
   const auto k = static_cast<mw::MobileControlKind>(kind);
   const mw::ControlOutput o = tryOut_.read(input(), k);
-  // Tilt steers from the device, not from the screen: only the pedals are touch there.
-  const float steer = k == mw::MobileControlKind::Gyro ? 0.0f : o.steer;
-  return {"mouse / touch", steer, o.throttle, o.brake, o.handbrake > 0.5f, false, false, {}};
+  return {"mouse / touch", o.steer, o.throttle, o.brake, o.handbrake > 0.5f, false, false, {}};
 }
 
 void ControlCheck::Open() {
@@ -196,5 +195,8 @@ void ControlCheck::update() {
   // The car follows the device used last: a press on the screen hands it to the on-screen controls.
   const auto* reg = world().service<mw::VehicleRegistry>();
   const bool onScreen = reg && reg->input_mode == mw::InputMode::Mobile;
-  readings->text = Describe(Read(input(), ReadOnScreen(kind), onScreen), kind);
+  const ControlReading mobile = ReadOnScreen(kind);
+  ControlReading touch = mobile;
+  if (kind == static_cast<int>(mw::MobileControlKind::Gyro)) touch.steering = 0;  // the device steers, not the screen
+  readings->text = Describe(Read(input(), touch, onScreen ? &mobile : nullptr), kind);
 }

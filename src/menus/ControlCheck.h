@@ -37,9 +37,11 @@ class ControlCheck : public mw::Component {
   mw::Text* readings = nullptr;
 
   static ControlCheck& Attach(mw::GameObject& settings);
-  // Keyboard, each controller, mouse and touch (read from the on-screen controls), then what
-  // the car gets: the on-screen controls' reading once they have taken over, else the named axes.
-  static std::vector<ControlReading> Read(const mw::InputState& in, const ControlReading& onScreen, bool onScreenDrives);
+  // Keyboard, each controller, mouse and touch (the on-screen controls' reading), then what the
+  // car gets: `mobile` (the on-screen kind's whole output, tilt included) once the on-screen
+  // controls have taken over, else the named axes.
+  static std::vector<ControlReading> Read(const mw::InputState& in, const ControlReading& onScreen,
+                                          const ControlReading* mobile);
   static std::string Describe(const std::vector<ControlReading>& r, int selectedControl);
 
   void on_create() override;
@@ -51,6 +53,7 @@ class ControlCheck : public mw::Component {
  private:
   void BuildPanel();
   void BuildTryOut();
+  // What the chosen kind's on-screen controls give the car (tilt steering included).
   ControlReading ReadOnScreen(int kind) const;
   // The check's own on-screen controls, read as the driving HUD reads its own; not registered
   // with the vehicles, so the car never drives from them.

@@ -289,6 +289,17 @@ TEST_F(ControlCheckRun, TheMouseAndTouchRowReadsTheCheckOwnOnScreenControls) {
             (std::vector<std::string>{"mouse / touch    steer +0.00  throttle 0.00  brake 0.00  handbrake off  blinker off"}));
 }
 
+// With tilt chosen the device steers the car, the screen only its pedals.
+TEST_F(ControlCheckRun, WithTiltTheCarSteersByTheSensorNotByTheScreen) {
+  rec().SelectedControl = 1;
+  world.input().set_sensor_tilt(0.4f);
+  run("press checkGas\nwait 2\nprint label readings\nrelease checkGas");
+  EXPECT_EQ(lines(0, {"Control kind", "mouse", "the car"}),
+            (std::vector<std::string>{"Control kind: tilt",
+                                      "mouse / touch    steer +0.00  throttle 1.00  brake 0.00  handbrake off  blinker off",
+                                      "the car gets     steer +0.60  throttle 1.00  brake 0.00  handbrake off  blinker off"}));
+}
+
 TEST_F(SettingsTest, APanelWithoutAQualityToggleLeavesQualityAlone) {
   rec().SelectedControl = 2;
   rec().isSoundOn = false;
