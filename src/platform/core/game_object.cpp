@@ -96,6 +96,7 @@ void GameObject::set_parent(GameObject* p, bool keep_world) {
   bool was = active_in_hierarchy();
   if (parent_) std::erase(parent_->children_, this);
   parent_ = p;
+  moved();
   if (p) p->children_.push_back(this);
   refresh_active_in_hierarchy();
   if (keep_world) {
@@ -141,12 +142,14 @@ Vec3 GameObject::position() const { return parent_ ? parent_->transform_point(lo
 
 void GameObject::set_position(Vec3 p) {
   local_position_ = parent_ ? parent_->inverse_transform_point(p) : p;
+  moved();
 }
 
 Quat GameObject::rotation() const { return parent_ ? (parent_->rotation() * local_rotation_).normalized() : local_rotation_; }
 
 void GameObject::set_rotation(Quat q) {
   local_rotation_ = parent_ ? (parent_->rotation().conjugate() * q).normalized() : q.normalized();
+  moved();
 }
 
 void GameObject::destroy() { world_.destroy(*this); }

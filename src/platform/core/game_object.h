@@ -2,6 +2,7 @@
 // GameObject: a node of the scene tree with a name, a tag, an active flag, a transform and
 // components. Objects are owned by the world; destroy() removes one at the end of the frame.
 #include <cassert>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -41,11 +42,19 @@ class GameObject {
 
   // Transform: local values relative to the parent, world values through the chain.
   Vec3 local_position() const { return local_position_; }
-  void set_local_position(Vec3 p) { local_position_ = p; }
+  void set_local_position(Vec3 p) { local_position_ = p, moved(); }
   Quat local_rotation() const { return local_rotation_; }
-  void set_local_rotation(Quat q) { local_rotation_ = q.normalized(); }
+  void set_local_rotation(Quat q) { local_rotation_ = q.normalized(), moved(); }
   Vec3 local_scale() const { return local_scale_; }
-  void set_local_scale(Vec3 s) { local_scale_ = s; }
+  void set_local_scale(Vec3 s) { local_scale_ = s, moved(); }
+  // A stamp that grows whenever the world transform may have changed: the latest change of a
+  // local transform or parent here or on an ancestor. Equal stamps, equal world transforms.
+  std::uint64_t transform_stamp() const {
+    std::uint64_t t = 0;
+    for (const GameObject* o = this; o; o = o->parent_) t = t > o->moved_ ? t : o->moved_;
+    return t;
+  }
+  static std::uint64_t transform_clock() { return transform_clock_; }
   Vec3 position() const;
   void set_position(Vec3 p);
   Quat rotation() const;
@@ -113,6 +122,7 @@ class GameObject {
   void attach(std::shared_ptr<Component> c);
   void propagate_activation(bool becoming_active);
   void refresh_active_in_hierarchy();
+  void moved() { moved_ = ++transform_clock_; }
 
   World& world_;
   std::weak_ptr<GameObject> self_;
@@ -128,6 +138,8 @@ class GameObject {
   Vec3 local_position_;
   Quat local_rotation_;
   Vec3 local_scale_{1, 1, 1};
+  std::uint64_t moved_ = 0;
+  static inline std::uint64_t transform_clock_ = 0;
 };
 
 }  // namespace mw

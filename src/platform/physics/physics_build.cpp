@@ -54,6 +54,7 @@ void PhysicsWorld::Impl::add_static(ColliderEntry& e) {
   e.object->setWorldTransform(world_transform(o, e.collider->center));
   e.last_pos = o.position();
   e.last_rot = o.rotation();
+  e.pose_stamp = 0;
   e.layer = o.layer();
   int group, mask;
   if (e.collider->is_trigger) {
@@ -167,8 +168,12 @@ void PhysicsWorld::sync() {
       m.add_static(*e);
       continue;
     }
+    // Nothing on the way to the root moved since the pose was read: it is the same.
+    if (e->pose_stamp && o.transform_stamp() <= e->pose_stamp) continue;
     Vec3 p = o.position();
     Quat r = o.rotation();
+    const bool numbers = p == p && r.x == r.x && r.y == r.y && r.z == r.z && r.w == r.w;
+    e->pose_stamp = numbers ? GameObject::transform_clock() : 0;  // a NaN pose is looked at every step
     if (p == e->last_pos && r.x == e->last_rot.x && r.y == e->last_rot.y && r.z == e->last_rot.z && r.w == e->last_rot.w) continue;
     e->last_pos = p;
     e->last_rot = r;

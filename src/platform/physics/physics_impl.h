@@ -32,6 +32,7 @@ struct ColliderEntry {
   bool shape_dirty = true;
   Vec3 last_pos{1e30f, 0, 0};
   Quat last_rot;
+  std::uint64_t pose_stamp = 0;  // the transform clock when last_pos / last_rot were read
 };
 
 struct BodyEntry {

@@ -263,5 +263,42 @@ TEST_F(PhysicsFixture, HooksMayDestroyTheirOwnObjectOutsideAFrame) {
   EXPECT_EQ(world.find_any("Ball") , &car);
 }
 
+
+// A static collider follows a move made by code on its own object or on any object above it,
+// after steps in which nothing moved.
+TEST(PhysicsMoves, AStaticColliderFollowsMovesOfItsObjectAndItsAncestors) {
+  enum Move { Own, OwnLocal, Parent, ParentTurn, Reparent };
+  const std::vector<std::pair<Move, float>> cases{
+      {Own, 4.5f}, {OwnLocal, 4.5f}, {Parent, 4.5f}, {ParentTurn, -1}, {Reparent, 4.5f}};
+  for (auto [move, distance] : cases) {
+    SCOPED_TRACE(static_cast<int>(move));
+    World world;
+    PhysicsWorld& physics = PhysicsWorld::install(world);
+    auto& holder = world.create_object("Holder");
+    auto& mover = world.create_object("Mover");
+    mover.set_position({0, 0, -5});
+    auto& wall = world.create_object("Wall", &holder);
+    wall.set_local_position({0, 1, 10});
+    wall.add_component<BoxCollider>().size = {4, 2, 1};
+    RaycastHit hit;
+    ASSERT_TRUE(physics.line_cast({0, 1, 0}, {0, 1, 20}, &hit));
+    EXPECT_NEAR(hit.distance, 9.5f, 1e-3f);
+    for (int i = 0; i < 3; ++i) physics.step(Time::kFixedDeltaTime);
+    switch (move) {
+      case Own: wall.set_position({0, 1, 5}); break;
+      case OwnLocal: wall.set_local_position({0, 1, 5}); break;
+      case Parent: holder.set_position({0, 0, -5}); break;
+      case ParentTurn: holder.set_rotation(Quat::euler(0, 180, 0)); break;
+      case Reparent: wall.set_parent(&mover); break;
+    }
+    physics.step(Time::kFixedDeltaTime);
+    const bool hits = physics.line_cast({0, 1, 0}, {0, 1, 20}, &hit);
+    EXPECT_EQ(hits, distance > 0);
+    if (hits && distance > 0) {
+      EXPECT_NEAR(hit.distance, distance, 1e-3f);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace mw
