@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
 """Builds the town of the driving scene from its designer data.
 
-Reads data/town.json (the road network: nodes, segments with their markings, building blocks,
-parked cars) and data/levels.json (each level's mission, limits and route as a node sequence)
-and writes data/scenes/town.json: scene templates "Town" (roads, pavements, markings, stop
-lines, buildings, trees, lamps, signs, mountains), "Level1".."LevelN" (start marker, checkpoint
-chain, light, stop, blinker, turn and solid-line sensors, obstacles) and "FreeRoamContent".
-Alaska.json places them. `--check` only compares, for the tests.
+Reads data/town.json (the road network: nodes with an optional height, segments with their
+markings and optional `via` corners rounded into bends, building blocks, parked cars) and
+data/levels.json (each level's mission, limits and route as a node sequence) and writes
+data/scenes/town.json: scene templates "Town" (roads, pavements, markings, snow banks under
+raised roads, stop lines, buildings, trees, lamps, signs, mountains), "Level1".."LevelN" (start
+marker, checkpoint chain, light, stop, blinker, turn and solid-line sensors, the bends it drives
+through, obstacles) and "FreeRoamContent". Alaska.json places them. `--check` only compares, for the tests.
 
 Conventions: x east, z north, y up; a heading's yaw is atan2(x, z) in degrees, and the right
 of a heading (hx, hz) is (hz, -hx). Cars keep right; a lane's centre is `lane` metres right of
