@@ -371,6 +371,32 @@ def stop_line(net, node, frm):
     return obj("StopLine", (c[0], 0.03, c[1]), mesh("Box", (net.half(), 0.01, 0.45), [0.98, 0.98, 0.98], shadows=False), yaw(h))
 
 
+def light_post(net, p, h_in):
+    """Where the light of an approach heading h_in into the node at p stands: before the stop
+    line, on the pavement at the right."""
+    return at(p, h_in, -6, net.half() + 1)
+
+
+def junctions(net):
+    return [n for n in sorted(net.nodes) if net.degree(n) > 2]
+
+
+def junction_lights(net):
+    """A light at every approach of each crossroads and T-junction. They flash amber (nobody
+    controls the junction) until a level's own light there hands them its cycle."""
+    out = []
+    for n in junctions(net):
+        p = net.nodes[n]
+        heads = []
+        for frm in sorted(net.links[n]):
+            h_in, _ = unit(net.nodes[frm], p)
+            lp = light_post(net, p, h_in)
+            heads.append(obj(f"Light{frm}", (lp[0] - p[0], 0, lp[1] - p[1]), {"TrafficLight": {"mode": "Flashing"}},
+                             (yaw(h_in) + 180) % 360))
+        out.append(obj(f"Junction{n}", (p[0], 0, p[1]), {"TrafficJunction": {}}, None, heads))
+    return out
+
+
 def lamp(name, p, facing, y=0):
     return obj(name, (p[0], y, p[1]), None, yaw(facing), [
         obj("Post", (0, 3, 0), mesh("Cylinder", (0.22, 6, 0.22), [0.18, 0.2, 0.24])),
@@ -399,6 +425,22 @@ def lamps(net):
             out.append(lamp("Lamp", p, facing, path.rise(d)))
             d += step
             k += 1
+    return out
+
+
+def junction_lamps(net):
+    """Two lamps on opposite corners of every junction and bend, their arms over the middle:
+    the lamps along the roads leave a junction dark on night levels."""
+    out = []
+    corner = net.half() + 4
+    for n in sorted(net.nodes):
+        if net.degree(n) < 2:
+            continue
+        p = net.nodes[n]
+        for sx, sz in ((1, 1), (-1, -1)):
+            q = (p[0] + sx * corner, p[1] + sz * corner)
+            facing, _ = unit(q, p)
+            out.append(lamp("CornerLamp", q, facing, net.heights[n]))
     return out
 
 
@@ -525,6 +567,8 @@ def build_town(net, town, levels, rng):
                          if lv.get("controls", {}).get(n)})
     children += [stop_line(net, n, f) for n, f in approaches]
     children += lamps(net)
+    children += junction_lamps(net)
+    children += junction_lights(net)
     children += buildings(net, town["blocks"], rng)
     children += trees_and_mountains(net, town["blocks"], rng)
     children += parked_cars(net, town["parked"])
@@ -589,7 +633,7 @@ def junction_sensors(net, lv, node, frm, to, k):
     if "stop" in control:
         out.append(trigger(f"StopZone{k}", at(p, h_in, -12, lane), 1.2, h_in, (net.half(), 2, 8), {"StopZone": {"amount": 50}}))
     if "light" in control:
-        lp = at(p, h_in, -6, net.half() + 1)
+        lp = light_post(net, p, h_in)
         # the light faces the cars coming; its volume lies over the lane at the stop line
         out.append(obj(f"TrafficLight{k}", (lp[0], 0, lp[1]), {"RuleTrafficLight": {
             "durations": lv.get("durations", [7, 2, 9]), "triggerSize": [net.half(), 3, 2], "triggerOffset": [3.25, 1.5, 3]}},
@@ -665,6 +709,43 @@ def time_limit(net, lv):
     return int(math.ceil(need * lv["slack"] / 5.0) * 5)
 
 
+def sign(name, path, d, edge, kind, text=None):
+    """A sign d metres along a road, on the right of a driver following it, its plate turned
+    towards them; it stands on the road's height there and follows its bends."""
+    comp = {"kind": kind}
+    if text:
+        comp["text"] = text
+    p, h = path.pose(d)
+    q = at(p, h, 0, edge)
+    return obj(name, (q[0], path.rise(d), q[1]), {"RoadSign": comp}, (yaw(h) + 180) % 360)
+
+
+def level_signs(net, lv):
+    """The level's limit at its start and past each junction it drives through, a stop sign at
+    each stop line of its stop zones, and at a junction nobody controls priority for the route
+    and give way for the other approaches."""
+    route = lv["route"]
+    edge = net.half() + 1
+    limit = f"{lv['speedLimit']:g}"
+    out = [sign("SpeedSign", net.path(route[0], route[1]), 28, edge, "SpeedLimit", limit)]
+    priority, give_way = set(), set()
+    for node, frm, to in junction_passes(net, route):
+        into = net.path(frm, node)
+        control = lv.get("controls", {}).get(node, "")
+        if "stop" in control:
+            out.append(sign("StopSign", into, into.length - 9, edge, "Stop"))
+        if net.degree(node) > 2:
+            out.append(sign("SpeedSign", net.path(node, to), 13, edge, "SpeedLimit", limit))
+            if not control:
+                priority.add((node, frm))
+                give_way.update((node, o) for o in net.links[node] if o != frm)
+    for kind, name, approaches in (("Priority", "PrioritySign", priority), ("GiveWay", "GiveWaySign", give_way - priority)):
+        for node, frm in sorted(approaches):
+            into = net.path(frm, node)
+            out.append(sign(name, into, into.length - 12, edge, kind))
+    return out
+
+
 def build_level(net, lv, n):
     route = lv["route"]
     first = net.path(route[0], route[1])
@@ -686,6 +767,7 @@ def build_level(net, lv, n):
     children += bends(net, route, lv["finishAt"])
     children += solid_sensors(net, route, lv["finishAt"])
     children += obstacles(net, lv)
+    children += level_signs(net, lv)
     level = {"MissionInfo": lv["mission"], "LastKnownPosition": "./Start", "missionType": lv["type"],
              "time": time_limit(net, lv), "speedLimit": lv["speedLimit"]}
     if lv.get("night"):

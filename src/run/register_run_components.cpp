@@ -90,6 +90,8 @@ void register_catalogue(ComponentRegistry& r) {
 void register_rules(ComponentRegistry& r) {
   r.add<CarStatus>("CarStatus")
       .field("warningStatus", &CarStatus::warningStatus)
+      .field("reasonStatus", &CarStatus::reasonStatus)
+      .field("messageIcon", &CarStatus::messageIcon)
       .field("delayToHide", &CarStatus::delayToHide)
       .field("seatBeltBtn", &CarStatus::seatBeltBtn)
       .field("speedText", &CarStatus::speedText)

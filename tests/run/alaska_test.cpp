@@ -2,11 +2,17 @@
 // between them use every sensor, each route ends at a finish, everything a level places lies on
 // a road, each traffic light's volume sits at a stop line, and a level or free roam is what the
 // catalogue activates.
+#include <map>
+#include <nlohmann/json.hpp>
 #include <set>
 
+#include "platform/core/files.h"
 #include "platform/render/render.h"
 #include "platform/scene/registry.h"
 #include "platform/scene/scene_file.h"
+#include "platform/traffic/road_sign.h"
+#include "platform/traffic/traffic_junction.h"
+#include "platform/traffic/traffic_light.h"
 #include "platform/vehicle/catalogue.h"
 #include "run/BlinkerCheck.h"
 #include "run/CarDamageImpact.h"
@@ -17,49 +23,14 @@
 #include "run/SolidLineTrigger.h"
 #include "run/StopZone.h"
 #include "run/TurnStatus.h"
-#include "run/register_run_components.h"
-#include "run_world.h"
+#include "alaska_world.h"
 
 namespace {
 
 using Mode = MConstants::GAME_MODES;
 constexpr int kLevels = 16;
 
-class AlaskaTest : public run_test::RunWorld {
- protected:
-  void SetUp() override {
-    RunWorld::SetUp();
-    mw::register_platform_components(registry);
-    register_run_components(registry);
-    auto cat = mw::VehicleCatalogue::load(std::string(MARROWIND_SOURCE_DIR) + "/data");
-    ASSERT_TRUE(cat.ok());
-    mw::VehicleRegistry::of(world).catalogue = std::make_shared<const mw::VehicleCatalogue>(std::move(*cat));
-    auto file = mw::SceneFile::load(std::string(MARROWIND_SOURCE_DIR) + "/data/scenes/Alaska.json", registry);
-    ASSERT_TRUE(file.ok()) << file.error();
-    scene = *file;
-  }
-  void build(Mode mode, int level) {
-    MConstants::CurrentGameMode = mode;
-    MConstants::currentLevelNumber = level;
-    scene->build(world);
-    frame();
-  }
-  template <typename T>
-  std::vector<T*> in(Level& l) {
-    std::vector<T*> out;
-    std::vector<mw::GameObject*> todo{&l.game_object()};
-    while (!todo.empty()) {
-      auto* o = todo.back();
-      todo.pop_back();
-      for (auto* c : o->children()) todo.push_back(c);
-      for (auto* t : o->get_components<T>()) out.push_back(t);
-    }
-    return out;
-  }
-
-  mw::ComponentRegistry registry;
-  std::shared_ptr<const mw::SceneFile> scene;
-};
+using AlaskaTest = run_test::AlaskaWorld;
 
 TEST_F(AlaskaTest, EachLevelStartsOnItsMarkerWithItsOwnGroupOnly) {
   for (int n = 1; n <= kLevels; ++n) {
@@ -278,6 +249,90 @@ TEST_F(AlaskaTest, FreeRoamShowsItsContentAndNoLevel) {
   EXPECT_TRUE(world.find_any("FreeRoam")->active_self());
   for (Level* l : LevelsManager::instance->Levels) EXPECT_FALSE(l->game_object().active_self());
   ASSERT_NE(mw::VehicleRegistry::of(world).active_player_vehicle(), nullptr);
+}
+
+// Roads into each node of the town's road network.
+std::map<std::string, std::size_t> roads_into_nodes() {
+  std::map<std::string, std::size_t> roads;
+  auto text = mw::files::read_text(std::string(MARROWIND_SOURCE_DIR) + "/data/town.json");
+  EXPECT_TRUE(text.ok());
+  if (!text.ok()) return roads;
+  const auto town = nlohmann::json::parse(*text);
+  for (const auto& s : town["segments"]) {
+    ++roads[s["from"].get<std::string>()];
+    ++roads[s["to"].get<std::string>()];
+  }
+  return roads;
+}
+
+// Every crossroads and T-junction has a light for each road into it. On each level the
+// junctions it controls take up its cycle and every other one blinks amber; no junction head
+// judges a crossing. Each stop zone has a stop sign at its line, turned to the cars; every speed
+// sign shows the level's limit, at its start and past each junction; signs stand beside the road.
+TEST_F(AlaskaTest, EveryJunctionHasLightsAndEachLevelItsSigns) {
+  const auto roads = roads_into_nodes();
+  std::set<std::string> want;
+  for (const auto& [node, n] : roads)
+    if (n > 2) want.insert("Junction" + node);
+  ASSERT_GE(want.size(), 6u);
+  for (int n = 1; n <= kLevels; ++n) {
+    SCOPED_TRACE(n);
+    build(Mode::LEVEL, n);
+    Level& l = *LevelsManager::instance->Levels[static_cast<std::size_t>(n - 1)];
+    const auto own = in<RuleTrafficLight>(l);
+    std::set<std::string> seen;
+    for (auto* j : world.find_components<mw::TrafficJunction>()) {
+      const std::string& name = j->game_object().name();
+      SCOPED_TRACE(name);
+      seen.insert(name);
+      const mw::Vec3 at = j->game_object().position();
+      bool controlled = false;
+      for (auto* light : own) controlled |= mw::Vec3::distance(light->game_object().position(), at) < j->radius;
+      EXPECT_EQ(j->heads().size(), roads.at(name.substr(8)));
+      EXPECT_EQ(j->leaders().empty(), !controlled);
+      for (auto* head : j->heads()) {
+        EXPECT_EQ(head->trigger, nullptr) << "a junction head judges nothing";
+        const bool ok = controlled ? head->leader() || !head->game_object().active_self()
+                                   : head->flashing() && head->game_object().active_self();
+        EXPECT_TRUE(ok) << (controlled ? "follows the level's light" : "blinks amber");
+      }
+    }
+    EXPECT_EQ(seen, want);
+
+    const auto signs = in<mw::RoadSign>(l);
+    for (auto* zone : in<StopZone>(l)) {
+      const mw::GameObject& z = zone->game_object();
+      int stop_signs = 0;
+      for (auto* sign : signs)
+        stop_signs += sign->kind == mw::SignKind::Stop && mw::Vec3::distance(sign->game_object().position(), z.position()) < 6 &&
+                      mw::Vec3::dot(sign->game_object().forward(), z.forward()) < -0.95f;
+      EXPECT_EQ(stop_signs, 1) << "at the stop zone " << z.name();
+    }
+    int speed_signs = 0;
+    float nearest_start = 1e9f;
+    for (auto* sign : signs) {
+      EXPECT_FALSE(on_road(world, sign->game_object().position(), 0.5f)) << sign->game_object().name();
+      if (sign->kind != mw::SignKind::SpeedLimit) continue;
+      ++speed_signs;
+      EXPECT_EQ(sign->legend_text(), std::to_string(std::lround(l.speedLimit)));
+      EXPECT_NE(sign->legend(), nullptr) << "built with its number";
+      nearest_start = std::min(nearest_start, mw::Vec3::distance(sign->game_object().position(), l.LastKnownPosition->position()));
+    }
+    EXPECT_GE(speed_signs, 1);
+    EXPECT_LT(nearest_start, 20.0f);
+    // the route's gate past each junction it drives through has the limit beside it
+    for (auto* gate : in<CheckPoint>(l)) {
+      const mw::Vec3 g = gate->game_object().position();
+      bool past_junction = false;
+      for (auto* j : world.find_components<mw::TrafficJunction>()) past_junction |= mw::Vec3::distance(j->game_object().position(), g) < 21;
+      if (!past_junction || gate->checkPointType != CheckPointType::SimpleWaypoint) continue;
+      int beside = 0;
+      for (auto* sign : signs)
+        beside += sign->kind == mw::SignKind::SpeedLimit && mw::Vec3::distance(sign->game_object().position(), g) < 10;
+      EXPECT_EQ(beside, 1) << gate->game_object().name();
+    }
+    world.load_scene_now("UIScene");
+  }
 }
 
 }  // namespace

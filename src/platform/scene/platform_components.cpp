@@ -5,6 +5,9 @@
 #include "platform/render/animation.h"
 #include "platform/render/render.h"
 #include "platform/scene/registry.h"
+#include "platform/traffic/road_sign.h"
+#include "platform/traffic/traffic_junction.h"
+#include "platform/traffic/traffic_light.h"
 #include "platform/ui/widgets.h"
 
 namespace mw {
@@ -29,7 +32,12 @@ void register_ui(ComponentRegistry& r) {
       .field("color", &Text::color)
       .field("font_size", &Text::font_size)
       .field("align", &Text::align)
-      .field("raycast_target", &Text::raycast_target);
+      .field("raycast_target", &Text::raycast_target)
+      .field("plate_color", &Text::plate_color)
+      .field("plate_padding", &Text::plate_padding)
+      .field("outline_color", &Text::outline_color)
+      .field("outline_width", &Text::outline_width)
+      .field("min_pixel_size", &Text::min_pixel_size);
   r.add<Image>("Image")
       .field("sprite", &Image::sprite)
       .field("color", &Image::color)
@@ -152,6 +160,18 @@ void register_physics(ComponentRegistry& r) {
       .setter("freeze_rotation", &Rigidbody::set_freeze_rotation);
 }
 
+// Junction lights and signs the town places; the lights a level judges are the game's own.
+void register_traffic(ComponentRegistry& r) {
+  r.add_enum<LightMode>({{"Cycle", LightMode::Cycle}, {"Flashing", LightMode::Flashing}});
+  r.add_enum<SignKind>({{"Stop", SignKind::Stop},
+                        {"SpeedLimit", SignKind::SpeedLimit},
+                        {"GiveWay", SignKind::GiveWay},
+                        {"Priority", SignKind::Priority}});
+  r.add<TrafficLight>("TrafficLight").field("mode", &TrafficLight::mode).field("flash_period", &TrafficLight::flash_period);
+  r.add<TrafficJunction>("TrafficJunction").field("radius", &TrafficJunction::radius);
+  r.add<RoadSign>("RoadSign").field("kind", &RoadSign::kind).field("text", &RoadSign::text).field("height", &RoadSign::height);
+}
+
 }  // namespace
 
 void register_platform_components(ComponentRegistry& r) {
@@ -160,6 +180,7 @@ void register_platform_components(ComponentRegistry& r) {
   register_animation(r);
   register_audio(r);
   register_physics(r);
+  register_traffic(r);
 }
 
 }  // namespace mw
