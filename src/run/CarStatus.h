@@ -1,7 +1,8 @@
 #pragma once
 // The driving-rule monitor: every rule event shows a coloured message, plays a sound, changes
 // the player's XP and saves the record; fines count as mistakes and enough of them fail the run.
-// It also watches the speed against the level's limit. In free roam every event is ignored.
+// It also watches the speed against the level's limit. In free roam every event is ignored, and
+// so is every event once the run is won or lost.
 #include <cstdint>
 #include <functional>
 #include <string>

@@ -2,13 +2,23 @@
 // between them use every sensor, each route ends at a finish, everything a level places lies on
 // a road, each traffic light's volume sits at a stop line, and a level or free roam is what the
 // catalogue activates.
+#include <map>
+#include <nlohmann/json.hpp>
 #include <set>
 
+#include "platform/core/files.h"
 #include "platform/render/render.h"
+#include "platform/scene/registry.h"
+#include "platform/scene/scene_file.h"
+#include "platform/traffic/road_sign.h"
+#include "platform/traffic/traffic_junction.h"
+#include "platform/traffic/traffic_light.h"
+#include "platform/vehicle/catalogue.h"
 #include "run/BlinkerCheck.h"
 #include "run/CarDamageImpact.h"
 #include "run/CheckPoint.h"
 #include "run/NightLook.h"
+#include "run/RoadBend.h"
 #include "run/RuleTrafficLight.h"
 #include "run/SolidLineTrigger.h"
 #include "run/StopZone.h"
@@ -105,6 +115,91 @@ TEST_F(AlaskaTest, EverythingALevelPlacesOnItsRouteLiesOnARoad) {
   }
 }
 
+// The box of a mesh named `name` (a prefix), or of a solid-line sensor's volume, that p lies in
+// seen from above; null if none.
+const mw::GameObject* under_box(mw::World& world, mw::Vec3 p, const std::string& name) {
+  auto inside = [&](const mw::GameObject& o, mw::Vec3 size) {
+    const mw::Vec3 local = o.rotation().conjugate() * (p - o.position());
+    return std::abs(local.x) <= size.x / 2 + 0.02f && std::abs(local.z) <= size.z / 2 + 0.02f;
+  };
+  if (name == "SolidLine") {
+    for (auto* t : world.find_components<SolidLineTrigger>())
+      if (auto* box = t->game_object().get_component<mw::BoxCollider>(); box && inside(t->game_object(), box->size))
+        return &t->game_object();
+    return nullptr;
+  }
+  for (auto* mr : world.find_components<mw::MeshRenderer>())
+    if (mr->game_object().name().rfind(name, 0) == 0 && inside(mr->game_object(), mr->size)) return &mr->game_object();
+  return nullptr;
+}
+
+// Along each bend's arc, every metre: the road under the whole width, the pavement beyond it,
+// and on a solid-marked road the yellow line and the sensors that fine crossing it, all
+// following the curve as they do a straight.
+TEST_F(AlaskaTest, RoadMarkingsAndSolidLineSensorsFollowEachBend) {
+  struct {
+    int level;
+    const char* bend;
+    bool solid;
+  } const cases[] = {{8, "Bend1", false}, {8, "Bend2", false}, {10, "Bend1", true},
+                     {10, "Bend2", true}, {10, "Bend3", true}, {10, "Bend4", true}};
+  for (auto c : cases) {
+    SCOPED_TRACE(std::to_string(c.level) + " " + c.bend);
+    build(Mode::LEVEL, c.level);
+    mw::GameObject* o = LevelsManager::Current()->game_object().find_child(c.bend);
+    ASSERT_NE(o, nullptr);
+    auto* bend = o->get_component<RoadBend>();
+    ASSERT_NE(bend, nullptr);
+    const mw::Vec3 centre = bend->Centre(), f = o->forward();
+    const mw::Vec3 out = (mw::Vec3{o->position().x, 0, o->position().z} - centre) / bend->radius;
+    EXPECT_NEAR(out.length(), 1, 1e-3);
+    const float sweep = std::abs(bend->angle) * mw::kDegToRad;
+    for (float d = 0; d <= sweep * bend->radius; d += 1) {
+      const float a = d / bend->radius;
+      const mw::Vec3 radial = out * std::cos(a) + f * std::sin(a);
+      const mw::Vec3 p = centre + radial * bend->radius + mw::Vec3{0, o->position().y, 0};
+      for (float across : {-4.3f, -2.25f, 0.0f, 2.25f, 4.3f})
+        EXPECT_TRUE(under_box(world, p + radial * across, "Road")) << d << " m in, " << across << " m across";
+      for (float across : {-6.0f, 6.0f}) EXPECT_TRUE(under_box(world, p + radial * across, "Pavement")) << d << " m in";
+      EXPECT_EQ(under_box(world, p, "SolidMarking") != nullptr, c.solid) << d << " m in";
+      EXPECT_EQ(under_box(world, p, "SolidLine") != nullptr, c.solid) << d << " m in";
+      // and nothing of the line reaches the lane's centre
+      EXPECT_FALSE(under_box(world, p + radial * 1.6f, "SolidLine")) << d << " m in";
+    }
+    world.load_scene_now("UIScene");
+  }
+}
+
+// The mountain road climbs gently and the car drives on it: each raised piece of road holds the
+// car (a collider), rises no steeper than 3 %, and has its pavements beside it at its own height
+// (or, round a corner, the other road) and a snow bank under it that holds a car leaving the road.
+TEST_F(AlaskaTest, TheMountainRoadClimbsOnABankWithItsPavements) {
+  build(Mode::LEVEL, 15);
+  int raised = 0;
+  float top = 0;
+  for (auto* mr : world.find_components<mw::MeshRenderer>()) {
+    const mw::GameObject& road = mr->game_object();
+    if (mr->material.pattern != "road" || road.position().y < 0.1f) continue;
+    ++raised;
+    top = std::max(top, road.position().y);
+    EXPECT_NE(road.get_component<mw::BoxCollider>(), nullptr);
+    const mw::Vec3 f = road.forward(), side = road.right();
+    EXPECT_LT(std::abs(f.y) / std::hypot(f.x, f.z), 0.03f) << road.name();
+    for (float across : {-6.0f, 6.0f}) {
+      const mw::Vec3 beside = road.position() + side * across;
+      const mw::GameObject* pavement = under_box(world, beside, "Pavement");
+      if (!pavement && under_box(world, beside, "Road")) continue;  // round a corner: the other road
+      ASSERT_NE(pavement, nullptr) << road.name() << " at " << road.position().x << ", " << road.position().z;
+      EXPECT_NEAR(pavement->position().y, road.position().y + 0.05f, 0.15f);
+    }
+    const mw::GameObject* bank = under_box(world, road.position(), "Bank");
+    ASSERT_NE(bank, nullptr);
+    EXPECT_NE(bank->get_component<mw::BoxCollider>(), nullptr);
+  }
+  EXPECT_GT(raised, 40);
+  EXPECT_NEAR(top, 10, 0.1f);  // the pass
+}
+
 TEST_F(AlaskaTest, EachTrafficLightsVolumeSitsAtAStopLine) {
   int lights = 0;
   for (int n = 1; n <= kLevels; ++n) {
@@ -154,6 +249,90 @@ TEST_F(AlaskaTest, FreeRoamShowsItsContentAndNoLevel) {
   EXPECT_TRUE(world.find_any("FreeRoam")->active_self());
   for (Level* l : LevelsManager::instance->Levels) EXPECT_FALSE(l->game_object().active_self());
   ASSERT_NE(mw::VehicleRegistry::of(world).active_player_vehicle(), nullptr);
+}
+
+// Roads into each node of the town's road network.
+std::map<std::string, std::size_t> roads_into_nodes() {
+  std::map<std::string, std::size_t> roads;
+  auto text = mw::files::read_text(std::string(MARROWIND_SOURCE_DIR) + "/data/town.json");
+  EXPECT_TRUE(text.ok());
+  if (!text.ok()) return roads;
+  const auto town = nlohmann::json::parse(*text);
+  for (const auto& s : town["segments"]) {
+    ++roads[s["from"].get<std::string>()];
+    ++roads[s["to"].get<std::string>()];
+  }
+  return roads;
+}
+
+// Every crossroads and T-junction has a light for each road into it. On each level the
+// junctions it controls take up its cycle and every other one blinks amber; no junction head
+// judges a crossing. Each stop zone has a stop sign at its line, turned to the cars; every speed
+// sign shows the level's limit, at its start and past each junction; signs stand beside the road.
+TEST_F(AlaskaTest, EveryJunctionHasLightsAndEachLevelItsSigns) {
+  const auto roads = roads_into_nodes();
+  std::set<std::string> want;
+  for (const auto& [node, n] : roads)
+    if (n > 2) want.insert("Junction" + node);
+  ASSERT_GE(want.size(), 6u);
+  for (int n = 1; n <= kLevels; ++n) {
+    SCOPED_TRACE(n);
+    build(Mode::LEVEL, n);
+    Level& l = *LevelsManager::instance->Levels[static_cast<std::size_t>(n - 1)];
+    const auto own = in<RuleTrafficLight>(l);
+    std::set<std::string> seen;
+    for (auto* j : world.find_components<mw::TrafficJunction>()) {
+      const std::string& name = j->game_object().name();
+      SCOPED_TRACE(name);
+      seen.insert(name);
+      const mw::Vec3 at = j->game_object().position();
+      bool controlled = false;
+      for (auto* light : own) controlled |= mw::Vec3::distance(light->game_object().position(), at) < j->radius;
+      EXPECT_EQ(j->heads().size(), roads.at(name.substr(8)));
+      EXPECT_EQ(j->leaders().empty(), !controlled);
+      for (auto* head : j->heads()) {
+        EXPECT_EQ(head->trigger, nullptr) << "a junction head judges nothing";
+        const bool ok = controlled ? head->leader() || !head->game_object().active_self()
+                                   : head->flashing() && head->game_object().active_self();
+        EXPECT_TRUE(ok) << (controlled ? "follows the level's light" : "blinks amber");
+      }
+    }
+    EXPECT_EQ(seen, want);
+
+    const auto signs = in<mw::RoadSign>(l);
+    for (auto* zone : in<StopZone>(l)) {
+      const mw::GameObject& z = zone->game_object();
+      int stop_signs = 0;
+      for (auto* sign : signs)
+        stop_signs += sign->kind == mw::SignKind::Stop && mw::Vec3::distance(sign->game_object().position(), z.position()) < 6 &&
+                      mw::Vec3::dot(sign->game_object().forward(), z.forward()) < -0.95f;
+      EXPECT_EQ(stop_signs, 1) << "at the stop zone " << z.name();
+    }
+    int speed_signs = 0;
+    float nearest_start = 1e9f;
+    for (auto* sign : signs) {
+      EXPECT_FALSE(on_road(world, sign->game_object().position(), 0.5f)) << sign->game_object().name();
+      if (sign->kind != mw::SignKind::SpeedLimit) continue;
+      ++speed_signs;
+      EXPECT_EQ(sign->legend_text(), std::to_string(std::lround(l.speedLimit)));
+      EXPECT_NE(sign->legend(), nullptr) << "built with its number";
+      nearest_start = std::min(nearest_start, mw::Vec3::distance(sign->game_object().position(), l.LastKnownPosition->position()));
+    }
+    EXPECT_GE(speed_signs, 1);
+    EXPECT_LT(nearest_start, 20.0f);
+    // the route's gate past each junction it drives through has the limit beside it
+    for (auto* gate : in<CheckPoint>(l)) {
+      const mw::Vec3 g = gate->game_object().position();
+      bool past_junction = false;
+      for (auto* j : world.find_components<mw::TrafficJunction>()) past_junction |= mw::Vec3::distance(j->game_object().position(), g) < 21;
+      if (!past_junction || gate->checkPointType != CheckPointType::SimpleWaypoint) continue;
+      int beside = 0;
+      for (auto* sign : signs)
+        beside += sign->kind == mw::SignKind::SpeedLimit && mw::Vec3::distance(sign->game_object().position(), g) < 10;
+      EXPECT_EQ(beside, 1) << gate->game_object().name();
+    }
+    world.load_scene_now("UIScene");
+  }
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 #include "platform/render/animation.h"
 #include "platform/render/render.h"
 #include "platform/scene/registry.h"
+#include "platform/traffic/road_sign.h"
+#include "platform/traffic/traffic_junction.h"
+#include "platform/traffic/traffic_light.h"
 #include "platform/ui/widgets.h"
 
 namespace mw {
@@ -157,6 +160,18 @@ void register_physics(ComponentRegistry& r) {
       .setter("freeze_rotation", &Rigidbody::set_freeze_rotation);
 }
 
+// Junction lights and signs the town places; the lights a level judges are the game's own.
+void register_traffic(ComponentRegistry& r) {
+  r.add_enum<LightMode>({{"Cycle", LightMode::Cycle}, {"Flashing", LightMode::Flashing}});
+  r.add_enum<SignKind>({{"Stop", SignKind::Stop},
+                        {"SpeedLimit", SignKind::SpeedLimit},
+                        {"GiveWay", SignKind::GiveWay},
+                        {"Priority", SignKind::Priority}});
+  r.add<TrafficLight>("TrafficLight").field("mode", &TrafficLight::mode).field("flash_period", &TrafficLight::flash_period);
+  r.add<TrafficJunction>("TrafficJunction").field("radius", &TrafficJunction::radius);
+  r.add<RoadSign>("RoadSign").field("kind", &RoadSign::kind).field("text", &RoadSign::text).field("height", &RoadSign::height);
+}
+
 }  // namespace
 
 void register_platform_components(ComponentRegistry& r) {
@@ -165,6 +180,7 @@ void register_platform_components(ComponentRegistry& r) {
   register_animation(r);
   register_audio(r);
   register_physics(r);
+  register_traffic(r);
 }
 
 }  // namespace mw
