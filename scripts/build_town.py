@@ -4,8 +4,9 @@
 Reads data/town.json (the road network: nodes, segments with their markings, building blocks,
 parked cars) and data/levels.json (each level's mission, limits and route as a node sequence)
 and writes data/scenes/town.json: scene templates "Town" (roads, pavements, markings, stop
-lines, buildings, trees, lamps, signs, mountains), "Level1".."LevelN" (start marker, checkpoint
-chain, light, stop, blinker, turn and solid-line sensors, obstacles) and "FreeRoamContent".
+lines, junction lights, buildings, trees, lamps, mountains), "Level1".."LevelN" (start marker,
+checkpoint chain, light, stop, blinker, turn and solid-line sensors, obstacles, signs) and
+"FreeRoamContent".
 Alaska.json places them. `--check` only compares, for the tests.
 
 Conventions: x east, z north, y up; a heading's yaw is atan2(x, z) in degrees, and the right
