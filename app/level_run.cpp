@@ -60,7 +60,10 @@ LevelRunResult drive(World& world, const LevelRunOptions& o, Instructor& instruc
   bool probed = false;
   while (!Instructor::RunOver() && world.time().time < cap) {
     runner.frame();
-    if (auto* car = VehicleRegistry::of(world).active_player_vehicle()) r.top_kmh = std::max(r.top_kmh, car->speed_kmh());
+    if (auto* car = VehicleRegistry::of(world).active_player_vehicle()) {
+      r.top_kmh = std::max(r.top_kmh, car->speed_kmh());
+      r.top_height_m = std::max(r.top_height_m, car->game_object().position().y);
+    }
     if (o.probe && !probed && world.time().time >= o.probe_at) probed = true, o.probe(world);
   }
   r.finished = Instructor::RunOver();
@@ -72,6 +75,7 @@ LevelRunResult drive(World& world, const LevelRunOptions& o, Instructor& instruc
   r.xp_change = xpoints() - xp0;
   r.stars = Timer::Instance && r.won ? Timer::Instance->getStars() : 0;
   r.events = instructor.events;
+  r.max_off_lane_m = instructor.maxOffLane;
   r.game_seconds = world.time().time;
   r.drive_cpu_seconds = thread_cpu_seconds() - t0;
   return r;

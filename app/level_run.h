@@ -39,6 +39,8 @@ struct LevelRunResult {
   std::vector<std::string> events;  // rule events and the instructor's button presses, in order
   float speed_limit_kmh = 0;
   float top_kmh = 0;                // the car's highest speed while the run lasted
+  float max_off_lane_m = 0;         // the farthest the car strayed from the instructor's lane
+  float top_height_m = 0;           // the highest the car's centre rose (the mountain road climbs)
   double game_seconds = 0;          // simulated, start-up to the end
   double drive_cpu_seconds = 0;     // this thread's CPU time for the driving, the scene already built
   bool passed() const { return won && mistakes == 0 && time_s <= time_limit_s; }

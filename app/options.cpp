@@ -8,7 +8,7 @@ namespace mw::app {
 std::string usage() {
   return "usage: marrowind [options]\n"
          "       marrowind --help | --version\n"
-         "       marrowind COMMAND [ARGS...]   (vehicle-test, check-scene FILE..., validate-levels, report FILE)\n"
+         "       marrowind COMMAND [ARGS...]   (vehicle-test, check-scene FILE..., validate-levels, bench-frames, report FILE)\n"
          "\n"
          "  --data-dir DIR     keep saves, preferences and the log in DIR\n"
          "                     (default: $XDG_DATA_HOME/marrowind or ~/.local/share/marrowind)\n"

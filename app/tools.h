@@ -13,5 +13,6 @@ int vehicle_test_main(const std::vector<std::string>& args);
 int check_scene_main(const std::vector<std::string>& args);
 int report_main(const std::vector<std::string>& args);
 int validate_levels_main(const std::vector<std::string>& args);
+int bench_frames_main(const std::vector<std::string>& args);
 
 }  // namespace mw::app

@@ -26,6 +26,9 @@ ASPHALT = [0.2, 0.21, 0.23]
 SNOW = [0.95, 0.96, 0.99]
 PAVEMENT = [0.62, 0.63, 0.66]
 CURB_MARGIN = 15  # solid-line sensors stop this far from a node, where turns cross the line
+LEVEL_END = 12  # a road that climbs lies level this far from each of its nodes, so corners are flat
+RAISED_STEP = 10  # a climbing road's pieces are this long at most, so its bank meets the ground
+BANK_SLOPE = 35  # degrees of the snow bank down from a raised road's shoulder
 
 
 def r2(v):
@@ -88,10 +91,127 @@ def turn_of(h_in, h_out):
     return "right" if cross < 0 else "left"
 
 
+class Path:
+    """A road's centre line from one node to the next: straight pieces, and arcs where a segment
+    rounds one of its `via` corners. Distances run along the line from its start."""
+
+    def __init__(self, points, radii, heights=(0, 0)):
+        self.heights = heights  # of the road at its two nodes; it climbs evenly between
+        self.pieces = []  # ("line", start, heading, length) or ("arc", start, heading, length, radius, side)
+        start = points[0]
+        for i in range(1, len(points) - 1):
+            h1, _ = unit(points[i - 1], points[i])
+            h2, _ = unit(points[i], points[i + 1])
+            turn = math.atan2(h1[0] * h2[1] - h1[1] * h2[0], h1[0] * h2[0] + h1[1] * h2[1])
+            tangent = radii[i - 1] * math.tan(abs(turn) / 2)
+            arc_from = at(points[i], h1, -tangent)
+            self._line(start, arc_from, h1)
+            # right of (hx, hz) is (hz, -hx): a turn towards it has a negative cross product
+            self.pieces.append(("arc", arc_from, h1, radii[i - 1] * abs(turn), radii[i - 1], 1 if turn < 0 else -1))
+            start = at(points[i], h2, tangent)
+        self._line(start, points[-1], unit(points[-2], points[-1])[0])
+        self.length = sum(pc[3] for pc in self.pieces)
+
+    def _line(self, a, b, h):
+        along = (b[0] - a[0]) * h[0] + (b[1] - a[1]) * h[1]
+        if along < -1e-6:
+            raise SystemExit("town.json: a segment's bends overlap: move its via corners apart or make their radius smaller")
+        if along > 1e-6:
+            self.pieces.append(("line", a, h, along))
+
+    def piece_at(self, d):
+        """The piece under distance d and how far into it; past either end the end piece goes on."""
+        start = 0.0
+        for k, pc in enumerate(self.pieces):
+            if d < start + pc[3] or k == len(self.pieces) - 1:
+                return pc, d - start, start
+            start += pc[3]
+
+    def pose(self, d):
+        pc, t, _ = self.piece_at(d)
+        if pc[0] == "line" or t < 0 or t > pc[3]:
+            if pc[0] == "arc":  # past an end of an arc: straight on along its end's heading
+                p, h = arc_pose(pc, 0 if t < 0 else pc[3])
+                return at(p, h, t if t < 0 else t - pc[3]), h
+            return at(pc[1], pc[2], t), pc[2]
+        return arc_pose(pc, t)
+
+    def at(self, d, side=0.0):
+        p, h = self.pose(d)
+        return at(p, h, 0, side)
+
+    def arcs(self):
+        """(start distance, piece) of each arc."""
+        out, start = [], 0.0
+        for pc in self.pieces:
+            if pc[0] == "arc":
+                out.append((start, pc))
+            start += pc[3]
+        return out
+
+    def in_arc(self, d, margin=0.0):
+        return any(s - margin < d < s + pc[3] + margin for s, pc in self.arcs())
+
+    def raised(self):
+        return self.heights != (0, 0)
+
+    def rise(self, d):
+        """The road's height d metres along it."""
+        h0, h1 = self.heights
+        span = self.length - 2 * LEVEL_END
+        if span <= 0:
+            return h0
+        return h0 + (h1 - h0) * min(1.0, max(0.0, (d - LEVEL_END) / span))
+
+    def chords(self, d0, d1, step=5.0):
+        """Cuts [d0, d1] into pieces that are straight or nearly so: (from, to, bent) each, `bent`
+        true where the piece is a chord of an arc. A raised road's pieces are short and end where
+        its climb begins and ends."""
+        flat = self._flat_chords(d0, d1, step)
+        if not self.raised():
+            return flat
+        cuts = sorted({d0, d1} | {b for _, b, _ in flat} | {d for d in (LEVEL_END, self.length - LEVEL_END) if d0 < d < d1})
+        out = []
+        for lo, hi in zip(cuts, cuts[1:]):
+            n = max(1, math.ceil((hi - lo) / RAISED_STEP - 1e-9))
+            out += [(lo + (hi - lo) * i / n, lo + (hi - lo) * (i + 1) / n, self.in_arc((lo + hi) / 2)) for i in range(n)]
+        return out
+
+    def _flat_chords(self, d0, d1, step):
+        out, start = [], 0.0
+        for k, pc in enumerate(self.pieces):
+            lo = start if k else min(start, d0)
+            hi = start + pc[3] if k < len(self.pieces) - 1 else max(start + pc[3], d1)
+            lo, hi = max(lo, d0), min(hi, d1)
+            if hi > lo + 1e-6:
+                n = max(1, math.ceil((hi - lo) / step)) if pc[0] == "arc" else 1
+                out += [(lo + (hi - lo) * i / n, lo + (hi - lo) * (i + 1) / n, pc[0] == "arc") for i in range(n)]
+            start += pc[3]
+        return out
+
+    def distance(self, p):
+        """How far p lies from the line, sampled every metre or so along the arcs."""
+        best = 1e9
+        for a, b, _ in self.chords(0, self.length, 1.0):
+            best = min(best, distance_to_segment(p, self.at(a), self.at(b)))
+        return best
+
+
+def arc_pose(pc, t):
+    _, p0, h0, _, radius, side = pc
+    n = (right(h0)[0] * side, right(h0)[1] * side)  # towards the arc's centre
+    phi = t / radius
+    c, s = math.cos(phi), math.sin(phi)
+    p = (p0[0] + n[0] * radius * (1 - c) + h0[0] * radius * s, p0[1] + n[1] * radius * (1 - c) + h0[1] * radius * s)
+    return p, (h0[0] * c + n[0] * s, h0[1] * c + n[1] * s)
+
+
 class Network:
     def __init__(self, data):
         self.road = data["road"]
-        self.nodes = {k: tuple(v) for k, v in data["nodes"].items()}
+        self.nodes = {k: tuple(v[:2]) for k, v in data["nodes"].items()}
+        # a node's third value is the road's height there (the mountain road climbs)
+        self.heights = {k: (v[2] if len(v) > 2 else 0) for k, v in data["nodes"].items()}
         self.segments = data["segments"]
         self.links = {k: [] for k in self.nodes}
         for s in self.segments:
@@ -99,6 +219,19 @@ class Network:
                 if a not in self.nodes or b not in self.nodes:
                     raise SystemExit(f"town.json: segment {s['from']}-{s['to']}: unknown node")
                 self.links[a].append(b)
+        self.paths = {}
+        for s in self.segments:
+            via = s.get("via", [])
+            points = [self.nodes[s["from"]]] + [tuple(v[:2]) for v in via] + [self.nodes[s["to"]]]
+            radii = [v[2] for v in via]
+            heights = (self.heights[s["from"]], self.heights[s["to"]])
+            self.paths[(s["from"], s["to"])] = Path(points, radii, heights)
+            self.paths[(s["to"], s["from"])] = Path(points[::-1], radii[::-1], heights[::-1])
+
+    def path(self, a, b):
+        """The centre line of the road from node a to node b."""
+        self.segment(a, b)
+        return self.paths[(a, b)]
 
     def segment(self, a, b):
         for s in self.segments:
@@ -116,35 +249,121 @@ class Network:
 # ---------------------------------------------------------------- the town's static scenery
 
 
+def strip(path, d0, d1, side, width, y, height, name, color, pattern=None, collide=False):
+    """Boxes along the path from d0 to d1, `side` metres right of its centre line: one per straight
+    piece, a chord every few metres of an arc (a little longer, so the outer edges meet)."""
+    out = []
+    for k, (a, b, bent) in enumerate(path.chords(d0, d1)):
+        pa, pb = path.at(a, side), path.at(b, side)
+        h, chord = unit(pa, pb)
+        ha, hb = path.pose(a)[1], path.pose(b)[1]
+        overlap = width / 2 * abs(math.atan2(ha[0] * hb[1] - ha[1] * hb[0], ha[0] * hb[0] + ha[1] * hb[1])) if bent else 0
+        c = ((pa[0] + pb[0]) / 2, (pa[1] + pb[1]) / 2)
+        lift = 0.0005 * (k % 2) if bent else 0
+        ya, yb = path.rise(a), path.rise(b)
+        size = (width, height, math.hypot(chord, yb - ya) + overlap)
+        comps = mesh("Box", size, color, pattern, shadows=False)
+        if collide:
+            comps["BoxCollider"] = {"size": vec(*size)}
+        pitch = r2(-math.degrees(math.atan2(yb - ya, chord)))
+        rot = {"rotation": [pitch, yaw(h), 0]} if pitch else {}
+        out.append(obj(name, (c[0], y + lift + (ya + yb) / 2, c[1]), comps, None if pitch else yaw(h), **rot))
+    return out
+
+
+def bank_half(net):
+    """Half the flat top of a raised road's bank: road, pavements and a shoulder of snow."""
+    return net.half() + net.road["pavement"] + 2
+
+
+def bank_height(net, path, d, off):
+    """The snow's height `off` metres beside a raised road, d metres along it: the bank's top,
+    then its slope down to the ground."""
+    top = path.rise(d)
+    past = max(0.0, abs(off) - bank_half(net))
+    return max(0.0, top - past * math.tan(math.radians(BANK_SLOPE)))
+
+
+def banks(net):
+    """The snow bank under each raised road: a flat top the road lies on (it holds a car that
+    leaves the road), and its slopes down to the ground either side."""
+    out = []
+    half = bank_half(net)
+    tilt = math.radians(BANK_SLOPE)
+    for s in net.segments:
+        path = net.path(s["from"], s["to"])
+        if not path.raised():
+            continue
+        for a, b, _ in path.chords(-net.half(), path.length + net.half()):
+            pa, pb = path.at(a), path.at(b)
+            h, chord = unit(pa, pb)
+            ya, yb = path.rise(a) - 0.01, path.rise(b) - 0.01
+            top = (ya + yb) / 2
+            if top < 0.05:
+                continue
+            c = ((pa[0] + pb[0]) / 2, (pa[1] + pb[1]) / 2)
+            length = math.hypot(chord, yb - ya) + 0.6
+            rot = [r2(-math.degrees(math.atan2(yb - ya, chord))), yaw(h)]
+            size = (2 * half, top + 0.5, length)
+            out.append(obj("Bank", (c[0], top / 2 - 0.25, c[1]), {**mesh("Box", size, SNOW, "snow", shadows=False),
+                                                                 "BoxCollider": {"size": vec(*size)}}, rotation=rot + [0]))
+            # each slope a slab from the shoulder's edge down past the ground
+            face = (top + 0.5) / math.sin(tilt)
+            for side in (-1, 1):
+                across = half + (top + 0.5) / math.tan(tilt) / 2
+                q = at(c, h, 0, side * across)
+                out.append(obj("SnowSlope", (q[0], top / 2 - 0.25, q[1]), mesh("Box", (face, 0.4, length), SNOW, "snow", shadows=False),
+                               rotation=rot + [r2(-side * BANK_SLOPE)]))
+    return out
+
+
+def corner_pavement(net, node, far, side, at_start):
+    """Where the pavement on `side` of the road from `node` (its start) or to it ends, past the
+    node, when the road turns a corner there: the inner one stops at the other road's edge, the
+    outer one runs round the corner to meet the other's. None at an end or a junction."""
+    others = [n for n in net.links[node] if n != far]
+    if len(others) != 1:
+        return None
+    path = net.path(node, far)
+    h = path.pose(0)[1]
+    o = departure(net, node, others[0])
+    if h[0] * o[0] + h[1] * o[1] < -0.7:  # straight on through the node
+        return None
+    pw = net.road["pavement"]
+    # seen along the road towards the node, the other road leaves on the inner side
+    inner = (o[0] * right(h)[0] + o[1] * right(h)[1] < 0) == ((side > 0) != at_start)
+    d = net.half() if inner else -(net.half() + pw)
+    return d if at_start else -d
+
+
 def road_pieces(net):
     out = []
     w = net.road["width"]
+    pw = net.road["pavement"]
     for i, s in enumerate(net.segments):
-        a, b = net.nodes[s["from"]], net.nodes[s["to"]]
-        h, length = unit(a, b)
-        mid = ((a[0] + b[0]) / 2, (a[1] + b[1]) / 2)
+        path = net.path(s["from"], s["to"])
         # each road runs from centre to centre; the later one lies a hair higher at crossings
         y = 0.01 + 0.0005 * (i % 8)
-        ext = length + (w if net.degree(s["from"]) > 1 else 0) / 2 + (w if net.degree(s["to"]) > 1 else 0) / 2
-        shift = ((w if net.degree(s["to"]) > 1 else 0) - (w if net.degree(s["from"]) > 1 else 0)) / 4
-        c = at(mid, h, shift)
-        name = f"Road{s['from']}{s['to']}"
-        out.append(obj(name, (c[0], y, c[1]), mesh("Box", (w, 0.02, ext), ASPHALT, "road", shadows=False), yaw(h)))
-        pw = net.road["pavement"]
+        before = w / 2 if net.degree(s["from"]) > 1 else 0
+        after = w / 2 if net.degree(s["to"]) > 1 else 0
+        name = f"{s['from']}{s['to']}"
+        # a raised road carries the car itself; the ground lies below it
+        out += strip(path, -before, path.length + after, 0, w, y, 0.02, "Road" + name, ASPHALT, "road", path.raised())
+        # pavements stop short of a crossing's corner
+        inset = pw if path.length + before + after > 3 * pw else 0
         for side in (-1, 1):
-            p = at(mid, h, shift, side * (net.half() + pw / 2))
-            out.append(obj(f"Pavement{s['from']}{s['to']}", (p[0], 0.06, p[1]),
-                           mesh("Box", (pw, 0.12, ext - 2 * pw if ext > 3 * pw else ext), PAVEMENT, shadows=False), yaw(h)))
+            d0 = corner_pavement(net, s["from"], s["to"], side, True)
+            d1 = corner_pavement(net, s["to"], s["from"], side, False)
+            d0 = inset - before if d0 is None else d0
+            d1 = path.length + after - inset if d1 is None else path.length + d1
+            out += strip(path, d0, d1, side * (net.half() + pw / 2), pw, 0.06, 0.12, "Pavement" + name, PAVEMENT)
         if s["marking"] == "solid":
-            inner = length - 2 * CURB_MARGIN
-            out.append(obj(f"SolidMarking{s['from']}{s['to']}", (mid[0], 0.028, mid[1]),
-                           mesh("Box", (0.3, 0.01, inner), [0.95, 0.8, 0.1], shadows=False), yaw(h)))
+            out += strip(path, CURB_MARGIN, path.length - CURB_MARGIN, 0, 0.3, 0.028, 0.01, "SolidMarking" + name, [0.95, 0.8, 0.1])
     return out
 
 
 def stop_line(net, node, frm):
-    p, q = net.nodes[node], net.nodes[frm]
-    h, _ = unit(q, p)
+    p, h = arrival(net, frm, node)
     c = at(p, h, -8, net.road["lane"])
     return obj("StopLine", (c[0], 0.03, c[1]), mesh("Box", (net.half(), 0.01, 0.45), [0.98, 0.98, 0.98], shadows=False), yaw(h))
 
@@ -175,8 +394,8 @@ def junction_lights(net):
     return out
 
 
-def lamp(name, p, facing):
-    return obj(name, (p[0], 0, p[1]), None, yaw(facing), [
+def lamp(name, p, facing, y=0):
+    return obj(name, (p[0], y, p[1]), None, yaw(facing), [
         obj("Post", (0, 3, 0), mesh("Cylinder", (0.22, 6, 0.22), [0.18, 0.2, 0.24])),
         obj("Arm", (0, 5.9, 0.9), mesh("Box", (0.12, 0.12, 1.9), [0.18, 0.2, 0.24])),
         # lit on night levels only (StreetLamp); the renderer takes the lamps nearest the eye
@@ -189,17 +408,18 @@ def lamp(name, p, facing):
 def lamps(net):
     out = []
     for s in net.segments:
-        a, b = net.nodes[s["from"]], net.nodes[s["to"]]
-        h, length = unit(a, b)
+        path = net.path(s["from"], s["to"])
         step = 45 if not s.get("mountain") else 70
         k = 0
         d = 20.0
-        while d < length - 15:
+        while d < path.length - 15:
             side = 1 if k % 2 == 0 else -1
-            p = at(a, h, d, side * (net.half() + 2.2))
+            # on a bend the lamp stands on the outside, where the arm reaches over the lane
+            _, h = path.pose(d)
+            p = path.at(d, side * (net.half() + 2.2))
             # the arm reaches over the road
             facing = (-right(h)[0] * side, -right(h)[1] * side)
-            out.append(lamp("Lamp", p, facing))
+            out.append(lamp("Lamp", p, facing, path.rise(d)))
             d += step
             k += 1
     return out
@@ -217,7 +437,7 @@ def junction_lamps(net):
         for sx, sz in ((1, 1), (-1, -1)):
             q = (p[0] + sx * corner, p[1] + sz * corner)
             facing, _ = unit(q, p)
-            out.append(lamp("CornerLamp", q, facing))
+            out.append(lamp("CornerLamp", q, facing, net.heights[n]))
     return out
 
 
@@ -264,8 +484,8 @@ def buildings(net, blocks, rng):
     return out
 
 
-def pine(p, scale=1.0):
-    o = {"template": "Pine", "name": "Pine", "position": vec(p[0], 0, p[1])}
+def pine(p, scale=1.0, y=0):
+    o = {"template": "Pine", "name": "Pine", "position": vec(p[0], y, p[1])}
     if scale != 1.0:
         o["scale"] = vec(scale, scale, scale)
     return o
@@ -279,7 +499,7 @@ def distance_to_segment(p, a, b):
 
 
 def clear_of_roads(net, p, margin):
-    return all(distance_to_segment(p, net.nodes[s["from"]], net.nodes[s["to"]]) > margin for s in net.segments)
+    return all(net.path(s["from"], s["to"]).distance(p) > margin for s in net.segments)
 
 
 def inside_blocks(blocks, p):
@@ -290,14 +510,16 @@ def trees_and_mountains(net, blocks, rng):
     out = []
     # pines along the roads outside the blocks
     for s in net.segments:
-        a, b = net.nodes[s["from"]], net.nodes[s["to"]]
-        h, length = unit(a, b)
+        path = net.path(s["from"], s["to"])
         d = 8.0
-        while d < length:
+        while d < path.length:
             for side in (-1, 1):
-                p = at(a, h, d, side * rng.uniform(13, 26))
+                off = side * rng.uniform(13, 26)
+                p = path.at(d, off)
                 if clear_of_roads(net, p, 11) and not inside_blocks(blocks, p):
-                    out.append(pine(p, r2(rng.uniform(0.8, 1.5))))
+                    # beside a raised road the pine stands on its bank, a little sunk into the snow
+                    y = max(0.0, bank_height(net, path, d, off) - 0.3) if path.raised() else 0
+                    out.append(pine(p, r2(rng.uniform(0.8, 1.5)), r2(y)))
             d += rng.uniform(9, 17)
     # a few pines inside each block's yard
     for b in blocks:
@@ -324,10 +546,10 @@ def trees_and_mountains(net, blocks, rng):
 def parked_cars(net, items):
     out = []
     for item in items:
-        a, b = net.nodes[item["on"][0]], net.nodes[item["on"][1]]
-        h, _ = unit(a, b)
+        path = net.path(*item["on"])
         for d in item["at"]:
-            p = at(a, h, d, net.half() + 2.1)
+            p, h = path.pose(d)
+            p = at(p, h, 0, net.half() + 2.1)
             out.append({"template": "ParkedCar", "name": "ParkedCar", "position": vec(p[0], 0.7, p[1]), "rotation": [0, yaw(h), 0]})
     return out
 
@@ -337,6 +559,7 @@ def build_town(net, town, levels, rng):
     children = [obj("Ground", (x, -0.5, z), {**mesh("Box", (800, 1, 800), [0.93, 0.95, 0.98], "snow"),
                                              "BoxCollider": {"size": [800, 1, 800]}}) for x, z in ((0, 0), (560, -240))]
     children += road_pieces(net)
+    children += banks(net)
     approaches = sorted({(n, f) for lv in levels for (n, f, _) in junction_passes(net, lv["route"])
                          if lv.get("controls", {}).get(n)})
     children += [stop_line(net, n, f) for n, f in approaches]
@@ -352,6 +575,26 @@ def build_town(net, town, levels, rng):
 # ---------------------------------------------------------------- levels
 
 
+def arrival(net, frm, node):
+    """The node and the heading the road from `frm` arrives with."""
+    path = net.path(frm, node)
+    return net.nodes[node], path.pose(path.length)[1]
+
+
+def departure(net, node, to):
+    return net.path(node, to).pose(0)[1]
+
+
+def gate_pose(net, name, a, b, d, kind):
+    """A gate `d` metres along the road from a to b: never on a bend, where the lane it opens
+    would be cut short."""
+    path = net.path(a, b)
+    if path.in_arc(d, 2):
+        raise SystemExit(f"levels.json: the gate {name} {d} m from {a} towards {b} lies on a bend: move it or the bend")
+    p, h = path.pose(d)
+    return name, (p[0], path.rise(d), p[1]), h, kind
+
+
 def junction_passes(net, route):
     """(node, previous node, next node) for each node the route drives through."""
     return [(route[i], route[i - 1], route[i + 1]) for i in range(1, len(route) - 1)]
@@ -365,15 +608,14 @@ def gate(name, p, h, kind, nxt, active):
     cp = {"checkPointType": kind, "miniMapTarget": "./MapTarget"}
     if nxt:
         cp["nextPoint"] = "../" + nxt
-    return {"template": "RoadGate", "name": name, "position": vec(p[0], 0, p[1]), "rotation": [0, yaw(h), 0],
+    return {"template": "RoadGate", "name": name, "position": vec(*p), "rotation": [0, yaw(h), 0],
             "active": active, "components": {"CheckPoint": cp}}
 
 
 def junction_sensors(net, lv, node, frm, to, k):
     """The sensors of one junction pass; `k` numbers them within the level."""
-    p = net.nodes[node]
-    h_in, _ = unit(net.nodes[frm], p)
-    h_out, _ = unit(p, net.nodes[to])
+    p, h_in = arrival(net, frm, node)
+    h_out = departure(net, node, to)
     lane = net.road["lane"]
     turn = turn_of(h_in, h_out)
     control = lv.get("controls", {}).get(node, "")
@@ -402,14 +644,30 @@ def solid_sensors(net, route, finish_leg_end):
         a, b = route[i], route[i + 1]
         if net.segment(a, b)["marking"] != "solid":
             continue
-        pa, pb = net.nodes[a], net.nodes[b]
-        h, length = unit(pa, pb)
-        end = length - CURB_MARGIN if i + 1 < len(route) - 1 else min(length - CURB_MARGIN, finish_leg_end)
+        path = net.path(a, b)
+        end = path.length - CURB_MARGIN if i + 1 < len(route) - 1 else min(path.length - CURB_MARGIN, finish_leg_end)
         d = CURB_MARGIN + 5
         while d <= end - 5:
-            p = at(pa, h, d)
-            out.append({"template": "SolidLine", "name": "SolidLine", "position": vec(p[0], 1.2, p[1]), "rotation": [0, yaw(h), 0]})
+            # along a bend each sensor lies on the arc, turned to it
+            p, h = path.pose(d)
+            out.append({"template": "SolidLine", "name": "SolidLine", "position": vec(p[0], path.rise(d) + 1.2, p[1]),
+                        "rotation": [0, yaw(h), 0]})
             d += 10
+    return out
+
+
+def bends(net, route, finish_at):
+    """The bends the level drives through before its finish, in order, each where its arc
+    begins on the centre line and facing the way it is driven: the instructor's lane follows them."""
+    out = []
+    for i in range(len(route) - 1):
+        path = net.path(route[i], route[i + 1])
+        for start, pc in path.arcs():
+            if i + 1 == len(route) - 1 and start >= finish_at:
+                break
+            _, p0, h0, length, radius, side = pc
+            angle = r2(math.degrees(length / radius) * side)
+            out.append(obj(f"Bend{len(out) + 1}", (p0[0], path.rise(start), p0[1]), {"RoadBend": {"radius": radius, "angle": angle}}, yaw(h0)))
     return out
 
 
@@ -417,10 +675,9 @@ def obstacles(net, lv):
     out = []
     for kind, off, y, tpl in (("parked", 2.1, 0.7, "ParkedCar"), ("poles", 1.1, 1.7, "Pole")):
         for item in lv.get(kind, []):
-            a, b = net.nodes[item["on"][0]], net.nodes[item["on"][1]]
-            h, _ = unit(a, b)
+            p, h = net.path(*item["on"]).pose(item["at"])
             side = -1 if item.get("side") == "left" else 1
-            p = at(a, h, item["at"], side * (net.half() + off))
+            p = at(p, h, 0, side * (net.half() + off))
             o = {"template": tpl, "name": tpl, "position": vec(p[0], y, p[1]), "rotation": [0, yaw(h), 0]}
             if tpl == "ParkedCar" and side < 0:
                 o["components"] = {"RoadSides": {"roadSides": "left"}}
@@ -431,7 +688,7 @@ def obstacles(net, lv):
 def route_length(net, route, finish_at):
     total = 0.0
     for i in range(len(route) - 1):
-        _, length = unit(net.nodes[route[i]], net.nodes[route[i + 1]])
+        length = net.path(route[i], route[i + 1]).length
         total += length if i + 1 < len(route) - 1 else finish_at
     return total - 15
 
@@ -441,7 +698,7 @@ def time_limit(net, lv):
     four seconds a turn, nine waiting at a light and four at a stop, and eight for the belt and
     the engine. The instructor drives the levels in about half of it."""
     passes = junction_passes(net, lv["route"])
-    turns = sum(1 for n, f, t in passes if turn_of(unit(net.nodes[f], net.nodes[n])[0], unit(net.nodes[n], net.nodes[t])[0]) != "straight")
+    turns = sum(1 for n, f, t in passes if turn_of(arrival(net, f, n)[1], departure(net, n, t)) != "straight")
     lights = sum(1 for n, _, _ in passes if "light" in lv.get("controls", {}).get(n, ""))
     stops = sum(1 for n, _, _ in passes if "stop" in lv.get("controls", {}).get(n, ""))
     drive = route_length(net, lv["route"], lv["finishAt"]) / (lv["speedLimit"] / 3.6 * 0.9)
@@ -489,25 +746,23 @@ def level_signs(net, lv):
 
 def build_level(net, lv, n):
     route = lv["route"]
-    s0, s1 = net.nodes[route[0]], net.nodes[route[1]]
-    h0, _ = unit(s0, s1)
-    lane = net.road["lane"]
-    start = at(s0, h0, 15, lane)
-    children = [obj("Start", (start[0], 0.4, start[1]), None, yaw(h0))]
+    first = net.path(route[0], route[1])
+    s0, h0 = first.pose(15)
+    start = at(s0, h0, 0, net.road["lane"])
+    children = [obj("Start", (start[0], first.rise(15) + 0.4, start[1]), None, yaw(h0))]
     # the checkpoint chain: a starting gate, one gate past each junction, the finish
-    gates = [("Gate0", at(s0, h0, 40), h0, "StartingPoint")]
+    gates = [("Gate0", route[0], route[1], 40, "StartingPoint")]
     sensors = []
     for k, (node, frm, to) in enumerate(junction_passes(net, route), start=1):
-        h_out, _ = unit(net.nodes[node], net.nodes[to])
-        gates.append((f"Gate{k}", at(net.nodes[node], h_out, 20), h_out, "SimpleWaypoint"))
+        gates.append((f"Gate{k}", node, to, 20, "SimpleWaypoint"))
         sensors += junction_sensors(net, lv, node, frm, to, k)
-    last_a, last_b = net.nodes[route[-2]], net.nodes[route[-1]]
-    hl, _ = unit(last_a, last_b)
-    gates.append(("Finish", at(last_a, hl, lv["finishAt"]), hl, "FinishPoint"))
+    gates.append(("Finish", route[-2], route[-1], lv["finishAt"], "FinishPoint"))
+    gates = [gate_pose(net, *g) for g in gates]
     for i, (name, p, h, kind) in enumerate(gates):
         nxt = gates[i + 1][0] if i + 1 < len(gates) else None
         children.append(gate(name, p, h, kind, nxt, i == 0))
     children += sensors
+    children += bends(net, route, lv["finishAt"])
     children += solid_sensors(net, route, lv["finishAt"])
     children += obstacles(net, lv)
     children += level_signs(net, lv)

@@ -1,14 +1,17 @@
 // A whole level driven headless by the instructor (physics, rules, HUD model, no window), as
 // game seconds per wall-clock second, with the scene holding 1, 3 or 16 levels; and one physics
-// step of the town with the car driving in it.
+// step of the town with the car driving in it; and one frame of a world whose hidden levels
+// hold more and more objects, which should cost nothing.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <nlohmann/json.hpp>
 
 #include "level_run.h"
+#include "platform/core/headless.h"
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
@@ -45,10 +48,12 @@ std::string data_with_levels(int levels) {
     auto& list = (*lm)["components"]["LevelsManager"]["Levels"];
     auto& kids = (*lm)["children"];
     const int have = static_cast<int>(list.size());
-    nlohmann::json last = *find(*lm, "Level" + std::to_string(have));
+    nlohmann::json last;
     nlohmann::json keep = nlohmann::json::array();
     for (auto& k : kids) {
-      const std::string n = k.value("name", "");
+      // A level is written out or placed from its template (named after it unless renamed).
+      const std::string n = k.value("name", k.value("template", ""));
+      if (n == "Level" + std::to_string(have)) last = k;
       const bool level = n.rfind("Level", 0) == 0;
       if (!level || std::stoi(n.substr(5)) <= levels) keep.push_back(k);
     }
@@ -56,6 +61,7 @@ std::string data_with_levels(int levels) {
     for (int n = 1; n <= levels; ++n) {
       list.push_back("LevelsManager/Level" + std::to_string(n));
       if (n > have) {
+        if (last.is_null()) throw std::runtime_error("no Level" + std::to_string(have) + " under the LevelsManager");
         nlohmann::json copy = last;
         copy["name"] = "Level" + std::to_string(n);
         keep.push_back(copy);
@@ -127,5 +133,42 @@ void BM_TownPhysicsStep(benchmark::State& state) {
   if (!r) state.SkipWithError(r.error().c_str());
 }
 BENCHMARK(BM_TownPhysicsStep)->Unit(benchmark::kMicrosecond);
+
+// Stands for a level's scripted objects: every per-frame hook does a little work.
+struct Ticker : mw::Component {
+  float t = 0;
+  void fixed_update() override { t += 1; }
+  void update() override { t += 2; }
+  void late_update() override { t += 3; }
+};
+// Stands for the scenery: no per-frame hook of its own.
+struct Prop : mw::Component {};
+
+// One frame (one physics step) of a world with one shown level of 200 objects and
+// `range(0)` hidden ones like it; a component of each type is looked up four times a frame,
+// as the on-screen controls do. The time should not grow with the hidden levels.
+void BM_FrameWithHiddenLevels(benchmark::State& state) {
+  mw::log::set_stderr(false);
+  mw::World world;
+  auto level = [&](bool shown) {
+    auto& root = world.create_object("Level");
+    root.set_active(shown);
+    for (int i = 0; i < 200; ++i) {
+      auto& o = world.create_object("Object", &root);
+      o.add_component<Ticker>();
+      o.add_component<Prop>();
+    }
+  };
+  level(true);
+  for (int i = 0; i < state.range(0); ++i) level(false);
+  mw::HeadlessRunner run(world, mw::Time::kFixedDeltaTime);
+  run.frame();
+  for (auto _ : state) {
+    run.frame();
+    for (int k = 0; k < 4; ++k) benchmark::DoNotOptimize(world.find_components<Prop>());
+  }
+  state.counters["objects"] = static_cast<double>(world.object_count());
+}
+BENCHMARK(BM_FrameWithHiddenLevels)->Arg(0)->Arg(3)->Arg(16)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

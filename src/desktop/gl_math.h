@@ -77,4 +77,34 @@ inline Mat4 ortho(float l, float r, float b, float t, float n, float f) {
   return m;
 }
 
+// The six planes of a view-projection's clip volume, for culling spheres and boxes in world
+// space (each plane's normal points inwards).
+struct Frustum {
+  std::array<std::array<float, 4>, 6> planes{};
+  explicit Frustum(const Mat4& vp) {
+    for (int i = 0; i < 6; ++i) {
+      const int row = i / 2;
+      const float sign = i % 2 ? -1.0f : 1.0f;
+      auto& p = planes[static_cast<std::size_t>(i)];
+      for (int c = 0; c < 4; ++c) p[static_cast<std::size_t>(c)] = vp.at(3, c) + sign * vp.at(row, c);
+      const float len = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+      if (len > 0)
+        for (auto& v : p) v /= len;
+    }
+  }
+  bool sphere_visible(Vec3 c, float r) const {
+    for (const auto& p : planes)
+      if (p[0] * c.x + p[1] * c.y + p[2] * c.z + p[3] < -r) return false;
+    return true;
+  }
+  bool box_visible(Vec3 lo, Vec3 hi) const {
+    for (const auto& p : planes) {
+      // The corner furthest along the plane's normal.
+      const Vec3 c{p[0] >= 0 ? hi.x : lo.x, p[1] >= 0 ? hi.y : lo.y, p[2] >= 0 ? hi.z : lo.z};
+      if (p[0] * c.x + p[1] * c.y + p[2] * c.z + p[3] < 0) return false;
+    }
+    return true;
+  }
+};
+
 }  // namespace mw::gl

@@ -37,13 +37,15 @@ void Renderer::render(World& world, int fb_w, int fb_h) {
   d.collect_meshes(world, f, stats_);
   d.shadow_pass(f);
   d.begin_scene_pass(f);
-  for (auto& dr : f.opaque) d.draw_mesh(f, dr, stats_);
+  for (auto& dr : f.opaque)
+    if (dr.in_view) d.draw_mesh(f, dr, stats_);
   d.sky_pass(f);
   f.current = nullptr;
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
-  for (auto& dr : f.transparent) d.draw_mesh(f, dr, stats_);
+  for (auto& dr : f.transparent)
+    if (dr.in_view) d.draw_mesh(f, dr, stats_);
   d.lamp_pools(f);
   d.headlight_cones(world, f);
   d.particles(world, f, stats_);
@@ -101,18 +103,18 @@ void Renderer::Impl::collect_lights(World& world, FrameView& f) {
   if (f.spots.size() > 4) f.spots.resize(4);
 }
 
-// What is within the draw distance and not behind the eye, opaque and transparent apart.
+// What is within the draw distance and not behind the eye, opaque and transparent apart; the
+// static meshes through their batches. Those outside the frustum stay for the shadow pass.
 void Renderer::Impl::collect_meshes(World& world, FrameView& f, Stats& stats) {
+  const gl::Frustum view(f.view_proj);
+  static_batches.begin_frame();
   for (auto* mr : world.find_components<MeshRenderer>()) {
     const Mesh* mesh = mesh_for(*mr);
     if (!mesh) continue;
-    const GameObject& o = mr->game_object();
-    Vec3 ws = world_scale(o);
-    Vec3 size{mr->size.x * ws.x, mr->size.y * ws.y, mr->size.z * ws.z};
-    Vec3 pos = o.position();
-    Quat rot = o.rotation();
-    if (auto* an = o.get_component_in_parent<Animator>(); an && an->is_active_and_enabled()) an->apply(pos, rot, size);
+    const MeshPlacement placed = placement_of(*mr);
+    const Vec3 pos = placed.position, size = placed.size;
     float radius = mesh->radius * std::max({std::abs(size.x), std::abs(size.y), std::abs(size.z)});
+    if (static_batches.observe(*mr, placed, radius)) continue;
     float dist = Vec3::distance(pos, f.eye);
     Vec3 to = pos - f.eye;
     bool behind = Vec3::dot(to, f.fwd) < -radius;
@@ -123,9 +125,14 @@ void Renderer::Impl::collect_meshes(World& world, FrameView& f, Stats& stats) {
     // Ground and road slabs are nearer than their centres: they go after everything else,
     // smallest first, so the depth test spares the pixels the rest covers.
     const float order = radius > 100 ? 1e6f + radius : dist;
-    Draw dr{mr, gl::trs(pos, rot, size), size, mesh, dist, order};
+    const bool in_view = view.sphere_visible(pos, radius);
+    if (!in_view) ++stats.culled;
+    Draw dr{mr, nullptr, gl::trs(pos, placed.rotation, size), size, mesh, dist, order, in_view};
     (mr->material.transparent || mr->material.color.a < 0.999f ? f.transparent : f.opaque).push_back(dr);
   }
+  static_batches.end_frame();
+  sync_batches();
+  collect_batches(f, view, stats);
   std::sort(f.opaque.begin(), f.opaque.end(), [](const Draw& a, const Draw& b) { return a.order < b.order; });
   std::sort(f.transparent.begin(), f.transparent.end(), [](const Draw& a, const Draw& b) { return a.dist > b.dist; });
 }
@@ -149,7 +156,7 @@ void Renderer::Impl::shadow_pass(FrameView& f) {
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 2.0f);
   for (auto& dr : f.opaque) {
-    if (!dr.mr->cast_shadows || dr.dist > extent * 2.5f) continue;
+    if (!dr.cast_shadows() || dr.dist > extent * 2.5f) continue;
     gl::Mat4 mvp = f.light_vp * dr.model;
     glUniformMatrix4fv(loc(depth_prog, "u_mvp"), 1, GL_FALSE, mvp.m.data());
     glBindVertexArray(dr.mesh->vao);
@@ -181,8 +188,8 @@ void Renderer::Impl::begin_scene_pass(FrameView& f) {
 }
 
 // Switches to a variant, giving it this frame's shared uniforms the first time.
-MeshProg* Renderer::Impl::use_mesh_prog(FrameView& f, int pattern, int lights) {
-  MeshProg* m = mesh_prog(pattern, f.shadows, lights, f.q.cheap_shading);
+MeshProg* Renderer::Impl::use_mesh_prog(FrameView& f, int pattern, int lights, bool batched) {
+  MeshProg* m = mesh_prog(pattern, f.shadows, lights, f.q.cheap_shading, batched);
   if (!m || m == f.current) return m;
   f.current = m;
   glUseProgram(m->id);
@@ -210,14 +217,16 @@ MeshProg* Renderer::Impl::use_mesh_prog(FrameView& f, int pattern, int lights) {
 }
 
 void Renderer::Impl::draw_mesh(FrameView& f, const Draw& dr, Stats& stats) {
-  const Material& m = dr.mr->material;
+  const Material& m = dr.material();
   // Low quality compiles a program per pattern; the others share one.
   const int pattern = pattern_id(m.pattern);
-  MeshProg* mp = use_mesh_prog(f, f.q.cheap_shading ? pattern : -1, f.q.cheap_shading ? 0 : 4);
+  MeshProg* mp = use_mesh_prog(f, f.q.cheap_shading ? pattern : -1, f.q.cheap_shading ? 0 : 4, dr.batch != nullptr);
   if (!mp) return;
   if (mp->pattern >= 0) glUniform1i(mp->pattern, pattern);
-  glUniformMatrix4fv(mp->model, 1, GL_FALSE, dr.model.m.data());
-  glUniform3f(mp->size, dr.size.x, dr.size.y, dr.size.z);
+  if (!mp->batched) {
+    glUniformMatrix4fv(mp->model, 1, GL_FALSE, dr.model.m.data());
+    glUniform3f(mp->size, dr.size.x, dr.size.y, dr.size.z);
+  }
   glUniform4f(mp->color, m.color.r, m.color.g, m.color.b, m.color.a);
   glUniform3f(mp->emission, m.emission.r, m.emission.g, m.emission.b);
   glUniform1f(mp->roughness, m.roughness);

@@ -120,6 +120,26 @@ Mesh upload(const std::vector<Vertex>& v, const std::vector<std::uint32_t>& idx)
   return m;
 }
 
+Mesh upload(const std::vector<BatchVertex>& v, const std::vector<std::uint32_t>& idx) {
+  Mesh m;
+  glGenVertexArrays(1, &m.vao);
+  glBindVertexArray(m.vao);
+  glGenBuffers(1, &m.vbo);
+  glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(BatchVertex)), v.data(), GL_STATIC_DRAW);
+  glGenBuffers(1, &m.ebo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ebo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint32_t)), idx.data(),
+               GL_STATIC_DRAW);
+  for (GLuint a = 0; a < 4; ++a) {
+    glEnableVertexAttribArray(a);
+    glVertexAttribPointer(a, 3, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), reinterpret_cast<void*>(a * 3 * sizeof(float)));
+  }
+  m.count = static_cast<GLsizei>(idx.size());
+  glBindVertexArray(0);
+  return m;
+}
+
 void destroy_mesh(Mesh& m) {
   glDeleteBuffers(1, &m.vbo);
   glDeleteBuffers(1, &m.ebo);
@@ -168,23 +188,26 @@ int pattern_id(const std::string& p) {
   return 0;
 }
 
-Vec3 world_scale(const GameObject& o) {
-  Vec3 s = o.local_scale();
-  for (const GameObject* p = o.parent(); p; p = p->parent()) {
-    Vec3 ps = p->local_scale();
-    s = {s.x * ps.x, s.y * ps.y, s.z * ps.z};
+void flat_shaded(const MeshRenderer& mr, std::vector<Vertex>& v, std::vector<std::uint32_t>& idx) {
+  for (std::size_t i = 0; i + 2 < mr.indices.size(); i += 3) {
+    Vec3 a = mr.vertices[mr.indices[i]], b = mr.vertices[mr.indices[i + 1]], c = mr.vertices[mr.indices[i + 2]];
+    Vec3 n = Vec3::cross(b - a, c - a).normalized();
+    for (Vec3 p : {a, b, c}) {
+      idx.push_back(static_cast<std::uint32_t>(v.size()));
+      v.push_back({p.x, p.y, p.z, n.x, n.y, n.z});
+    }
   }
-  return s;
 }
 
-Result<MeshProg> compile_mesh(int pattern, int shadows, int lights, bool cheap) {
+Result<MeshProg> compile_mesh(int pattern, int shadows, int lights, bool cheap, bool batched) {
   const std::string head = "#version 330 core\n#define PATTERN " + std::to_string(pattern) + "\n#define SHADOWS " +
                            std::to_string(shadows) + "\n#define LIGHTS " + std::to_string(lights) + "\n#define CHEAP " +
-                           (cheap ? "1" : "0") + "\n";
+                           (cheap ? "1" : "0") + "\n#define BATCHED " + (batched ? "1" : "0") + "\n";
   auto r = compile((head + shaders::kMeshVs).c_str(), (head + shaders::kMeshFs).c_str());
   if (!r) return Error{r.error()};
   MeshProg m;
   m.id = *r;
+  m.batched = batched;
   auto u = [&](const std::string& n) { return glGetUniformLocation(m.id, n.c_str()); };
   m.pattern = u("u_pattern"), m.model = u("u_model"), m.view_proj = u("u_view_proj"), m.light_vp = u("u_light_vp"), m.size = u("u_size");
   m.color = u("u_color"), m.emission = u("u_emission"), m.roughness = u("u_roughness");
@@ -208,11 +231,11 @@ GLint Renderer::Impl::loc(GLuint prog, const char* name) {
   return locs[name] = glGetUniformLocation(prog, name);
 }
 
-MeshProg* Renderer::Impl::mesh_prog(int pattern, int shadows, int lights, bool cheap) {
-  const int key = (((pattern + 1) * 10 + shadows) * 10 + lights) * 2 + (cheap ? 1 : 0);
+MeshProg* Renderer::Impl::mesh_prog(int pattern, int shadows, int lights, bool cheap, bool batched) {
+  const int key = ((((pattern + 1) * 10 + shadows) * 10 + lights) * 2 + (cheap ? 1 : 0)) * 2 + (batched ? 1 : 0);
   auto it = mesh_progs.find(key);
   if (it != mesh_progs.end()) return it->second.id ? &it->second : nullptr;
-  auto r = compile_mesh(pattern, shadows, lights, cheap);
+  auto r = compile_mesh(pattern, shadows, lights, cheap, batched);
   if (!r) log::error("render", r.error());
   MeshProg& m = mesh_progs[key];
   if (r) m = *r;
@@ -251,17 +274,9 @@ const Mesh* Renderer::Impl::mesh_for(const MeshRenderer& mr) {
   auto it = custom.find(&mr);
   if (it != custom.end() && it->second.first == mr.vertices.size()) return &it->second.second;
   if (it != custom.end()) destroy_mesh(it->second.second);
-  // Flat normals from the triangles.
   std::vector<Vertex> v;
   std::vector<std::uint32_t> idx;
-  for (std::size_t i = 0; i + 2 < mr.indices.size(); i += 3) {
-    Vec3 a = mr.vertices[mr.indices[i]], b = mr.vertices[mr.indices[i + 1]], c = mr.vertices[mr.indices[i + 2]];
-    Vec3 n = Vec3::cross(b - a, c - a).normalized();
-    for (Vec3 p : {a, b, c}) {
-      idx.push_back(static_cast<std::uint32_t>(v.size()));
-      v.push_back({p.x, p.y, p.z, n.x, n.y, n.z});
-    }
-  }
+  flat_shaded(mr, v, idx);
   custom[&mr] = {mr.vertices.size(), upload(v, idx)};
   return &custom[&mr].second;
 }
@@ -318,6 +333,7 @@ Renderer::~Renderer() {
   if (!impl_->depth_prog) return;
   for (auto& [k, m] : impl_->shapes) destroy_mesh(m);
   for (auto& [k, m] : impl_->custom) destroy_mesh(m.second);
+  for (auto& [k, m] : impl_->batch_meshes) destroy_mesh(m.mesh);
   impl_->ensure_shadow(0);
   impl_->ensure_msaa(0, 0, 0);
   impl_->ensure_scaled(0, 0);
@@ -330,6 +346,7 @@ Renderer::~Renderer() {
 
 Status Renderer::init() {
   auto& d = *impl_;
+  d.static_batches.may_batch = [&d](const MeshRenderer& mr) { return d.may_batch(mr); };
   for (std::size_t cheap = 0; cheap < 2; ++cheap) {
     const std::string head = std::string("#version 330 core\n#define CHEAP ") + (cheap ? "1" : "0") + "\n";
     auto r = compile((head + shaders::kSkyVs).c_str(), (head + shaders::kSkyFs).c_str());
@@ -350,6 +367,7 @@ Status Renderer::init() {
     std::vector<std::uint32_t> idx;
     build_shape(s, v, idx);
     d.shapes[s] = upload(v, idx);
+    d.shape_data[s] = {std::move(v), std::move(idx)};
   }
   glGenVertexArrays(1, &d.empty_vao);
   glGenVertexArrays(1, &d.upscale_vao);

@@ -11,11 +11,18 @@
 
 #include "desktop/gl_math.h"
 #include "desktop/renderer.h"
+#include "platform/render/batching.h"
 
 namespace mw {
 
 struct Vertex {
   float px, py, pz, nx, ny, nz;
+};
+
+// A merged batch's vertex: world position and normal, and what the patterns read per object
+// (the position in the object's frame, scaled, and its extent).
+struct BatchVertex {
+  float px, py, pz, nx, ny, nz, lx, ly, lz, sx, sy, sz;
 };
 
 struct Mesh {
@@ -31,26 +38,34 @@ struct MeshProg {
   GLint sun_dir = -1, sun_color = -1, ambient = -1, fog_color = -1, fog_k = -1, eye = -1, shadow_map = -1;
   std::array<GLint, 4> light_pos{}, light_dir{}, light_color{}, light_cos{}, light_inv_range{};
   unsigned frame = 0;  // the frame whose shared uniforms it holds
+  bool batched = false;
 };
 
 // The height of the game's flat ground and road tops, where low quality draws lamp light.
 constexpr float kGroundY = 0.02f;
 
+// One object, or one batch of merged static objects (mr null).
 struct Draw {
   const MeshRenderer* mr;
+  const StaticBatches::Batch* batch;
   gl::Mat4 model;
   Vec3 size;
   const Mesh* mesh;
   float dist;
   float order;  // opaque meshes draw by this, nearest first
+  bool in_view;  // inside the camera's frustum; the shadow pass also takes the others nearby
+  bool cast_shadows() const { return batch ? batch->cast_shadows : mr->cast_shadows; }
+  const Material& material() const { return batch ? batch->material : mr->material; }
 };
 
 Mesh upload(const std::vector<Vertex>& v, const std::vector<std::uint32_t>& idx);
+Mesh upload(const std::vector<BatchVertex>& v, const std::vector<std::uint32_t>& idx);
+// A custom mesh's triangles with flat normals, in its local frame.
+void flat_shaded(const MeshRenderer& mr, std::vector<Vertex>& v, std::vector<std::uint32_t>& idx);
 void destroy_mesh(Mesh& m);
 Result<GLuint> compile(const char* vs, const char* fs);
-Result<MeshProg> compile_mesh(int pattern, int shadows, int lights, bool cheap);
+Result<MeshProg> compile_mesh(int pattern, int shadows, int lights, bool cheap, bool batched);
 int pattern_id(const std::string& p);
-Vec3 world_scale(const GameObject& o);
 
 // A spot or point lamp that lights the meshes this frame.
 struct SpotLight {
@@ -89,6 +104,16 @@ struct Renderer::Impl {
   GLuint empty_vao = 0;
   std::map<MeshShape, Mesh> shapes;
   std::map<const MeshRenderer*, std::pair<std::size_t, Mesh>> custom;  // keyed by renderer, with its vertex count
+  // The unit shapes' vertices, kept for merging into batches.
+  std::map<MeshShape, std::pair<std::vector<Vertex>, std::vector<std::uint32_t>>> shape_data;
+  StaticBatches static_batches;
+  struct BatchMesh {
+    std::uint64_t version = 0;
+    Mesh mesh;
+    unsigned seen = 0;
+  };
+  std::map<const StaticBatches::Batch*, BatchMesh> batch_meshes;
+  unsigned batch_frame = 0;
   GLuint shadow_fbo = 0, shadow_tex = 0;
   int shadow_size = 0;
   GLuint msaa_fbo = 0, msaa_color = 0, msaa_depth = 0;
@@ -100,10 +125,15 @@ struct Renderer::Impl {
 
   GLint loc(GLuint prog, const char* name);
   // The variant for a pattern at the current settings; compiled on first use.
-  MeshProg* mesh_prog(int pattern, int shadows, int lights, bool cheap);
+  MeshProg* mesh_prog(int pattern, int shadows, int lights, bool cheap, bool batched);
   // The colour and depth target of the 3D scene when it is drawn below the window's size.
   void ensure_scaled(int w, int h);
   const Mesh* mesh_for(const MeshRenderer& mr);
+  // Batches (renderer_batch.cpp): which meshes may merge, and the batches' buffers kept in step.
+  bool may_batch(const MeshRenderer& mr);
+  void sync_batches();
+  Mesh build_batch(const StaticBatches::Batch& b);
+  void collect_batches(FrameView& f, const gl::Frustum& view, Stats& stats);
   void ensure_shadow(int size);
   void ensure_msaa(int w, int h, int samples);
 
@@ -113,7 +143,7 @@ struct Renderer::Impl {
   void collect_meshes(World& world, FrameView& f, Stats& stats);
   void shadow_pass(FrameView& f);
   void begin_scene_pass(FrameView& f);
-  MeshProg* use_mesh_prog(FrameView& f, int pattern, int lights);
+  MeshProg* use_mesh_prog(FrameView& f, int pattern, int lights, bool batched = false);
   void draw_mesh(FrameView& f, const Draw& dr, Stats& stats);
   void sky_pass(const FrameView& f);
   void lamp_pools(FrameView& f);

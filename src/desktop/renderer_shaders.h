@@ -10,14 +10,22 @@ namespace mw::shaders {
 // vertex, no highlights, no lamps: they come as pools on the ground) in front. On a software
 // rasteriser every branch of a shader costs on every pixel, so the choices are made here at
 // compile time instead of with uniforms, and the light loop has a constant count: indexing
-// uniform arrays with a varying index is slow there.
+// uniform arrays with a varying index is slow there. BATCHED (1: merged static meshes) takes
+// the world position and normal, the local position and the extent from the vertices instead
+// of the model matrix and u_size, so one call draws many objects.
 inline const char* kMeshVs = R"(
 layout(location = 0) in vec3 a_pos;
 layout(location = 1) in vec3 a_normal;
+#if BATCHED
+layout(location = 2) in vec3 a_local;
+layout(location = 3) in vec3 a_size;
+flat out vec3 v_size;
+#else
 uniform mat4 u_model;
+uniform vec3 u_size;
+#endif
 uniform mat4 u_view_proj;
 uniform mat4 u_light_vp;
-uniform vec3 u_size;
 uniform vec3 u_sun_dir;
 out vec3 v_world;
 #if CHEAP
@@ -30,16 +38,23 @@ out vec3 v_local;
 out vec4 v_light;
 #endif
 void main() {
+#if BATCHED
+  vec4 w = vec4(a_pos, 1.0);
+  vec3 n = a_normal;
+  v_local = a_local;
+  v_size = a_size;
+#else
   vec4 w = u_model * vec4(a_pos, 1.0);
-  v_world = w.xyz;
   vec3 n = mat3(u_model) * (a_normal / (u_size * u_size));
+  v_local = a_pos * u_size;
+#endif
+  v_world = w.xyz;
 #if CHEAP
   float d = dot(normalize(n), -u_sun_dir);
   v_ndl = vec2(max(d, 0.0), max(-d, 0.0));
 #else
   v_normal = n;
 #endif
-  v_local = a_pos * u_size;
 #if SHADOWS != 0
   v_light = u_light_vp * w;
 #endif
@@ -63,7 +78,13 @@ out vec4 o_color;
 uniform vec4 u_color;
 uniform vec3 u_emission;
 uniform float u_roughness;
+#if BATCHED
+flat in vec3 v_size;
+#define SIZE v_size
+#else
 uniform vec3 u_size;
+#define SIZE u_size
+#endif
 uniform vec3 u_sun_dir;
 uniform vec3 u_sun_color;
 uniform vec3 u_ambient;
@@ -112,7 +133,7 @@ uniform int u_pattern;
 
 vec3 pattern_colour(vec3 base) {
   if (IS_PATTERN(1)) {  // road: asphalt, solid edge lines, dashed centre line
-    float half_w = u_size.x * 0.5;
+    float half_w = SIZE.x * 0.5;
     float ax = abs(v_local.x);
     vec3 c = base * (0.9 + 0.2 * hash(floor(v_local.xz * 6.0)));
     if (ax > half_w - 0.45 && ax < half_w - 0.25) c = vec3(0.92);
@@ -136,7 +157,7 @@ vec3 pattern_colour(vec3 base) {
   }
   if (IS_PATTERN(4)) {  // windows: a lit grid on building walls
     vec2 g = fract(vec2(v_local.x + v_local.z, v_local.y) / vec2(2.5, 3.0));
-    bool win = g.x > 0.25 && g.x < 0.75 && g.y > 0.3 && g.y < 0.8 && v_local.y > -u_size.y * 0.5 + 1.0;
+    bool win = g.x > 0.25 && g.x < 0.75 && g.y > 0.3 && g.y < 0.8 && v_local.y > -SIZE.y * 0.5 + 1.0;
     return win ? vec3(0.95, 0.85, 0.55) : base;
   }
   return base;

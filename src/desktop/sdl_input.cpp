@@ -39,7 +39,7 @@ SdlInput::SdlInput() {
 }
 
 SdlInput::~SdlInput() {
-  for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
+  for (auto& [which, pad] : pads_) SDL_GameControllerClose(pad.controller);
   if (accel_) SDL_SensorClose(accel_);
   SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR);
 }
@@ -65,6 +65,58 @@ static Key pad_key(Uint8 button) {
     case SDL_CONTROLLER_BUTTON_START: return Key::Enter;
     default: return Key::None;
   }
+}
+
+static std::optional<PadAxis> pad_axis(Uint8 axis) {
+  switch (axis) {
+    case SDL_CONTROLLER_AXIS_LEFTX: return PadAxis::LeftX;
+    case SDL_CONTROLLER_AXIS_LEFTY: return PadAxis::LeftY;
+    case SDL_CONTROLLER_AXIS_RIGHTX: return PadAxis::RightX;
+    case SDL_CONTROLLER_AXIS_RIGHTY: return PadAxis::RightY;
+    case SDL_CONTROLLER_AXIS_TRIGGERLEFT: return PadAxis::LeftTrigger;
+    case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: return PadAxis::RightTrigger;
+    default: return std::nullopt;
+  }
+}
+
+static float axis_value(Sint16 v) { return std::clamp(static_cast<float>(v) / 32767.0f, -1.0f, 1.0f); }
+
+// SDL announces every controller present at start-up and each one plugged in later; a device
+// it announces twice is opened once.
+void SdlInput::add_pad(int device_index, InputState& in) {
+  SDL_GameController* c = SDL_GameControllerOpen(device_index);
+  if (!c) return;
+  const SDL_JoystickID which = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
+  if (pads_.count(which)) {
+    SDL_GameControllerClose(c);  // drops the second reference the open took
+    return;
+  }
+  const char* name = SDL_GameControllerName(c);
+  const int id = in.connect_pad(name && *name ? name : "game controller");
+  pads_[which] = {c, id};
+  if (SDL_GameControllerHasSensor(c, SDL_SENSOR_ACCEL)) SDL_GameControllerSetSensorEnabled(c, SDL_SENSOR_ACCEL, SDL_TRUE);
+  // A stick already pushed when the pad is plugged in sends no motion until it moves.
+  for (int a = 0; a < SDL_CONTROLLER_AXIS_MAX; ++a)
+    if (auto axis = pad_axis(static_cast<Uint8>(a)))
+      in.set_pad_axis(id, *axis, axis_value(SDL_GameControllerGetAxis(c, static_cast<SDL_GameControllerAxis>(a))));
+}
+
+// A pad pulled out lets go of what it held, the keys its buttons stand for included.
+void SdlInput::remove_pad(SDL_JoystickID which, InputState& in) {
+  auto it = pads_.find(which);
+  if (it == pads_.end()) return;
+  if (const PadState* pad = in.find_pad(it->second.id)) {
+    if (pad->button(PadButton::B) || pad->button(PadButton::Back)) in.set_key(Key::Escape, false);
+    if (pad->button(PadButton::Start)) in.set_key(Key::Enter, false);
+  }
+  in.disconnect_pad(it->second.id);
+  SDL_GameControllerClose(it->second.controller);
+  pads_.erase(it);
+}
+
+const SdlInput::OpenPad* SdlInput::open_pad(SDL_JoystickID which) const {
+  auto it = pads_.find(which);
+  return it == pads_.end() ? nullptr : &it->second;
 }
 
 bool SdlInput::handle(const SDL_Event& e, InputState& in, const Layout& layout, int window_w, int window_h) {
@@ -107,45 +159,32 @@ bool SdlInput::handle(const SDL_Event& e, InputState& in, const Layout& layout, 
       in.set_pointer(pos);
       return true;
     }
-    case SDL_CONTROLLERDEVICEADDED:
-      if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
-        pads_[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))] = pad;
-        if (SDL_GameControllerHasSensor(pad, SDL_SENSOR_ACCEL)) SDL_GameControllerSetSensorEnabled(pad, SDL_SENSOR_ACCEL, SDL_TRUE);
-      }
-      return true;
-    case SDL_CONTROLLERDEVICEREMOVED:
-      if (auto it = pads_.find(e.cdevice.which); it != pads_.end()) {
-        SDL_GameControllerClose(it->second);
-        pads_.erase(it);
-      }
-      return true;
+    case SDL_CONTROLLERDEVICEADDED: add_pad(e.cdevice.which, in); return true;
+    case SDL_CONTROLLERDEVICEREMOVED: remove_pad(e.cdevice.which, in); return true;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP: {
+      const OpenPad* pad = open_pad(e.cbutton.which);
+      if (!pad) return true;
       const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
-      if (PadButton b = pad_button(e.cbutton.button); b != PadButton::Count) in.set_pad_button(b, down);
+      if (PadButton b = pad_button(e.cbutton.button); b != PadButton::Count) in.set_pad_button(pad->id, b, down);
       if (Key k = pad_key(e.cbutton.button); k != Key::None) in.set_key(k, down);
       return true;
     }
+    case SDL_CONTROLLERAXISMOTION:
+      if (const OpenPad* pad = open_pad(e.caxis.which))
+        if (auto a = pad_axis(e.caxis.axis)) in.set_pad_axis(pad->id, *a, axis_value(e.caxis.value));
+      return true;
     default: return false;
   }
 }
 
 void SdlInput::finish_frame(InputState& in) {
-  std::array<float, static_cast<std::size_t>(PadAxis::Count)> sum{};
   std::optional<float> tilt;
-  for (auto& [id, pad] : pads_) {
-    static const SDL_GameControllerAxis kAxes[] = {SDL_CONTROLLER_AXIS_LEFTX, SDL_CONTROLLER_AXIS_LEFTY,
-                                                   SDL_CONTROLLER_AXIS_RIGHTX, SDL_CONTROLLER_AXIS_RIGHTY,
-                                                   SDL_CONTROLLER_AXIS_TRIGGERLEFT, SDL_CONTROLLER_AXIS_TRIGGERRIGHT};
-    for (std::size_t a = 0; a < sum.size(); ++a)
-      sum[a] += static_cast<float>(SDL_GameControllerGetAxis(pad, kAxes[a])) / 32767.0f;
-    float acc[3];
-    if (!tilt && SDL_GameControllerIsSensorEnabled(pad, SDL_SENSOR_ACCEL) &&
-        SDL_GameControllerGetSensorData(pad, SDL_SENSOR_ACCEL, acc, 3) == 0)
-      tilt = acc[0] / SDL_STANDARD_GRAVITY * 2.0f;
-  }
-  for (std::size_t a = 0; a < sum.size(); ++a) in.set_pad_axis(static_cast<PadAxis>(a), std::clamp(sum[a], -1.0f, 1.0f));
   float acc[3];
+  for (auto& [which, pad] : pads_)
+    if (!tilt && SDL_GameControllerIsSensorEnabled(pad.controller, SDL_SENSOR_ACCEL) &&
+        SDL_GameControllerGetSensorData(pad.controller, SDL_SENSOR_ACCEL, acc, 3) == 0)
+      tilt = acc[0] / SDL_STANDARD_GRAVITY * 2.0f;
   if (!tilt && accel_ && SDL_SensorGetData(accel_, acc, 3) == 0) tilt = -acc[0] / SDL_STANDARD_GRAVITY * 2.0f;
   in.set_sensor_tilt(tilt);
 }

@@ -7,6 +7,7 @@
 #endif
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -58,6 +59,18 @@ void print_report(const FrameStats& stats, double startup) {
   std::printf("%s\n", stats.report().c_str());
   if (startup >= 0) std::printf("startup_ms=%.1f\n", startup * 1000.0);
   std::fflush(stdout);
+}
+
+double process_cpu_seconds() {
+  timespec t{};
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+void finish_measure(FrameMeasure& m) {
+  m.cpu_seconds += process_cpu_seconds();
+  if (m.frames.count()) m.draws_per_frame /= static_cast<double>(m.frames.count());
+  if (const auto* device = reinterpret_cast<const char*>(glGetString(GL_RENDERER))) m.device = device;
 }
 
 // Runs the script's steps due before this frame; false (with the reason printed) when one failed.
@@ -252,11 +265,16 @@ int run_window(World& world, Application& app, const ShellOptions& o) {
     const float real_dt = static_cast<float>(t0 - last);
     last = t0;
     if (o.frames >= 0 && frame == o.frames - 1 && !o.screenshot.empty()) pending_shot = o.screenshot;
+    if (o.measure && frame == o.measure->warmup_frames) o.measure->cpu_seconds = -process_cpu_seconds();
     world.step(measured ? 1.0f / 60.0f : std::max(real_dt, 1e-4f));
     p.audio_out.sync(audio(world));
     SDL_GL_SwapWindow(win.window());
     if (startup < 0) startup = now_seconds() - o.start_seconds;
     stats.add(now_seconds() - t0);
+    if (o.measure && frame >= o.measure->warmup_frames) {
+      o.measure->frames.add(now_seconds() - t0);
+      o.measure->draws_per_frame += p.renderer->stats().drawn;
+    }
     if (app.quit_requested() || (script && script->finished())) break;
   }
   if (o.frames < 0 && !o.screenshot.empty() && rc == 0) {
@@ -264,6 +282,7 @@ int run_window(World& world, Application& app, const ShellOptions& o) {
     pending_shot = o.screenshot;
     world.step(1.0f / 60.0f);
   }
+  if (o.measure) finish_measure(*o.measure);
   if (o.report) print_report(stats, startup);
   log::info("shell", "start-up to first frame " + std::to_string(static_cast<int>(startup * 1000)) + " ms");
   world.set_draw_callback(nullptr);

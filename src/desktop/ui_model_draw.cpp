@@ -5,8 +5,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "desktop/minimap_draw.h"
+#include "desktop/ui_model_draw_plan.h"
 #include "desktop/ui_extras.h"
 #include "platform/core/game_object.h"
 #include "platform/render/render.h"
@@ -176,13 +179,45 @@ void draw_colour_picker(const Box& x, const ColorPicker& cp) {
   x.dl->AddRectFilled({a.x, b.y + 10 * x.s}, {a.x + 120 * x.s, b.y + 60 * x.s}, col(cp.color()), 8 * x.s);
 }
 
+// Each line placed by the label's alignment; a plate fitted around them all, then an outline
+// (or a soft shadow) under the letters.
 void draw_text(const Box& x, ImFont* font, const Text& tx) {
-  float size = tx.font_size * x.s;
-  ImVec2 ts = font->CalcTextSizeA(size, 1e9f, 0, tx.text.c_str());
-  float px = tx.align == TextAlign::Left ? x.a.x : tx.align == TextAlign::Center ? (x.a.x + x.b.x - ts.x) / 2 : x.b.x - ts.x;
-  float py = (x.a.y + x.b.y - ts.y) / 2;
-  x.dl->AddText(font, size, {px + 2 * x.s, py + 2 * x.s}, IM_COL32(0, 0, 0, 140), tx.text.c_str());
-  x.dl->AddText(font, size, {px, py}, col(tx.color), tx.text.c_str());
+  const float size = std::max(tx.font_size * x.s, tx.min_pixel_size);
+  struct Line {
+    const char *begin, *end;
+    ImVec2 at;
+  };
+  std::vector<Line> lines;
+  const char* text = tx.text.c_str();
+  const ImVec2 block = font->CalcTextSizeA(size, 1e9f, 0, text);
+  float y = (x.a.y + x.b.y - block.y) / 2, left = x.b.x, right = x.a.x;
+  for (const char* p = text;;) {
+    const char* e = std::strchr(p, '\n');
+    if (!e) e = p + std::strlen(p);
+    const float w = font->CalcTextSizeA(size, 1e9f, 0, p, e).x;
+    const float px = tx.align == TextAlign::Left ? x.a.x : tx.align == TextAlign::Center ? (x.a.x + x.b.x - w) / 2 : x.b.x - w;
+    lines.push_back({p, e, {px, y}});
+    left = std::min(left, px), right = std::max(right, px + w);
+    y += size;  // the font's line height at this size
+    if (!*e) break;
+    p = e + 1;
+  }
+  if (tx.plate_color.a > 0) {
+    const float pad = tx.plate_padding * x.s, top = lines.front().at.y;
+    x.dl->AddRectFilled({left - pad, top - pad * 0.6f}, {right + pad, top + block.y + pad * 0.6f}, col(tx.plate_color), 10 * x.s);
+  }
+  const float ow = tx.outline_width > 0 ? std::max(tx.outline_width * x.s, 1.0f) : 0;
+  for (const Line& l : lines) {
+    if (ow > 0) {
+      for (int k = 0; k < 8; ++k) {
+        const float ang = static_cast<float>(k) * kPi / 4;
+        x.dl->AddText(font, size, {l.at.x + std::cos(ang) * ow, l.at.y + std::sin(ang) * ow}, col(tx.outline_color), l.begin, l.end);
+      }
+    } else {
+      x.dl->AddText(font, size, {l.at.x + 2 * x.s, l.at.y + 2 * x.s}, IM_COL32(0, 0, 0, 140), l.begin, l.end);
+    }
+    x.dl->AddText(font, size, l.at, col(tx.color), l.begin, l.end);
+  }
 }
 
 // The object's picture: on-screen controls by their type, else its image.
@@ -191,6 +226,7 @@ void draw_picture(const Box& x, const Layout& layout, const GameObject& o, const
   if (auto* w = o.get_component<SteeringWheelControl>()) draw_wheel(x, *w, c);
   else if (auto* j = o.get_component<JoystickControl>()) draw_stick(x, *j);
   else if (auto* map = o.get_component<Minimap>()) draw_minimap(x.dl, map->view(), layout);
+  else if (auto* plan = o.get_component<RoadPlan>()) draw_road_plan(x.dl, plan->view(), layout);
   else if (img) draw_image(x.dl, *img, x.a, x.b, x.s);
 }
 

@@ -7,6 +7,7 @@
 #include "platform/core/input.h"
 #include "platform/core/world.h"
 #include "platform/ui/widgets.h"
+#include "platform/vehicle/vehicle.h"
 #include "state/PlayerDataController.h"
 
 namespace {
@@ -39,36 +40,48 @@ mw::Button& button(mw::World& w, const std::string& name, mw::GameObject* parent
 
 bool ControlReading::Steers() const { return std::fabs(steering) > kDeadZone; }
 
-std::vector<ControlReading> ControlCheck::Read(const mw::InputState& in) {
+namespace {
+
+ControlReading pad_reading(const mw::PadState& p) {
+  return {"controller " + std::to_string(p.id),
+          dead(p.axis(mw::PadAxis::LeftX)),
+          dead(p.axis(mw::PadAxis::RightTrigger)),
+          dead(p.axis(mw::PadAxis::LeftTrigger)),
+          p.button(mw::PadButton::A),
+          p.button(mw::PadButton::LeftShoulder),
+          p.button(mw::PadButton::RightShoulder),
+          p.name};
+}
+
+constexpr const char* kCar = "the car gets";
+
+}  // namespace
+
+std::vector<ControlReading> ControlCheck::Read(const mw::InputState& in, const ControlReading& onScreen,
+                                               const ControlReading* mobile) {
   using mw::Key;
-  ControlReading keys{"keyboard",
-                      key(in, Key::Right, Key::D) - key(in, Key::Left, Key::A),
-                      key(in, Key::Up, Key::W),
-                      key(in, Key::Down, Key::S),
-                      in.get_key(Key::Space),
-                      in.get_key(Key::Q),
-                      in.get_key(Key::E)};
-  ControlReading pad{"game controller",
-                     dead(in.pad_axis(mw::PadAxis::LeftX)),
-                     dead(in.pad_axis(mw::PadAxis::RightTrigger)),
-                     dead(in.pad_axis(mw::PadAxis::LeftTrigger)),
-                     in.pad_button(mw::PadButton::A),
-                     in.pad_button(mw::PadButton::LeftShoulder),
-                     in.pad_button(mw::PadButton::RightShoulder)};
-  // The on-screen controls turn presses into the named axes: what those hold beyond the keys
-  // and the controller came from the mouse or a touch.
-  const float steer = in.get_axis("Horizontal"), drive = in.get_axis("Vertical");
-  const bool pressing = in.mouse_button(0) || !in.touches().empty();
-  ControlReading screen{"mouse / touch", 0, 0, 0, false, false, false};
-  if (pressing) {
-    screen.steering = dead(steer - keys.steering - pad.steering);
-    const float rest = drive - (keys.throttle - keys.brake) - (pad.throttle - pad.brake);
-    screen.throttle = rest > kDeadZone ? rest : 0;
-    screen.brake = rest < -kDeadZone ? -rest : 0;
+  std::vector<ControlReading> out;
+  out.push_back({"keyboard",
+                 key(in, Key::Right, Key::D) - key(in, Key::Left, Key::A),
+                 key(in, Key::Up, Key::W),
+                 key(in, Key::Down, Key::S),
+                 in.get_key(Key::Space),
+                 in.get_key(Key::Q),
+                 in.get_key(Key::E),
+                 {}});
+  for (const mw::PadState& p : in.pads()) out.push_back(pad_reading(p));
+  out.push_back(onScreen);
+  out.back().device = "mouse / touch";
+  const float drive = in.get_axis("Vertical");
+  ControlReading car{kCar, in.get_axis("Horizontal"), drive > 0 ? drive : 0, drive < 0 ? -drive : 0, in.get_button("Handbrake"),
+                     in.get_button("LeftIndicator"), in.get_button("RightIndicator"), {}};
+  if (mobile) {
+    // The blinkers stay on the keys and pads: the on-screen controls have none.
+    car.steering = mobile->steering, car.throttle = mobile->throttle, car.brake = mobile->brake;
+    car.handbrake = mobile->handbrake;
   }
-  ControlReading car{"the car gets", steer, drive > 0 ? drive : 0, drive < 0 ? -drive : 0, in.get_button("Handbrake"),
-                     in.get_button("LeftIndicator"), in.get_button("RightIndicator")};
-  return {keys, pad, screen, car};
+  out.push_back(car);
+  return out;
 }
 
 std::string ControlCheck::Describe(const std::vector<ControlReading>& r, int selectedControl) {
@@ -77,17 +90,22 @@ std::string ControlCheck::Describe(const std::vector<ControlReading>& r, int sel
   out += "\n";
   std::vector<std::string> steering;
   char line[256];
+  bool controllers = false;
   for (const auto& d : r) {
-    std::snprintf(line, sizeof line, "%-16s steer %+.2f  throttle %.2f  brake %.2f  handbrake %s  blinker %s\n",
+    controllers = controllers || d.device.rfind("controller ", 0) == 0;
+    if (d.device == "mouse / touch" && !controllers) out += "no game controller plugged in\n";
+    std::snprintf(line, sizeof line, "%-16s steer %+.2f  throttle %.2f  brake %.2f  handbrake %s  blinker %s",
                   d.device.c_str(), static_cast<double>(d.steering), static_cast<double>(d.throttle),
                   static_cast<double>(d.brake), d.handbrake ? "on" : "off",
                   d.leftBlinker ? "left" : d.rightBlinker ? "right" : "off");
     out += line;
-    if (d.device != "the car gets" && d.Steers()) steering.push_back(d.device);
+    if (!d.name.empty()) out += "  (" + d.name.substr(0, 32) + ")";
+    out += "\n";
+    if (d.device != kCar && d.Steers()) steering.push_back(d.device);
   }
   if (steering.size() >= 2) {
     out += std::to_string(steering.size()) + " devices steering at once:";
-    for (const auto& s : steering) out += " " + s;
+    for (std::size_t i = 0; i < steering.size(); ++i) out += (i ? ", " : " ") + steering[i];
     out += "\n";
   }
   return out;
@@ -109,15 +127,58 @@ void ControlCheck::on_destroy() {
 }
 
 void ControlCheck::BuildPanel() {
-  controlCheckPanel = &ui(world(), "controlCheckPanel", &game_object(), {0, 0}, {1500, 700});
+  controlCheckPanel = &ui(world(), "controlCheckPanel", &game_object(), {0, 0}, {1700, 920});
   controlCheckPanel->add_component<mw::Image>().color = {0.04f, 0.05f, 0.08f, 0.97f};
-  readings = &ui(world(), "readings", controlCheckPanel, {0, -40}, {1400, 520}).add_component<mw::Text>();
-  readings->font_size = 30;
+  readings = &ui(world(), "readings", controlCheckPanel, {0, -210}, {1600, 460}).add_component<mw::Text>();
+  readings->font_size = 28;
   readings->align = mw::TextAlign::Left;
-  button(world(), "closeControlCheck", controlCheckPanel, {0, 280}, "CLOSE").on_click.add_listener([this] { Close(); });
+  BuildTryOut();
+  button(world(), "closeControlCheck", controlCheckPanel, {0, 380}, "CLOSE").on_click.add_listener([this] { Close(); });
+}
+
+// The on-screen controls of every kind, laid out as on the driving screen (steering on the
+// left, pedals on the right); only the chosen kind's are shown.
+void ControlCheck::BuildTryOut() {
+  auto part = [&](const char* name, mw::Vec2 offset, mw::Vec2 size) -> mw::GameObject& {
+    return ui(world(), name, controlCheckPanel, offset, size);
+  };
+  auto pedal = [&](const char* name, const char* label, mw::Vec2 offset, mw::Vec2 size) {
+    auto& o = part(name, offset, size);
+    o.add_component<mw::Image>().color = {1, 1, 1, 0.35f};
+    auto& l = world().create_object("Label", &o);
+    l.add_component<mw::RectTransform>().stretch = true;
+    auto& t = l.add_component<mw::Text>();
+    t.text = label;
+    t.font_size = 26;
+    t.raycast_target = false;
+    return &o.add_component<mw::TouchButton>();
+  };
+  auto& caption = ui(world(), "checkCaption", controlCheckPanel, {0, 60}, {1600, 40}).add_component<mw::Text>();
+  caption.text = "Try the on-screen controls of the chosen kind:";
+  caption.font_size = 26;
+  caption.color = {0.7f, 0.75f, 0.8f, 1};
+  tryOut_.gas = pedal("checkGas", "GAS", {720, 200}, {130, 190});
+  tryOut_.brake = pedal("checkBrake", "BRAKE", {560, 215}, {130, 160});
+  tryOut_.handbrake = pedal("checkHandbrake", "HAND", {400, 230}, {120, 120});
+  tryOut_.left = pedal("checkLeft", "<", {-700, 215}, {150, 150});
+  tryOut_.right = pedal("checkRight", ">", {-520, 215}, {150, 150});
+  auto& wheel = part("checkWheel", {-610, 200}, {260, 260});
+  wheel.add_component<mw::Image>().sprite = "steering_wheel";
+  tryOut_.wheel = &wheel.add_component<mw::SteeringWheelControl>();
+  auto& stick = part("checkStick", {-610, 200}, {240, 240});
+  stick.add_component<mw::Image>().sprite = "joystick";
+  tryOut_.joystick = &stick.add_component<mw::JoystickControl>();
+}
+
+ControlReading ControlCheck::ReadOnScreen(int kind) const {
+  if (!tryOut_.gas || kind < 0 || kind > 3) return {};
+  const auto k = static_cast<mw::MobileControlKind>(kind);
+  const mw::ControlOutput o = tryOut_.read(input(), k);
+  return {"mouse / touch", o.steer, o.throttle, o.brake, o.handbrake > 0.5f, false, false, {}};
 }
 
 void ControlCheck::Open() {
+  mw::VehicleRegistry::of(world());  // follows which device was used last, as in a level
   if (!controlCheckPanel) BuildPanel();
   controlCheckPanel->set_active(true);
   update();
@@ -130,5 +191,12 @@ void ControlCheck::Close() {
 void ControlCheck::update() {
   if (!controlCheckPanel || !controlCheckPanel->active_self() || !readings) return;
   const int kind = PlayerDataController::Instance ? PlayerDataController::Instance->playerData.SelectedControl : -1;
-  readings->text = Describe(Read(input()), kind);
+  if (kind >= 0 && kind <= 3) tryOut_.show_kind(static_cast<mw::MobileControlKind>(kind));
+  // The car follows the device used last: a press on the screen hands it to the on-screen controls.
+  const auto* reg = world().service<mw::VehicleRegistry>();
+  const bool onScreen = reg && reg->input_mode == mw::InputMode::Mobile;
+  const ControlReading mobile = ReadOnScreen(kind);
+  ControlReading touch = mobile;
+  if (kind == static_cast<int>(mw::MobileControlKind::Gyro)) touch.steering = 0;  // the device steers, not the screen
+  readings->text = Describe(Read(input(), touch, onScreen ? &mobile : nullptr), kind);
 }

@@ -1,13 +1,18 @@
 #pragma once
 // The control check: from the settings, a small screen that shows live what each input gives
-// (steering, throttle, brake, handbrake, blinkers) for the keyboard, the game controller, the
-// mouse and touch on the on-screen controls, what the car receives from all of them, and the
-// control kind chosen, so the player sees the wheel turn before starting a level. Two devices
-// steering at once are named as such.
+// (steering, throttle, brake, handbrake, blinkers) for the keyboard, each game controller
+// plugged in (its number and name), the mouse and touch on the check's own on-screen controls
+// (those of the chosen control kind, to try), what the car receives, and the control kind
+// chosen, so the player sees the wheel turn before starting a level. Two devices steering at
+// once, two controllers included, are named as such.
+// Names a script can reach: controlCheckButton, controlCheckPanel, readings, closeControlCheck,
+// and the on-screen controls checkGas, checkBrake, checkHandbrake, checkLeft, checkRight,
+// checkWheel, checkStick.
 #include <string>
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/vehicle/controls.h"
 
 namespace mw {
 class GameObject;
@@ -20,6 +25,7 @@ struct ControlReading {
   std::string device;
   float steering = 0, throttle = 0, brake = 0;
   bool handbrake = false, leftBlinker = false, rightBlinker = false;
+  std::string name;  // a controller's own name
   bool Steers() const;
 };
 
@@ -31,8 +37,11 @@ class ControlCheck : public mw::Component {
   mw::Text* readings = nullptr;
 
   static ControlCheck& Attach(mw::GameObject& settings);
-  // Keyboard, game controller, mouse and touch, then what the car gets (the named axes).
-  static std::vector<ControlReading> Read(const mw::InputState& in);
+  // Keyboard, each controller, mouse and touch (the on-screen controls' reading), then what the
+  // car gets: `mobile` (the on-screen kind's whole output, tilt included) once the on-screen
+  // controls have taken over, else the named axes.
+  static std::vector<ControlReading> Read(const mw::InputState& in, const ControlReading& onScreen,
+                                          const ControlReading* mobile);
   static std::string Describe(const std::vector<ControlReading>& r, int selectedControl);
 
   void on_create() override;
@@ -43,4 +52,10 @@ class ControlCheck : public mw::Component {
 
  private:
   void BuildPanel();
+  void BuildTryOut();
+  // What the chosen kind's on-screen controls give the car (tilt steering included).
+  ControlReading ReadOnScreen(int kind) const;
+  // The check's own on-screen controls, read as the driving HUD reads its own; not registered
+  // with the vehicles, so the car never drives from them.
+  mw::MobileControls tryOut_;
 };

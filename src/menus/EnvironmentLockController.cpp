@@ -1,5 +1,6 @@
 #include "menus/EnvironmentLockController.h"
 
+#include "menus/DesignerCards.h"
 #include "menus/EnviornmentSelectionMenu.h"
 #include "menus/MenuServices.h"
 #include "platform/ui/widgets.h"
@@ -7,6 +8,7 @@
 
 // The lock is only ever hidden here; the scene shows it to start with.
 void EnvironmentLockController::on_enable() {
+  menus::show_card(menus::environment_card(EnvironmentId), nameText, picture);
   auto* r = menus::record("EnvironmentLockController");
   if (!r) return;
   if (auto* env = menus::environment(*r, EnvironmentId); env && priceText) priceText->text = std::to_string(env->UnlockPrice);

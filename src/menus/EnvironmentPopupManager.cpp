@@ -1,5 +1,6 @@
 #include "menus/EnvironmentPopupManager.h"
 
+#include "menus/DesignerCards.h"
 #include "menus/EnviornmentSelectionMenu.h"
 #include "menus/MenuServices.h"
 #include "platform/ui/widgets.h"
@@ -10,6 +11,7 @@ void EnvironmentPopupManager::on_enable() {
   if (!playerData) return;
   auto* env = menus::environment(*playerData, playerData->CurrentEnvironment);
   if (!env) return;
+  menus::show_card(menus::environment_card(env->ID), nameText, picture);
   if (requiredCoins) requiredCoins->text = std::to_string(env->UnlockPrice);
   if (notEnoughCash) notEnoughCash->set_active(playerData->PlayerCash < env->UnlockPrice);
 }

@@ -160,7 +160,9 @@ void MainMenuManager::OnClick_Share() {
   if (auto st = mw::share(world(), std::move(intent)); !st) mw::log::warn(kTag, "share: " + st.error());
 }
 
-void MainMenuManager::RefreshPromoData() { promo_icon::Refresh(world(), promoSpriteList, promo, promoImage); }
+void MainMenuManager::RefreshPromoData() {
+  promo_icon::Refresh(world(), {promoSpriteList, promo, promoImage, promoTitle});
+}
 
 // Before any promotion was drawn there is nothing to mark or open: the tap draws one.
 void MainMenuManager::PromoteGame() {
@@ -168,5 +170,5 @@ void MainMenuManager::PromoteGame() {
     RefreshPromoData();
     return;
   }
-  promo_icon::Tap(world(), promoSpriteList, promo, promoImage);
+  promo_icon::Tap(world(), {promoSpriteList, promo, promoImage, promoTitle});
 }

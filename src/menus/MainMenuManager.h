@@ -52,9 +52,10 @@ class MainMenuManager : public mw::Component {
   std::vector<mw::GameObject*> subMenusList;  // one per SubMenuNames value, at its index
   std::vector<MenuNames> menusStack;          // bottom first
   mw::GameObject* promoIcon = nullptr;
-  std::vector<std::string> promoSpriteList;
+  std::vector<std::string> promoSpriteList;  // left empty: the designer data's pictures
   PromoDataSerializeableScript promo;  // empty until RefreshPromoData ran
   mw::Image* promoImage = nullptr;
+  mw::Text* promoTitle = nullptr;  // the name of the promoted game shown
   bool isSubMenuVisible = false;
   mw::GameObject* exitMenu = nullptr;
   std::string subject = "Korvane Games Studio";

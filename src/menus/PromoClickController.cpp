@@ -1,5 +1,6 @@
 #include "menus/PromoClickController.h"
 
+#include "menus/DesignerCards.h"
 #include "menus/MenuServices.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
@@ -11,11 +12,27 @@ namespace {
 void show(mw::Image* image, bool on) {
   if (image) image->game_object().set_active(on);
 }
+
+// The drawn entry on the icon: its picture from the list, its name from the designer's card
+// (none without one, so a game never shows another's name).
+void present(const Fields& icon) {
+  const auto& promo = icon.promo;
+  show(icon.image, true);
+  // Games without a picture of their own keep the one the scene gave the icon.
+  if (icon.sprites.empty()) icon.sprites = menus::promo_pictures(icon.image ? icon.image->sprite : std::string());
+  const std::size_t pic = static_cast<std::size_t>(promo.Id) - 1;
+  if (icon.image && promo.Id >= 1 && pic < icon.sprites.size()) icon.image->sprite = icon.sprites[pic];
+  if (icon.title) {
+    const DesignerCard* card = menus::promo_card(promo.Id);
+    icon.title->text = card ? card->name : std::string();
+  }
+}
 }  // namespace
 
-void Refresh(mw::World& world, const std::vector<std::string>& sprites, PromoDataSerializeableScript& promo,
-             mw::Image* image) {
+void Refresh(mw::World& world, const Fields& icon) {
   if (!PromoDataController::Instance) return;
+  mw::Image* image = icon.image;
+  auto& promo = icon.promo;
   auto& list = PromoDataController::Instance->playerData.PromoListList;
   if (list.size() == 0) {
     show(image, false);
@@ -27,28 +44,26 @@ void Refresh(mw::World& world, const std::vector<std::string>& sprites, PromoDat
     if (r < 0 || static_cast<std::size_t>(r) >= list.size()) break;
     promo = list[static_cast<std::size_t>(r)];
     if (!promo.isPromoClicked) {
-      show(image, true);
-      std::size_t pic = static_cast<std::size_t>(promo.Id) - 1;
-      if (image && promo.Id >= 1 && pic < sprites.size()) image->sprite = sprites[pic];
+      present(icon);
       return;
     }
   }
   show(image, false);
 }
 
-void Tap(mw::World& world, const std::vector<std::string>& sprites, PromoDataSerializeableScript& promo,
-         mw::Image* image) {
+void Tap(mw::World& world, const Fields& icon) {
+  const auto& promo = icon.promo;
   auto* store = PromoDataController::Instance;
   if (!store) return;
   for (auto& e : store->playerData.PromoListList)
     if (e.Id == promo.Id) e.isPromoClicked = true;
   store->Save();
   if (promo.gameLink) menus::OpenAddress(*promo.gameLink);
-  Refresh(world, sprites, promo, image);
+  Refresh(world, icon);
   menus::AddEvent("PromoClicked");
 }
 }  // namespace promo_icon
 
-void PromoClickController::refreshPromoData() { promo_icon::Refresh(world(), promoSpriteList, promo, promoImage); }
+void PromoClickController::refreshPromoData() { promo_icon::Refresh(world(), fields()); }
 
-void PromoClickController::PromoteGame() { promo_icon::Tap(world(), promoSpriteList, promo, promoImage); }
+void PromoClickController::PromoteGame() { promo_icon::Tap(world(), fields()); }

@@ -50,6 +50,7 @@ void register_main_menu(mw::ComponentRegistry& r) {
       .field("promoIcon", &M::promoIcon)
       .field("promoSpriteList", &M::promoSpriteList)
       .field("promoImage", &M::promoImage)
+      .field("promoTitle", &M::promoTitle)
       .field("exitMenu", &M::exitMenu)
       .op("ShowMenu", &M::ShowMenu)
       .op("ShowSubMenu", &M::ShowSubMenu)
@@ -84,6 +85,7 @@ void register_main_menu(mw::ComponentRegistry& r) {
   r.add<PromoClickController>("PromoClickController")
       .field("promoSpriteList", &PromoClickController::promoSpriteList)
       .field("promoImage", &PromoClickController::promoImage)
+      .field("promoTitle", &PromoClickController::promoTitle)
       .op("PromoteGame", &PromoClickController::PromoteGame);
 }
 
@@ -103,10 +105,14 @@ void register_selection(mw::ComponentRegistry& r) {
   r.add<EnvironmentLockController>("EnvironmentLockController")
       .field("EnvironmentId", &EnvironmentLockController::EnvironmentId)
       .field("lockOverLay", &EnvironmentLockController::lockOverLay)
-      .field("priceText", &EnvironmentLockController::priceText);
+      .field("priceText", &EnvironmentLockController::priceText)
+      .field("nameText", &EnvironmentLockController::nameText)
+      .field("picture", &EnvironmentLockController::picture);
   r.add<EnvironmentPopupManager>("EnvironmentPopupManager")
       .field("requiredCoins", &EnvironmentPopupManager::requiredCoins)
-      .field("notEnoughCash", &EnvironmentPopupManager::notEnoughCash);
+      .field("notEnoughCash", &EnvironmentPopupManager::notEnoughCash)
+      .field("nameText", &EnvironmentPopupManager::nameText)
+      .field("picture", &EnvironmentPopupManager::picture);
   using L = LevelSelectionMenuManager;
   r.add<L>("LevelSelectionMenuManager")
       .field("menuManger", &L::menuManger)

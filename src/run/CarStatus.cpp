@@ -22,6 +22,9 @@ namespace {
 
 bool free_mode() { return MConstants::CurrentGameMode == MConstants::GAME_MODES::FREE; }
 
+// Free roam judges nothing, and a decided run (won or lost) nothing more.
+bool judged() { return !free_mode() && !HudMenuManager::RunDecided(); }
+
 void set_seat_belt_pref(int v) {
   if (auto* app = mw::Application::current()) app->prefs().set_int("SeatBelt", v);
 }
@@ -75,11 +78,11 @@ void CarStatus::CheckSpeed() {
   }
 }
 
-// Repeats every frame once reached: the results screen is already up and ignores it.
+// A run decided already (finish reached, time over) keeps its outcome.
 void CarStatus::CheckMistakes() {
-  if (wrongAttempt < wrongAttemptLimit || free_mode()) return;
+  if (wrongAttempt < wrongAttemptLimit || free_mode() || HudMenuManager::RunDecided()) return;
   MConstants::isPlayerWin = false;
-  if (HudMenuManager::instance) HudMenuManager::instance->GameOver();
+  if (HudMenuManager::instance) HudMenuManager::instance->GameFailed();
 }
 
 void CarStatus::Show(const std::string& message, mw::Color color) {
@@ -129,24 +132,34 @@ void CarStatus::Fine(const std::string& text, std::int32_t XP, const std::string
   if (RunReport::instance) RunReport::instance->Record(RuleName(text), why, -taken, true);
 }
 
+// A scene without its own reason line and icon gets them here, as readable over snow and at
+// night as the driving scene's: a dark plate fitted to the reason and an outline on its letters.
 void CarStatus::MakeReasonLine() {
-  if (reasonStatus || !warningStatus) return;
-  auto& line = world().create_object("reasonStatus", &warningStatus->game_object());
-  auto& rect = line.add_component<mw::RectTransform>();
-  rect.anchor = {0.5f, 1.0f};
-  rect.offset = {0, 34};
-  rect.size = {1000, 56};
-  line.add_component<mw::Image>().color = {0.02f, 0.03f, 0.05f, 0.72f};
-  reasonStatus = &line.add_component<mw::Text>();
-  reasonStatus->font_size = 34;
-  reasonStatus->color = mw::Color::white();
-  line.set_active(false);
-  auto& icon = world().create_object("messageIcon", &warningStatus->game_object());
-  auto& at = icon.add_component<mw::RectTransform>();
-  at.anchor = {0, 0.5f};
-  at.offset = {70, 0};
-  at.size = {96, 96};
-  messageIcon = &icon.add_component<mw::Image>();
+  if (!warningStatus) return;
+  if (!reasonStatus) {
+    auto& line = world().create_object("reasonStatus", &warningStatus->game_object());
+    auto& rect = line.add_component<mw::RectTransform>();
+    rect.anchor = {0.5f, 1.0f};
+    rect.offset = {0, 40};
+    rect.size = {1000, 60};
+    reasonStatus = &line.add_component<mw::Text>();
+    reasonStatus->font_size = 40;
+    reasonStatus->color = mw::Color::white();
+    reasonStatus->plate_color = {0.02f, 0.03f, 0.05f, 0.92f};
+    reasonStatus->plate_padding = 18;
+    reasonStatus->outline_color = {0, 0, 0, 0.9f};
+    reasonStatus->outline_width = 2;
+    reasonStatus->min_pixel_size = 24;
+    line.set_active(false);
+  }
+  if (!messageIcon) {
+    auto& icon = world().create_object("messageIcon", &warningStatus->game_object());
+    auto& at = icon.add_component<mw::RectTransform>();
+    at.anchor = {0, 0.5f};
+    at.offset = {70, 0};
+    at.size = {96, 96};
+    messageIcon = &icon.add_component<mw::Image>();
+  }
 }
 
 // Under the message and hidden with it; a reward has no reason line.
@@ -167,7 +180,7 @@ void CarStatus::HideWarningText() {
 
 void CarStatus::SeatBeltReward(std::int32_t XP) {
   if (seatBeltBtn) run_anim::play(&seatBeltBtn->game_object(), "Stop");
-  if (free_mode()) return;
+  if (!judged()) return;
   Note(__func__, XP);
   Reward("SEATBELT ON \n+", XP, XP);
   set_seat_belt_pref(1);
@@ -175,35 +188,35 @@ void CarStatus::SeatBeltReward(std::int32_t XP) {
 }
 
 void CarStatus::SeatBeltWarning(std::int32_t XP) {
-  if (!free_mode()) Note(__func__, XP), Fine("NO SEATBELT NO!  \n-", XP, fine_reason::seat_belt());
+  if (judged()) Note(__func__, XP), Fine("NO SEATBELT NO!  \n-", XP, fine_reason::seat_belt());
 }
 void CarStatus::LeftIndicatorReward(std::int32_t XP) {
-  if (!free_mode()) Note(__func__, XP), Reward("BLINKER USAGE! \n+", 50, XP);
+  if (judged()) Note(__func__, XP), Reward("BLINKER USAGE! \n+", 50, XP);
 }
 void CarStatus::RightIndicatorReward(std::int32_t XP) {
-  if (!free_mode()) Note(__func__, XP), Reward("BLINKER USAGE! \n+", 50, XP);
+  if (judged()) Note(__func__, XP), Reward("BLINKER USAGE! \n+", 50, XP);
 }
 void CarStatus::LeftIndicatorWarning(std::int32_t XP) {
-  if (!free_mode()) Note(__func__, XP), Fine("WRONG BLINKER USAGE! \n-", XP, fine_reason::blinker(true, mw::IndicatorState::Off));
+  if (judged()) Note(__func__, XP), Fine("WRONG BLINKER USAGE! \n-", XP, fine_reason::blinker(true, mw::IndicatorState::Off));
 }
 void CarStatus::RightIndicatorWarning(std::int32_t XP) {
-  if (!free_mode()) Note(__func__, XP), Fine("WRONG BLINKER USAGE! \n-", XP, fine_reason::blinker(false, mw::IndicatorState::Off));
+  if (judged()) Note(__func__, XP), Fine("WRONG BLINKER USAGE! \n-", XP, fine_reason::blinker(false, mw::IndicatorState::Off));
 }
 void CarStatus::RedLightCross(std::int32_t XP) {
-  if (!free_mode()) Note(__func__, XP), Fine("RED LIGHT CROSSING! \n-", XP, "light red");
+  if (judged()) Note(__func__, XP), Fine("RED LIGHT CROSSING! \n-", XP, "light red");
 }
 void CarStatus::GreenLightCross(std::int32_t XP) {
-  if (!free_mode()) Note(__func__, XP), Reward("GREEN LIGHT CROSSING! \n+", XP, XP);
+  if (judged()) Note(__func__, XP), Reward("GREEN LIGHT CROSSING! \n+", XP, XP);
 }
 void CarStatus::Stop(std::int32_t XP) {
-  if (!free_mode()) Note(__func__, XP), Reward("STOP! \n+", 50, XP);
+  if (judged()) Note(__func__, XP), Reward("STOP! \n+", 50, XP);
 }
 void CarStatus::SolidLineCrossing(std::int32_t XP) {
-  if (!free_mode()) Note(__func__, XP), Fine("SOLID LINE CROSSING! \n-", XP, fine_reason::solid_line(speed));
+  if (judged()) Note(__func__, XP), Fine("SOLID LINE CROSSING! \n-", XP, fine_reason::solid_line(speed));
 }
 void CarStatus::SpeedLimitWarning(std::int32_t XP) {
-  if (!free_mode()) Note(__func__, XP), Fine("SPEED LIMIT " + LimitText(speedLimit) + "KM/H \n-", XP, fine_reason::speeding(speed, interpolationPeriod, speedLimit));
+  if (judged()) Note(__func__, XP), Fine("SPEED LIMIT " + LimitText(speedLimit) + "KM/H \n-", XP, fine_reason::speeding(speed, interpolationPeriod, speedLimit));
 }
 void CarStatus::CrashedWithOther_VehicleWarning(std::int32_t XP) {
-  if (!free_mode()) Note(__func__, XP), Fine("CRASHED \n-", XP, fine_reason::crash("something", speed));
+  if (judged()) Note(__func__, XP), Fine("CRASHED \n-", XP, fine_reason::crash("something", speed));
 }

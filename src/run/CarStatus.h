@@ -1,7 +1,8 @@
 #pragma once
 // The driving-rule monitor: every rule event shows a coloured message, plays a sound, changes
 // the player's XP and saves the record; fines count as mistakes and enough of them fail the run.
-// It also watches the speed against the level's limit. In free roam every event is ignored.
+// It also watches the speed against the level's limit. In free roam every event is ignored, and
+// so is every event once the run is won or lost.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -34,9 +35,10 @@ class CarStatus : public mw::Component {
   float interpolationPeriod = 10;
   std::int32_t wrongAttempt = 0;
   std::int32_t wrongAttemptLimit = 3;
-  // The reason line under a fine's message; made under warningStatus when the scene has none.
+  // The reason line under a fine's message, and a tick or a cross beside the message so a
+  // reward and a fine differ by more than colour; both made under warningStatus when the scene
+  // has none.
   mw::Text* reasonStatus = nullptr;
-  // A tick or a cross beside the message, so a reward and a fine differ by more than colour.
   mw::Image* messageIcon = nullptr;
   // The preference that makes messages stay longer (1), and by how much.
   static constexpr const char* kLongMessagesKey = "LongMessages";

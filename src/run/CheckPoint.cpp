@@ -30,7 +30,8 @@ void CheckPoint::start() {
 }
 
 void CheckPoint::on_trigger_stay(mw::Collider& other) {
-  if (other.game_object().tag() != "Player") return;
+  // A decided run is over: a car rolling on after a loss reaches nothing.
+  if (other.game_object().tag() != "Player" || HudMenuManager::RunDecided()) return;
   if (checkPointType == CheckPointType::FinishPoint) ReachFinish(other);
   else ReachWaypoint();
 }

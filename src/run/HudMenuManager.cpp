@@ -41,10 +41,36 @@ void HudMenuManager::PauseGame() {
 void HudMenuManager::GameOver() { run_ui::show(gameOverMenu, true); }
 
 void HudMenuManager::GameComplete() {
-  MConstants::isGameOver = true;
+  if (RunDecided()) return;  // lost already: a finish crossed afterwards wins nothing
+  EndRun();
   MConstants::isPlayerWin = true;
   MW_INVOKE(FreezVehicle, 3);
   MW_INVOKE(GameOver, 2);
+}
+
+void HudMenuManager::GameFailed() {
+  if (RunDecided()) return;  // won already: the results come with the finish's own delay
+  EndRun();
+  GameOver();
+}
+
+bool HudMenuManager::RunDecided() { return MConstants::isGameOver; }
+
+void HudMenuManager::EndRun() {
+  MConstants::isGameOver = true;
+  StopVehicle();
+}
+
+// Throttle and steering no longer reach the car (the player's nor the instructor's); both
+// brakes hold until the scene goes.
+void HudMenuManager::StopVehicle() {
+  mw::VehicleController* car = mw::VehicleRegistry::of(world()).active_player_vehicle();
+  if (!car) return;
+  car->controllable = false;
+  car->throttle_input = 0;
+  car->steer_input = 0;
+  car->brake_input = 1;
+  car->handbrake_input = 1;
 }
 
 void HudMenuManager::FreezVehicle() {

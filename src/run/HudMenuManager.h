@@ -1,6 +1,8 @@
 #pragma once
 // The in-run HUD controller: starts the run, pauses it, and ends it by showing the results
-// panel (at once on a failure, two seconds after the finish).
+// panel (at once on a failure, two seconds after the finish). Once a run is decided, won or
+// lost, it is over: the timer stops, no rule event, checkpoint or finish counts any more, and
+// the car is braked to a stop with its controls cut.
 #include <cstdint>
 
 #include "platform/core/component.h"
@@ -31,8 +33,16 @@ class HudMenuManager : public mw::Component {
   void PauseGame();
   void GameOver();
   void GameComplete();
+  // A loss reported by the timer or the rule monitor (after they set the outcome flags): the
+  // run ends here and the results show at once. A run decided already stays as it was.
+  void GameFailed();
+  static bool RunDecided();
   void FreezVehicle();
   void DisplayAds();
+
+ private:
+  void EndRun();
+  void StopVehicle();
 };
 
 namespace run_ui {

@@ -115,6 +115,7 @@ void Instructor::Plan(mw::VehicleController& car) {
   s_ = route_.project(car.game_object().position(), &segment_);
   restedFor_ = 0;
   doneFor_ = 0;
+  maxOffLane = 0;
 }
 
 bool Instructor::Press(const std::string& name) {
@@ -153,7 +154,11 @@ void Instructor::Steer(mw::VehicleController& car, Controls& out) {
   const mw::Vec3 fwd = car.game_object().forward();
   const mw::Vec3 right{fwd.z, 0, -fwd.x};
   const float alpha = std::atan2(mw::Vec3::dot(target, right), mw::Vec3::dot(target, {fwd.x, 0, fwd.z}));
-  const float angle = std::atan(2 * wheelbase(car) * std::sin(alpha) / ahead) * mw::kRadToDeg;
+  // The pursuit alone lets a car that runs wide on snow settle beside the lane in a long bend;
+  // the cross-track term pulls it back in.
+  const float off = route_.beside(pos, s_);
+  maxOffLane = std::max(maxOffLane, std::abs(off));
+  const float angle = (std::atan(2 * wheelbase(car) * std::sin(alpha) / ahead) - std::atan(crossTrackGain * off / (v + 1))) * mw::kRadToDeg;
   const float t = mw::clamp01(v * 3.6f / 120.0f);
   const float lock = mw::lerp(car.blueprint.max_steer_angle, car.blueprint.high_speed_steer_angle, t);
   out.steer = std::clamp(angle / std::max(1.0f, lock), -1.0f, 1.0f);

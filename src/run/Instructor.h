@@ -26,6 +26,7 @@ class Instructor : public mw::Component {
   float speedMargin = 3;      // km/h under the limit
   float brakeRate = 2.5f;     // m/s², the comfortable slowing the plan allows for
   float restSeconds = 1.0f;   // at rest in a stop zone after its reward
+  float crossTrackGain = 1.5f;  // 1/s: steering back towards the lane per metre beside it, at speed
   InstructorRouteShape shape;
   bool quitWhenDone = false;  // asks the application to quit a second after the results show
 
@@ -41,6 +42,7 @@ class Instructor : public mw::Component {
   // for each HUD button it pressed.
   std::vector<std::string> events;
   std::vector<std::string> presses;
+  float maxOffLane = 0;  // metres: the farthest the car has been from its lane's centre while driving
   const InstructorRoute& route() const { return route_; }
 
   void on_create() override;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -9,6 +10,7 @@
 #include "run/BlinkerCheck.h"
 #include "run/CheckPoint.h"
 #include "run/Level.h"
+#include "run/RoadBend.h"
 #include "run/RuleTrafficLight.h"
 #include "run/StopZone.h"
 
@@ -59,16 +61,25 @@ float box_depth(mw::GameObject& o, Vec3 along) {
   return std::abs(local.x) * box->size.x + std::abs(local.z) * box->size.z;
 }
 
-// Builds the lane: straight runs between the checkpoints, a quarter circle where the next
-// checkpoint lies on a crossing road.
+// The level's bends in the order it drives them (its own children, as the level lists them).
+std::vector<RoadBend*> bends_of(Level& level) {
+  std::vector<RoadBend*> out;
+  for (auto* c : level.game_object().children())
+    if (auto* b = c->get_component<RoadBend>()) out.push_back(b);
+  return out;
+}
+
+// Builds the lane: straight runs between the checkpoints, an arc beside each bend of the road,
+// a quarter circle where the next checkpoint lies on a crossing road.
 class LaneBuilder {
  public:
-  LaneBuilder(InstructorRoute& r, const InstructorRouteShape& shape, Vec3 start, Vec3 heading)
-      : r_(r), shape_(shape), cur_(start), h_(heading) {
+  LaneBuilder(InstructorRoute& r, const InstructorRouteShape& shape, Vec3 start, Vec3 heading, std::vector<RoadBend*> bends)
+      : r_(r), shape_(shape), cur_(start), h_(heading), bends_(std::move(bends)) {
     add(start);
   }
 
   void reach(Vec3 target) {
+    while (next_ < bends_.size() && bend_before(*bends_[next_], target)) follow(*bends_[next_++]);
     const Vec3 d = target - cur_;
     const float beside = Vec3::dot(d, right_of(h_));
     if (std::abs(beside) <= shape_.laneOffset + 2) {
@@ -102,6 +113,40 @@ class LaneBuilder {
   void run_out(float metres) { add(cur_ + h_ * metres); }
 
  private:
+  // The bend begins on the road ahead, abreast of the lane, and before `target` along it.
+  bool bend_before(const RoadBend& b, Vec3 target) const {
+    const Vec3 d = flat(b.game_object().position()) - cur_;
+    const float along = Vec3::dot(d, h_), beside = Vec3::dot(d, right_of(h_));
+    const bool abreast = std::abs(beside + shape_.laneOffset) < 1.5f;
+    const bool facing = Vec3::dot(unit(flat(b.game_object().forward())), h_) > 0.95f;
+    return abreast && facing && along > -1 && along < Vec3::dot(flat(target) - cur_, h_) + 1;
+  }
+
+  // Straight to where the bend begins, then the lane's arc: inside the road's on a right-hand
+  // bend, outside it on a left-hand one.
+  void follow(const RoadBend& b) {
+    cur_ = cur_ + h_ * Vec3::dot(flat(b.game_object().position()) - cur_, h_);
+    add(cur_);
+    const Vec3 centre = b.Centre();
+    const Vec3 inward = right_of(h_) * (b.side() == Turn::right ? 1.0f : -1.0f);
+    const float radius = std::max(1.0f, Vec3::distance(cur_, centre));
+    const float sweep = std::abs(b.angle) * mw::kDegToRad;
+    InstructorRoute::Corner c;
+    c.side = b.side();
+    c.bend = true;
+    c.speed = std::sqrt(shape_.bendLateral * radius) * 3.6f;
+    c.from = r_.at.back();
+    const int steps = std::max(2, static_cast<int>(std::ceil(sweep * radius / 2)));
+    for (int i = 1; i <= steps; ++i) {
+      const float a = sweep * static_cast<float>(i) / static_cast<float>(steps);
+      add(centre - inward * (radius * std::cos(a)) + h_ * (radius * std::sin(a)));
+    }
+    c.to = r_.at.back();
+    r_.corners.push_back(c);
+    h_ = unit(h_ * std::cos(sweep) + inward * std::sin(sweep));
+    cur_ = r_.points.back();
+  }
+
   void add(Vec3 p) {
     p = flat(p);
     if (!r_.points.empty() && Vec3::distance(p, r_.points.back()) < 0.01f) return;
@@ -111,12 +156,16 @@ class LaneBuilder {
   InstructorRoute& r_;
   const InstructorRouteShape& shape_;
   Vec3 cur_, h_;
+  std::vector<RoadBend*> bends_;
+  std::size_t next_ = 0;
 };
 
 // Each corner's blinker from well before it to its end; each blinker check's side from before
 // its volume to past it (a check with no corner of its own still wants the blinker).
 void plan_signals(InstructorRoute& r, Level& level, const InstructorRouteShape& shape) {
-  for (auto& c : r.corners) r.signals.push_back({c.from - shape.signalAhead, c.to + 2, c.side});
+  // A bend of the road is not a turn: no blinker.
+  for (auto& c : r.corners)
+    if (!c.bend) r.signals.push_back({c.from - shape.signalAhead, c.to + 2, c.side});
   for (auto* b : under<BlinkerCheck>(level.game_object())) {
     float beside = 0;
     const float s = r.locate(b->game_object().position(), &beside);
@@ -178,6 +227,11 @@ float InstructorRoute::project(Vec3 p, std::size_t* segment) const {
   return best_s;
 }
 
+float InstructorRoute::beside(Vec3 p, float s) const {
+  const Vec3 h = unit(point_at(s + 0.5f) - point_at(s - 0.5f));
+  return Vec3::dot(flat(p) - point_at(s), right_of(h));
+}
+
 float InstructorRoute::locate(Vec3 p, float* beside) const {
   float best = 1e30f, best_s = 0;
   for (std::size_t i = 0; i + 1 < points.size(); ++i) {
@@ -197,7 +251,7 @@ InstructorRoute plan_route(Level& level, const InstructorRouteShape& shape) {
   mw::GameObject* marker = level.LastKnownPosition;
   const Vec3 start = marker ? marker->position() : level.game_object().position();
   const Vec3 heading = unit(flat(marker ? marker->forward() : Vec3{0, 0, 1}));
-  LaneBuilder lane(r, shape, start, heading);
+  LaneBuilder lane(r, shape, start, heading, bends_of(level));
   for (CheckPoint* cp : chain(level)) {
     r.checkpoints.push_back(cp->game_object().position());
     lane.reach(cp->game_object().position());

@@ -18,7 +18,8 @@ struct InstructorRoute {
   struct Corner {
     float from = 0, to = 0;  // the arc
     Turn side = Turn::right;
-    float speed = 15;  // km/h through it
+    float speed = 15;   // km/h through it
+    bool bend = false;  // a bend of the road, not a turn at a junction
   };
   struct Stop {
     float at = 0;  // where the car's centre comes to rest
@@ -43,6 +44,8 @@ struct InstructorRoute {
   mw::Vec3 point_at(float s) const;
   // Where the lane passes nearest to p, searching forward from segment `*segment`.
   float project(mw::Vec3 p, std::size_t* segment) const;
+  // How far p lies right of the lane (negative: left) abreast of distance s.
+  float beside(mw::Vec3 p, float s) const;
   // Distance along the lane of p and how far p lies beside it.
   float locate(mw::Vec3 p, float* beside = nullptr) const;
 };
@@ -53,6 +56,7 @@ struct InstructorRouteShape {
   float leftTurnRadius = 10;
   float rightTurnSpeed = 14, leftTurnSpeed = 17;  // km/h
   float signalAhead = 35;     // metres of blinker before a corner
+  float bendLateral = 2.2f;   // m/s² of sideways pull through a bend of the road, kind on snow
   float carHalfLength = 2.4f;
 };
 

@@ -70,6 +70,17 @@ void LoadVehicleCustomization::Apply(mw::VehicleController& vehicle) {
   SetBodyColor(HexToColor(car.bodyColor ? *car.bodyColor : std::string()));
   vehicle.set_smoke_color(0, HexToColor(car.smokeColor ? *car.smokeColor : std::string()));
   vehicle.set_headlight_color(HexToColor(car.headlightColor ? *car.headlightColor : std::string()));
+  Describe(vehicle);
+}
+
+// What the car carries now, read back from it: the log shows what a run really drives.
+void LoadVehicleCustomization::Describe(const mw::VehicleController& vehicle) {
+  const mw::VehicleWheel* wheel = vehicle.front_left_wheel();
+  const mw::MeshRenderer* body = vehicle.body_mesh();
+  mw::log::info("run", "customized " + vehicle.game_object().name() + ": wheels " + (wheel ? wheel->model : "none") +
+                           ", body " + (body ? PlayerDataController::ColorToHex(body->material.color) : "none") +
+                           ", top speed " + std::to_string(static_cast<int>(vehicle.max_speed())) + " km/h, torque " +
+                           std::to_string(static_cast<int>(vehicle.engine_torque())) + " Nm");
 }
 
 mw::Color LoadVehicleCustomization::HexToColor(std::string_view hex) { return PlayerDataController::HexToColor(hex); }

@@ -37,6 +37,7 @@ class LoadVehicleCustomization : public mw::Component {
 
  private:
   void Apply(mw::VehicleController& vehicle);
+  static void Describe(const mw::VehicleController& vehicle);
 };
 
 namespace run_vehicles {

@@ -7,8 +7,12 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
+#include "platform/minimap/road_plan.h"
 #include "platform/ui/widgets.h"
 #include "run/CarStatus.h"
+#include "run/CheckPoint.h"
+#include "run/Level.h"
+#include "run/LevelsManager.h"
 #include "run/RunReport.h"
 
 namespace {
@@ -39,6 +43,22 @@ mw::Button& button(mw::World& w, const std::string& name, mw::GameObject* parent
   return o.add_component<mw::Button>();
 }
 
+// Where the level's route runs: its start and every checkpoint, shown or still to come.
+std::vector<mw::Vec3> level_route() {
+  std::vector<mw::Vec3> out;
+  Level* level = LevelsManager::Current();
+  if (!level) return out;
+  if (level->LastKnownPosition) out.push_back(level->LastKnownPosition->position());
+  std::vector<mw::GameObject*> todo{&level->game_object()};
+  while (!todo.empty()) {
+    auto* o = todo.back();
+    todo.pop_back();
+    for (auto* c : o->children()) todo.push_back(c);
+    if (o->get_component<CheckPoint>()) out.push_back(o->position());
+  }
+  return out;
+}
+
 }  // namespace
 
 ReportScreen& ReportScreen::Attach(mw::GameObject& results) {
@@ -59,35 +79,36 @@ void ReportScreen::on_destroy() {
 void ReportScreen::BuildPanel() {
   auto& w = world();
   reportPanel = &ui(w, "reportPanel", &game_object(), {0.5f, 0.5f}, {0, 0}, {1800, 1000});
-  reportPanel->add_component<mw::Image>().color = {0.04f, 0.05f, 0.08f, 0.97f};
+  reportPanel->add_component<mw::Image>().color = {0.04f, 0.05f, 0.08f, 1};
   label(ui(w, "title", reportPanel, {0.5f, 0}, {0, 40}, {1000, 60}), "Run report", 48);
   map_ = &ui(w, "map", reportPanel, {0, 0.5f}, {40 + mapSize / 2, 20}, {mapSize, mapSize});
-  map_->add_component<mw::Image>().color = {0.16f, 0.2f, 0.18f, 1};
-  label(ui(w, "legend", reportPanel, {0, 1}, {40 + mapSize / 2, -40}, {mapSize, 50}),
-        "green pin: reward   red pin: fine   grey: route driven", 28);
-  auto& list = ui(w, "eventList", reportPanel, {1, 0.5f}, {-40 - 460, 0}, {920, 820});
+  roadPlan = &map_->add_component<mw::RoadPlan>();
+  label(ui(w, "legend", reportPanel, {0, 1}, {40 + mapSize / 2, -52}, {mapSize, 64}),
+        "numbered pins: green a reward, red a fine\nblue line: the route driven   north up", 26);
+  auto& list = ui(w, "eventList", reportPanel, {1, 0.5f}, {-40 - 490, 0}, {980, 820});
   eventList = &label(list, "", 26, mw::TextAlign::Left);
   auto& close = button(w, "closeReport", reportPanel, {1, 1}, {-170, -70}, "Close");
   close.on_click.add_listener([this] { Close(); });
 }
 
-// A plan of the route from above (x right, z up the screen), scaled to fit with a margin.
+// The town's roads from above, framed to the level's route and what was driven, with the
+// route and a numbered pin where each event happened.
 void ReportScreen::DrawMap(const RunReport& r) {
   const auto old = map_->children();
   for (auto* c : old) c->destroy();
-  std::vector<mw::Vec3> points = r.route;
-  for (const auto& e : r.events) points.push_back(e.position);
-  if (points.empty()) return;
-  float x0 = points[0].x, x1 = x0, z0 = points[0].z, z1 = z0;
-  for (auto p : points) x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), z0 = std::min(z0, p.z), z1 = std::max(z1, p.z);
-  const float span = std::max({x1 - x0, z1 - z0, 20.0f}) * 1.15f;
-  const float scale = mapSize / span, cx = (x0 + x1) / 2, cz = (z0 + z1) / 2;
-  auto at = [&](mw::Vec3 p) { return mw::Vec2{(p.x - cx) * scale, -(p.z - cz) * scale}; };
-  for (auto p : r.route) ui(world(), "route", map_, {0.5f, 0.5f}, at(p), {6, 6}).add_component<mw::Image>().color = {0.7f, 0.7f, 0.7f, 1};
+  std::vector<mw::Vec3> framed = level_route();
+  framed.insert(framed.end(), r.route.begin(), r.route.end());
+  for (const auto& e : r.events) framed.push_back(e.position);
+  roadPlan->route = r.route;
+  roadPlan->frame_to(framed);
+  const mw::Rect vp = roadPlan->screen_viewport();
+  const mw::Vec2 centre{vp.x + vp.w / 2, vp.y + vp.h / 2};
   int n = 0;
   for (const auto& e : r.events) {
-    auto& pin = ui(world(), "pin" + std::to_string(++n), map_, {0.5f, 0.5f}, at(e.position), {34, 34});
-    pin.add_component<mw::Image>().color = e.mistake ? CarStatus::kFineColor : CarStatus::kRewardColor;
+    auto& pin = ui(world(), "pin" + std::to_string(++n), map_, {0.5f, 0.5f}, roadPlan->to_plan(e.position) - centre, {34, 34});
+    auto& disc = pin.add_component<mw::Image>();
+    disc.sprite = "circle";
+    disc.color = e.mistake ? CarStatus::kFineColor : CarStatus::kRewardColor;
     label(pin, std::to_string(n), 24).color = mw::Color{0, 0, 0, 1};
   }
 }

@@ -1,13 +1,14 @@
 #pragma once
-// The results panel's "Report" button and the screen it opens: the run's events pinned where
-// they happened on a top-down plan of the route driven (numbered, with a legend), and the list
-// of events beside it. Built from the run report when opened, so it shows what the file holds.
+// The results panel's "Report" button and the screen it opens: the town's roads from above with
+// the route driven and the run's events pinned where they happened (numbered, with a legend),
+// and the list of events beside it. Built from the run report when opened, so it shows what the file holds.
 #include "platform/core/component.h"
 
 namespace mw {
 class GameObject;
 class Button;
 class Text;
+class RoadPlan;
 }  // namespace mw
 
 class RunReport;
@@ -19,7 +20,8 @@ class ReportScreen : public mw::Component {
   mw::Button* reportButton = nullptr;  // "Report" on the results panel
   mw::GameObject* reportPanel = nullptr;
   mw::Text* eventList = nullptr;
-  float mapSize = 760;  // reference pixels of the square plan
+  mw::RoadPlan* roadPlan = nullptr;  // the map
+  float mapSize = 700;  // reference pixels of the square plan
 
   // Puts the button (and the screen) on the results panel once.
   static ReportScreen& Attach(mw::GameObject& results);

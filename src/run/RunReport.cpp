@@ -32,25 +32,27 @@ void RunReport::on_destroy() {
 void RunReport::update() {
   if (time().time < nextSample_) return;
   nextSample_ = time().time + routeInterval;
-  route.push_back(CarPosition());
+  if (auto* car = Car()) route.push_back(car->position());
 }
 
-mw::Vec3 RunReport::CarPosition() const {
-  auto* car = world().find_with_tag("Player");
-  return car ? car->position() : mw::Vec3{};
+mw::GameObject* RunReport::Car() {
+  if (auto* tagged = world().find_with_tag("Player")) car_ = tagged->weak();
+  auto car = car_.lock();
+  return car && !car->destroyed() ? car.get() : nullptr;
 }
 
 void RunReport::Record(const std::string& rule, const std::string& reason, std::int32_t xpChange, bool mistake) {
   RunEvent e;
   e.time = time().time - started_;
-  e.position = CarPosition();
+  auto* car = Car();
+  e.position = car ? car->position() : mw::Vec3{};
   e.speed = CarStatus::instance ? CarStatus::instance->speed : 0.0f;
   e.rule = rule;
   e.reason = reason;
   e.xpChange = xpChange;
   e.mistake = mistake;
   events.push_back(std::move(e));
-  route.push_back(events.back().position);
+  if (car) route.push_back(events.back().position);
   Write();
 }
 
@@ -96,7 +98,8 @@ std::string RunReport::Describe(const nlohmann::json& report) {
                   e.value("speed", 0.0), xp, e.value("mistake", false) ? "  mistake" : "",
                   e.value("rule", std::string()).c_str());
     out += line;
-    if (const auto reason = e.value("reason", std::string()); !reason.empty()) out += " (" + reason + ")";
+    // The reason on a line of its own, under the rule: the lines stay short enough for the screen.
+    if (const auto reason = e.value("reason", std::string()); !reason.empty()) out += "\n      " + reason;
     out += "\n";
   }
   out += "Total " + std::to_string(total) + " XP\n";

@@ -4,6 +4,7 @@
 // driven. The monitor hands each event over as it happens; the report is rewritten whole to the
 // data directory after each one, so the file always matches the save record.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,10 @@
 
 #include "platform/core/component.h"
 #include "platform/core/math.h"
+
+namespace mw {
+class GameObject;
+}
 
 struct RunEvent {
   double time = 0;  // game time since the report started, seconds
@@ -47,5 +52,8 @@ class RunReport : public mw::Component {
  private:
   double started_ = 0;
   double nextSample_ = 0;
-  mw::Vec3 CarPosition() const;
+  // The car once found: the finish clears its "Player" tag, and the route must not jump to
+  // the origin then.
+  std::weak_ptr<mw::GameObject> car_;
+  mw::GameObject* Car();
 };

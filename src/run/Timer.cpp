@@ -45,12 +45,12 @@ void Timer::fixed_update() {
     tempTime = time;
   } else {
     tempTime = l->time - time;
-    // Not a game-over: the next step finds the time still over and reports it again.
+    // Time over ends the run: the clock stops at 00 : 00 with it.
     if (tempTime <= 0) {
       tempTime = 0;
       MConstants::isPlayerWin = false;
       MConstants::isTimeOver = true;
-      if (HudMenuManager::instance) HudMenuManager::instance->GameOver();
+      if (HudMenuManager::instance) HudMenuManager::instance->GameFailed();
     }
   }
   Display();

@@ -1,6 +1,7 @@
 #pragma once
 // The run's clock: counts a timed career level down and fails it at zero, counts up in every
-// other case; advances in physics steps between the start of the run and the finish.
+// other case; advances in physics steps from the start of the run until it is decided (the
+// finish, time over or too many mistakes).
 #include <string>
 
 #include "platform/core/component.h"

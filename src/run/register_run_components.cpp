@@ -22,6 +22,7 @@
 #include "run/MissionStatementController.h"
 #include "run/ObjectRepositioner.h"
 #include "run/PauseMenuManager.h"
+#include "run/RoadBend.h"
 #include "run/RoadSides.h"
 #include "run/RuleTrafficLight.h"
 #include "run/RunDashboardButton.h"
@@ -89,6 +90,8 @@ void register_catalogue(ComponentRegistry& r) {
 void register_rules(ComponentRegistry& r) {
   r.add<CarStatus>("CarStatus")
       .field("warningStatus", &CarStatus::warningStatus)
+      .field("reasonStatus", &CarStatus::reasonStatus)
+      .field("messageIcon", &CarStatus::messageIcon)
       .field("delayToHide", &CarStatus::delayToHide)
       .field("seatBeltBtn", &CarStatus::seatBeltBtn)
       .field("speedText", &CarStatus::speedText)
@@ -120,6 +123,7 @@ void register_rules(ComponentRegistry& r) {
   r.add<StopZone>("StopZone").field("amount", &StopZone::amount).field("restSpeed", &StopZone::restSpeed);
   r.add<SolidLineTrigger>("SolidLineTrigger").field("amount", &SolidLineTrigger::amount);
   r.add<BlinkerCheck>("BlinkerCheck").field("turn", &BlinkerCheck::turn).field("amount", &BlinkerCheck::amount);
+  r.add<RoadBend>("RoadBend").field("radius", &RoadBend::radius).field("angle", &RoadBend::angle);
   r.add<Timer>("Timer").field("timerLabel", &Timer::timerLabel);
   r.add<CheckPoint>("CheckPoint")
       .field("nextPoint", &CheckPoint::nextPoint)

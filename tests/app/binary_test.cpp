@@ -1,44 +1,28 @@
 // The real game binary's graphics quality: a new player's launch settles on the record's level,
 // --quality N holds for the launch (through the main menu's activation and a --level run) and
 // never reaches the save.
-#include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <regex>
 #include <string>
-#include <vector>
 
-#include "state/nrbf/codec.h"
-
-namespace fs = std::filesystem;
+#include "app/game_binary.h"
 
 namespace {
 
-class QualityBinaryTest : public ::testing::Test {
+class QualityBinaryTest : public app_test::GameBinary {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("app-binary-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
   // Runs the game headless for a few frames; the exit status.
   int launch(const std::string& args) {
     const std::string cmd = std::string("'") + MARROWIND_BINARY + "' --headless --frames 10 --data-dir '" +
-                            (dir / "data").string() + "' " + args + " >'" + (dir / "out.txt").string() + "' 2>&1";
+                            saves().string() + "' " + args + " >'" + (dir / "out.txt").string() + "' 2>&1";
     const int status = std::system(cmd.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
   // The last quality level the log names (-1: none).
   int last_logged_quality() {
-    std::ifstream in(dir / "data" / "marrowind.log");
+    std::ifstream in(saves() / "marrowind.log");
     const std::string log{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     const std::regex line("graphics quality ([0-5])");
     int last = -1;
@@ -46,15 +30,7 @@ class QualityBinaryTest : public ::testing::Test {
       last = std::stoi((*it)[1]);
     return last;
   }
-  bool saved_high_quality() {
-    std::ifstream in(dir / "data" / "GameState.Gd", std::ios::binary);
-    std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    auto d = nrbf::decode_player(bytes);
-    EXPECT_TRUE(d.ok());
-    return d.ok() && d.value().isHighQuality;
-  }
-
-  fs::path dir;
+  bool saved_high_quality() { return save().value("isHighQuality", true); }
 };
 
 TEST_F(QualityBinaryTest, ANewPlayerStartsAtOneAndQualityHoldsForOneLaunchOnly) {

@@ -73,6 +73,28 @@ TEST_F(InstructorTest, FastensTheBeltBeforeItStartsTheEngine) {
   EXPECT_EQ(r->mistakes, 0);
 }
 
+// The farm road's S-bend, the mountain road's four bends (solid lines both sides of them) and the
+// whole pass by night: through every bend the car keeps to its lane, well clear of the centre
+// line, under the limit and without a fine; on the mountain it drives up the climb (to 8.3 m
+// where the tenth lesson ends, to 10 m at the pass) and down again.
+TEST_F(InstructorTest, KeepsToItsLaneThroughTheBendsAndUpThePass) {
+  struct {
+    int level;
+    float climbs_to;  // metres the road rises to along the route
+  } const cases[] = {{8, 0}, {10, 8.3f}, {15, 10}};
+  for (auto [level, climbs_to] : cases) {
+    SCOPED_TRACE(level);
+    auto r = mw::app::run_level_under_instructor({kData, MConstants::GAME_MODES::LEVEL, level});
+    ASSERT_TRUE(r.ok()) << r.error();
+    EXPECT_TRUE(r->passed());
+    EXPECT_LT(r->top_kmh, r->speed_limit_kmh);
+    // a lane is 4.5 m wide: a car 2 m wide this close to its centre touches no line
+    EXPECT_LT(r->max_off_lane_m, 0.7f);
+    EXPECT_EQ(index_of(r->events, "SolidLineCrossing"), -1);
+    EXPECT_NEAR(r->top_height_m, climbs_to, 0.4f);  // on the road, not through it
+  }
+}
+
 // A copy of the designer data with `edit` applied to the named object of the driving scene's
 // files (objects and templates alike), optionally only under an object named `under`.
 class EditedData {

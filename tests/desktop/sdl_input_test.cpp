@@ -1,8 +1,12 @@
 // SDL events into the input state, with no window: keys, the mouse and touches land in the
-// 1920x1080 reference frame of a window of any size, pads keep their own buttons.
+// 1920x1080 reference frame of a window of any size, each game controller (SDL's virtual ones
+// here) is its own pad, plugged in and pulled out while the game runs.
 #include "desktop/sdl_input.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace mw {
 namespace {
@@ -33,10 +37,27 @@ SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y) {
   return e;
 }
 
-SDL_Event pad(Uint8 button, bool down) {
+SDL_Event pad(SDL_JoystickID which, Uint8 button, bool down) {
   SDL_Event e{};
   e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+  e.cbutton.which = which;
   e.cbutton.button = button;
+  return e;
+}
+
+SDL_Event stick(SDL_JoystickID which, Uint8 axis, Sint16 value) {
+  SDL_Event e{};
+  e.type = SDL_CONTROLLERAXISMOTION;
+  e.caxis.which = which;
+  e.caxis.axis = axis;
+  e.caxis.value = value;
+  return e;
+}
+
+SDL_Event device(Uint32 type, Sint32 which) {
+  SDL_Event e{};
+  e.type = type;
+  e.cdevice.which = which;
   return e;
 }
 
@@ -45,7 +66,29 @@ struct Feed : ::testing::Test {
   SdlInput sdl;
   InputState in;
   const Layout layout = Layout::fit(960, 720);
+  ~Feed() override {
+    for (int i = SDL_NumJoysticks() - 1; i >= 0; --i)
+      if (SDL_JoystickIsVirtual(i)) SDL_JoystickDetachVirtual(i);
+  }
   void send(const SDL_Event& e) { sdl.handle(e, in, layout, 960, 720); }
+  // Plugs in a virtual controller as SDL would announce it; returns its instance id.
+  SDL_JoystickID plug_in(const char* name) {
+    SDL_VirtualJoystickDesc d{};
+    d.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    d.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    d.naxes = SDL_CONTROLLER_AXIS_MAX;
+    d.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    d.name = name;
+    const int index = SDL_JoystickAttachVirtualEx(&d);
+    EXPECT_GE(index, 0) << SDL_GetError();
+    send(device(SDL_CONTROLLERDEVICEADDED, index));
+    return SDL_JoystickGetDeviceInstanceID(index);
+  }
+  std::vector<std::string> pad_names() const {
+    std::vector<std::string> out;
+    for (const PadState& p : in.pads()) out.push_back(std::to_string(p.id) + " " + p.name);
+    return out;
+  }
 };
 
 TEST_F(Feed, KeysGoDownOnceAndRepeatsAreIgnored) {
@@ -84,18 +127,52 @@ TEST_F(Feed, PointerAndTouchesLandInTheReferenceFrame) {
 }
 
 TEST_F(Feed, PadButtonsStayPadButtonsBackAndStartAreKeysToo) {
-  send(pad(SDL_CONTROLLER_BUTTON_A, true));
+  const SDL_JoystickID p = plug_in("Pad");
+  send(pad(p, SDL_CONTROLLER_BUTTON_A, true));
   EXPECT_TRUE(in.pad_button(PadButton::A));
   EXPECT_FALSE(in.get_key(Key::Space)) << "what A means is the driving stage's business";
-  send(pad(SDL_CONTROLLER_BUTTON_B, true));
+  send(pad(p, SDL_CONTROLLER_BUTTON_B, true));
   EXPECT_TRUE(in.pad_button(PadButton::B) && in.get_key_down(kBackKey));
-  send(pad(SDL_CONTROLLER_BUTTON_START, true));
+  send(pad(p, SDL_CONTROLLER_BUTTON_START, true));
   EXPECT_TRUE(in.get_key(Key::Enter));
   SDL_Event wheel{};
   wheel.type = SDL_MOUSEWHEEL;
   wheel.wheel.preciseY = 2;
   send(wheel);
   EXPECT_FLOAT_EQ(in.get_axis("Mouse ScrollWheel"), 0.2f);
+}
+
+TEST_F(Feed, TwoControllersAreTwoPadsAndOnePulledOutLetsGoOfAllItHeld) {
+  const SDL_JoystickID one = plug_in("Pad One"), two = plug_in("Pad Two");
+  send(device(SDL_CONTROLLERDEVICEADDED, SDL_NumJoysticks() - 1));  // SDL's own announcement again
+  EXPECT_EQ(pad_names(), (std::vector<std::string>{"1 Pad One", "2 Pad Two"}));
+
+  send(stick(one, SDL_CONTROLLER_AXIS_LEFTX, -32768));
+  send(stick(two, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 16384));
+  send(stick(two, SDL_CONTROLLER_AXIS_LEFTX, 8192));
+  send(pad(one, SDL_CONTROLLER_BUTTON_START, true));
+  send(pad(two, SDL_CONTROLLER_BUTTON_A, true));
+  send(stick(9999, SDL_CONTROLLER_AXIS_LEFTX, 32767));  // a device never announced
+  const PadState *p1 = in.find_pad(1), *p2 = in.find_pad(2);
+  ASSERT_TRUE(p1 && p2);
+  EXPECT_FLOAT_EQ(p1->axis(PadAxis::LeftX), -1.0f);
+  EXPECT_NEAR(p2->axis(PadAxis::RightTrigger), 0.5f, 1e-4f);
+  EXPECT_TRUE(p2->button(PadButton::A) && !p1->button(PadButton::A));
+  EXPECT_NEAR(in.pad_axis(PadAxis::LeftX), -0.75f, 1e-4f) << "the folded view adds the sticks up";
+  EXPECT_TRUE(in.pad_button(PadButton::A) && in.get_key(Key::Enter));
+
+  in.end_frame();
+  send(device(SDL_CONTROLLERDEVICEREMOVED, one));
+  EXPECT_EQ(pad_names(), (std::vector<std::string>{"2 Pad Two"}));
+  EXPECT_NEAR(in.pad_axis(PadAxis::LeftX), 0.25f, 1e-4f) << "the pulled-out stick no longer steers";
+  EXPECT_FALSE(in.get_key(Key::Enter)) << "its Start is let go with it";
+  EXPECT_TRUE(in.pad_button(PadButton::A));
+
+  plug_in("Pad Three");
+  EXPECT_EQ(pad_names(), (std::vector<std::string>{"1 Pad Three", "2 Pad Two"})) << "the lowest free number";
+  send(device(SDL_CONTROLLERDEVICEREMOVED, two));
+  EXPECT_FALSE(in.pad_button(PadButton::A));
+  EXPECT_EQ(in.pad_axis(PadAxis::LeftX), 0.0f);
 }
 
 }  // namespace

@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "desktop/imgui_null.h"
 #include "platform/core/game_object.h"
 #include "platform/core/headless.h"
 #include "platform/minimap/minimap.h"
+#include "platform/minimap/road_plan.h"
 #include "platform/render/render.h"
 #include "platform/ui/widgets.h"
 #include "platform/vehicle/onscreen_controls.h"
@@ -23,11 +25,30 @@ struct NullBackend : ::testing::Test {
   test::ImGuiNull imgui;
 
   // Draws one frame of the world's UI; the number of vertices it produced.
-  int draw(World& world) {
-    return imgui.frame(
-        [&] { draw_ui_model(world, {ImGui::GetForegroundDrawList(), imgui.font, Layout::fit(1920, 1080), 1920, 1080}); });
+  int draw(World& world, float window_w = 1920, float window_h = 1080) {
+    return imgui.frame([&] {
+      draw_ui_model(world, {ImGui::GetForegroundDrawList(), imgui.font, Layout::fit(window_w, window_h), window_w, window_h});
+    });
   }
 };
+
+// Where the last frame drew in one exact colour (window pixels); empty when it drew none.
+struct Extent {
+  float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+  bool empty() const { return x1 < x0; }
+  float height() const { return y1 - y0; }
+  float mid_x() const { return (x0 + x1) / 2; }
+};
+Extent drawn_in(Color c, float below_y = -1e9f) {
+  const ImU32 want = ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a));
+  Extent e;
+  const ImDrawData* d = ImGui::GetDrawData();
+  for (int i = 0; i < d->CmdListsCount; ++i)
+    for (const ImDrawVert& v : d->CmdLists[i]->VtxBuffer)
+      if (v.col == want && v.pos.y > below_y)
+        e = {std::min(e.x0, v.pos.x), std::min(e.y0, v.pos.y), std::max(e.x1, v.pos.x), std::max(e.y1, v.pos.y)};
+  return e;
+}
 
 struct Scene {
   World world;
@@ -61,6 +82,7 @@ TEST_F(NullBackend, EveryWidgetDrawsByItsType) {
       {"stick", [](GameObject& o) { o.add_component<JoystickControl>(); }},
       {"held pedal", [](GameObject& o) { o.add_component<TouchButton>().pressed = true; }},
       {"minimap", [](GameObject& o) { o.add_component<Minimap>(); }},
+      {"road plan", [](GameObject& o) { o.add_component<RoadPlan>(); }},
   };
   Scene empty;
   const int base = draw(empty.world);
@@ -89,6 +111,62 @@ TEST_F(NullBackend, MinimapDrawsItsTargetMarkerAndRoads) {
   road.material.pattern = "road";
   road.size = {8, 0.1f, 100};
   EXPECT_GT(draw(s.world), with_marker);
+}
+
+// The plan draws its model: the road pieces with their paint, and the route over them.
+TEST_F(NullBackend, RoadPlanDrawsItsRoadsPaintAndRoute) {
+  Scene s;
+  auto& plan = s.item("Plan").add_component<RoadPlan>();
+  plan.frame_to({{0, 0, 0}, {0, 0, 100}});
+  const int snow_only = draw(s.world);
+  auto& road = s.world.create_object("Road").add_component<MeshRenderer>();
+  road.material.pattern = "road";
+  road.size = {9, 0.02f, 120};
+  const int with_road = draw(s.world);
+  EXPECT_GT(with_road, snow_only);
+  EXPECT_FALSE(drawn_in(plan.road_color).empty());
+  EXPECT_FALSE(drawn_in(plan.centre_color).empty()) << "the dashed centre line";
+  plan.route = {{2, 0, -40}, {2, 0, 40}};
+  EXPECT_GT(draw(s.world), with_road);
+  EXPECT_FALSE(drawn_in(plan.route_color).empty());
+}
+
+// A message over snow: its plate is fitted around both lines, each line centred, the outline
+// rings the letters, and a small window never shrinks them below their least size.
+TEST_F(NullBackend, ALabelsPlateAndOutlineAreDrawnAroundItsLettersAtAReadableSize) {
+  const Color letters{1, 0, 0, 1}, plate{0, 0, 1, 0.85f}, ring{0, 1, 0, 1};
+  Scene s;
+  auto& box = s.item("Message");
+  box.get_component<RectTransform>()->size = {1000, 150};
+  auto& t = box.add_component<Text>();
+  t.text = "RED LIGHT CROSSING! \n-200 XP";
+  t.font_size = 54;
+  t.color = letters;
+  draw(s.world, 1280, 720);
+  EXPECT_TRUE(drawn_in(plate).empty());
+  EXPECT_TRUE(drawn_in(ring).empty());
+  EXPECT_FALSE(drawn_in(Color{0, 0, 0, 140.0f / 255}).empty()) << "plain labels keep their soft shadow";
+
+  t.plate_color = plate;
+  t.plate_padding = 15;
+  t.outline_color = ring;
+  t.outline_width = 3;
+  t.min_pixel_size = 30;
+  draw(s.world, 1280, 720);  // 2/3 of the reference frame: 36 px letters
+  const Extent l = drawn_in(letters), p = drawn_in(plate), o = drawn_in(ring);
+  ASSERT_FALSE(l.empty() || p.empty() || o.empty());
+  EXPECT_GT(l.height(), 1.2f * 36) << "two lines of 36 px";
+  EXPECT_NEAR(drawn_in(letters, (l.y0 + l.y1) / 2).mid_x(), 640, 2) << "the second line is centred on its own";
+  EXPECT_NEAR(l.x0 - o.x0, 2, 0.5f) << "the ring is the outline width around the letters";
+  EXPECT_NEAR(o.y1 - l.y1, 2, 0.5f);
+  EXPECT_GE(o.x0 - p.x0, 15 * 2.0f / 3 - 3) << "the plate holds the ring with its padding";
+  EXPECT_GE(p.x1 - o.x1, 15 * 2.0f / 3 - 3);
+  EXPECT_LT(p.y0, o.y0);
+  EXPECT_GT(p.y1, o.y1);
+
+  draw(s.world, 640, 360);  // 18 px by the frame's scale: held at 30
+  const Extent small = drawn_in(letters);
+  EXPECT_NEAR(small.height() / l.height(), 30.0f / 36, 0.05f);
 }
 
 TEST_F(NullBackend, HiddenAndScrolledOutObjectsDrawNothingAndOverlaysRun) {

@@ -3,8 +3,12 @@
 #include "garage/CarUnlockPopupMenu.h"
 #include "garage/VehicleMenuManager.h"
 #include "garage/VehicleMenuManagerOffRoad.h"
+#include "garage/GarageDisplayVehicle.h"
 #include "garage_fixture.h"
+#include "platform/core/files.h"
 #include "platform/render/render.h"
+#include "platform/scene/scene_file.h"
+#include "scenes/components.h"
 
 namespace {
 
@@ -259,6 +263,70 @@ TEST_F(OffRoadTest, TheCashUnlockChecksTheBalanceAndTheAdvertIsFree) {
   g.Unlock();
   EXPECT_FALSE(car(4).isLocked);
   EXPECT_EQ(rec().PlayerCash, 0);
+}
+
+// The menu scene with the off-road garage in place of the garage (as a designer swaps its two
+// templates): its stage holds every vehicle of the catalogue, in the catalogue's order, and
+// browsing walks through all of them.
+class OffRoadSceneTest : public GarageWorld {
+ protected:
+  void SetUp() override {
+    GarageWorld::SetUp();
+    mw::register_game_components(registry);
+    const std::string scenes = std::string(MARROWIND_SOURCE_DIR) + "/data/scenes/";
+    auto text = mw::files::read_text(scenes + "UIScene.json");
+    ASSERT_TRUE(text.ok()) << text.error();
+    std::string s = *text;
+    for (auto [from, to] : {std::pair{"{\"template\": \"GarageStage\"}", "{\"template\": \"OffRoadStage\"}"},
+                            std::pair{"{\"template\": \"GarageMenu\"}", "{\"template\": \"OffRoadGarageMenu\"}"}}) {
+      auto at = s.find(from);
+      ASSERT_NE(at, std::string::npos) << from;
+      s.replace(at, std::string(from).size(), to);
+    }
+    auto file = mw::SceneFile::parse(s, "UIScene.json", registry, [scenes](const std::string& name) {
+      return mw::files::read_text(scenes + name);
+    });
+    ASSERT_TRUE(file.ok()) << file.error();
+    file.value()->build(world);
+    frame();
+  }
+  mw::ComponentRegistry registry;
+};
+
+TEST_F(OffRoadSceneTest, TheStageHoldsEveryVehicleOfTheCatalogueInItsOrder) {
+  auto* menu_object = world.find_any("GARAGE_MENU");
+  ASSERT_NE(menu_object, nullptr);
+  auto* g = menu_object->get_component<VehicleMenuManagerOffRoad>();
+  ASSERT_NE(g, nullptr);
+  const std::size_t n = catalogue->vehicles.size();
+  ASSERT_EQ(n, 6u);
+  ASSERT_EQ(rec().CarsList.size(), n);
+  ASSERT_EQ(g->GarageCars.size(), n);
+  for (std::size_t i = 0; i < n; ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_NE(g->GarageCars[i], nullptr);
+    EXPECT_EQ(g->GarageCars[i]->name(), "car" + std::to_string(i + 1));
+    auto* shown_vehicle = g->GarageCars[i]->get_component<GarageDisplayVehicle>();
+    ASSERT_NE(shown_vehicle, nullptr);
+    EXPECT_EQ(shown_vehicle->vehicle, static_cast<int>(i));
+  }
+
+  for (auto& c : rec().CarsList) c.isLocked = false;
+  ASSERT_NE(MainMenuManager::instance, nullptr);
+  MainMenuManager::instance->ShowMenu(MenuNames::GARAGE_MENU);
+  frame();
+  EXPECT_EQ(g->maxCars, static_cast<int>(n));
+  for (std::size_t step = 1; step <= n; ++step) {
+    frame(std::nullopt, 0.3f);  // past the browsing lock-out
+    g->loadNextCar();
+    const std::size_t at = step % n;  // the last step wraps to the first vehicle
+    EXPECT_EQ(rec().CurrentSelectedVehicle, static_cast<int>(at));
+    for (std::size_t i = 0; i < n; ++i) EXPECT_EQ(g->GarageCars[i]->active_self(), i == at) << step << " " << i;
+    // Made when first shown: the catalogue's vehicle of that number.
+    auto* made = g->GarageCars[at]->get_component<GarageDisplayVehicle>()->shown;
+    ASSERT_NE(made, nullptr) << step;
+    EXPECT_EQ(made->blueprint.name, catalogue->vehicles[at].name);
+  }
 }
 
 }  // namespace

@@ -141,7 +141,7 @@ TEST_F(GarageJourney, TheOffRoadGarageBrowsesAndUnlocksForCash) {
                             "print shown car1\nprint shown BuyButton\ntap loadNextCar\nwait 30\nprint shown car2\n"
                             "print shown car1\nprint shown BuyButton\nprint label BuyPrice\ntap BuyButton\nwait 2\n"
                             "print shown BuyButton\nprint label playerCashText\ntap loadPreviousCar\nwait 30\n"
-                            "tap loadPreviousCar\nwait 30\nprint shown car4\n",
+                            "tap loadPreviousCar\nwait 30\nprint shown car6\n",
                         &rc, data);
   ASSERT_EQ(rc, 0) << out;
   EXPECT_TRUE(has(out, "shown car1: true")) << out;
@@ -151,7 +151,7 @@ TEST_F(GarageJourney, TheOffRoadGarageBrowsesAndUnlocksForCash) {
   EXPECT_TRUE(has(out, "label BuyPrice: 6800")) << out;
   EXPECT_TRUE(has(out, "shown BuyButton: false")) << out;
   EXPECT_TRUE(has(out, "label playerCashText: 13250")) << out;
-  EXPECT_TRUE(has(out, "shown car4: true")) << out;
+  EXPECT_TRUE(has(out, "shown car6: true")) << out;  // two back from the second: the last of six
 }
 
 }  // namespace

@@ -88,9 +88,12 @@ class MenuWorld : public ::testing::Test {
     auto settings = load_game_settings(data + "/settings.json");
     ASSERT_TRUE(settings.ok()) << settings.error();
     game_settings() = *settings;
+    // Kept across scene loads with the stores that read them, as start-up keeps them.
     auto& d = world.create_object("defaults").add_component<PlayerData>();
+    d.game_object().dont_destroy_on_load();
     ASSERT_TRUE(fill_player_data(d, data).ok());
     auto& p = world.create_object("promo-defaults").add_component<PromoData>();
+    p.game_object().dont_destroy_on_load();
     ASSERT_TRUE(fill_promo_data(p, data).ok());
     promoDefaults = &p;
     auto& so = world.create_object("store");

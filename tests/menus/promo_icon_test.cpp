@@ -62,6 +62,43 @@ TEST_F(PromoIconTest, ATapMarksEveryEntryWithTheIdSavesOpensAndPosts) {
   EXPECT_EQ(services.names(), std::vector<std::string>{"PromoClicked"});
 }
 
+// A scene that leaves the picture list empty gets the designer data's: the drawn game's picture
+// and name by its Id, the first entry of an Id winning; a game without a picture keeps the
+// scene's, and one without a name shows none rather than the last game's.
+TEST_F(PromoIconTest, WithoutAPictureListTheDrawnGameShowsItsDesignerPictureAndName) {
+  promoDefaults->PromoListList = {{2, "https://b.invalid", false}, {4, "https://d.invalid", false},
+                                  {2, "https://b2.invalid", false}, {7, "https://g.invalid", false}};
+  promoDefaults->PromoCards = {
+      {"Harbour Crane", "icon:ship"}, {"Snow Plough", "icon:truck"}, {"Other", "icon:leaf"}, {"", ""}};
+  auto& s = promo_store();
+  auto& c = icon();
+  c.promoSpriteList.clear();
+  c.promoTitle = &text("promo-title");
+  struct Case {
+    std::size_t entry;  // the one game left untapped
+    const char* picture;
+    const char* title;
+  };
+  for (Case k : {Case{0, "icon:ship", "Harbour Crane"}, Case{1, "icon:truck", "Snow Plough"},
+                 Case{2, "icon:ship", "Harbour Crane"}, Case{3, "scene picture", ""}}) {
+    SCOPED_TRACE(k.entry);
+    for (std::size_t i = 0; i < s.playerData.PromoListList.size(); ++i)
+      s.playerData.PromoListList[i].isPromoClicked = i != k.entry;
+    image->sprite = "scene picture";
+    c.promoTitle->text = "scene title";
+    const auto& wanted = s.playerData.PromoListList[k.entry].gameLink;
+    int tries = 0;
+    do c.refreshPromoData();  // the draws may miss the one untapped game now and then
+    while (++tries < 20 && !(image->game_object().active_self() && c.promo.gameLink == wanted));
+    ASSERT_TRUE(image->game_object().active_self());
+    EXPECT_EQ(image->sprite, k.picture);
+    EXPECT_EQ(c.promoTitle->text, k.title);
+  }
+  const std::string scene = "scene picture";
+  EXPECT_EQ(c.promoSpriteList,
+            (std::vector<std::string>{scene, "icon:ship", scene, "icon:truck", scene, scene, scene}));
+}
+
 // The main menu draws no promotion at activation; a tap before any draw only draws one.
 TEST_F(PromoIconTest, MainMenuTapBeforeAnyDrawDrawsOneAndMarksNothing) {
   promoDefaults->PromoListList = {{1, "https://a.invalid", false}};

@@ -1,9 +1,12 @@
 // The settings pop-up: the four control options, the sound toggle, and the quality change one
 // second of real time later (also with the game's time stopped, and cancelled by closing).
+#include <sstream>
+
 #include "menu_fixture.h"
 #include "menus/ControlCheck.h"
 #include "menus/MessageSettings.h"
 #include "platform/core/input.h"
+#include "platform/ui/script.h"
 #include "menus/SettingMenuManger.h"
 #include "platform/audio/audio.h"
 #include "platform/vehicle/vehicle.h"
@@ -195,13 +198,106 @@ TEST_F(SettingsTest, TheControlCheckShowsScriptedInputLiveAndTwoDevicesSteering)
             std::string::npos)
       << text;
   EXPECT_EQ(text.find("devices steering at once"), std::string::npos) << text;
-  in.set_pad_axis(mw::PadAxis::LeftX, -0.8f);
+  in.set_pad_axis(mw::PadAxis::LeftX, -0.8f);  // a pad nobody announced is the first controller
   in.set_pad_axis(mw::PadAxis::RightTrigger, 0.5f);
   frame();
-  EXPECT_NE(text.find("game controller  steer -0.80  throttle 0.50"), std::string::npos) << text;
-  EXPECT_NE(text.find("2 devices steering at once: keyboard game controller"), std::string::npos) << text;
+  EXPECT_NE(text.find("controller 1     steer -0.80  throttle 0.50"), std::string::npos) << text;
+  EXPECT_NE(text.find("2 devices steering at once: keyboard, controller 1"), std::string::npos) << text;
   world.find("closeControlCheck")->get_component<mw::Button>()->click();
   EXPECT_FALSE(check.controlCheckPanel->active_self());
+}
+
+// The control check under a script, as `--script` plays it; each "print label readings" of
+// the script is a snapshot of the check's text.
+class ControlCheckRun : public SettingsTest {
+ protected:
+  void SetUp() override {
+    SettingsTest::SetUp();
+    auto& p = panel();
+    p.game_object().add_component<mw::Canvas>();
+    p.game_object().set_active(true);
+  }
+  void run(const std::string& script) {
+    auto steps = mw::parse_script("tap controlCheckButton\n" + script);
+    ASSERT_TRUE(steps.ok()) << steps.error();
+    std::ostringstream out;
+    mw::ScriptRunner sr(world, *steps, "check.txt", {{}, &out});
+    for (int i = 0; i < 500 && !sr.finished(); ++i) {
+      auto st = sr.before_frame();
+      ASSERT_TRUE(st.ok()) << st.error();
+      frame();
+    }
+    std::istringstream text(out.str());
+    for (std::string line; std::getline(text, line);) {
+      if (line.rfind("label readings: ", 0) == 0) {
+        shots.emplace_back();
+        line.erase(0, 16);
+      }
+      if (!shots.empty()) shots.back().push_back(line);
+    }
+  }
+  // The lines of snapshot `n` that start with one of `starts`, in order.
+  std::vector<std::string> lines(std::size_t n, const std::vector<std::string>& starts) const {
+    std::vector<std::string> out;
+    if (n >= shots.size()) return {"no snapshot " + std::to_string(n)};
+    for (const auto& line : shots[n])
+      for (const auto& s : starts)
+        if (line.rfind(s, 0) == 0) out.push_back(line);
+    return out;
+  }
+  std::vector<std::vector<std::string>> shots;
+};
+
+TEST_F(ControlCheckRun, EachControllerHasItsRowAndOnePulledOutLetsGoOfTheCar) {
+  run("pad connect 1 \"Pad One\"\npad connect 2 \"Pad Two\"\npad axis LeftX -1 1\npad axis RightTrigger 0.6 2\nwait 2\n"
+      "print label readings\n"
+      "pad axis LeftX 0.5 2\npad down LeftShoulder 1\nwait 2\nprint label readings\n"
+      "pad disconnect 1\nwait 2\nprint label readings\n"
+      "pad disconnect 2\nwait 2\nprint label readings");
+  const std::vector<std::string> rows = {"controller", "the car", "2 devices", "no game"};
+  EXPECT_EQ(lines(0, rows), (std::vector<std::string>{
+                                "controller 1     steer -1.00  throttle 0.00  brake 0.00  handbrake off  blinker off  (Pad One)",
+                                "controller 2     steer +0.00  throttle 0.60  brake 0.00  handbrake off  blinker off  (Pad Two)",
+                                "the car gets     steer -1.00  throttle 0.60  brake 0.00  handbrake off  blinker off"}));
+  EXPECT_EQ(lines(1, {"2 devices", "the car"}),
+            (std::vector<std::string>{"the car gets     steer -0.50  throttle 0.60  brake 0.00  handbrake off  blinker left",
+                                      "2 devices steering at once: controller 1, controller 2"}));
+  // Pulled out while steering and blinking: its row goes, and so does all it gave the car.
+  EXPECT_EQ(lines(2, rows), (std::vector<std::string>{
+                                "controller 2     steer +0.50  throttle 0.60  brake 0.00  handbrake off  blinker off  (Pad Two)",
+                                "the car gets     steer +0.50  throttle 0.60  brake 0.00  handbrake off  blinker off"}));
+  EXPECT_EQ(lines(3, rows), (std::vector<std::string>{
+                                "no game controller plugged in",
+                                "the car gets     steer +0.00  throttle 0.00  brake 0.00  handbrake off  blinker off"}));
+}
+
+TEST_F(ControlCheckRun, TheMouseAndTouchRowReadsTheCheckOwnOnScreenControls) {
+  ASSERT_EQ(rec().SelectedControl, 0) << "a new player drives with the buttons";
+  run("press checkGas\npress checkLeft\nwait 2\nprint label readings\n"
+      "key down Right\nwait 30\nprint label readings\n"
+      "key up Right\nrelease checkGas\nrelease checkLeft\nwait 30\nprint label readings");
+  EXPECT_TRUE(world.find("checkLeft") && !world.find("checkWheel")) << "only the chosen kind's controls show";
+  EXPECT_EQ(lines(0, {"mouse", "the car"}),
+            (std::vector<std::string>{"mouse / touch    steer -1.00  throttle 1.00  brake 0.00  handbrake off  blinker off",
+                                      "the car gets     steer -1.00  throttle 1.00  brake 0.00  handbrake off  blinker off"}))
+      << "a press on the screen hands the car to the on-screen controls";
+  EXPECT_EQ(lines(1, {"2 devices", "the car"}),
+            (std::vector<std::string>{"the car gets     steer +1.00  throttle 0.00  brake 0.00  handbrake off  blinker off",
+                                      "2 devices steering at once: keyboard, mouse / touch"}))
+      << "a key takes the car back";
+  EXPECT_EQ(lines(2, {"mouse"}),
+            (std::vector<std::string>{"mouse / touch    steer +0.00  throttle 0.00  brake 0.00  handbrake off  blinker off"}));
+}
+
+// With tilt chosen the device steers the car, the screen only its pedals.
+TEST_F(ControlCheckRun, WithTiltTheCarSteersByTheSensorNotByTheScreen) {
+  rec().SelectedControl = 1;
+  world.input().set_sensor_tilt(0.4f);
+  run("press checkGas\nwait 2\nprint label readings\nrelease checkGas");
+  EXPECT_EQ(lines(0, {"Control kind", "mouse", "the car"}),
+            (std::vector<std::string>{"Control kind: tilt",
+                                      "mouse / touch    steer +0.00  throttle 1.00  brake 0.00  handbrake off  blinker off",
+                                      "the car gets     steer +0.60  throttle 1.00  brake 0.00  handbrake off  blinker off"}));
 }
 
 TEST_F(SettingsTest, APanelWithoutAQualityToggleLeavesQualityAlone) {

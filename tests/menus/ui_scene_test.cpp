@@ -1,5 +1,7 @@
 // The menu scene file: it loads with the game's components, every menu and pop-up is a real
 // screen with the names scripts use, and the player's journeys work by clicking through it.
+#include <set>
+
 #include "menu_fixture.h"
 #include "menus/LevelCatalogue.h"
 #include "menus/LevelSelectionMenuManager.h"
@@ -77,7 +79,8 @@ TEST_F(UISceneTest, EveryMenuAndPopUpIsAScreenNamedAfterItsValue) {
   for (const char* name : {"promoIcon", "toggleSound", "toggleQuality", "qualityDialog", "OnClick_Career",
                            "OnClick_Free", "OnClick_Garage", "Onclick_OpenGameMode", "OnClick_Settings",
                            "OnClick_AdForGold", "SelectMode(2)", "SelectEnviornMent(3)", "ChangeController(3)",
-                           "Level 1", "Level 15", "fillSprite", "scrollbar"})
+                           "Level 1", "Level 15", "fillSprite", "scrollbar", "promoTitle", "exitPromoImage",
+                           "exitPromoTitle"})
     EXPECT_TRUE(ui.find(name).ok()) << name;
 }
 
@@ -128,6 +131,68 @@ TEST_F(UISceneTest, CareerEnvironmentOneLevelOneStartsTheFirstLevel) {
   EXPECT_EQ(MConstants::currentLevelNumber, 1);
   EXPECT_EQ(services.names(), (std::vector<std::string>{"MainMenuPlay", "level_start"}));
   EXPECT_TRUE(driving_scene_loaded());
+}
+
+// Each environment card shows what the designer data and the record say: its name, picture,
+// price and lock; the unlock pop-up names the environment it sells.
+TEST_F(UISceneTest, TheEnvironmentCardsComeFromTheDesignerData) {
+  auto* designer = store->defaultPlayerDataObject->get_component<PlayerData>();
+  ASSERT_EQ(designer->EnvironmentCards.size(), 3u);
+  designer->EnvironmentCards[2] = {"Harbour loop", "icon:ship"};  // a designer's change reaches the card
+  rec().envioronmentList[2].UnlockPrice = 1234;
+  rec().envioronmentList[2].isLocked = true;
+  open();
+  click("OnClick_Career");
+  struct Case {
+    const char* card;
+    const char* name;
+    const char* picture;
+    const char* price;
+    bool locked;
+  };
+  for (Case c : {Case{"Environment 1", "Snowy town", "icon:snowflake", "0", false},
+                 Case{"Environment 2", "Mountain road", "icon:tree", "9000", true},
+                 Case{"SelectEnviornMent(3)", "Harbour loop", "icon:ship", "1234", true}}) {
+    SCOPED_TRACE(c.card);
+    const std::string card = c.card;
+    EXPECT_EQ(text_of(card + "/nameText"), c.name);
+    EXPECT_EQ((*ui.find(card + "/picture"))->get_component<mw::Image>()->sprite, c.picture);
+    EXPECT_EQ(text_of(card + "/priceText"), c.price);
+    EXPECT_EQ(shown_named(card + "/lockOverLay"), c.locked);
+    EXPECT_EQ(shown_named(card + "/LockIcon"), c.locked);
+  }
+  click("Environment 2/lockOverLay");
+  EXPECT_TRUE(shown_named("EnvironmentPopup"));
+  EXPECT_EQ(text_of("EnvironmentPopup/nameText"), "Mountain road");
+  EXPECT_EQ((*ui.find("EnvironmentPopup/picture"))->get_component<mw::Image>()->sprite, "icon:tree");
+  EXPECT_EQ(text_of("requiredCoins"), "9000");
+}
+
+// The main menu's promotion icon shows a game the player has not tapped, by its picture and
+// name, as soon as the menu opens; a tap opens that game's page and shows another.
+TEST_F(UISceneTest, ThePromotionIconShowsAnUntappedGameByPictureAndName) {
+  auto& promos = promo_store();
+  const std::map<std::string, std::pair<std::string, std::string>> games = {
+      {"Bus Depot", {"icon:bus", "https://example.invalid/store/bus-depot"}},
+      {"Harbour Crane", {"icon:ship", "https://example.invalid/store/harbour-crane"}},
+      {"Tractor Fields", {"icon:leaf", "https://example.invalid/store/tractor-fields"}},
+      {"Snow Plough", {"icon:truck", "https://example.invalid/store/snow-plough"}}};
+  promos.playerData.PromoListList[0].isPromoClicked = true;  // Bus Depot was tapped in an earlier run
+  open();
+  std::set<std::string> seen;
+  for (int tap = 0; tap < 3; ++tap) {
+    SCOPED_TRACE(tap);
+    ASSERT_TRUE(shown_named("promoImage"));
+    const std::string title = text_of("promoTitle");
+    ASSERT_TRUE(games.count(title)) << title;
+    EXPECT_NE(title, "Bus Depot");
+    EXPECT_TRUE(seen.insert(title).second) << "a tapped game is not shown again";
+    EXPECT_EQ((*ui.find("promoImage"))->get_component<mw::Image>()->sprite, games.at(title).first);
+    click("promoImage");
+    ASSERT_FALSE(opened.empty());
+    EXPECT_EQ(opened.back(), games.at(title).second);
+  }
+  EXPECT_FALSE(shown_named("promoImage")) << "every game tapped";
 }
 
 // The list opens scrolled to the last unlocked level's row.

@@ -18,53 +18,19 @@
 #include "run/CarDamageImpact.h"
 #include "run/CheckPoint.h"
 #include "run/NightLook.h"
+#include "run/RoadBend.h"
 #include "run/RuleTrafficLight.h"
 #include "run/SolidLineTrigger.h"
 #include "run/StopZone.h"
 #include "run/TurnStatus.h"
-#include "run/register_run_components.h"
-#include "run_world.h"
+#include "alaska_world.h"
 
 namespace {
 
 using Mode = MConstants::GAME_MODES;
 constexpr int kLevels = 16;
 
-class AlaskaTest : public run_test::RunWorld {
- protected:
-  void SetUp() override {
-    RunWorld::SetUp();
-    mw::register_platform_components(registry);
-    register_run_components(registry);
-    auto cat = mw::VehicleCatalogue::load(std::string(MARROWIND_SOURCE_DIR) + "/data");
-    ASSERT_TRUE(cat.ok());
-    mw::VehicleRegistry::of(world).catalogue = std::make_shared<const mw::VehicleCatalogue>(std::move(*cat));
-    auto file = mw::SceneFile::load(std::string(MARROWIND_SOURCE_DIR) + "/data/scenes/Alaska.json", registry);
-    ASSERT_TRUE(file.ok()) << file.error();
-    scene = *file;
-  }
-  void build(Mode mode, int level) {
-    MConstants::CurrentGameMode = mode;
-    MConstants::currentLevelNumber = level;
-    scene->build(world);
-    frame();
-  }
-  template <typename T>
-  std::vector<T*> in(Level& l) {
-    std::vector<T*> out;
-    std::vector<mw::GameObject*> todo{&l.game_object()};
-    while (!todo.empty()) {
-      auto* o = todo.back();
-      todo.pop_back();
-      for (auto* c : o->children()) todo.push_back(c);
-      for (auto* t : o->get_components<T>()) out.push_back(t);
-    }
-    return out;
-  }
-
-  mw::ComponentRegistry registry;
-  std::shared_ptr<const mw::SceneFile> scene;
-};
+using AlaskaTest = run_test::AlaskaWorld;
 
 TEST_F(AlaskaTest, EachLevelStartsOnItsMarkerWithItsOwnGroupOnly) {
   for (int n = 1; n <= kLevels; ++n) {
@@ -147,6 +113,91 @@ TEST_F(AlaskaTest, EverythingALevelPlacesOnItsRouteLiesOnARoad) {
     for (auto* o : placed) EXPECT_TRUE(on_road(world, o->position(), 0.5f)) << o->name() << " " << o->position().x << ", " << o->position().z;
     world.load_scene_now("UIScene");
   }
+}
+
+// The box of a mesh named `name` (a prefix), or of a solid-line sensor's volume, that p lies in
+// seen from above; null if none.
+const mw::GameObject* under_box(mw::World& world, mw::Vec3 p, const std::string& name) {
+  auto inside = [&](const mw::GameObject& o, mw::Vec3 size) {
+    const mw::Vec3 local = o.rotation().conjugate() * (p - o.position());
+    return std::abs(local.x) <= size.x / 2 + 0.02f && std::abs(local.z) <= size.z / 2 + 0.02f;
+  };
+  if (name == "SolidLine") {
+    for (auto* t : world.find_components<SolidLineTrigger>())
+      if (auto* box = t->game_object().get_component<mw::BoxCollider>(); box && inside(t->game_object(), box->size))
+        return &t->game_object();
+    return nullptr;
+  }
+  for (auto* mr : world.find_components<mw::MeshRenderer>())
+    if (mr->game_object().name().rfind(name, 0) == 0 && inside(mr->game_object(), mr->size)) return &mr->game_object();
+  return nullptr;
+}
+
+// Along each bend's arc, every metre: the road under the whole width, the pavement beyond it,
+// and on a solid-marked road the yellow line and the sensors that fine crossing it, all
+// following the curve as they do a straight.
+TEST_F(AlaskaTest, RoadMarkingsAndSolidLineSensorsFollowEachBend) {
+  struct {
+    int level;
+    const char* bend;
+    bool solid;
+  } const cases[] = {{8, "Bend1", false}, {8, "Bend2", false}, {10, "Bend1", true},
+                     {10, "Bend2", true}, {10, "Bend3", true}, {10, "Bend4", true}};
+  for (auto c : cases) {
+    SCOPED_TRACE(std::to_string(c.level) + " " + c.bend);
+    build(Mode::LEVEL, c.level);
+    mw::GameObject* o = LevelsManager::Current()->game_object().find_child(c.bend);
+    ASSERT_NE(o, nullptr);
+    auto* bend = o->get_component<RoadBend>();
+    ASSERT_NE(bend, nullptr);
+    const mw::Vec3 centre = bend->Centre(), f = o->forward();
+    const mw::Vec3 out = (mw::Vec3{o->position().x, 0, o->position().z} - centre) / bend->radius;
+    EXPECT_NEAR(out.length(), 1, 1e-3);
+    const float sweep = std::abs(bend->angle) * mw::kDegToRad;
+    for (float d = 0; d <= sweep * bend->radius; d += 1) {
+      const float a = d / bend->radius;
+      const mw::Vec3 radial = out * std::cos(a) + f * std::sin(a);
+      const mw::Vec3 p = centre + radial * bend->radius + mw::Vec3{0, o->position().y, 0};
+      for (float across : {-4.3f, -2.25f, 0.0f, 2.25f, 4.3f})
+        EXPECT_TRUE(under_box(world, p + radial * across, "Road")) << d << " m in, " << across << " m across";
+      for (float across : {-6.0f, 6.0f}) EXPECT_TRUE(under_box(world, p + radial * across, "Pavement")) << d << " m in";
+      EXPECT_EQ(under_box(world, p, "SolidMarking") != nullptr, c.solid) << d << " m in";
+      EXPECT_EQ(under_box(world, p, "SolidLine") != nullptr, c.solid) << d << " m in";
+      // and nothing of the line reaches the lane's centre
+      EXPECT_FALSE(under_box(world, p + radial * 1.6f, "SolidLine")) << d << " m in";
+    }
+    world.load_scene_now("UIScene");
+  }
+}
+
+// The mountain road climbs gently and the car drives on it: each raised piece of road holds the
+// car (a collider), rises no steeper than 3 %, and has its pavements beside it at its own height
+// (or, round a corner, the other road) and a snow bank under it that holds a car leaving the road.
+TEST_F(AlaskaTest, TheMountainRoadClimbsOnABankWithItsPavements) {
+  build(Mode::LEVEL, 15);
+  int raised = 0;
+  float top = 0;
+  for (auto* mr : world.find_components<mw::MeshRenderer>()) {
+    const mw::GameObject& road = mr->game_object();
+    if (mr->material.pattern != "road" || road.position().y < 0.1f) continue;
+    ++raised;
+    top = std::max(top, road.position().y);
+    EXPECT_NE(road.get_component<mw::BoxCollider>(), nullptr);
+    const mw::Vec3 f = road.forward(), side = road.right();
+    EXPECT_LT(std::abs(f.y) / std::hypot(f.x, f.z), 0.03f) << road.name();
+    for (float across : {-6.0f, 6.0f}) {
+      const mw::Vec3 beside = road.position() + side * across;
+      const mw::GameObject* pavement = under_box(world, beside, "Pavement");
+      if (!pavement && under_box(world, beside, "Road")) continue;  // round a corner: the other road
+      ASSERT_NE(pavement, nullptr) << road.name() << " at " << road.position().x << ", " << road.position().z;
+      EXPECT_NEAR(pavement->position().y, road.position().y + 0.05f, 0.15f);
+    }
+    const mw::GameObject* bank = under_box(world, road.position(), "Bank");
+    ASSERT_NE(bank, nullptr);
+    EXPECT_NE(bank->get_component<mw::BoxCollider>(), nullptr);
+  }
+  EXPECT_GT(raised, 40);
+  EXPECT_NEAR(top, 10, 0.1f);  // the pass
 }
 
 TEST_F(AlaskaTest, EachTrafficLightsVolumeSitsAtAStopLine) {

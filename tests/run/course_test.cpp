@@ -40,7 +40,7 @@ TEST_F(CourseTest, TimerCountsDownOnlyInTimedCareerLevels) {
   }
 }
 
-TEST_F(CourseTest, TimeOverFailsTheRunAndKeepsReportingIt) {
+TEST_F(CourseTest, TimeOverFailsTheRunOnceAndStopsTheClock) {
   make_run({{MissionType::TimedMission, 3, 40}});
   seconds(2.9);
   EXPECT_FALSE(MConstants::isTimeOver);
@@ -50,8 +50,10 @@ TEST_F(CourseTest, TimeOverFailsTheRunAndKeepsReportingIt) {
   EXPECT_TRUE(shown(hud->gameOverMenu));
   EXPECT_EQ(timer->timerLabel->text, "00 : 00");
   EXPECT_EQ(results->reasonToFail->text, "TIME OVER!");
+  const float stopped = timer->time;
   seconds(1);
   EXPECT_EQ(services.count("event:level_fail"), 1);  // the results' activation ran once
+  EXPECT_EQ(timer->time, stopped);
 }
 
 TEST_F(CourseTest, SurvivalLevelsNeverTimeOut) {
@@ -172,6 +174,39 @@ class RouteTest : public run_test::RunWorld {
     return o;
   }
   void reach(mw::GameObject& p, mw::Collider& who) { p.get_component<CheckPoint>()->on_trigger_stay(who); }
+  RuleTrafficLight& light(int phase) {
+    auto& l = mw::build_traffic_light<RuleTrafficLight>(world, "Light", {}, {});
+    l.set_phase(phase);
+    return l;
+  }
+  // After a loss the car drives on over the whole route, a green light and the finish: the run
+  // stays lost, the car is held, and nothing reaches the record or the save.
+  void drive_on_after_the_loss(const std::string& reason) {
+    ASSERT_TRUE(shown(hud->gameOverMenu));
+    EXPECT_EQ(results->reasonToFail->text, reason);
+    EXPECT_FALSE(car->controllable);
+    EXPECT_EQ(car->brake_input, 1);
+    EXPECT_EQ(car->handbrake_input, 1);
+    const auto before = saved();
+    const float clock = timer->time;
+    played().clear();
+    light(RuleTrafficLight::kGreen).on_collider_entered(*car_collider);
+    reach(*first, *car_collider);
+    reach(*mid, *car_collider);
+    reach(*finish_point, *car_collider);
+    seconds(3.5);
+    EXPECT_TRUE(first->active_self()) << "a checkpoint counted";
+    EXPECT_FALSE(MConstants::isPlayerWin);
+    EXPECT_FALSE(shown(results->winImage));
+    EXPECT_EQ(car_collider->game_object().tag(), "Player");  // the finish never saw it
+    EXPECT_EQ(timer->time, clock);
+    EXPECT_TRUE(played().empty());
+    const auto after = saved();
+    EXPECT_EQ(after.xpoints, before.xpoints);
+    EXPECT_EQ(after.PlayerCash, before.PlayerCash);
+    EXPECT_EQ(after.LastUnlockedLevel, before.LastUnlockedLevel);
+    EXPECT_EQ(after.currentSelectLevel, before.currentSelectLevel);
+  }
   mw::GameObject* marker() { return levels->miniMapPoint; }
 
   mw::AudioSource* pick = nullptr;
@@ -220,6 +255,20 @@ TEST_F(RouteTest, TheFinishUntagsTheCarPullsTheHandbrakeAndCompletesTheRun) {
   const auto xp = record().xpoints;
   light.on_collider_entered(*car_collider);
   EXPECT_EQ(record().xpoints, xp);
+}
+
+TEST_F(RouteTest, ARunLostOnTimeStaysLostOverTheFinish) {
+  levels->Levels[0]->time = 2;
+  seconds(2.1);
+  EXPECT_TRUE(MConstants::isTimeOver);
+  drive_on_after_the_loss("TIME OVER!");
+}
+
+TEST_F(RouteTest, ARunLostOnMistakesStaysLostOverTheFinish) {
+  for (int i = 0; i < 3; ++i) light(RuleTrafficLight::kRed).on_collider_entered(*car_collider);
+  frame();
+  EXPECT_EQ(status_->wrongAttempt, 3);
+  drive_on_after_the_loss("TOO MANY MISTAKES!");
 }
 
 }  // namespace

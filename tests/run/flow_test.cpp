@@ -65,6 +65,16 @@ TEST_F(FlowTest, TheFinishShowsResultsAfterTwoSecondsAndFreezesAfterThree) {
   EXPECT_TRUE(car->rigidbody()->is_kinematic());
 }
 
+// Decided at the finish: mistakes counted while the results are on their way change nothing.
+TEST_F(FlowTest, AWinStaysAWinWhileItsResultsAreOnTheirWay) {
+  hud->GameComplete();
+  status_->wrongAttempt = 3;
+  seconds(2.05);
+  EXPECT_TRUE(MConstants::isPlayerWin);
+  EXPECT_TRUE(shown(results->winImage));
+  EXPECT_FALSE(shown(results->loseImage));
+}
+
 TEST_F(FlowTest, APauseStretchesTheFinishDelays) {
   hud->GameComplete();
   seconds(1.0);

@@ -114,6 +114,7 @@ TEST_F(RulesTest, TwoMistakesBetweenChecksGoingFromTwoToFourStillFail) {
 }
 
 TEST_F(RulesTest, SpeedingAccumulatesOverTheWholeRun) {
+  levels->Levels[0]->missionType = MissionType::SurvivalMission;  // a minute of driving: no time over
   runner.set_frame_time(0.05f);
   set_speed(60);
   seconds(25);
@@ -171,12 +172,24 @@ TEST_F(RulesTest, AnEarlierHideAlsoHidesALaterMessage) {
   EXPECT_EQ(message().text, "GREEN LIGHT CROSSING! \n+10 XP");
 }
 
-TEST_F(RulesTest, EventsAfterTheEndOfARunStillChangeXp) {
-  hud->GameComplete();
-  seconds(3.5);
-  cs().RedLightCross(100);
-  EXPECT_EQ(record().xpoints, 900);
-  EXPECT_EQ(saved().xpoints, 900);
+// Once a run is won or lost nothing more is judged: no message, no XP, no mistake.
+TEST_F(RulesTest, EventsAfterTheEndOfARunChangeNothing) {
+  const std::function<void()> ends[] = {[&] { hud->GameComplete(); },
+                                        [&] { cs().wrongAttempt = 3; }};
+  for (const auto& end : ends) {
+    make_run();
+    record().xpoints = 1000;
+    end();
+    seconds(3.5);
+    const int mistakes = cs().wrongAttempt;
+    played().clear();
+    cs().RedLightCross(100);
+    cs().GreenLightCross(100);
+    cs().SeatBeltWarning(100);
+    EXPECT_EQ(record().xpoints, 1000);
+    EXPECT_EQ(cs().wrongAttempt, mistakes);
+    EXPECT_TRUE(played().empty());
+  }
 }
 
 TEST_F(RulesTest, NoSoundManagerMeansSilenceAndOneLogLine) {

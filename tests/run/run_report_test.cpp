@@ -67,7 +67,7 @@ TEST_F(RunReportTest, RecordsWhatTheMonitorDidInOrderWithTheXpTheRecordChanged) 
   EXPECT_EQ(on_disk(), report().ToJson());
   const auto text = RunReport::Describe(on_disk());
   EXPECT_NE(text.find("4 events"), std::string::npos) << text;
-  EXPECT_NE(text.find("-100 XP  mistake  SOLID LINE CROSSING! (crossed the solid line at 36 km/h)"), std::string::npos)
+  EXPECT_NE(text.find("-100 XP  mistake  SOLID LINE CROSSING!\n      crossed the solid line at 36 km/h\n"), std::string::npos)
       << text;
   EXPECT_NE(text.find("Total 10 XP"), std::string::npos) << text;
   EXPECT_EQ(RunReport::Describe(nlohmann::json::array()), "not a run report\n");
@@ -98,6 +98,22 @@ TEST_F(RunReportTest, TheResultsPanelsReportPinsEveryEventAndListsIt) {
   EXPECT_GT(pin1->get_component<mw::RectTransform>()->offset.y, pin2->get_component<mw::RectTransform>()->offset.y);
   world.find("closeReport")->get_component<mw::Button>()->click();
   EXPECT_FALSE(screen.reportPanel->active_self());
+}
+
+// The finish clears the car's "Player" tag; the route and later events still follow the car.
+TEST_F(RunReportTest, TheRouteKeepsToTheCarAfterTheFinishUntagsIt) {
+  auto& body = car->game_object();
+  body.set_position({30, 0, 200});
+  report().route.clear();  // what the car drove before it came here
+  seconds(1);
+  body.set_tag("Untagged");
+  body.set_position({30, 0, 210});
+  seconds(2);
+  status_->GreenLightCross(100);
+  ASSERT_GE(report().route.size(), 3u);
+  for (const auto& p : report().route) EXPECT_GT(p.x, 29) << "no sample at the origin";
+  EXPECT_NEAR(report().route.back().z, 210, 0.5f);
+  EXPECT_NEAR(report().events.back().position.z, 210, 0.5f);
 }
 
 TEST_F(RunReportTest, AKillDuringTheWriteLeavesAWholeReport) {

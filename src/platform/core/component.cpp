@@ -15,10 +15,10 @@ void Component::set_enabled(bool on) {
   if (!owner_ || destroying_) return;
   World::RemovalHold hold(world());
   if (on && owner_->active_in_hierarchy() && created_ && !live_) {
-    live_ = true;
+    world().set_live(*this, true);
     on_enable();
   } else if (!on && live_) {
-    live_ = false;
+    world().set_live(*this, false);
     stop_all_routines();
     on_disable();
   }

@@ -29,10 +29,12 @@ class Component : public std::enable_shared_from_this<Component> {
   // Lifecycle hooks.
   virtual void on_create() {}   // once, when the object is first active with this component
   virtual void on_enable() {}   // every time it becomes active and enabled
+  // The empty defaults of the three per-frame hooks note that they ran, so the world stops
+  // calling a component that has no use for them; an override never calls them.
   virtual void start() {}       // once, before its first frame update or physics step
-  virtual void update() {}      // every frame
-  virtual void fixed_update() {}  // every physics step (0.02 s of game time)
-  virtual void late_update() {}   // every frame, after all updates
+  virtual void update() { mark_hook_unused(kUpdateHook); }             // every frame
+  virtual void fixed_update() { mark_hook_unused(kFixedUpdateHook); }  // every physics step (0.02 s of game time)
+  virtual void late_update() { mark_hook_unused(kLateUpdateHook); }    // every frame, after all updates
   virtual void on_disable() {}  // every time it stops being active and enabled
   virtual void on_destroy() {}  // once, when destroyed (only if on_create ran)
   virtual void on_trigger_enter(Collider&) {}
@@ -71,14 +73,23 @@ class Component : public std::enable_shared_from_this<Component> {
   friend class World;
   friend class GameObject;
   void schedule_invoke(std::string name, float seconds, std::function<void()> call);
+  // The per-frame hooks, numbered as the world's lists of the components that use them.
+  static constexpr int kUpdateHook = 0, kFixedUpdateHook = 1, kLateUpdateHook = 2;
+  void mark_hook_unused(int hook) { unused_hooks_ = static_cast<std::uint8_t>(unused_hooks_ | 1u << hook); }
 
   GameObject* owner_ = nullptr;
   std::uint64_t id_ = 0;
   bool enabled_ = true;
   bool created_ = false;
   bool started_ = false;
-  bool live_ = false;  // on_enable ran and on_disable has not
+  bool live_ = false;  // on_enable ran and on_disable has not (World::set_live)
   bool destroying_ = false;
+  // The world's lists of live components (see World::ComponentList): the ones this component
+  // has an entry in, the lists by type it belongs to and how many lists it was checked against.
+  std::uint64_t listed_ = 0;
+  std::uint64_t types_ = 0;
+  std::uint32_t types_checked_ = 0;
+  std::uint8_t unused_hooks_ = 0;  // bits by hook number: the empty default ran
 };
 
 }  // namespace mw

@@ -9,10 +9,11 @@ namespace mw {
 
 GameObject::GameObject(World& world, std::string name) : world_(world), name_(std::move(name)) {}
 
-bool GameObject::active_in_hierarchy() const {
-  for (const GameObject* o = this; o; o = o->parent_)
-    if (!o->active_self_) return false;
-  return true;
+void GameObject::refresh_active_in_hierarchy() {
+  const bool now = active_self_ && (!parent_ || parent_->active_in_hierarchy_);
+  if (now == active_in_hierarchy_) return;  // then nothing below changes either
+  active_in_hierarchy_ = now;
+  for (GameObject* ch : children_) ch->refresh_active_in_hierarchy();
 }
 
 void GameObject::dont_destroy_on_load() {
@@ -36,6 +37,7 @@ void GameObject::set_active(bool on) {
   World::RemovalHold hold(world_);
   bool was = active_in_hierarchy();
   active_self_ = on;
+  refresh_active_in_hierarchy();
   bool now = active_in_hierarchy();
   if (was != now) propagate_activation(now);
 }
@@ -53,11 +55,11 @@ void GameObject::propagate_activation(bool becoming_active) {
         c->on_create();
       }
       if (c->enabled_ && !c->live_ && active_in_hierarchy()) {
-        c->live_ = true;
+        world_.set_live(*c, true);
         c->on_enable();
       }
     } else if (c->live_) {
-      c->live_ = false;
+      world_.set_live(*c, false);
       c->stop_all_routines();
       c->on_disable();
     }
@@ -77,7 +79,7 @@ void GameObject::attach(std::shared_ptr<Component> c) {
     raw->created_ = true;
     raw->on_create();
     if (raw->enabled_ && !raw->live_ && active_in_hierarchy() && !raw->destroying_) {
-      raw->live_ = true;
+      world_.set_live(*raw, true);
       raw->on_enable();
     }
   }
@@ -95,6 +97,7 @@ void GameObject::set_parent(GameObject* p, bool keep_world) {
   if (parent_) std::erase(parent_->children_, this);
   parent_ = p;
   if (p) p->children_.push_back(this);
+  refresh_active_in_hierarchy();
   if (keep_world) {
     set_position(wp);
     set_rotation(wr);

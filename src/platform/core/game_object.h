@@ -28,7 +28,9 @@ class GameObject {
   // Show or hide. Children follow; the hooks of every affected component run at once.
   void set_active(bool on);
   bool active_self() const { return active_self_; }
-  bool active_in_hierarchy() const;
+  // Kept up to date on every change of an active flag or a parent: the passes and look-ups ask
+  // it of every component they visit.
+  bool active_in_hierarchy() const { return active_in_hierarchy_; }
 
   GameObject* parent() const { return parent_; }
   // Keeps the local transform (as a scene builder expects), unless keep_world is set.
@@ -110,12 +112,14 @@ class GameObject {
   friend class World;
   void attach(std::shared_ptr<Component> c);
   void propagate_activation(bool becoming_active);
+  void refresh_active_in_hierarchy();
 
   World& world_;
   std::weak_ptr<GameObject> self_;
   std::string name_, tag_ = "Untagged";
   int layer_ = 0;
   bool active_self_ = true;
+  bool active_in_hierarchy_ = true;  // active_self_ here and on every ancestor
   bool destroying_ = false;
   bool keep_on_load_ = false;
   GameObject* parent_ = nullptr;

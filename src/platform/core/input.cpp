@@ -1,12 +1,15 @@
 #include "platform/core/input.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace mw {
 
 void InputState::end_frame() {
   for (auto& [name, b] : buttons_) b.down = b.up = false;
-  for (auto& b : pad_) b.down = b.up = false;
+  for (auto& b : merged_) b.down = b.up = false;
+  for (auto& p : pads_)
+    for (auto& b : p.buttons) b.down = b.up = false;
   went_down_.fill(false);
   went_up_.fill(false);
   mouse_down_.fill(false);
@@ -29,7 +32,56 @@ void InputState::set_key(Key k, bool down) {
 
 void InputState::set_button(const std::string& name, bool down) { buttons_[name].set(down); }
 
-void InputState::set_pad_button(PadButton b, bool down) { pad_[pad_index(b)].set(down); }
+int InputState::connect_pad(std::string name, int wanted) {
+  int id = wanted;
+  if (id <= 0 || find_pad(id))
+    for (id = 1; find_pad(id);) ++id;
+  PadState pad;
+  pad.id = id;
+  pad.name = std::move(name);
+  auto at = std::find_if(pads_.begin(), pads_.end(), [id](const PadState& p) { return p.id > id; });
+  pads_.insert(at, std::move(pad));
+  return id;
+}
+
+void InputState::disconnect_pad(int id) {
+  if (!std::erase_if(pads_, [id](const PadState& p) { return p.id == id; })) return;
+  for (std::size_t b = 0; b < merged_.size(); ++b) merge_pad_button(static_cast<PadButton>(b));
+}
+
+const PadState* InputState::find_pad(int id) const {
+  auto it = std::find_if(pads_.begin(), pads_.end(), [id](const PadState& p) { return p.id == id; });
+  return it == pads_.end() ? nullptr : &*it;
+}
+
+PadState* InputState::pad_state(int id) { return const_cast<PadState*>(std::as_const(*this).find_pad(id)); }
+
+int InputState::first_pad() { return pads_.empty() ? connect_pad("game controller") : pads_.front().id; }
+
+void InputState::merge_pad_button(PadButton b) {
+  const bool any = std::any_of(pads_.begin(), pads_.end(), [b](const PadState& p) { return p.button(b); });
+  merged_[pad_index(b)].set(any);
+}
+
+void InputState::set_pad_button(int id, PadButton b, bool down) {
+  if (PadState* p = pad_state(id)) {
+    p->buttons[pad_index(b)].set(down);
+    merge_pad_button(b);
+  }
+}
+
+void InputState::set_pad_axis(int id, PadAxis a, float v) {
+  if (PadState* p = pad_state(id)) p->axes[static_cast<std::size_t>(a)] = v;
+}
+
+void InputState::set_pad_button(PadButton b, bool down) { set_pad_button(first_pad(), b, down); }
+void InputState::set_pad_axis(PadAxis a, float v) { set_pad_axis(first_pad(), a, v); }
+
+float InputState::pad_axis(PadAxis a) const {
+  float sum = 0;
+  for (const PadState& p : pads_) sum += p.axis(a);
+  return std::clamp(sum, -1.0f, 1.0f);
+}
 
 float InputState::get_axis(const std::string& name) const {
   auto it = axes_.find(name);

@@ -27,9 +27,30 @@ inline constexpr Key kBackKey = Key::Escape;
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
-// A game controller's buttons and axes (every connected pad folded into one).
+// A game controller's buttons and axes (sticks -1..1, triggers 0..1).
 enum class PadButton : int { A, B, X, Y, LeftShoulder, RightShoulder, Back, Start, Count };
 enum class PadAxis : int { LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrigger, Count };
+
+// A button's state this frame: held, and whether it went down or up since the last frame.
+struct ButtonEdges {
+  bool held = false, down = false, up = false;
+  void set(bool on) {
+    if (on && !held) down = true;
+    if (!on && held) up = true;
+    held = on;
+  }
+};
+
+// One connected game controller. Its number is the lowest free one (from 1) when it connected
+// and stays its own until it is pulled out.
+struct PadState {
+  int id = 0;
+  std::string name;
+  std::array<ButtonEdges, static_cast<std::size_t>(PadButton::Count)> buttons{};
+  std::array<float, static_cast<std::size_t>(PadAxis::Count)> axes{};
+  bool button(PadButton b) const { return buttons[static_cast<std::size_t>(b)].held; }
+  float axis(PadAxis a) const { return axes[static_cast<std::size_t>(a)]; }
+};
 
 struct Touch {
   int id = 0;
@@ -64,11 +85,25 @@ class InputState {
   bool get_button_down(const std::string& name) const { return flag(name, &Edges::down); }
   bool get_button_up(const std::string& name) const { return flag(name, &Edges::up); }
 
+  // Game controllers, each on its own, in the order of their numbers. Connecting takes the
+  // number asked for when it is free (0: the lowest free one) and returns the one taken.
+  // Pulling a pad out lets go of everything it held, so nothing stays pressed or steering.
+  int connect_pad(std::string name, int wanted = 0);
+  void disconnect_pad(int id);
+  const std::vector<PadState>& pads() const { return pads_; }
+  const PadState* find_pad(int id) const;
+  // Input of one pad; ignored for a number that is not connected.
+  void set_pad_button(int id, PadButton b, bool down);
+  void set_pad_axis(int id, PadAxis a, float v);
+
+  // All pads folded into one, as driving and menus read them: a button is held while any pad
+  // holds it (and goes down or up once), the axes add up, clamped to -1..1. The setters without
+  // a number feed the first pad, connecting one called "game controller" if there is none.
   void set_pad_button(PadButton b, bool down);
-  bool pad_button(PadButton b) const { return pad_[pad_index(b)].held; }
-  bool pad_button_down(PadButton b) const { return pad_[pad_index(b)].down; }
-  void set_pad_axis(PadAxis a, float v) { pad_axes_[static_cast<std::size_t>(a)] = v; }
-  float pad_axis(PadAxis a) const { return pad_axes_[static_cast<std::size_t>(a)]; }
+  void set_pad_axis(PadAxis a, float v);
+  bool pad_button(PadButton b) const { return merged_[pad_index(b)].held; }
+  bool pad_button_down(PadButton b) const { return merged_[pad_index(b)].down; }
+  float pad_axis(PadAxis a) const;
 
   // Pointer (mouse or first touch); buttons 0 left, 1 right, 2 middle.
   void set_pointer(Vec2 pos);
@@ -94,14 +129,10 @@ class InputState {
   void set_tilt(float t) { tilt_ = t; }
 
  private:
-  struct Edges {
-    bool held = false, down = false, up = false;
-    void set(bool on) {
-      if (on && !held) down = true;
-      if (!on && held) up = true;
-      held = on;
-    }
-  };
+  using Edges = ButtonEdges;
+  PadState* pad_state(int id);
+  int first_pad();
+  void merge_pad_button(PadButton b);
   bool flag(const std::string& name, bool Edges::*f) const {
     auto it = buttons_.find(name);
     return it != buttons_.end() && it->second.*f;
@@ -115,8 +146,8 @@ class InputState {
   std::array<bool, 3> mouse_{}, mouse_down_{}, mouse_up_{};
   std::vector<Touch> touches_;
   std::map<std::string, Edges, std::less<>> buttons_;
-  std::array<Edges, static_cast<std::size_t>(PadButton::Count)> pad_{};
-  std::array<float, static_cast<std::size_t>(PadAxis::Count)> pad_axes_{};
+  std::vector<PadState> pads_;
+  std::array<Edges, static_cast<std::size_t>(PadButton::Count)> merged_{};
   std::optional<float> sensor_tilt_;
   float tilt_ = 0;
 };

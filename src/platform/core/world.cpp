@@ -42,6 +42,100 @@ void World::register_component(std::shared_ptr<Component> c) {
   components_.push_back(std::move(c));
 }
 
+// ---------------------------------------------------------------- lists of live components
+
+void World::ComponentList::insert(Component& c) {
+  ++changes;
+  // Components mostly go live as they are made, newest last.
+  if (items.empty() || items.back()->id_ < c.id_) return items.push_back(&c);
+  items.insert(items.begin() + static_cast<std::ptrdiff_t>(after(c.id_)), &c);
+}
+
+std::size_t World::ComponentList::after(std::uint64_t id) const {
+  auto at = std::upper_bound(items.begin(), items.end(), id,
+                             [](std::uint64_t v, const Component* c) { return v < c->id_; });
+  return static_cast<std::size_t>(at - items.begin());
+}
+
+bool World::belongs(const Component& c, int list) const {
+  if (!c.live_ || c.destroying_) return false;
+  if (list < kStartList) return !(c.unused_hooks_ >> list & 1u);
+  if (list == kStartList) return !c.started_;
+  return (c.types_ >> list & 1u) != 0;
+}
+
+// Each type's cast runs once per component, when it first goes live after that type's list
+// was made (or while the list is made).
+void World::check_types(Component& c) const {
+  for (int k = std::max<int>(static_cast<int>(c.types_checked_), kFirstTypeList); k < list_count_; ++k)
+    if (lists_[static_cast<std::size_t>(k)].is(c)) c.types_ |= std::uint64_t{1} << k;
+  c.types_checked_ = static_cast<std::uint32_t>(list_count_);
+}
+
+void World::set_live(Component& c, bool on) {
+  c.live_ = on;
+  if (!on) {
+    for (int k = 0; k < list_count_; ++k)
+      if (c.listed_ >> k & 1u) lists_[static_cast<std::size_t>(k)].dirty = true;
+    return;
+  }
+  check_types(c);
+  for (int k = 0; k < list_count_; ++k) {
+    const std::uint64_t bit = std::uint64_t{1} << k;
+    if (!(c.listed_ & bit) && belongs(c, k)) {
+      lists_[static_cast<std::size_t>(k)].insert(c);
+      c.listed_ |= bit;
+    }
+  }
+}
+
+const World::ComponentList* World::live_of_type(const void* type, bool (*is)(const Component&)) const {
+  for (int k = kFirstTypeList; k < list_count_; ++k)
+    if (lists_[static_cast<std::size_t>(k)].type == type) return &lists_[static_cast<std::size_t>(k)];
+  if (list_count_ == kMaxLists) return nullptr;
+  const int k = list_count_++;
+  ComponentList& list = lists_[static_cast<std::size_t>(k)];
+  list.type = type;
+  list.is = is;
+  // Live components are checked against every list as it is made; the others when they go live.
+  for (auto& c : components_) {
+    if (!c->live_) continue;
+    check_types(*c);
+    if (belongs(*c, k)) {
+      list.items.push_back(c.get());
+      c->listed_ |= std::uint64_t{1} << k;
+    }
+  }
+  return &list;
+}
+
+void World::compact_lists() {
+  for (int k = 0; k < list_count_; ++k) {
+    ComponentList& list = lists_[static_cast<std::size_t>(k)];
+    if (!list.dirty) continue;
+    list.dirty = false;
+    ++list.changes;
+    const std::uint64_t bit = std::uint64_t{1} << k;
+    std::erase_if(list.items, [&](Component* c) {
+      if (belongs(*c, k)) return false;
+      c->listed_ &= ~bit;
+      return true;
+    });
+  }
+}
+
+template <typename F>
+void World::walk(ComponentList& list, std::uint64_t end_id, F&& f) {
+  for (std::size_t i = 0; i < list.items.size();) {
+    Component* c = list.items[i];
+    const std::uint64_t id = c->id_;
+    if (id >= end_id) break;
+    const std::uint64_t seen = list.changes;
+    f(*c);
+    i = list.changes == seen ? i + 1 : list.after(id);
+  }
+}
+
 GameObject* World::find(const std::string& name) const {
   for (auto& o : objects_)
     if (o->name_ == name && !o->destroying_ && o->active_in_hierarchy()) return o.get();
@@ -94,7 +188,7 @@ void World::destroy(Component& c) {
   RemovalHold hold(*this);
   // Hooks run now, while the rest of the scene is still intact; removal waits for the frame end.
   if (c.live_) {
-    c.live_ = false;
+    set_live(c, false);
     stop_routines(c);
     c.on_disable();
   }
@@ -106,6 +200,7 @@ void World::destroy(Component& c) {
 }
 
 void World::remove_destroyed() {
+  compact_lists();  // before any memory goes: the lists hold plain pointers
   if (!has_destroyed_) return;
   has_destroyed_ = false;
   for (auto& o : objects_) {
@@ -122,25 +217,29 @@ void World::remove_destroyed() {
 
 // ---------------------------------------------------------------- frame
 
-template <typename F>
-void World::for_each_live(F&& f) {
+void World::run_hook(int hook) {
   // Components added during the pass join from the next pass (after their start()).
-  const std::size_t n = components_.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    Component* c = components_[i].get();
-    if (c->started_ && c->is_active_and_enabled()) f(*c);
-  }
+  ComponentList& list = lists_[static_cast<std::size_t>(hook)];
+  walk(list, next_component_id_, [&](Component& c) {
+    if (!c.started_ || !c.is_active_and_enabled()) return;
+    switch (hook) {
+      case Component::kUpdateHook: c.update(); break;
+      case Component::kFixedUpdateHook: c.fixed_update(); break;
+      default: c.late_update(); break;
+    }
+    if (c.unused_hooks_ >> hook & 1u) list.dirty = true;
+  });
 }
 
 void World::run_starts() {
   // start() may create components that need starting too: loop until none is left.
-  for (std::size_t i = 0; i < components_.size(); ++i) {
-    Component* c = components_[i].get();
-    if (!c->started_ && c->is_active_and_enabled()) {
-      c->started_ = true;
-      c->start();
-    }
-  }
+  ComponentList& list = lists_[kStartList];
+  walk(list, UINT64_MAX, [&](Component& c) {
+    if (c.started_ || !c.is_active_and_enabled()) return;
+    c.started_ = true;
+    list.dirty = true;
+    c.start();
+  });
 }
 
 void World::step(float unscaled_dt) {
@@ -172,7 +271,7 @@ void World::step(float unscaled_dt) {
     time_.fixed_steps_this_frame++;
     time_.in_fixed_step = true;
     time_.delta_time = time_.fixed_delta_time;
-    for_each_live([](Component& c) { c.fixed_update(); });
+    run_hook(Component::kFixedUpdateHook);
     if (physics_) physics_->step(time_.fixed_delta_time);
     time_.in_fixed_step = false;
     time_.delta_time = scaled;
@@ -180,10 +279,10 @@ void World::step(float unscaled_dt) {
   }
   if (time_.fixed_steps_this_frame == kMaxFixedStepsPerFrame) fixed_accumulator_ = 0;
 
-  for_each_live([](Component& c) { c.update(); });
+  run_hook(Component::kUpdateHook);
   fire_invokes();
   resume_routines(false);
-  for_each_live([](Component& c) { c.late_update(); });
+  run_hook(Component::kLateUpdateHook);
   if (draw_) draw_();
   resume_routines(true);
   std::erase_if(routines_, [](const std::unique_ptr<RoutineSlot>& r) { return !r->handle; });

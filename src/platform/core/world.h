@@ -25,10 +25,12 @@
 // destroy() runs on_disable and on_destroy at once and takes the component out of every later
 // phase; the memory goes at the end of the frame, so pointers held during the frame stay valid.
 // Components created during a frame take part from their first start() on.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/core/bound.h"
@@ -77,10 +79,17 @@ class World {
   std::vector<GameObject*> find_all_with_tag(const std::string& tag) const;
   // Any object, active or not (tests, tools).
   GameObject* find_any(const std::string& name) const;
+  // In creation order. The live ones come from a list of the live components of that type,
+  // made at the first look-up and kept as components come and go: a scan costs what it finds.
   template <typename T>
   std::vector<T*> find_components(bool include_inactive = false) const {
     std::vector<T*> out;
-    // The cheap tests first: the cast is what costs, and most of a scene is switched off.
+    const ComponentList* list = include_inactive ? nullptr : live_of_type(type_key<T>(), &is_a<T>);
+    if (list) {
+      for (Component* c : list->items)
+        if (!c->destroyed() && c->is_active_and_enabled()) out.push_back(as<T>(c));
+      return out;
+    }
     for (auto& c : components_) {
       if (c->destroyed() || (!include_inactive && !c->is_active_and_enabled())) continue;
       if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
@@ -159,6 +168,9 @@ class World {
   void start_routine(Component& c, Routine r);
   void stop_routines(const Component& c);
   void register_component(std::shared_ptr<Component> c);
+  // Every change of a component's live flag goes through here, before its on_enable or its
+  // on_disable runs, so the lists of live components follow.
+  void set_live(Component& c, bool on);
   // Outside a frame destroyed things are freed at once, but only when the outermost call that
   // runs hooks (destroy, activation, attaching) returns: a hook that destroys something else
   // must not free the object or component whose hooks are still running.
@@ -202,11 +214,50 @@ class World {
     bool running = false, cancelled = false;
   };
 
+  // Live components in creation (id) order: those using each per-frame hook, those waiting
+  // for start(), and those of each type find_components was asked for. An entry stays when its
+  // component stops belonging (deactivated, destroyed, started, its hook unused) and goes in
+  // compact_lists() at the end of the frame, so a walk never sees the list shift under it.
+  struct ComponentList {
+    std::vector<Component*> items;
+    std::uint64_t changes = 0;  // entries added or removed: a walk finds its place again
+    bool dirty = false;         // some entries may no longer belong
+    const void* type = nullptr;
+    bool (*is)(const Component&) = nullptr;
+    void insert(Component& c);
+    std::size_t after(std::uint64_t id) const;
+  };
+  // The per-frame hooks' lists come first, by hook number; 64 lists fit a component's bits.
+  static constexpr int kStartList = Component::kLateUpdateHook + 1, kFirstTypeList = kStartList + 1, kMaxLists = 64;
+  template <typename T>
+  static const void* type_key() {
+    static const char key = 0;
+    return &key;
+  }
+  template <typename T>
+  static bool is_a(const Component& c) {
+    if constexpr (std::is_base_of_v<T, Component>) return true;
+    else return dynamic_cast<const T*>(&c) != nullptr;
+  }
+  template <typename T>
+  static T* as(Component* c) {
+    if constexpr (requires { static_cast<T*>(c); }) return static_cast<T*>(c);
+    else return dynamic_cast<T*>(c);
+  }
+  // nullptr once every list is taken: the caller scans.
+  const ComponentList* live_of_type(const void* type, bool (*is)(const Component&)) const;
+  bool belongs(const Component& c, int list) const;
+  void check_types(Component& c) const;
+  void compact_lists();
+  // Calls f on each entry in order, with id below end_id; entries added behind the one being
+  // visited are visited too.
+  template <typename F>
+  void walk(ComponentList& list, std::uint64_t end_id, F&& f);
+  void run_hook(int hook);
+
   void apply_pending_load();
   void run_input_stages();
   void run_starts();
-  template <typename F>
-  void for_each_live(F&& f);
   void fire_invokes();
   void resume_routines(bool end_of_frame_phase);
   void resume(RoutineSlot& slot);
@@ -216,6 +267,8 @@ class World {
 
   std::vector<std::shared_ptr<GameObject>> objects_;
   std::vector<std::shared_ptr<Component>> components_;
+  mutable std::array<ComponentList, kMaxLists> lists_;  // look-ups add lists by type
+  mutable int list_count_ = kFirstTypeList;
   std::vector<Invoke> invokes_;
   std::vector<Invoke> firing_;  // the due calls of this frame while they run
   std::vector<std::unique_ptr<RoutineSlot>> routines_;

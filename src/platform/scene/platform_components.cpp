@@ -32,7 +32,12 @@ void register_ui(ComponentRegistry& r) {
       .field("color", &Text::color)
       .field("font_size", &Text::font_size)
       .field("align", &Text::align)
-      .field("raycast_target", &Text::raycast_target);
+      .field("raycast_target", &Text::raycast_target)
+      .field("plate_color", &Text::plate_color)
+      .field("plate_padding", &Text::plate_padding)
+      .field("outline_color", &Text::outline_color)
+      .field("outline_width", &Text::outline_width)
+      .field("min_pixel_size", &Text::min_pixel_size);
   r.add<Image>("Image")
       .field("sprite", &Image::sprite)
       .field("color", &Image::color)

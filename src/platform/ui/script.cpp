@@ -35,6 +35,24 @@ const std::vector<std::pair<std::string, Key>>& key_names() {
   return names;
 }
 
+constexpr std::pair<const char*, PadButton> kPadButtons[] = {
+    {"A", PadButton::A}, {"B", PadButton::B}, {"X", PadButton::X}, {"Y", PadButton::Y},
+    {"LeftShoulder", PadButton::LeftShoulder}, {"RightShoulder", PadButton::RightShoulder},
+    {"Back", PadButton::Back}, {"Start", PadButton::Start}};
+constexpr std::pair<const char*, PadAxis> kPadAxes[] = {
+    {"LeftX", PadAxis::LeftX}, {"LeftY", PadAxis::LeftY}, {"RightX", PadAxis::RightX},
+    {"RightY", PadAxis::RightY}, {"LeftTrigger", PadAxis::LeftTrigger}, {"RightTrigger", PadAxis::RightTrigger}};
+
+template <typename T, std::size_t N>
+bool from_table(const std::pair<const char*, T> (&table)[N], const std::string& name, T& out) {
+  for (auto& [n, v] : table)
+    if (name == n) {
+      out = v;
+      return true;
+    }
+  return false;
+}
+
 // Splits a line into words; double quotes group words; '#' outside quotes ends the line.
 Result<std::vector<std::string>> split(const std::string& line) {
   std::vector<std::string> out;
@@ -70,6 +88,38 @@ bool parse_float(const std::string& s, float& out) {
 bool parse_int(const std::string& s, int& out) {
   auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
   return ec == std::errc() && p == s.data() + s.size();
+}
+
+// "pad down|up|tap BUTTON [P]", "pad axis AXIS V [P]", "pad connect P [NAME]", "pad disconnect P".
+Status parse_pad_step(const std::vector<std::string>& w, ScriptStep& s) {
+  const std::string verb = w.size() > 1 ? w[1] : "";
+  auto number = [&](std::size_t at) -> Status {
+    if (w.size() > at && (!parse_int(w[at], s.pad) || s.pad < 1)) return Error{"a controller's number is 1 or more, not \"" + w[at] + "\""};
+    return {};
+  };
+  if (verb == "down" || verb == "up" || verb == "tap") {
+    if (w.size() != 3 && w.size() != 4) return Error{"expected \"pad " + verb + " BUTTON [CONTROLLER]\""};
+    if (!from_table(kPadButtons, w[2], s.button)) return Error{"unknown controller button \"" + w[2] + "\""};
+    s.kind = verb == "down" ? ScriptStep::Kind::PadDown : verb == "up" ? ScriptStep::Kind::PadUp : ScriptStep::Kind::PadTap;
+    return number(3);
+  }
+  if (verb == "axis") {
+    if (w.size() != 4 && w.size() != 5) return Error{"expected \"pad axis AXIS VALUE [CONTROLLER]\""};
+    if (!from_table(kPadAxes, w[2], s.axis)) return Error{"unknown controller axis \"" + w[2] + "\""};
+    const float low = s.axis == PadAxis::LeftTrigger || s.axis == PadAxis::RightTrigger ? 0.0f : -1.0f;
+    if (!parse_float(w[3], s.dx) || s.dx < low || s.dx > 1)
+      return Error{"pad axis " + w[2] + " takes a value from " + (low < 0 ? "-1" : "0") + " to 1"};
+    s.kind = ScriptStep::Kind::PadAxis;
+    return number(4);
+  }
+  if (verb == "connect" || verb == "disconnect") {
+    const bool connect = verb == "connect";
+    if (w.size() != 3 && !(connect && w.size() == 4)) return Error{connect ? "expected \"pad connect CONTROLLER [NAME]\"" : "expected \"pad disconnect CONTROLLER\""};
+    s.kind = connect ? ScriptStep::Kind::PadConnect : ScriptStep::Kind::PadDisconnect;
+    if (w.size() == 4) s.name = w[3];
+    return number(2);
+  }
+  return Error{"expected pad down, up, tap, axis, connect or disconnect"};
 }
 
 }  // namespace
@@ -151,6 +201,8 @@ Result<std::vector<ScriptStep>> parse_script(const std::string& text) {
       else if (w[1] == "shown") s.kind = ScriptStep::Kind::PrintShown;
       else return bad("expected print label or print shown, not \"" + w[1] + "\"");
       s.name = w[2];
+    } else if (cmd == "pad") {
+      if (auto st = parse_pad_step(w, s); !st) return bad(st.error());
     } else if (cmd == "quit") {
       if (auto st = need(1, "quit"); !st) return Error{st.error()};
       s.kind = ScriptStep::Kind::Quit;
@@ -207,6 +259,8 @@ Status ScriptRunner::before_frame() {
   auto& in = world_.input();
   for (Key k : tapped_) in.set_key(k, false);
   tapped_.clear();
+  for (auto [pad, b] : tapped_pad_) in.set_pad_button(pad, b, false);
+  tapped_pad_.clear();
   while (!done_) {
     if (wait_frames_ > 0) {
       --wait_frames_;
@@ -307,8 +361,37 @@ Status ScriptRunner::run_step(const ScriptStep& s) {
       break;
     case K::Resume: world_.notify_resumed(); break;
     case K::Quit: done_ = stopped_ = true; break;
+    case K::PadDown: case K::PadUp: case K::PadTap: case K::PadAxis: case K::PadConnect: case K::PadDisconnect:
+      if (auto st = run_pad_step(s); !st) return st;
+      break;
   }
   if (host_.out) host_.out->flush();
+  return {};
+}
+
+Status ScriptRunner::run_pad_step(const ScriptStep& s) {
+  auto& in = world_.input();
+  using K = ScriptStep::Kind;
+  if (s.kind == K::PadDisconnect) {
+    if (!in.find_pad(s.pad)) return fail(s, "controller " + std::to_string(s.pad) + " is not plugged in");
+    in.disconnect_pad(s.pad);
+    return {};
+  }
+  if (!in.find_pad(s.pad)) {
+    in.connect_pad(s.kind == K::PadConnect && !s.name.empty() ? s.name : "controller " + std::to_string(s.pad), s.pad);
+  } else if (s.kind == K::PadConnect) {
+    return fail(s, "controller " + std::to_string(s.pad) + " is already plugged in");
+  }
+  switch (s.kind) {
+    case K::PadDown: in.set_pad_button(s.pad, s.button, true); break;
+    case K::PadUp: in.set_pad_button(s.pad, s.button, false); break;
+    case K::PadTap:
+      in.set_pad_button(s.pad, s.button, true);
+      tapped_pad_.emplace_back(s.pad, s.button);
+      break;
+    case K::PadAxis: in.set_pad_axis(s.pad, s.axis, s.dx); break;
+    default: break;
+  }
   return {};
 }
 

@@ -20,6 +20,15 @@
 //                         follows it)
 //   scroll NAME N         the mouse wheel turned N notches (forward positive, fractions too)
 //                         with the pointer on the centre of NAME
+//   pad down BUTTON [P]   hold a game controller's button (BUTTON: A, B, X, Y, LeftShoulder,
+//   pad up BUTTON [P]     RightShoulder, Back, Start)
+//   pad tap BUTTON [P]    down for one frame, up in the next
+//   pad axis AXIS V [P]   a stick or trigger held at V until set again (AXIS: LeftX, LeftY,
+//                         RightX, RightY from -1 to 1, LeftTrigger, RightTrigger from 0 to 1)
+//   pad connect P [NAME]  controller P plugged in (called NAME, default "controller P")
+//   pad disconnect P      controller P pulled out: whatever it held is let go
+//                         P is the controller's number, 1 the first (the default); a step for
+//                         a controller that is not plugged in plugs it in first
 //   wait N                let N frames pass
 //   wait Ts               let T seconds pass (e.g. "wait 1.5s")
 //   screenshot FILE       write a PNG of the next drawn frame (skipped, with a note, headless)
@@ -47,10 +56,13 @@ namespace mw {
 
 struct ScriptStep {
   enum class Kind { KeyDown, KeyUp, KeyTap, Tap, Press, Release, Drag, Scroll, WaitFrames, WaitSeconds, Screenshot, PrintLabel,
-                    PrintShown, PrintNotice, Resume, Quit };
+                    PrintShown, PrintNotice, Resume, Quit, PadDown, PadUp, PadTap, PadAxis, PadConnect, PadDisconnect };
   Kind kind = Kind::Quit;
   int line = 0;
   Key key = Key::None;
+  int pad = 1;  // the controller's number
+  PadButton button = PadButton::A;
+  PadAxis axis = PadAxis::LeftX;
   std::string name;  // object name or file
   float dx = 0, dy = 0;
   int frames = 0;
@@ -76,6 +88,7 @@ class ScriptRunner {
 
  private:
   Status run_step(const ScriptStep& s);
+  Status run_pad_step(const ScriptStep& s);
   Status fail(const ScriptStep& s, const std::string& why) const;
   Result<Vec2> centre_of(const ScriptStep& s, bool must_be_shown) const;
   void update_touches();
@@ -95,6 +108,7 @@ class ScriptRunner {
   int wait_frames_ = 0;
   double wait_until_ = -1;
   std::vector<Key> tapped_;
+  std::vector<std::pair<int, PadButton>> tapped_pad_;
   std::vector<ScriptTouch> touches_;
   int next_touch_id_ = 1000;
   bool clicked_ = false;

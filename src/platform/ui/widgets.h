@@ -85,6 +85,16 @@ class Text : public Component {
   // Takes the pointer: a press on it goes to the control it belongs to (itself or a parent),
   // or nowhere, never to what lies under it.
   bool raycast_target = true;
+  // What keeps a label readable over bright snow or a dark night, in reference pixels: a
+  // rounded plate fitted around the lines, plate_padding beyond them (alpha 0: none), and an
+  // outline ringing the glyphs (width 0: the usual soft drop shadow instead).
+  Color plate_color{0, 0, 0, 0};
+  float plate_padding = 14;
+  Color outline_color{0, 0, 0, 1};
+  float outline_width = 0;
+  // The letters are never drawn smaller than this many window pixels, however small the
+  // window (0: they scale with it).
+  float min_pixel_size = 0;
 };
 
 enum class FillMethod { None, Horizontal, Vertical, Radial };

@@ -138,6 +138,48 @@ TEST(Input, KeysGoDownAndUpForOneFrameOnly) {
   EXPECT_TRUE(in.touches().empty()) << "ended touches are dropped at the next frame";
 }
 
+// Each controller is its own pad; driving and menus read them folded into one.
+TEST(Input, PadsKeepTheirOwnStateAndFoldIntoOne) {
+  mw::InputState in;
+  in.set_pad_axis(mw::PadAxis::LeftX, 0.5f);  // no pad announced: the first one appears
+  ASSERT_EQ(in.pads().size(), 1u);
+  EXPECT_EQ(in.pads()[0].name, "game controller");
+  const int second = in.connect_pad("Second");
+  const int third = in.connect_pad("Third", 7);
+  const int clash = in.connect_pad("Clash", 7);
+  EXPECT_EQ((std::vector<int>{second, third, clash}), (std::vector<int>{2, 7, 3}));
+  in.disconnect_pad(clash);
+
+  in.set_pad_axis(second, mw::PadAxis::LeftX, 0.75f);
+  in.set_pad_axis(third, mw::PadAxis::LeftX, -0.5f);
+  in.set_pad_axis(42, mw::PadAxis::LeftX, 1);  // not connected: nothing
+  EXPECT_FLOAT_EQ(in.pad_axis(mw::PadAxis::LeftX), 0.75f);
+  in.set_pad_axis(third, mw::PadAxis::LeftX, 0.5f);
+  EXPECT_FLOAT_EQ(in.pad_axis(mw::PadAxis::LeftX), 1.0f) << "clamped";
+  EXPECT_FLOAT_EQ(in.find_pad(third)->axis(mw::PadAxis::LeftX), 0.5f);
+
+  // A held by two pads: one press, one release, whichever pad lets go first.
+  in.set_pad_button(second, mw::PadButton::A, true);
+  in.set_pad_button(third, mw::PadButton::A, true);
+  EXPECT_TRUE(in.pad_button_down(mw::PadButton::A));
+  in.end_frame();
+  in.set_pad_button(second, mw::PadButton::A, false);
+  EXPECT_TRUE(in.pad_button(mw::PadButton::A));
+  in.set_pad_button(third, mw::PadButton::A, true);
+  EXPECT_FALSE(in.pad_button_down(mw::PadButton::A));
+  EXPECT_TRUE(in.find_pad(third)->button(mw::PadButton::A) && !in.find_pad(second)->button(mw::PadButton::A));
+
+  // Pulled out while pressing and steering: nothing stays held.
+  in.disconnect_pad(third);
+  EXPECT_FALSE(in.pad_button(mw::PadButton::A));
+  EXPECT_FLOAT_EQ(in.pad_axis(mw::PadAxis::LeftX), 1.0f) << "0.5 and 0.75 are left";
+  in.disconnect_pad(1);
+  in.disconnect_pad(second);
+  EXPECT_TRUE(in.pads().empty());
+  EXPECT_FLOAT_EQ(in.pad_axis(mw::PadAxis::LeftX), 0.0f);
+  EXPECT_EQ(in.connect_pad("Again"), 1) << "numbers are free again once pulled out";
+}
+
 namespace {
 struct FakeClipboard : mw::Clipboard {
   std::string text;

@@ -196,7 +196,8 @@ TEST_F(Fixture, BadFilesAreRejectedNamingFileObjectFieldAndWhatWasExpected) {
       {"unknown component", scene(R"({"name": "A", "children": [{"name": "B", "components": {"Txt": {}}}]})"),
        "t.json: object \"A/B\": components: unknown component \"Txt\" (no class of that name is registered)"},
       {"unknown field", scene(R"({"name": "A", "components": {"Text": {"fnt_size": 3}}})"),
-       "t.json: object \"A\": Text.fnt_size: unknown field (Text has text, color, font_size, align, raycast_target)"},
+       "t.json: object \"A\": Text.fnt_size: unknown field (Text has text, color, font_size, align, raycast_target, "
+       "plate_color, plate_padding, outline_color, outline_width, min_pixel_size)"},
       {"wrong type", scene(R"({"name": "A", "components": {"Text": {"font_size": "big"}}})"),
        "t.json: object \"A\": Text.font_size: expected a number, got \"big\""},
       {"int out of range", scene(R"({"name": "A", "components": {"Menu": {"count": 3000000000}}})"),

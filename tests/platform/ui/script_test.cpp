@@ -1,6 +1,7 @@
 // The --script language: parsing and running against a world, as a window or headless run does.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <sstream>
 
 #include "platform/ui/script.h"
@@ -37,6 +38,15 @@ TEST(ScriptParse, RejectsBadLinesWithTheirNumber) {
       {"print colour X", "line 1: expected print label or print shown"},
       {"tap \"open", "line 1: unclosed quote"},
       {"jump", "line 1: unknown step \"jump\""},
+      {"pad down A\npad tap Start 2\npad axis LeftX -0.5\npad axis RightTrigger 1 2\npad connect 3 \"Wheel Pro\"\npad disconnect 3", ""},
+      {"pad down Z", "line 1: unknown controller button \"Z\""},
+      {"pad up A 0", "line 1: a controller's number is 1 or more"},
+      {"pad axis Wobble 1", "line 1: unknown controller axis \"Wobble\""},
+      {"pad axis LeftY 1.5", "line 1: pad axis LeftY takes a value from -1 to 1"},
+      {"pad axis LeftTrigger -0.2", "line 1: pad axis LeftTrigger takes a value from 0 to 1"},
+      {"pad axis LeftX", "line 1: expected \"pad axis AXIS VALUE [CONTROLLER]\""},
+      {"pad disconnect", "line 1: expected \"pad disconnect CONTROLLER\""},
+      {"pad shake", "line 1: expected pad down, up, tap, axis, connect or disconnect"},
   };
   for (auto& c : cases) {
     auto r = parse_script(c.text);
@@ -148,6 +158,35 @@ TEST_F(ScriptWorld, KeysAndTouchesReachTheFrame) {
   EXPECT_EQ(seen[1].phase, TouchPhase::Stationary);
   EXPECT_EQ(seen.back().phase, TouchPhase::Ended);
   for (const auto& s : seen) EXPECT_EQ(s.touches, 1u);
+}
+
+// What each controller held in every frame, as "number:LeftX:A" per plugged-in pad.
+class PadProbe : public Component {
+ public:
+  std::vector<std::string> seen;
+  void update() override {
+    std::string line;
+    for (const PadState& p : input().pads()) {
+      char one[64];
+      std::snprintf(one, sizeof one, "%s%d:%.1f:%d", line.empty() ? "" : " ", p.id, static_cast<double>(p.axis(PadAxis::LeftX)),
+                    p.button(PadButton::A));
+      line += one;
+    }
+    seen.push_back(line);
+  }
+};
+
+TEST_F(ScriptWorld, PadStepsDriveEachControllerAndAPulledOutOneLetsGo) {
+  auto& probe = world.create_object("Probe").add_component<PadProbe>();
+  EXPECT_EQ(run("pad connect 1 \"Left Hand\"\npad axis LeftX -1\npad tap A 2\nwait 2\npad down A 2\npad disconnect 2\n"
+                "pad axis LeftX 0.5\npad down A"),
+            "");
+  EXPECT_EQ(probe.seen, (std::vector<std::string>{"1:-1.0:0 2:0.0:1", "1:-1.0:0 2:0.0:0", "1:0.5:1"}))
+      << "the tap lasts a frame; pulled out, the second pad's A goes with it";
+  EXPECT_EQ(world.input().find_pad(1)->name, "Left Hand");
+  EXPECT_FALSE(world.input().find_pad(2));
+  EXPECT_EQ(run("pad disconnect 4"), "script t.txt:1: controller 4 is not plugged in");
+  EXPECT_EQ(run("pad connect 1"), "script t.txt:1: controller 1 is already plugged in");
 }
 
 TEST_F(ScriptWorld, MissingHiddenOrUnpressedObjectsStopTheRun) {

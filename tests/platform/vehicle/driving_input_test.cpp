@@ -152,6 +152,24 @@ TEST_F(PlayerCar, KeysReachTheCarOnlyThroughTheAxes) {
   EXPECT_FLOAT_EQ(car->steer_input, -0.6f);
 }
 
+// Two controllers drive together; one pulled out while steering leaves the car straight.
+TEST_F(PlayerCar, APulledOutControllerStopsSteeringTheCar) {
+  auto& in = world.input();
+  const int steering = in.connect_pad("Left Pad"), pedals = in.connect_pad("Right Pad");
+  in.set_pad_axis(steering, PadAxis::LeftX, -0.6f);
+  in.set_pad_axis(pedals, PadAxis::RightTrigger, 1);
+  run.frame();
+  EXPECT_FLOAT_EQ(car->steer_input, -0.6f);
+  EXPECT_FLOAT_EQ(car->throttle_input, 1);
+  in.disconnect_pad(steering);
+  run.frame();
+  EXPECT_FLOAT_EQ(car->steer_input, 0);
+  EXPECT_FLOAT_EQ(car->throttle_input, 1);
+  in.disconnect_pad(pedals);
+  run.frame();
+  EXPECT_FLOAT_EQ(car->throttle_input, 0);
+}
+
 TEST_F(PlayerCar, ATouchOrTheHeldMouseOnThePedalDrivesInMobileMode) {
   VehicleRegistry::of(world).input_mode = InputMode::Mobile;
   auto& touches = world.input().touches();

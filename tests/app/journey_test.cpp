@@ -1,0 +1,145 @@
+// A player's journeys through the real game, from a first launch on an empty data directory,
+// through the menus into runs and back, with what reached the save file.
+#include <initializer_list>
+#include <regex>
+
+#include "app/game_binary.h"
+
+namespace {
+
+using app_test::GameBinary;
+using app_test::GameRun;
+
+// The first launch greets the player with a gift; the gift taken, the main menu is free and
+// shows the cash the player starts with.
+constexpr const char* kFirstLaunch =
+    "wait 3\nprint shown MAIN_MENU\nprint shown CONGRATS_POPUP\ntap CONGRATS_POPUP/giveReward\nwait 2\n"
+    "print label playerCashText\n";
+// From the main menu into the first career's first environment and its level list.
+constexpr const char* kToLevelList = "tap OnClick_Career\nwait 2\ntap \"Environment 1\"\nwait 2\n";
+
+// Every line printed, each in full.
+void expect_lines(const GameRun& r, std::initializer_list<const char*> lines) {
+  for (const char* line : lines) EXPECT_TRUE(r.has(line)) << "no \"" << line << "\" in\n" << r.out;
+}
+
+// Three mistakes: the engine stopped and started again without the belt, three times.
+std::string three_unbelted_starts() {
+  std::string steps = "wait 10\n";
+  for (int i = 0; i < 3; ++i) steps += "tap EngineStartButton\nwait 2\ntap EngineStartButton\nwait 2\n";
+  return steps;
+}
+
+// The number a line of the output ends with ("label NAME: 924"), or -1.
+int number_after(const GameRun& r, const std::string& prefix) {
+  std::smatch m;
+  if (!std::regex_search(r.out, m, std::regex(prefix + "(-?[0-9]+)\n"))) return -1;
+  return std::stoi(m[1]);
+}
+
+// What the driving scene's car carries, as its customization logged it once the run began.
+std::string car_in_the_run(const GameRun& r) {
+  const auto run = r.out.rfind("loading Alaska");
+  if (run == std::string::npos) return {};
+  const auto at = r.out.find("customized ", run);
+  return at == std::string::npos ? std::string() : r.out.substr(at, r.out.find('\n', at) - at);
+}
+
+TEST_F(GameBinary, TheFirstLessonUnderTheInstructorUnlocksAndSelectsTheSecond) {
+  const GameRun r = play(designer_data(), "--autopilot",
+                         std::string(kFirstLaunch) + kToLevelList +
+                             "tap \"Level 1\"\nwait 45s\n"
+                             "print shown gameOverMenu/winImage\nprint label gameOverMenu/goldReward\n"
+                             "tap completeUiButtons/NextLevel\nwait 3s\nprint shown ENVIORNMENT_SELECTION\n"
+                             "tap \"Environment 1\"\nwait 2\n"
+                             "print shown \"Level 1/currentImage\"\nprint shown \"Level 2/currentImage\"\n"
+                             "print shown \"Level 2/lockImage\"\nprint shown \"Level 3/freeLockedImage\"\n");
+  ASSERT_EQ(r.code, 0) << r.out;
+  expect_lines(r, {"shown MAIN_MENU: true", "shown CONGRATS_POPUP: true", "shown gameOverMenu/winImage: true"});
+  // The next-level button leads back to the environments; the list shows level 2 unlocked and
+  // current, level 3 next.
+  expect_lines(r, {"shown ENVIORNMENT_SELECTION: true", "shown Level 1/currentImage: false",
+                   "shown Level 2/currentImage: true", "shown Level 2/lockImage: false",
+                   "shown Level 3/freeLockedImage: true"});
+  const int reward = number_after(r, "label gameOverMenu/goldReward: ");
+  EXPECT_GE(reward, 800);
+  EXPECT_LT(reward, 1000);
+
+  const auto s = save();
+  EXPECT_EQ(s["LastUnlockedLevel"], 2);
+  EXPECT_EQ(s["currentSelectLevel"], 2);
+  EXPECT_EQ(s["CurrentEnvironment"], 1);
+  EXPECT_EQ(s["xpoints"], 230);  // belt, green light, stop and blinker, and no fine
+  EXPECT_EQ(s["PlayerCash"], number_after(r, "label playerCashText: ") + reward);
+}
+
+TEST_F(GameBinary, WhatTheGarageSellsIsWhatTheNextRunDrives) {
+  const GameRun r = play(designer_data(20000), "",
+                         std::string(kFirstLaunch) +
+                             // the second vehicle, bought and chosen
+                             "tap OnClick_Garage\nwait 2\ntap OnClick_LoadNextCar\nwait 2\ntap GARAGE_MENU/buyButton\nwait 2\n"
+                             "tap selectButton\nwait 2\n"
+                             // its second wheel set, and a new paint
+                             "tap OnClick_Customize\nwait 2\ntap wheelsButton\nwait 2\ntap OnClick_NextWheel\nwait 2\n"
+                             "tap wheelsStore/buyButton\nwait 2\ntap wheelsStore/selectButton\nwait 2\n"
+                             "tap paintButton\nwait 2\ntap paintStore/colorPicker\nwait 2\ntap paintStore/buyButton\nwait 2\n"
+                             "print shown paintStore/selectedButton\n"
+                             // then a run
+                             "tap CUSTOMIZE_MENU/BackToStartMenu\nwait 2\n" +
+                             kToLevelList + "tap \"Level 1\"\nwait 3s\nprint shown HUD\n");
+  ASSERT_EQ(r.code, 0) << r.out;
+  expect_lines(r, {"shown paintStore/selectedButton: true", "shown HUD: true"});
+  const int cash = number_after(r, "label playerCashText: ");
+
+  const auto s = save();
+  ASSERT_EQ(s["CurrentSelectedVehicle"], 1);
+  const auto& car = s["CarsList"][1];
+  EXPECT_EQ(car["isLocked"], false);
+  EXPECT_EQ(car["currentlySelectedWheel"], 1);
+  EXPECT_EQ(car["wheels"][1]["isLocked"], false);
+  const std::string paint = car["bodyColor"];
+  EXPECT_NE(paint, s["CarsList"][0]["bodyColor"].get<std::string>());  // not the first record's red
+  const int paint_fee = 100;
+  EXPECT_EQ(s["PlayerCash"], cash - car["UnlockPrice"].get<int>() - car["wheels"][1]["UnlockPrice"].get<int>() - paint_fee);
+  // The run's car: the bought vehicle on the bought wheels in the bought paint.
+  EXPECT_EQ(car_in_the_run(r).rfind("customized Hatchback: wheels Sport, body " + paint + ",", 0), 0) << r.out;
+}
+
+TEST_F(GameBinary, AFailedLevelSkippedForCashMakesTheNextOneCurrent) {
+  const GameRun r = play(designer_data(5000), "",
+                         std::string(kFirstLaunch) + kToLevelList + "tap \"Level 1\"\n" + three_unbelted_starts() +
+                             "wait 1s\nprint shown gameOverMenu/loseImage\nprint label gameOverMenu/reasonToFail\n"
+                             "print shown gameOverMenu/skipButton\ntap gameOverMenu/skipButton\nwait 2\n"
+                             "tap skipMenu/skipLevelYesClick\nwait 3s\nprint shown ENVIORNMENT_SELECTION\n"
+                             "tap \"Environment 1\"\nwait 2\nprint shown \"Level 2/currentImage\"\n"
+                             "tap \"Level 2\"\nwait 3s\nprint shown Level1\nprint shown Level2\n");
+  ASSERT_EQ(r.code, 0) << r.out;
+  expect_lines(r, {"shown gameOverMenu/loseImage: true", "label gameOverMenu/reasonToFail: TOO MANY MISTAKES!",
+                   "shown gameOverMenu/skipButton: true", "shown ENVIORNMENT_SELECTION: true",
+                   "shown Level 2/currentImage: true"});
+  // The level list started the second level's run.
+  expect_lines(r, {"shown Level1: false", "shown Level2: true"});
+
+  const auto s = save();
+  EXPECT_EQ(s["PlayerCash"], number_after(r, "label playerCashText: ") - 4000);  // the skip's price
+  EXPECT_EQ(s["LastUnlockedLevel"], 2);
+  EXPECT_EQ(s["currentSelectLevel"], 2);
+}
+
+// A lost run is over: the throttle held afterwards takes the car nowhere, and the straight
+// level's finish, 18 seconds down the road, is never reached.
+TEST_F(GameBinary, ALostRunsCarDrivesNoFurther) {
+  const std::string steps = three_unbelted_starts() +
+                            "wait 10\nkey down Up\nwait 5s\nprint label SpeedPanel/Speed\nwait 20s\nkey up Up\n"
+                            "print shown gameOverMenu/winImage\nprint shown gameOverMenu/loseImage\n";
+  const GameRun r = play(designer_data(), "--level 3", steps);
+  ASSERT_EQ(r.code, 0) << r.out;
+  expect_lines(r, {"label SpeedPanel/Speed: 0 KM/H", "shown gameOverMenu/winImage: false",
+                   "shown gameOverMenu/loseImage: true"});
+  const auto s = save();
+  EXPECT_EQ(s["currentSelectLevel"], 1);
+  EXPECT_EQ(s["LastUnlockedLevel"], 1);
+  EXPECT_EQ(s["PlayerCash"], 100);
+}
+
+}  // namespace

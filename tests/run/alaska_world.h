@@ -1,0 +1,50 @@
+#pragma once
+// The real driving scene file on the hand-stepped run world: the registry of every component,
+// the vehicle catalogue, the scene loaded once per test and built for a mode and level.
+#include "platform/scene/registry.h"
+#include "platform/scene/scene_file.h"
+#include "platform/vehicle/catalogue.h"
+#include "run/Level.h"
+#include "run/register_run_components.h"
+#include "run_world.h"
+
+namespace run_test {
+
+class AlaskaWorld : public RunWorld {
+ protected:
+  void SetUp() override {
+    RunWorld::SetUp();
+    mw::register_platform_components(registry);
+    register_run_components(registry);
+    auto cat = mw::VehicleCatalogue::load(std::string(MARROWIND_SOURCE_DIR) + "/data");
+    ASSERT_TRUE(cat.ok());
+    mw::VehicleRegistry::of(world).catalogue = std::make_shared<const mw::VehicleCatalogue>(std::move(*cat));
+    auto file = mw::SceneFile::load(std::string(MARROWIND_SOURCE_DIR) + "/data/scenes/Alaska.json", registry);
+    ASSERT_TRUE(file.ok()) << file.error();
+    scene = *file;
+  }
+  void build(MConstants::GAME_MODES mode, int level) {
+    MConstants::CurrentGameMode = mode;
+    MConstants::currentLevelNumber = level;
+    scene->build(world);
+    frame();
+  }
+  // The level's components of one kind, shown or not, anywhere under it.
+  template <typename T>
+  std::vector<T*> in(Level& l) {
+    std::vector<T*> out;
+    std::vector<mw::GameObject*> todo{&l.game_object()};
+    while (!todo.empty()) {
+      auto* o = todo.back();
+      todo.pop_back();
+      for (auto* c : o->children()) todo.push_back(c);
+      for (auto* t : o->get_components<T>()) out.push_back(t);
+    }
+    return out;
+  }
+
+  mw::ComponentRegistry registry;
+  std::shared_ptr<const mw::SceneFile> scene;
+};
+
+}  // namespace run_test
