@@ -706,12 +706,15 @@ def time_limit(net, lv):
     return int(math.ceil(need * lv["slack"] / 5.0) * 5)
 
 
-def sign(name, p, h, kind, text=None):
-    """A sign on the right of a driver heading h, its plate turned towards them."""
+def sign(name, path, d, edge, kind, text=None):
+    """A sign d metres along a road, on the right of a driver following it, its plate turned
+    towards them; it stands on the road's height there and follows its bends."""
     comp = {"kind": kind}
     if text:
         comp["text"] = text
-    return obj(name, (p[0], 0, p[1]), {"RoadSign": comp}, (yaw(h) + 180) % 360)
+    p, h = path.pose(d)
+    q = at(p, h, 0, edge)
+    return obj(name, (q[0], path.rise(d), q[1]), {"RoadSign": comp}, (yaw(h) + 180) % 360)
 
 
 def level_signs(net, lv):
@@ -721,26 +724,22 @@ def level_signs(net, lv):
     route = lv["route"]
     edge = net.half() + 1
     limit = f"{lv['speedLimit']:g}"
-    h0, _ = unit(net.nodes[route[0]], net.nodes[route[1]])
-    out = [sign("SpeedSign", at(net.nodes[route[0]], h0, 28, edge), h0, "SpeedLimit", limit)]
+    out = [sign("SpeedSign", net.path(route[0], route[1]), 28, edge, "SpeedLimit", limit)]
     priority, give_way = set(), set()
     for node, frm, to in junction_passes(net, route):
-        p = net.nodes[node]
-        h_in, _ = unit(net.nodes[frm], p)
-        h_out, _ = unit(p, net.nodes[to])
+        into = net.path(frm, node)
         control = lv.get("controls", {}).get(node, "")
         if "stop" in control:
-            out.append(sign("StopSign", at(p, h_in, -9, edge), h_in, "Stop"))
+            out.append(sign("StopSign", into, into.length - 9, edge, "Stop"))
         if net.degree(node) > 2:
-            out.append(sign("SpeedSign", at(p, h_out, 13, edge), h_out, "SpeedLimit", limit))
+            out.append(sign("SpeedSign", net.path(node, to), 13, edge, "SpeedLimit", limit))
             if not control:
                 priority.add((node, frm))
                 give_way.update((node, o) for o in net.links[node] if o != frm)
     for kind, name, approaches in (("Priority", "PrioritySign", priority), ("GiveWay", "GiveWaySign", give_way - priority)):
         for node, frm in sorted(approaches):
-            p = net.nodes[node]
-            h_in, _ = unit(net.nodes[frm], p)
-            out.append(sign(name, at(p, h_in, -12, edge), h_in, kind))
+            into = net.path(frm, node)
+            out.append(sign(name, into, into.length - 12, edge, kind))
     return out
 
 
