@@ -386,11 +386,12 @@ def junction_lights(net):
         p = net.nodes[n]
         heads = []
         for frm in sorted(net.links[n]):
-            h_in, _ = unit(net.nodes[frm], p)
+            # the heading the road arrives with: a bent road does not point at its far node
+            _, h_in = arrival(net, frm, n)
             lp = light_post(net, p, h_in)
             heads.append(obj(f"Light{frm}", (lp[0] - p[0], 0, lp[1] - p[1]), {"TrafficLight": {"mode": "Flashing"}},
                              (yaw(h_in) + 180) % 360))
-        out.append(obj(f"Junction{n}", (p[0], 0, p[1]), {"TrafficJunction": {}}, None, heads))
+        out.append(obj(f"Junction{n}", (p[0], net.heights[n], p[1]), {"TrafficJunction": {}}, None, heads))
     return out
 
 
