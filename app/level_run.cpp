@@ -67,7 +67,7 @@ LevelRunResult drive(World& world, const LevelRunOptions& o, Instructor& instruc
     if (o.probe && !probed && world.time().time >= o.probe_at) probed = true, o.probe(world);
   }
   r.finished = Instructor::RunOver();
-  // Decided now: a failed run's car may still roll through the finish afterwards.
+  // Read the outcome the moment the run is decided, before the results screen settles.
   r.won = r.finished && MConstants::isPlayerWin && !MConstants::isTimeOver;
   r.time_s = Timer::Instance ? Timer::Instance->time : 0;
   runner.seconds(0.5);  // the results screen settles

@@ -1,13 +1,13 @@
 #!/usr/bin/env python3
 """Builds the town of the driving scene from its designer data.
 
-Reads data/town.json (the road network: nodes, segments with their markings, building blocks,
-parked cars) and data/levels.json (each level's mission, limits and route as a node sequence)
-and writes data/scenes/town.json: scene templates "Town" (roads, pavements, markings, stop
-lines, junction lights, buildings, trees, lamps, mountains), "Level1".."LevelN" (start marker,
-checkpoint chain, light, stop, blinker, turn and solid-line sensors, obstacles, signs) and
-"FreeRoamContent".
-Alaska.json places them. `--check` only compares, for the tests.
+Reads data/town.json (the road network: nodes with an optional height, segments with their
+markings and optional `via` corners rounded into bends, building blocks, parked cars) and
+data/levels.json (each level's mission, limits and route as a node sequence) and writes
+data/scenes/town.json: scene templates "Town" (roads, pavements, markings, snow banks under
+raised roads, stop lines, junction lights, buildings, trees, lamps, mountains), "Level1".."LevelN"
+(start marker, checkpoint chain, light, stop, blinker, turn and solid-line sensors, the bends it
+drives through, obstacles, signs) and "FreeRoamContent". Alaska.json places them. `--check` only compares, for the tests.
 
 Conventions: x east, z north, y up; a heading's yaw is atan2(x, z) in degrees, and the right
 of a heading (hx, hz) is (hz, -hx). Cars keep right; a lane's centre is `lane` metres right of
@@ -285,8 +285,8 @@ def bank_height(net, path, d, off):
 
 
 def banks(net):
-    """The snow bank under each raised road: a flat top the road lies on (it holds a car that
-    leaves the road), and its slopes down to the ground either side."""
+    """The snow bank under each raised road: a flat top the road lies on, and its slopes down to
+    the ground either side; both hold a car that leaves the road."""
     out = []
     half = bank_half(net)
     tilt = math.radians(BANK_SLOPE)
@@ -307,12 +307,15 @@ def banks(net):
             size = (2 * half, top + 0.5, length)
             out.append(obj("Bank", (c[0], top / 2 - 0.25, c[1]), {**mesh("Box", size, SNOW, "snow", shadows=False),
                                                                  "BoxCollider": {"size": vec(*size)}}, rotation=rot + [0]))
-            # each slope a slab from the shoulder's edge down past the ground
+            # each slope a slab whose upper face runs from the shoulder's edge down past the
+            # ground, so nothing of it stands above the road where a corner's other road crosses it
             face = (top + 0.5) / math.sin(tilt)
             for side in (-1, 1):
-                across = half + (top + 0.5) / math.tan(tilt) / 2
+                across = half + (top + 0.5) / math.tan(tilt) / 2 - 0.2 * math.sin(tilt)
                 q = at(c, h, 0, side * across)
-                out.append(obj("SnowSlope", (q[0], top / 2 - 0.25, q[1]), mesh("Box", (face, 0.4, length), SNOW, "snow", shadows=False),
+                slab = (face, 0.4, length)
+                out.append(obj("SnowSlope", (q[0], top / 2 - 0.25 - 0.2 * math.cos(tilt), q[1]), {**mesh("Box", slab, SNOW, "snow", shadows=False),
+                                                                         "BoxCollider": {"size": vec(*slab)}},
                                rotation=rot + [r2(-side * BANK_SLOPE)]))
     return out
 

@@ -113,9 +113,10 @@ struct Box {
 void draw_wheel(const Box& x, const SteeringWheelControl& w, Color c) {
   ImVec2 m = x.mid();
   float rad = x.radius() - 10 * x.s, ang = w.angle * kDegToRad;
+  // A positive angle steers right, so the spokes turn clockwise on the screen (y runs down).
   x.dl->AddCircle(m, rad, col(c, 0.8f), 48, 22 * x.s);
   for (float k : {-kPi / 2, kPi / 6, 5 * kPi / 6})
-    x.dl->AddLine(m, {m.x + std::cos(k + ang) * rad, m.y - std::sin(k + ang) * rad}, col(c, 0.8f), 14 * x.s);
+    x.dl->AddLine(m, {m.x + std::cos(k - ang) * rad, m.y - std::sin(k - ang) * rad}, col(c, 0.8f), 14 * x.s);
   x.dl->AddCircleFilled(m, rad * 0.2f, col(c, 0.9f), 24);
 }
 

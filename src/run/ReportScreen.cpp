@@ -103,14 +103,32 @@ void ReportScreen::DrawMap(const RunReport& r) {
   roadPlan->frame_to(framed);
   const mw::Rect vp = roadPlan->screen_viewport();
   const mw::Vec2 centre{vp.x + vp.w / 2, vp.y + vp.h / 2};
+  std::vector<mw::Vec2> badges;
   int n = 0;
-  for (const auto& e : r.events) {
-    auto& pin = ui(world(), "pin" + std::to_string(++n), map_, {0.5f, 0.5f}, roadPlan->to_plan(e.position) - centre, {34, 34});
-    auto& disc = pin.add_component<mw::Image>();
-    disc.sprite = "circle";
-    disc.color = e.mistake ? CarStatus::kFineColor : CarStatus::kRewardColor;
-    label(pin, std::to_string(n), 24).color = mw::Color{0, 0, 0, 1};
-  }
+  for (const auto& e : r.events) PlaceEvent(++n, e, roadPlan->to_plan(e.position) - centre, badges);
+}
+
+// A dot where the event happened and its numbered badge on a stem above it. Events close
+// together (a stop just after a light) would hide each other's numbers: a badge that would
+// cover an earlier one climbs above it on a longer stem.
+void ReportScreen::PlaceEvent(int n, const RunEvent& e, mw::Vec2 at, std::vector<mw::Vec2>& badges) {
+  constexpr float kBadge = 34, kDot = 14;
+  const mw::Color colour = e.mistake ? CarStatus::kFineColor : CarStatus::kRewardColor;
+  auto& dot = ui(world(), "pin" + std::to_string(n), map_, {0.5f, 0.5f}, at, {kDot, kDot});
+  auto& disc = dot.add_component<mw::Image>();
+  disc.sprite = "circle";
+  disc.color = colour;
+  mw::Vec2 badge = at + mw::Vec2{0, -kBadge};
+  auto covers = [&](mw::Vec2 b) { return std::abs(b.x - badge.x) < kBadge && std::abs(b.y - badge.y) < kBadge; };
+  while (std::any_of(badges.begin(), badges.end(), covers)) badge.y -= kBadge + 2;
+  badges.push_back(badge);
+  const float rise = at.y - badge.y;
+  ui(world(), "stem", &dot, {0.5f, 0.5f}, {0, -rise / 2}, {3, rise}).add_component<mw::Image>().color = {0.1f, 0.1f, 0.12f, 1};
+  auto& number = ui(world(), "number", &dot, {0.5f, 0.5f}, {0, -rise}, {kBadge, kBadge});
+  auto& face = number.add_component<mw::Image>();
+  face.sprite = "circle";
+  face.color = colour;
+  label(number, std::to_string(n), 24).color = mw::Color{0, 0, 0, 1};
 }
 
 void ReportScreen::Open() {

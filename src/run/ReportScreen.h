@@ -2,7 +2,10 @@
 // The results panel's "Report" button and the screen it opens: the town's roads from above with
 // the route driven and the run's events pinned where they happened (numbered, with a legend),
 // and the list of events beside it. Built from the run report when opened, so it shows what the file holds.
+#include <vector>
+
 #include "platform/core/component.h"
+#include "platform/core/math.h"
 
 namespace mw {
 class GameObject;
@@ -12,6 +15,7 @@ class RoadPlan;
 }  // namespace mw
 
 class RunReport;
+struct RunEvent;
 
 class ReportScreen : public mw::Component {
  public:
@@ -34,5 +38,6 @@ class ReportScreen : public mw::Component {
  private:
   void BuildPanel();
   void DrawMap(const RunReport& r);
+  void PlaceEvent(int n, const RunEvent& e, mw::Vec2 at, std::vector<mw::Vec2>& badges);
   mw::GameObject* map_ = nullptr;
 };

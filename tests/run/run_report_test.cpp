@@ -78,6 +78,7 @@ TEST_F(RunReportTest, TheResultsPanelsReportPinsEveryEventAndListsIt) {
   auto& body = car->game_object();
   body.set_position(body.position() + mw::Vec3{0, 0, 40});  // 40 m further on
   status_->SolidLineCrossing(100);
+  status_->Stop(50);  // where the car already was: its number must not hide the one before
   hud->gameOverMenu->set_active(true);
   ASSERT_NE(ReportScreen::instance, nullptr);
   auto& screen = *ReportScreen::instance;
@@ -91,10 +92,15 @@ TEST_F(RunReportTest, TheResultsPanelsReportPinsEveryEventAndListsIt) {
   // second on the plan, as the car went forward (up the plan) between them.
   auto* pin1 = world.find("pin1");
   auto* pin2 = world.find("pin2");
-  ASSERT_TRUE(pin1 && pin2);
-  EXPECT_EQ(world.find("pin3"), nullptr);
+  auto* pin3 = world.find("pin3");
+  ASSERT_TRUE(pin1 && pin2 && pin3);
+  EXPECT_EQ(world.find("pin4"), nullptr);
+  auto number_at = [](mw::GameObject* pin) { return pin->find_child("number")->get_component<mw::RectTransform>()->screen_rect(); };
+  const mw::Rect two = number_at(pin2), three = number_at(pin3);
+  EXPECT_TRUE(three.y + three.h <= two.y || two.y + two.h <= three.y) << "the numbers overlap";
   EXPECT_EQ(pin2->get_component<mw::Image>()->color, CarStatus::kFineColor);
-  EXPECT_EQ(pin1->get_component<mw::Text>()->text, "1");
+  ASSERT_NE(pin1->find_child("number"), nullptr);
+  EXPECT_EQ(pin1->find_child("number")->get_component<mw::Text>()->text, "1");
   EXPECT_GT(pin1->get_component<mw::RectTransform>()->offset.y, pin2->get_component<mw::RectTransform>()->offset.y);
   world.find("closeReport")->get_component<mw::Button>()->click();
   EXPECT_FALSE(screen.reportPanel->active_self());

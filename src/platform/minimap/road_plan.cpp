@@ -27,6 +27,7 @@ Piece piece_of(const MeshRenderer& mr) {
 }
 
 bool over(const Piece& road, Vec3 p) {
+  if (road.width <= 0 || road.length <= 0) return false;
   Vec3 d = p - road.centre;
   d.y = 0;
   const float across = std::abs(Vec3::dot(d, road.half_w)) / (road.width / 2);
@@ -93,8 +94,8 @@ void RoadPlan::add_road(RoadPlanView& v, const Frame& f, const MeshRenderer& roa
   v.roads.push_back({f.place(c - p.half_w - p.half_l), f.place(c + p.half_w - p.half_l), f.place(c + p.half_w + p.half_l),
                      f.place(c - p.half_w + p.half_l)});
   const float inset = std::min(p.width, p.length / 2);
+  if (p.length / 2 <= inset) return;  // too short to leave its junctions
   const Vec3 along = p.half_l * ((p.length / 2 - inset) / (p.length / 2));
-  if (p.length / 2 <= inset) return;
   v.lines.push_back({f.place(c - along), f.place(c + along), thinnest_line, centre_color, kDashPeriod / 2 * f.ppm});
 }
 
