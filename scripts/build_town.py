@@ -5,9 +5,9 @@ Reads data/town.json (the road network: nodes with an optional height, segments 
 markings and optional `via` corners rounded into bends, building blocks, parked cars) and
 data/levels.json (each level's mission, limits and route as a node sequence) and writes
 data/scenes/town.json: scene templates "Town" (roads, pavements, markings, snow banks under
-raised roads, stop lines, buildings, trees, lamps, signs, mountains), "Level1".."LevelN" (start
-marker, checkpoint chain, light, stop, blinker, turn and solid-line sensors, the bends it drives
-through, obstacles) and "FreeRoamContent". Alaska.json places them. `--check` only compares, for the tests.
+raised roads, stop lines, junction lights, buildings, trees, lamps, mountains), "Level1".."LevelN"
+(start marker, checkpoint chain, light, stop, blinker, turn and solid-line sensors, the bends it
+drives through, obstacles, signs) and "FreeRoamContent". Alaska.json places them. `--check` only compares, for the tests.
 
 Conventions: x east, z north, y up; a heading's yaw is atan2(x, z) in degrees, and the right
 of a heading (hx, hz) is (hz, -hx). Cars keep right; a lane's centre is `lane` metres right of
@@ -389,11 +389,12 @@ def junction_lights(net):
         p = net.nodes[n]
         heads = []
         for frm in sorted(net.links[n]):
-            h_in, _ = unit(net.nodes[frm], p)
+            # the heading the road arrives with: a bent road does not point at its far node
+            _, h_in = arrival(net, frm, n)
             lp = light_post(net, p, h_in)
             heads.append(obj(f"Light{frm}", (lp[0] - p[0], 0, lp[1] - p[1]), {"TrafficLight": {"mode": "Flashing"}},
                              (yaw(h_in) + 180) % 360))
-        out.append(obj(f"Junction{n}", (p[0], 0, p[1]), {"TrafficJunction": {}}, None, heads))
+        out.append(obj(f"Junction{n}", (p[0], net.heights[n], p[1]), {"TrafficJunction": {}}, None, heads))
     return out
 
 

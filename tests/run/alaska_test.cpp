@@ -290,12 +290,24 @@ TEST_F(AlaskaTest, EveryJunctionHasLightsAndEachLevelItsSigns) {
       for (auto* light : own) controlled |= mw::Vec3::distance(light->game_object().position(), at) < j->radius;
       EXPECT_EQ(j->heads().size(), roads.at(name.substr(8)));
       EXPECT_EQ(j->leaders().empty(), !controlled);
+      std::size_t aside = 0;
       for (auto* head : j->heads()) {
         EXPECT_EQ(head->trigger, nullptr) << "a junction head judges nothing";
         const bool ok = controlled ? head->leader() || !head->game_object().active_self()
                                    : head->flashing() && head->game_object().active_self();
         EXPECT_TRUE(ok) << (controlled ? "follows the level's light" : "blinks amber");
+        if (head->game_object().active_self()) continue;
+        ++aside;
+        float nearest = 1e9f, facing = -1;
+        for (const auto* light : j->leaders()) {
+          const float d = mw::Vec3::distance(light->game_object().position(), head->game_object().position());
+          if (d < nearest) nearest = d, facing = mw::Vec3::dot(light->game_object().forward(), head->game_object().forward());
+        }
+        EXPECT_LT(nearest, 0.05f) << head->game_object().name();
+        EXPECT_GT(facing, 0.999f) << head->game_object().name();
       }
+      // the level's own light stands where the head of its road stood, turned the same way
+      EXPECT_EQ(aside, j->leaders().size());
     }
     EXPECT_EQ(seen, want);
 
