@@ -616,8 +616,9 @@ def gate(name, p, h, kind, nxt, active):
             "active": active, "components": {"CheckPoint": cp}}
 
 
-def junction_sensors(net, lv, node, frm, to, k):
-    """The sensors of one junction pass; `k` numbers them within the level."""
+def junction_sensors(net, lv, node, frm, to, k, start_red=False):
+    """The sensors of one junction pass; `k` numbers them within the level. `start_red` starts
+    its light on red: the level already has a light on the crossing road there."""
     p, h_in = arrival(net, frm, node)
     h_out = departure(net, node, to)
     lane = net.road["lane"]
@@ -637,8 +638,8 @@ def junction_sensors(net, lv, node, frm, to, k):
         lp = light_post(net, p, h_in)
         # the light faces the cars coming; its volume lies over the lane at the stop line
         out.append(obj(f"TrafficLight{k}", (lp[0], 0, lp[1]), {"RuleTrafficLight": {
-            "durations": lv.get("durations", [7, 2, 9]), "triggerSize": [net.half(), 3, 2], "triggerOffset": [3.25, 1.5, 3]}},
-            (yaw(h_in) + 180) % 360))
+            "durations": lv.get("durations", [7, 2, 9]), "triggerSize": [net.half(), 3, 2], "triggerOffset": [3.25, 1.5, 3],
+            **({"startPhase": 2} if start_red else {})}}, (yaw(h_in) + 180) % 360))
     return out
 
 
@@ -756,9 +757,16 @@ def build_level(net, lv, n):
     # the checkpoint chain: a starting gate, one gate past each junction, the finish
     gates = [("Gate0", route[0], route[1], 40, "StartingPoint")]
     sensors = []
+    lit = {}  # node -> the headings the level's lights there face
     for k, (node, frm, to) in enumerate(junction_passes(net, route), start=1):
         gates.append((f"Gate{k}", node, to, 20, "SimpleWaypoint"))
-        sensors += junction_sensors(net, lv, node, frm, to, k)
+        h_in = arrival(net, frm, node)[1]
+        # two of the level's lights on crossing roads of one junction must not both show green:
+        # the second starts on red, which lasts as long as the first's green and yellow
+        crossing = any(abs(h_in[0] * h[0] + h_in[1] * h[1]) < 0.5 for h in lit.get(node, []))
+        sensors += junction_sensors(net, lv, node, frm, to, k, crossing)
+        if "light" in lv.get("controls", {}).get(node, ""):
+            lit.setdefault(node, []).append(h_in)
     gates.append(("Finish", route[-2], route[-1], lv["finishAt"], "FinishPoint"))
     gates = [gate_pose(net, *g) for g in gates]
     for i, (name, p, h, kind) in enumerate(gates):

@@ -10,6 +10,7 @@
 
 void RuleTrafficLight::on_create() {
   if (phases.empty()) mw::attach_traffic_light_parts(world(), *this, durations, triggerSize, triggerOffset);
+  if (startPhase != kGreen) set_phase(startPhase);
 }
 
 void RuleTrafficLight::on_collider_entered(mw::Collider& other) {

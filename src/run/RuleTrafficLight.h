@@ -13,6 +13,9 @@ class RuleTrafficLight : public mw::TrafficLight {
   std::vector<float> durations{8, 2, 8};
   mw::Vec3 triggerSize{7, 3, 2};
   mw::Vec3 triggerOffset{0, 1.5f, 4};
+  // The phase the light shows first: a second light of a level on the crossing road of the
+  // same junction starts on red, so the two never show green together.
+  int startPhase = kGreen;
   void on_create() override;
   void on_collider_entered(mw::Collider& other) override;
   void ColliderActive();

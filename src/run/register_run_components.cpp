@@ -118,6 +118,7 @@ void register_rules(ComponentRegistry& r) {
       .field("durations", &RuleTrafficLight::durations)
       .field("triggerSize", &RuleTrafficLight::triggerSize)
       .field("triggerOffset", &RuleTrafficLight::triggerOffset)
+      .field("startPhase", &RuleTrafficLight::startPhase)
       .op("ColliderActive", &RuleTrafficLight::ColliderActive);
   r.add<EngineStartHook>("EngineStartHook");
   r.add<StopZone>("StopZone").field("amount", &StopZone::amount).field("restSpeed", &StopZone::restSpeed);

@@ -347,4 +347,32 @@ TEST_F(AlaskaTest, EveryJunctionHasLightsAndEachLevelItsSigns) {
   }
 }
 
+// A level that crosses one junction twice on crossing roads has a light on each: the two must
+// never let both roads go at once, over whole cycles.
+TEST_F(AlaskaTest, TwoLightsOfALevelOnCrossingRoadsNeverShowGreenTogether) {
+  int pairs = 0;
+  for (int n = 1; n <= kLevels; ++n) {
+    SCOPED_TRACE(n);
+    build(Mode::LEVEL, n);
+    const auto lights = world.find_components<RuleTrafficLight>();
+    std::vector<std::pair<RuleTrafficLight*, RuleTrafficLight*>> crossing;
+    for (std::size_t i = 0; i < lights.size(); ++i)
+      for (std::size_t j = i + 1; j < lights.size(); ++j) {
+        const auto &a = lights[i]->game_object(), &b = lights[j]->game_object();
+        const mw::Vec3 d = a.position() - b.position();
+        if (std::hypot(d.x, d.z) < 25 && std::abs(mw::Vec3::dot(a.forward(), b.forward())) < 0.5f)
+          crossing.emplace_back(lights[i], lights[j]);
+      }
+    for (int step = 0; step < 160 && !crossing.empty(); ++step) {
+      seconds(0.25);
+      for (auto [a, b] : crossing)
+        ASSERT_TRUE(a->current_phase() == RuleTrafficLight::kRed || b->current_phase() == RuleTrafficLight::kRed)
+            << a->game_object().name() << " and " << b->game_object().name() << " at " << step * 0.25 << " s";
+    }
+    pairs += static_cast<int>(crossing.size());
+    world.load_scene_now("UIScene");
+  }
+  EXPECT_GE(pairs, 1);
+}
+
 }  // namespace
