@@ -17,6 +17,9 @@
 
 namespace {
 
+constexpr float kListHeight = 820, kListFont = 26;
+constexpr float kLineSpacing = 1.3f;  // a line's height over its font size, with room to spare
+
 mw::GameObject& ui(mw::World& w, const std::string& name, mw::GameObject* parent, mw::Vec2 anchor, mw::Vec2 offset,
                    mw::Vec2 size) {
   auto& o = w.create_object(name, parent);
@@ -85,8 +88,12 @@ void ReportScreen::BuildPanel() {
   roadPlan = &map_->add_component<mw::RoadPlan>();
   label(ui(w, "legend", reportPanel, {0, 1}, {40 + mapSize / 2, -52}, {mapSize, 64}),
         "numbered pins: green a reward, red a fine\nblue line: the route driven   north up", 26);
-  auto& list = ui(w, "eventList", reportPanel, {1, 0.5f}, {-40 - 490, 0}, {980, 820});
-  eventList = &label(list, "", 26, mw::TextAlign::Left);
+  // A long run (speeding again and again) lists more than the panel holds: the list scrolls.
+  auto& list = ui(w, "eventList", reportPanel, {1, 0.5f}, {-40 - 490, 0}, {980, kListHeight});
+  auto& scroll = list.add_component<mw::ScrollRect>();
+  auto& lines = ui(w, "eventLines", &list, {0.5f, 0}, {0, kListHeight / 2}, {980, kListHeight});
+  scroll.content = lines.get_component<mw::RectTransform>();
+  eventList = &label(lines, "", kListFont, mw::TextAlign::Left);
   auto& close = button(w, "closeReport", reportPanel, {1, 1}, {-170, -70}, "Close");
   close.on_click.add_listener([this] { Close(); });
 }
@@ -136,10 +143,20 @@ void ReportScreen::Open() {
   reportPanel->set_active(true);
   if (auto* r = RunReport::instance) {
     DrawMap(*r);
-    eventList->text = RunReport::Describe(r->ToJson());
+    ShowList(RunReport::Describe(r->ToJson()));
   } else {
-    eventList->text = "No rule events were recorded in this run.";
+    ShowList("No rule events were recorded in this run.");
   }
+}
+
+// The list's text, its block as tall as its lines (at least the viewport), scrolled to the top.
+void ReportScreen::ShowList(const std::string& text) {
+  eventList->text = text;
+  const auto lines = static_cast<float>(std::count(text.begin(), text.end(), '\n') + 1);
+  auto* block = eventList->game_object().get_component<mw::RectTransform>();
+  block->size.y = std::max(kListHeight, lines * kListFont * kLineSpacing);
+  block->offset.y = block->size.y / 2;
+  if (auto* scroll = eventList->game_object().get_component_in_parent<mw::ScrollRect>()) scroll->set_normalized_position({0, 1});
 }
 
 void ReportScreen::Close() {

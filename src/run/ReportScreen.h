@@ -2,6 +2,7 @@
 // The results panel's "Report" button and the screen it opens: the town's roads from above with
 // the route driven and the run's events pinned where they happened (numbered, with a legend),
 // and the list of events beside it. Built from the run report when opened, so it shows what the file holds.
+#include <string>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -23,7 +24,7 @@ class ReportScreen : public mw::Component {
 
   mw::Button* reportButton = nullptr;  // "Report" on the results panel
   mw::GameObject* reportPanel = nullptr;
-  mw::Text* eventList = nullptr;
+  mw::Text* eventList = nullptr;  // inside the scrolling "eventList"
   mw::RoadPlan* roadPlan = nullptr;  // the map
   float mapSize = 700;  // reference pixels of the square plan
 
@@ -39,5 +40,6 @@ class ReportScreen : public mw::Component {
   void BuildPanel();
   void DrawMap(const RunReport& r);
   void PlaceEvent(int n, const RunEvent& e, mw::Vec2 at, std::vector<mw::Vec2>& badges);
+  void ShowList(const std::string& text);
   mw::GameObject* map_ = nullptr;
 };

@@ -1,6 +1,7 @@
 // The run report: it records what the monitor did (same events, same order, the XP the save
 // record actually changed), where and how fast, writes itself atomically to the data directory
 // (a kill mid-write leaves a whole report) and prints as text.
+#include <algorithm>
 #include <csignal>
 #include <nlohmann/json.hpp>
 #include <sys/wait.h>
@@ -104,6 +105,27 @@ TEST_F(RunReportTest, TheResultsPanelsReportPinsEveryEventAndListsIt) {
   EXPECT_GT(pin1->get_component<mw::RectTransform>()->offset.y, pin2->get_component<mw::RectTransform>()->offset.y);
   world.find("closeReport")->get_component<mw::Button>()->click();
   EXPECT_FALSE(screen.reportPanel->active_self());
+}
+
+// A long run lists more events than the panel holds: the list opens at its top, as tall as its
+// lines, and scrolls down to its last one.
+TEST_F(RunReportTest, ALongRunsEventListOpensAtTheTopAndScrollsToItsEnd) {
+  for (int i = 0; i < 40; ++i) status_->Stop(50);
+  hud->gameOverMenu->set_active(true);
+  ASSERT_TRUE(ReportScreen::instance && ReportScreen::instance->reportButton->click());
+  auto* list = world.find("eventList");
+  ASSERT_NE(list, nullptr);
+  auto* scroll = list->get_component<mw::ScrollRect>();
+  ASSERT_NE(scroll, nullptr);
+  const mw::Rect view = list->get_component<mw::RectTransform>()->screen_rect();
+  auto* block = ReportScreen::instance->eventList->game_object().get_component<mw::RectTransform>();
+  const auto count = std::count(ReportScreen::instance->eventList->text.begin(), ReportScreen::instance->eventList->text.end(), '\n');
+  EXPECT_GT(count, 40);
+  EXPECT_GT(block->screen_rect().h, view.h);
+  EXPECT_NEAR(block->screen_rect().y, view.y, 1) << "opens at the first event";
+  scroll->set_normalized_position({0, 0});
+  const mw::Rect end = block->screen_rect();
+  EXPECT_NEAR(end.y + end.h, view.y + view.h, 1) << "the last event scrolls into view";
 }
 
 // The finish clears the car's "Player" tag; the route and later events still follow the car.
