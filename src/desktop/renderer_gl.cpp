@@ -97,22 +97,33 @@ GLuint target_texture(GLint internal_format, int w, int h, GLenum format, GLenum
 
 }  // namespace
 
-Mesh upload(const std::vector<Vertex>& v, const std::vector<std::uint32_t>& idx) {
+namespace {
+
+// A vertex array with its vertex and index buffers filled, left bound for the attributes.
+template <typename V>
+Mesh upload_buffers(const std::vector<V>& v, const std::vector<std::uint32_t>& idx) {
   Mesh m;
   glGenVertexArrays(1, &m.vao);
   glBindVertexArray(m.vao);
   glGenBuffers(1, &m.vbo);
   glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(Vertex)), v.data(), GL_STATIC_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(V)), v.data(), GL_STATIC_DRAW);
   glGenBuffers(1, &m.ebo);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ebo);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint32_t)), idx.data(),
                GL_STATIC_DRAW);
+  m.count = static_cast<GLsizei>(idx.size());
+  return m;
+}
+
+}  // namespace
+
+Mesh upload(const std::vector<Vertex>& v, const std::vector<std::uint32_t>& idx) {
+  Mesh m = upload_buffers(v, idx);
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
   glEnableVertexAttribArray(1);
   glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(3 * sizeof(float)));
-  m.count = static_cast<GLsizei>(idx.size());
   float r = 0;
   for (auto& p : v) r = std::max(r, std::sqrt(p.px * p.px + p.py * p.py + p.pz * p.pz));
   m.radius = r;
@@ -121,21 +132,11 @@ Mesh upload(const std::vector<Vertex>& v, const std::vector<std::uint32_t>& idx)
 }
 
 Mesh upload(const std::vector<BatchVertex>& v, const std::vector<std::uint32_t>& idx) {
-  Mesh m;
-  glGenVertexArrays(1, &m.vao);
-  glBindVertexArray(m.vao);
-  glGenBuffers(1, &m.vbo);
-  glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(BatchVertex)), v.data(), GL_STATIC_DRAW);
-  glGenBuffers(1, &m.ebo);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ebo);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint32_t)), idx.data(),
-               GL_STATIC_DRAW);
+  Mesh m = upload_buffers(v, idx);
   for (GLuint a = 0; a < 4; ++a) {
     glEnableVertexAttribArray(a);
     glVertexAttribPointer(a, 3, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), reinterpret_cast<void*>(a * 3 * sizeof(float)));
   }
-  m.count = static_cast<GLsizei>(idx.size());
   glBindVertexArray(0);
   return m;
 }
