@@ -67,6 +67,16 @@ static Key pad_key(Uint8 button) {
   }
 }
 
+// Whether a pad still holds a button that stands for the key: two pads on one key let it go
+// only when the last of them does.
+static bool held_by_a_pad(const InputState& in, Key k) {
+  for (const PadState& p : in.pads()) {
+    if (k == Key::Escape && (p.button(PadButton::B) || p.button(PadButton::Back))) return true;
+    if (k == Key::Enter && p.button(PadButton::Start)) return true;
+  }
+  return false;
+}
+
 static std::optional<PadAxis> pad_axis(Uint8 axis) {
   switch (axis) {
     case SDL_CONTROLLER_AXIS_LEFTX: return PadAxis::LeftX;
@@ -105,11 +115,12 @@ void SdlInput::add_pad(int device_index, InputState& in) {
 void SdlInput::remove_pad(SDL_JoystickID which, InputState& in) {
   auto it = pads_.find(which);
   if (it == pads_.end()) return;
-  if (const PadState* pad = in.find_pad(it->second.id)) {
-    if (pad->button(PadButton::B) || pad->button(PadButton::Back)) in.set_key(Key::Escape, false);
-    if (pad->button(PadButton::Start)) in.set_key(Key::Enter, false);
-  }
+  const PadState* pad = in.find_pad(it->second.id);
+  const bool escape = pad && (pad->button(PadButton::B) || pad->button(PadButton::Back));
+  const bool enter = pad && pad->button(PadButton::Start);
   in.disconnect_pad(it->second.id);
+  if (escape && !held_by_a_pad(in, Key::Escape)) in.set_key(Key::Escape, false);
+  if (enter && !held_by_a_pad(in, Key::Enter)) in.set_key(Key::Enter, false);
   SDL_GameControllerClose(it->second.controller);
   pads_.erase(it);
 }
@@ -167,7 +178,7 @@ bool SdlInput::handle(const SDL_Event& e, InputState& in, const Layout& layout, 
       if (!pad) return true;
       const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
       if (PadButton b = pad_button(e.cbutton.button); b != PadButton::Count) in.set_pad_button(pad->id, b, down);
-      if (Key k = pad_key(e.cbutton.button); k != Key::None) in.set_key(k, down);
+      if (Key k = pad_key(e.cbutton.button); k != Key::None && (down || !held_by_a_pad(in, k))) in.set_key(k, down);
       return true;
     }
     case SDL_CONTROLLERAXISMOTION:

@@ -168,8 +168,20 @@ TEST_F(Feed, TwoControllersAreTwoPadsAndOnePulledOutLetsGoOfAllItHeld) {
   EXPECT_FALSE(in.get_key(Key::Enter)) << "its Start is let go with it";
   EXPECT_TRUE(in.pad_button(PadButton::A));
 
-  plug_in("Pad Three");
-  EXPECT_EQ(pad_names(), (std::vector<std::string>{"1 Pad Three", "2 Pad Two"})) << "the lowest free number";
+  // Two pads on one key: it is held until the last of them lets go, or is pulled out.
+  const SDL_JoystickID three = plug_in("Pad Three");
+  send(pad(two, SDL_CONTROLLER_BUTTON_START, true));
+  send(pad(three, SDL_CONTROLLER_BUTTON_START, true));
+  send(pad(two, SDL_CONTROLLER_BUTTON_START, false));
+  EXPECT_TRUE(in.get_key(Key::Enter)) << "pad three still holds Start";
+  send(pad(two, SDL_CONTROLLER_BUTTON_BACK, true));
+  send(device(SDL_CONTROLLERDEVICEREMOVED, three));
+  EXPECT_FALSE(in.get_key(Key::Enter)) << "the last Start went with pad three";
+  EXPECT_TRUE(in.get_key(kBackKey)) << "pad two still holds Back";
+  send(pad(two, SDL_CONTROLLER_BUTTON_BACK, false));
+  EXPECT_FALSE(in.get_key(kBackKey));
+  plug_in("Pad Four");
+  EXPECT_EQ(pad_names(), (std::vector<std::string>{"1 Pad Four", "2 Pad Two"})) << "the lowest free number";
   send(device(SDL_CONTROLLERDEVICEREMOVED, two));
   EXPECT_FALSE(in.pad_button(PadButton::A));
   EXPECT_EQ(in.pad_axis(PadAxis::LeftX), 0.0f);
