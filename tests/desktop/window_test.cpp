@@ -48,6 +48,13 @@ std::string game(const std::string& dir) {
          MARROWIND_SOURCE_DIR "/tests/desktop/lsan.supp:print_suppressions=0 " + MARROWIND_BINARY + " --scene TestTrack --data-dir " + dir + "/data";
 }
 
+// xvfb-run on a display of its own, with an auth file in the test's folder: left to itself it
+// makes a temporary folder for one, and now and then fails to remove it (exit 5) while other X
+// servers start and stop beside it.
+std::string xvfb(const std::string& dir, const std::string& screen) {
+  return "xvfb-run -a -f " + dir + "/Xauthority -s '-screen 0 " + screen + "' ";
+}
+
 std::string write_script(const std::string& dir, const std::string& text) {
   std::string path = dir + "/s.txt";
   FILE* f = std::fopen(path.c_str(), "w");
@@ -65,7 +72,7 @@ TEST(WindowTest, ScreenshotShowsSkyRoadCarAndHud) {
   TempDir tmp;
   const std::string& dir = tmp.path;
   std::string png = dir + "/track.png";
-  RunResult r = run("xvfb-run -a -s '-screen 0 1280x720x24' " + game(dir) + " --quality 1 --frames 20 --screenshot " + png);
+  RunResult r = run(xvfb(dir, "1280x720x24") + game(dir) + " --quality 1 --frames 20 --screenshot " + png);
   ASSERT_EQ(r.rc, 0) << r.out;
   int w = 0, h = 0, n = 0;
   unsigned char* px = stbi_load(png.c_str(), &w, &h, &n, 3);
@@ -105,15 +112,15 @@ TEST(WindowTest, SizeSetsTheScreenshotAndAnUnwritableOneFailsTheRun) {
   if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
   TempDir tmp;
   const std::string& dir = tmp.path;
-  const std::string xvfb = "xvfb-run -a -s '-screen 0 640x360x24' ", opts = " --quality 0 --size 320x180 --frames 2 --screenshot ";
-  RunResult good = run(xvfb + game(dir) + opts + dir + "/small.png");
+  const std::string x = xvfb(dir, "640x360x24"), opts = " --quality 0 --size 320x180 --frames 2 --screenshot ";
+  RunResult good = run(x + game(dir) + opts + dir + "/small.png");
   ASSERT_EQ(good.rc, 0) << good.out;
   int w = 0, h = 0, n = 0;
   ASSERT_EQ(stbi_info((dir + "/small.png").c_str(), &w, &h, &n), 1) << good.out;
   EXPECT_EQ(w, 320);
   EXPECT_EQ(h, 180);
   const std::string bad = dir + "/no/such/dir/shot.png";
-  RunResult r = run(xvfb + game(dir) + opts + bad);
+  RunResult r = run(x + game(dir) + opts + bad);
   EXPECT_EQ(r.rc, 1) << r.out;  // 2 would be a refused option, not a failed write
   EXPECT_NE(r.out.find("screenshot " + bad + ": "), std::string::npos) << r.out;
 }
@@ -139,7 +146,7 @@ TEST(WindowTest, KeyTouchAndClickReachTheGameTheSameWayInTheWindowAndHeadless) {
                                "key down Up\nwait 1s\nkey up Up\nprint label Speed\npress Gas\nwait 1s\nrelease Gas\n"
                                "print label Speed\ntap EngineStartButton\nkey down Up\nwait 1s\nprint label Speed\n");
   RunResult headless = run(game(dir) + " --headless --script " + s);
-  RunResult window = run("xvfb-run -a -s '-screen 0 1280x720x24' " + game(dir) + " --script " + s);
+  RunResult window = run(xvfb(dir, "1280x720x24") + game(dir) + " --script " + s);
   ASSERT_EQ(headless.rc, 0) << headless.out;
   ASSERT_EQ(window.rc, 0) << window.out;
   auto speeds = [](const std::string& out) {
