@@ -214,15 +214,7 @@ class Members {
   template <typename P, typename B>
   void add_setter(const std::string& name, void (B::*set)(P)) {
     using M = std::remove_cvref_t<P>;
-    order_.push_back(name);
-    readers_[name] = [set](const SceneJson& j, FieldReader& r) -> Assign<Owner> {
-      Assign<M> a = FieldCodec<M>::read(j, r);
-      return [set, a = std::move(a)](Owner& o, const SceneObjects& s) {
-        M m{};
-        a(m, s);
-        (o.*set)(m);
-      };
-    };
+    add_function<M>(name, [set](Owner& o, const M& m) { (o.*set)(m); });
   }
   // A value handed to a function (for setters of more than one argument).
   template <typename M>
