@@ -4,14 +4,13 @@
 
 #include <cmath>
 
+#include "desktop/imgui_convert.h"
+
 namespace mw {
 
 void draw_minimap(ImDrawList* dl, const MinimapView& v, const Layout& layout) {
   const float s = layout.scale;
-  auto P = [&](Vec2 ref) {
-    Vec2 w = layout.to_window(ref);
-    return ImVec2(w.x, w.y);
-  };
+  auto P = [&](Vec2 ref) { return to_imgui(layout, ref); };
   const Rect& r = v.viewport;
   ImVec2 a = P({r.x, r.y}), b = P({r.x + r.w, r.y + r.h});
   dl->AddRectFilled(a, b, IM_COL32(230, 236, 240, 230), 20 * s);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "desktop/imgui_convert.h"
 #include "platform/core/files.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -12,12 +13,6 @@
 #include "platform/ui/icons.h"
 
 namespace mw {
-
-namespace {
-ImU32 rgba(Color c, float alpha_scale = 1) {
-  return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a * alpha_scale));
-}
-}  // namespace
 
 bool merge_icon_font(float size_px) {
   if (!files::exists(kIconFontPath)) {
@@ -39,8 +34,8 @@ bool draw_icon(ImDrawList* dl, ImFont* font, const Image& img, const ImVec2& a, 
   // the image's colour, with a light rim, so the chosen button stands out from its row.
   const float round = std::min(b.x - a.x, b.y - a.y) * 0.18f;
   const ImU32 dark = IM_COL32(28, 32, 40, 225);
-  const ImU32 pad = icon->highlighted ? rgba(img.color) : dark;
-  const ImU32 glyph = icon->highlighted ? IM_COL32(20, 22, 28, 255) : rgba(img.color);
+  const ImU32 pad = icon->highlighted ? to_imgui(img.color) : dark;
+  const ImU32 glyph = icon->highlighted ? IM_COL32(20, 22, 28, 255) : to_imgui(img.color);
   dl->AddRectFilled(a, b, pad, round);
   if (icon->highlighted) dl->AddRect(a, b, IM_COL32(255, 255, 255, 235), round, 0, 4 * s);
   const char32_t code = *icon_glyph(icon->name);

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "desktop/imgui_convert.h"
 #include "desktop/minimap_draw.h"
 #include "desktop/ui_model_draw_plan.h"
 #include "desktop/ui_extras.h"
@@ -22,10 +23,6 @@ namespace mw {
 
 namespace {
 
-ImU32 col(Color c, float alpha_scale = 1) {
-  return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a * alpha_scale));
-}
-
 // Window-pixel drawing for the overlay hooks.
 class ImGuiPainter : public OverlayPainter {
  public:
@@ -35,7 +32,7 @@ class ImGuiPainter : public OverlayPainter {
   void label(Rect r, const std::string& text, float size, Color c, TextAlign align) override {
     ImVec2 ts = font_->CalcTextSizeA(size, 1e9f, 0, text.c_str());
     float x = align == TextAlign::Left ? r.x : align == TextAlign::Center ? r.x + (r.w - ts.x) / 2 : r.x + r.w - ts.x;
-    dl_->AddText(font_, size, ImVec2(x, r.y), col(c), text.c_str());
+    dl_->AddText(font_, size, ImVec2(x, r.y), to_imgui(c), text.c_str());
   }
 
  private:
@@ -83,7 +80,7 @@ void draw_sprite(ImDrawList* dl, const std::string& sprite, ImVec2 a, ImVec2 b, 
 }
 
 void draw_image(ImDrawList* dl, const Image& img, ImVec2 a, ImVec2 b, float s) {
-  ImU32 c = col(img.color);
+  ImU32 c = to_imgui(img.color);
   float f = img.fill_amount();
   switch (img.fill_method) {
     case FillMethod::None: draw_sprite(dl, img.sprite, a, b, c, s); break;
@@ -114,10 +111,10 @@ void draw_wheel(const Box& x, const SteeringWheelControl& w, Color c) {
   ImVec2 m = x.mid();
   float rad = x.radius() - 10 * x.s, ang = w.angle * kDegToRad;
   // A positive angle steers right, so the spokes turn clockwise on the screen (y runs down).
-  x.dl->AddCircle(m, rad, col(c, 0.8f), 48, 22 * x.s);
+  x.dl->AddCircle(m, rad, to_imgui(c, 0.8f), 48, 22 * x.s);
   for (float k : {-kPi / 2, kPi / 6, 5 * kPi / 6})
-    x.dl->AddLine(m, {m.x + std::cos(k - ang) * rad, m.y - std::sin(k - ang) * rad}, col(c, 0.8f), 14 * x.s);
-  x.dl->AddCircleFilled(m, rad * 0.2f, col(c, 0.9f), 24);
+    x.dl->AddLine(m, {m.x + std::cos(k - ang) * rad, m.y - std::sin(k - ang) * rad}, to_imgui(c, 0.8f), 14 * x.s);
+  x.dl->AddCircleFilled(m, rad * 0.2f, to_imgui(c, 0.9f), 24);
 }
 
 void draw_stick(const Box& x, const JoystickControl& j) {
@@ -177,7 +174,7 @@ void draw_colour_picker(const Box& x, const ColorPicker& cp) {
     x.dl->AddRectFilledMultiColor({a.x + w6 * static_cast<float>(i), a.y}, {a.x + w6 * static_cast<float>(i + 1), b.y},
                                   hues[i], hues[i + 1], hues[i + 1], hues[i]);
   x.dl->AddRectFilledMultiColor(a, b, IM_COL32(0, 0, 0, 0), IM_COL32(0, 0, 0, 0), IM_COL32(0, 0, 0, 200), IM_COL32(0, 0, 0, 200));
-  x.dl->AddRectFilled({a.x, b.y + 10 * x.s}, {a.x + 120 * x.s, b.y + 60 * x.s}, col(cp.color()), 8 * x.s);
+  x.dl->AddRectFilled({a.x, b.y + 10 * x.s}, {a.x + 120 * x.s, b.y + 60 * x.s}, to_imgui(cp.color()), 8 * x.s);
 }
 
 // Each line placed by the label's alignment; a plate fitted around them all, then an outline
@@ -205,19 +202,19 @@ void draw_text(const Box& x, ImFont* font, const Text& tx) {
   }
   if (tx.plate_color.a > 0) {
     const float pad = tx.plate_padding * x.s, top = lines.front().at.y;
-    x.dl->AddRectFilled({left - pad, top - pad * 0.6f}, {right + pad, top + block.y + pad * 0.6f}, col(tx.plate_color), 10 * x.s);
+    x.dl->AddRectFilled({left - pad, top - pad * 0.6f}, {right + pad, top + block.y + pad * 0.6f}, to_imgui(tx.plate_color), 10 * x.s);
   }
   const float ow = tx.outline_width > 0 ? std::max(tx.outline_width * x.s, 1.0f) : 0;
   for (const Line& l : lines) {
     if (ow > 0) {
       for (int k = 0; k < 8; ++k) {
         const float ang = static_cast<float>(k) * kPi / 4;
-        x.dl->AddText(font, size, {l.at.x + std::cos(ang) * ow, l.at.y + std::sin(ang) * ow}, col(tx.outline_color), l.begin, l.end);
+        x.dl->AddText(font, size, {l.at.x + std::cos(ang) * ow, l.at.y + std::sin(ang) * ow}, to_imgui(tx.outline_color), l.begin, l.end);
       }
     } else {
       x.dl->AddText(font, size, {l.at.x + 2 * x.s, l.at.y + 2 * x.s}, IM_COL32(0, 0, 0, 140), l.begin, l.end);
     }
-    x.dl->AddText(font, size, l.at, col(tx.color), l.begin, l.end);
+    x.dl->AddText(font, size, l.at, to_imgui(tx.color), l.begin, l.end);
   }
 }
 

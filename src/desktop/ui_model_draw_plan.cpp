@@ -5,11 +5,11 @@
 #include <cmath>
 #include <vector>
 
+#include "desktop/imgui_convert.h"
+
 namespace mw {
 
 namespace {
-
-ImU32 col(Color c) { return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a)); }
 
 // A dashed line as its dashes, each `dash` long with a gap as long after it.
 void dashed_line(ImDrawList* dl, ImVec2 a, ImVec2 b, ImU32 c, float width, float dash) {
@@ -26,25 +26,22 @@ void dashed_line(ImDrawList* dl, ImVec2 a, ImVec2 b, ImU32 c, float width, float
 
 void draw_road_plan(ImDrawList* dl, const RoadPlanView& v, const Layout& layout) {
   const float s = layout.scale;
-  auto P = [&](Vec2 ref) {
-    Vec2 w = layout.to_window(ref);
-    return ImVec2(w.x, w.y);
-  };
+  auto P = [&](Vec2 ref) { return to_imgui(layout, ref); };
   const Rect& r = v.viewport;
   const ImVec2 a = P({r.x, r.y}), b = P({r.x + r.w, r.y + r.h});
-  dl->AddRectFilled(a, b, col(v.ground), 12 * s);
+  dl->AddRectFilled(a, b, to_imgui(v.ground), 12 * s);
   dl->PushClipRect(a, b, true);
-  const ImU32 road = col(v.road);
+  const ImU32 road = to_imgui(v.road);
   for (const auto& q : v.roads) dl->AddQuadFilled(P(q[0]), P(q[1]), P(q[2]), P(q[3]), road);
   for (const PlanLine& l : v.lines) {
-    if (l.dash > 0) dashed_line(dl, P(l.from), P(l.to), col(l.color), l.width * s, l.dash * s);
-    else dl->AddLine(P(l.from), P(l.to), col(l.color), l.width * s);
+    if (l.dash > 0) dashed_line(dl, P(l.from), P(l.to), to_imgui(l.color), l.width * s, l.dash * s);
+    else dl->AddLine(P(l.from), P(l.to), to_imgui(l.color), l.width * s);
   }
   if (v.route.size() >= 2) {
     std::vector<ImVec2> pts;
     pts.reserve(v.route.size());
     for (Vec2 p : v.route) pts.push_back(P(p));
-    dl->AddPolyline(pts.data(), static_cast<int>(pts.size()), col(v.route_color), ImDrawFlags_None, v.route_width * s);
+    dl->AddPolyline(pts.data(), static_cast<int>(pts.size()), to_imgui(v.route_color), ImDrawFlags_None, v.route_width * s);
   }
   dl->PopClipRect();
   dl->AddRect(a, b, IM_COL32(20, 24, 30, 220), 12 * s, 0, 3 * s);
