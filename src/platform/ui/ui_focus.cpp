@@ -25,6 +25,20 @@ bool pressable(const GameObject& o) {
   return false;
 }
 
+// A shown control that takes a press, and not under a pop-up's backdrop or another control.
+bool in_reach(const std::vector<UiLayer>& layers, const UiItem& it) {
+  GameObject* o = it.object;
+  return it.visible() && o->active_in_hierarchy() && pressable(*o) && ui_hit(layers, centre(*o)).control == o;
+}
+
+// Whether the focused control can still be reached: one hit test, not one per control.
+bool still_in_reach(const std::vector<UiLayer>& layers, const GameObject& f) {
+  for (const auto& l : layers)
+    for (const auto& it : l.items)
+      if (it.object == &f && in_reach(layers, it)) return true;
+  return false;
+}
+
 }  // namespace
 
 UiFocus& UiFocus::of(World& world) {
@@ -38,12 +52,8 @@ std::vector<GameObject*> UiFocus::reachable(World& world) {
   auto layers = ui_layers(world);
   std::vector<GameObject*> out;
   for (auto& l : layers)
-    for (auto& it : l.items) {
-      GameObject* o = it.object;
-      if (!it.visible() || !o->active_in_hierarchy() || !pressable(*o)) continue;
-      // A control under a pop-up's backdrop or another control is out of reach.
-      if (ui_hit(layers, centre(*o)).control == o) out.push_back(o);
-    }
+    for (auto& it : l.items)
+      if (in_reach(layers, it)) out.push_back(it.object);
   return out;
 }
 
@@ -107,14 +117,13 @@ void UiFocus::process(World& world) {
   bool press = in.get_key_down(Key::Enter) || in.pad_button_down(PadButton::A);
   GameObject* f = focused();
   if (m == Move::None && !press && !f) return;
-  auto candidates = reachable(world);
   // A control that a pop-up now covers (or that went away) loses the focus, and its ring.
-  if (f && std::find(candidates.begin(), candidates.end(), f) == candidates.end()) {
+  if (f && !still_in_reach(ui_layers(world), *f)) {
     set_focus(nullptr);
     f = nullptr;
   }
   if (m != Move::None) {
-    set_focus(step(candidates, f, m));
+    set_focus(step(reachable(world), f, m));
     return;
   }
   if (!press || !f) return;
