@@ -84,21 +84,23 @@ WheelModel read_wheel(const Field& o) {
 
 Result<VehicleCatalogue> VehicleCatalogue::parse(const std::string& vehicles_json, const std::string& wheels_json,
                                                  const std::string& vehicles_name, const std::string& wheels_name) {
-  auto surfaces = data::read_text<std::array<float, 4>>(vehicles_json, vehicles_name, [](const Field& f) {
+  // One read of the vehicles file: the ground shares first (their errors come before any
+  // vehicle's), then the vehicles.
+  struct Vehicles {
     std::array<float, 4> grip{1, 1, 1, 1};
-    if (!f.has("surface_grip")) return grip;
-    std::vector<float> given = f.child("surface_grip").as_floats();
-    if (given.size() > grip.size()) f.fail_at("surface_grip", "expected at most 4 shares, one per ground-material slot");
-    for (std::size_t i = 0; i < given.size(); ++i) {
-      if (!(given[i] >= 0.05f && given[i] <= 2)) f.fail_at("surface_grip", "expected shares from 0.05 to 2");
-      grip[i] = given[i];
+    std::vector<VehicleTemplate> list;
+  };
+  auto vehicles = data::read_text<Vehicles>(vehicles_json, vehicles_name, [](const Field& f) {
+    Vehicles out;
+    if (f.has("surface_grip")) {
+      std::vector<float> given = f.child("surface_grip").as_floats();
+      if (given.size() > out.grip.size()) f.fail_at("surface_grip", "expected at most 4 shares, one per ground-material slot");
+      for (std::size_t i = 0; i < given.size(); ++i) {
+        if (!(given[i] >= 0.05f && given[i] <= 2)) f.fail_at("surface_grip", "expected shares from 0.05 to 2");
+        out.grip[i] = given[i];
+      }
     }
-    return grip;
-  });
-  if (!surfaces) return Error{surfaces.error()};
-  auto vehicles = data::read_text<std::vector<VehicleTemplate>>(vehicles_json, vehicles_name, [](const Field& f) {
-    std::vector<VehicleTemplate> out;
-    f.each("vehicles", [&](const Field& v) { out.push_back(read_vehicle(v)); }, 1);
+    f.each("vehicles", [&](const Field& v) { out.list.push_back(read_vehicle(v)); }, 1);
     return out;
   });
   if (!vehicles) return Error{vehicles.error()};
@@ -109,10 +111,10 @@ Result<VehicleCatalogue> VehicleCatalogue::parse(const std::string& vehicles_jso
   });
   if (!wheels) return Error{wheels.error()};
   VehicleCatalogue cat;
-  cat.vehicles = std::move(*vehicles);
+  cat.vehicles = std::move(vehicles->list);
   cat.wheels = std::move(*wheels);
   for (VehicleTemplate& t : cat.vehicles) {
-    t.surface_grip = *surfaces;
+    t.surface_grip = vehicles->grip;
     t.wheel_reference_radius = cat.wheels.front().radius;
     t.wheel_reference_width = cat.wheels.front().width;
   }
