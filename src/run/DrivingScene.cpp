@@ -20,22 +20,8 @@ void DrivingScene::on_create() {
 }
 
 void DrivingScene::BuildControls() {
-  mw::GameObject& dash = mw::build_dashboard(world(), *hudCanvas);
-  // The package's buttons become the game's, which click for the lights and blinkers.
-  std::vector<mw::DashboardButton*> buttons;
-  std::vector<mw::GameObject*> todo{&dash};
-  while (!todo.empty()) {
-    mw::GameObject* o = todo.back();
-    todo.pop_back();
-    for (auto* c : o->children()) todo.push_back(c);
-    if (auto* b = o->get_component<mw::DashboardButton>(); b && !dynamic_cast<RunDashboardButton*>(b)) buttons.push_back(b);
-  }
-  for (auto* b : buttons) {
-    const auto type = b->type;
-    mw::GameObject& o = b->game_object();
-    o.world().destroy(*b);
-    o.add_component<RunDashboardButton>().type = type;
-  }
+  // The game's own buttons, which click for the lights and blinkers.
+  mw::build_dashboard<RunDashboardButton>(world(), *hudCanvas);
   mw::MobileControls& mobile = mw::build_mobile_controls(world(), *hudCanvas);
   auto& reg = mw::VehicleRegistry::of(world());
   if (auto* store = PlayerDataController::Instance) {
