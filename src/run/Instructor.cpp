@@ -75,10 +75,7 @@ void Instructor::StartWatchedRun(mw::World& w) {
   if (PlayerDataController::Instance) watcher.xpAtStart = PlayerDataController::Instance->playerData.xpoints;
 }
 
-bool Instructor::RunOver() {
-  auto* hud = HudMenuManager::instance;
-  return MConstants::isGameOver || (hud && hud->gameOverMenu && hud->gameOverMenu->active_self());
-}
+bool Instructor::RunOver() { return HudMenuManager::RunDecided(); }
 
 void Instructor::Drive(mw::World& w) {
   auto* car = mw::VehicleRegistry::of(w).active_player_vehicle();
@@ -122,7 +119,6 @@ bool Instructor::Press(const std::string& name) {
   if (sinceClick_ < kClickGap) return false;
   if (!mw::UiDriver(world()).click(name).ok()) return false;
   sinceClick_ = 0;
-  presses.push_back(name);
   events.push_back("press " + name);
   return true;
 }

@@ -41,15 +41,13 @@ class Instructor : public mw::Component {
   // What happened, in order: the rule events by name ("SeatBeltReward"...), and "press NAME"
   // for each HUD button it pressed.
   std::vector<std::string> events;
-  std::vector<std::string> presses;
   float maxOffLane = 0;  // metres: the farthest the car has been from its lane's centre while driving
   const InstructorRoute& route() const { return route_; }
 
   void on_create() override;
   void on_destroy() override;
 
-  // The run has ended: finished, or failed with the results screen up (a failed run's car
-  // still moves, so the menu is the sign).
+  // The run has been decided, won or lost.
   static bool RunOver();
 
   // The input stage's turn: reads the car and sets this frame's controls.
