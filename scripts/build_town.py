@@ -191,10 +191,9 @@ class Path:
 
     def distance(self, p):
         """How far p lies from the line, sampled every metre or so along the arcs."""
-        best = 1e9
-        for a, b, _ in self.chords(0, self.length, 1.0):
-            best = min(best, distance_to_segment(p, self.at(a), self.at(b)))
-        return best
+        if not hasattr(self, "_samples"):  # the line never changes once made
+            self._samples = [(self.at(a), self.at(b)) for a, b, _ in self.chords(0, self.length, 1.0)]
+        return min((distance_to_segment(p, a, b) for a, b in self._samples), default=1e9)
 
 
 def arc_pose(pc, t):
