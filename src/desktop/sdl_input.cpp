@@ -67,13 +67,17 @@ static Key pad_key(Uint8 button) {
   }
 }
 
-// Whether a pad still holds a button that stands for the key: two pads on one key let it go
-// only when the last of them does.
+// Whether the pad holds a button that stands for the key (as pad_key maps them).
+static bool holds(const PadState& p, Key k) {
+  if (k == Key::Escape) return p.button(PadButton::B) || p.button(PadButton::Back);
+  if (k == Key::Enter) return p.button(PadButton::Start);
+  return false;
+}
+
+// Whether any pad still holds the key: two pads on one key let it go only when the last does.
 static bool held_by_a_pad(const InputState& in, Key k) {
-  for (const PadState& p : in.pads()) {
-    if (k == Key::Escape && (p.button(PadButton::B) || p.button(PadButton::Back))) return true;
-    if (k == Key::Enter && p.button(PadButton::Start)) return true;
-  }
+  for (const PadState& p : in.pads())
+    if (holds(p, k)) return true;
   return false;
 }
 
@@ -115,12 +119,13 @@ void SdlInput::add_pad(int device_index, InputState& in) {
 void SdlInput::remove_pad(SDL_JoystickID which, InputState& in) {
   auto it = pads_.find(which);
   if (it == pads_.end()) return;
-  const PadState* pad = in.find_pad(it->second.id);
-  const bool escape = pad && (pad->button(PadButton::B) || pad->button(PadButton::Back));
-  const bool enter = pad && pad->button(PadButton::Start);
+  std::vector<Key> held;
+  if (const PadState* pad = in.find_pad(it->second.id))
+    for (Key k : {Key::Escape, Key::Enter})
+      if (holds(*pad, k)) held.push_back(k);
   in.disconnect_pad(it->second.id);
-  if (escape && !held_by_a_pad(in, Key::Escape)) in.set_key(Key::Escape, false);
-  if (enter && !held_by_a_pad(in, Key::Enter)) in.set_key(Key::Enter, false);
+  for (Key k : held)
+    if (!held_by_a_pad(in, k)) in.set_key(k, false);
   SDL_GameControllerClose(it->second.controller);
   pads_.erase(it);
 }
