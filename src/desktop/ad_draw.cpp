@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "desktop/imgui_convert.h"
 #include "platform/ads/test_network.h"
 
 namespace mw {
@@ -13,10 +14,7 @@ namespace {
 
 struct Painter {
   const UiCanvasPaint& p;
-  ImVec2 at(float x, float y) const {
-    Vec2 w = p.layout.to_window({x, y});
-    return {w.x, w.y};
-  }
+  ImVec2 at(float x, float y) const { return to_imgui(p.layout, {x, y}); }
   float s() const { return p.layout.scale; }
   void rect(Rect r, ImU32 c, float round = 0) const {
     p.draw_list->AddRectFilled(at(r.x, r.y), at(r.x + r.w, r.y + r.h), c, round * s());

@@ -230,10 +230,7 @@ void draw_picture(const Box& x, const Layout& layout, const GameObject& o, const
 
 void draw_item(const UiCanvasPaint& paint, const UiItem& it, const GameObject* pressed) {
   const GameObject& o = *it.object;
-  auto P = [&](float px, float py) {
-    Vec2 w = paint.layout.to_window({px, py});
-    return ImVec2(w.x, w.y);
-  };
+  auto P = [&](float px, float py) { return to_imgui(paint.layout, {px, py}); };
   const Rect r = animated_rect(o, it.rect);
   Box x{paint.draw_list, P(r.x, r.y), P(r.x + r.w, r.y + r.h), paint.layout.scale};
   const Rect& c = it.clip;
@@ -269,9 +266,8 @@ void draw_ui_model(World& world, const UiCanvasPaint& paint) {
   // The keyboard and controller focus: a ring over everything, so it is never hidden.
   if (auto* focus = world.service<UiFocus>(); focus && focus->focused()) {
     Rect r = focus->focused()->get_component<RectTransform>()->screen_rect();
-    Vec2 a = paint.layout.to_window({r.x - 6, r.y - 6}), b = paint.layout.to_window({r.x + r.w + 6, r.y + r.h + 6});
-    paint.draw_list->AddRect(ImVec2(a.x, a.y), ImVec2(b.x, b.y), IM_COL32(255, 214, 10, 255), 18 * paint.layout.scale, 0,
-                             6 * paint.layout.scale);
+    paint.draw_list->AddRect(to_imgui(paint.layout, {r.x - 6, r.y - 6}), to_imgui(paint.layout, {r.x + r.w + 6, r.y + r.h + 6}),
+                             IM_COL32(255, 214, 10, 255), 18 * paint.layout.scale, 0, 6 * paint.layout.scale);
   }
 }
 
