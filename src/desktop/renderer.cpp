@@ -113,7 +113,7 @@ void Renderer::Impl::collect_meshes(World& world, FrameView& f, Stats& stats) {
     if (!mesh) continue;
     const MeshPlacement placed = placement_of(*mr);
     const Vec3 pos = placed.position, size = placed.size;
-    float radius = mesh->radius * std::max({std::abs(size.x), std::abs(size.y), std::abs(size.z)});
+    float radius = mesh_radius(*mesh, size);
     if (static_batches.observe(*mr, placed, radius)) continue;
     float dist = Vec3::distance(pos, f.eye);
     Vec3 to = pos - f.eye;
@@ -124,11 +124,11 @@ void Renderer::Impl::collect_meshes(World& world, FrameView& f, Stats& stats) {
     }
     // Ground and road slabs are nearer than their centres: they go after everything else,
     // smallest first, so the depth test spares the pixels the rest covers.
-    const float order = radius > 100 ? 1e6f + radius : dist;
+    const float order = radius > kSlabRadius ? 1e6f + radius : dist;
     const bool in_view = view.sphere_visible(pos, radius);
     if (!in_view) ++stats.culled;
     Draw dr{mr, nullptr, gl::trs(pos, placed.rotation, size), size, mesh, dist, order, in_view};
-    (mr->material.transparent || mr->material.color.a < 0.999f ? f.transparent : f.opaque).push_back(dr);
+    (sorted_transparent(mr->material) ? f.transparent : f.opaque).push_back(dr);
   }
   static_batches.end_frame();
   sync_batches();

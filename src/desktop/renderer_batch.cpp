@@ -12,13 +12,6 @@ namespace mw {
 
 namespace {
 
-// Ground and road slabs reach past this: they stay apart and draw last (see collect_meshes).
-constexpr float kSlabRadius = 100;
-
-float mesh_radius(const Mesh& mesh, Vec3 size) {
-  return mesh.radius * std::max({std::abs(size.x), std::abs(size.y), std::abs(size.z)});
-}
-
 // One member's unit-shape vertices placed in the world, with the normal the unmerged shader
 // would compute from the model matrix (mat3(model) * n / size^2).
 void append_member(const MeshPlacement& p, const std::vector<Vertex>& v, const std::vector<std::uint32_t>& idx,
@@ -45,7 +38,7 @@ void append_member(const MeshPlacement& p, const std::vector<Vertex>& v, const s
 // slabs), what an animator or the physics moves.
 bool Renderer::Impl::may_batch(const MeshRenderer& mr) {
   const Material& m = mr.material;
-  if (m.transparent || m.color.a < 0.999f) return false;
+  if (sorted_transparent(m)) return false;
   const Mesh* mesh = mesh_for(mr);
   if (!mesh || mesh_radius(*mesh, placement_of(mr).size) > kSlabRadius) return false;
   const GameObject& o = mr.game_object();

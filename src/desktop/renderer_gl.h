@@ -3,7 +3,9 @@
 // (renderer_gl.cpp) and one frame's view and passes (renderer.cpp).
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -30,6 +32,15 @@ struct Mesh {
   GLsizei count = 0;
   float radius = 0.87f;  // of the unit shape, for culling
 };
+
+// The bounding radius of a mesh drawn at `size`.
+inline float mesh_radius(const Mesh& mesh, Vec3 size) {
+  return mesh.radius * std::max({std::abs(size.x), std::abs(size.y), std::abs(size.z)});
+}
+// Ground and road slabs reach past this: they draw last, smallest first, and are never merged.
+inline constexpr float kSlabRadius = 100;
+// Drawn back to front after the opaque pass, and never merged.
+inline bool sorted_transparent(const Material& m) { return m.transparent || m.color.a < 0.999f; }
 
 // One compiled variant of the mesh shader with its uniform locations.
 struct MeshProg {
