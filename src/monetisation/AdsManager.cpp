@@ -23,7 +23,7 @@ std::string amount_text(double v) {
 
 void AdsManager::on_create() {
   testMode = adMode == AdMode::TestMode;
-  if (!game_object().kept_on_load()) game_object().dont_destroy_on_load();  // its root may keep it already
+  game_object().dont_destroy_on_load();
   if (instance && instance != this) {
     game_object().destroy();  // the first manager keeps serving
     return;

@@ -5,7 +5,7 @@
 #include "platform/core/world.h"
 
 void AnalyticsScript::on_create() {
-  if (!game_object().kept_on_load()) game_object().dont_destroy_on_load();  // its root may keep it already
+  game_object().dont_destroy_on_load();
   if (instance && instance != this) {
     game_object().destroy();
     return;
@@ -14,7 +14,7 @@ void AnalyticsScript::on_create() {
 }
 
 void AnalyticsScript::start() {
-  if (!game_object().kept_on_load()) game_object().dont_destroy_on_load();
+  game_object().dont_destroy_on_load();
 }
 
 void AnalyticsScript::on_destroy() {
