@@ -282,11 +282,15 @@ Status register_test_track(World& world, const std::string& data_dir) {
   const std::string file = data_dir + "/test_track.json";
   auto track = data::read_file<TrackData>(file, read_track);
   if (!track) return Error{track.error()};
-  auto cat = VehicleCatalogue::load(data_dir);
-  if (!cat) return Error{cat.error()};
-  if (track->vehicle < 0 || static_cast<std::size_t>(track->vehicle) >= cat->vehicles.size())
+  // The world's catalogue when the game has loaded it; the track loads its own when alone.
+  std::shared_ptr<const VehicleCatalogue> shared = VehicleRegistry::of(world).catalogue;
+  if (!shared) {
+    auto cat = VehicleCatalogue::load(data_dir);
+    if (!cat) return Error{cat.error()};
+    shared = std::make_shared<const VehicleCatalogue>(std::move(*cat));
+  }
+  if (track->vehicle < 0 || static_cast<std::size_t>(track->vehicle) >= shared->vehicles.size())
     return Error{file + ": vehicle " + std::to_string(track->vehicle) + " is not in the catalogue"};
-  auto shared = std::make_shared<const VehicleCatalogue>(std::move(*cat));
   world.register_scene(kTestTrackScene, [d = *track, shared](World& w) { build(w, d, shared); });
   return {};
 }
