@@ -115,9 +115,8 @@ void AxleShop::OnClick_UnlockWithCash() {
   if (!car || !garage::can_pay(*r, *slots_.fee, menuManager)) return;
   r->PlayerCash -= *slots_.fee;
   store_values(*car);
-  menus::SaveRecord();
+  garage::save_and_refresh(menuManager);
   RefreshContent();
-  if (auto* m = garage::menu(menuManager)) m->RefreshData();
 }
 
 void AxleShop::SaveByReward(const char* handler) {
@@ -125,9 +124,8 @@ void AxleShop::SaveByReward(const char* handler) {
   PlayerCar* car = garage::customized_car(record(), setting_.name);
   if (!car) return;
   store_values(*car);
-  menus::SaveRecord();
+  garage::save_and_refresh(menuManager);
   RefreshContent();
-  if (auto* m = garage::menu(menuManager)) m->RefreshData();
 }
 
 void AxleShop::OnClick_Reset() {

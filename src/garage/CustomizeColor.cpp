@@ -48,9 +48,8 @@ void ColorShop::OnClick_UnlockWithCash() {
   if (!car || !garage::can_pay(*r, *fee_, menuManager)) return;
   r->PlayerCash -= *fee_;
   car->*saved_ = ColorToHex(color);
-  menus::SaveRecord();
+  garage::save_and_refresh(menuManager);
   RefreshContent();
-  if (auto* m = garage::menu(menuManager)) m->RefreshData();
 }
 
 void ColorShop::SaveByReward(const char* handler) {
@@ -58,9 +57,8 @@ void ColorShop::SaveByReward(const char* handler) {
   PlayerCar* car = garage::customized_car(record(), name_);
   if (!car) return;
   car->*saved_ = ColorToHex(color);  // the colour previewed when the reward arrives
-  menus::SaveRecord();
+  garage::save_and_refresh(menuManager);
   RefreshContent();
-  if (auto* m = garage::menu(menuManager)) m->RefreshData();
 }
 
 // ---- paint

@@ -66,7 +66,6 @@ void UpgradeShop::OnClick_Upgrade() {
   car->*stat_.stat += increase;
   car->*stat_.level += 1;
   r->PlayerCash -= price;
-  menus::SaveRecord();
+  garage::save_and_refresh(menuManager);
   RefreshContent();
-  if (auto* m = garage::menu(menuManager)) m->RefreshData();
 }
