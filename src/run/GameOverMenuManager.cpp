@@ -75,9 +75,7 @@ void GameOverMenuManager::on_enable() {
   // The instructor's run earns nothing: no cash, no progress, and its XP goes back.
   if (Instructor::instance && Instructor::instance->watching) {
     if (goldReward) goldReward->text = "The instructor drove this run: no reward.";
-    if (!store) return;
-    store->playerData.xpoints = Instructor::instance->xpAtStart;
-    store->Save();
+    Instructor::instance->GiveBackXp();
     return;
   }
   if (goldReward) goldReward->text = std::to_string(reward);

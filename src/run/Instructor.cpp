@@ -54,12 +54,15 @@ void Instructor::on_create() {
   CarStatus::ruleEventObserver = [this](const char* event, std::int32_t) { events.emplace_back(event); };
 }
 
-void Instructor::on_destroy() {
-  // A watched run left early (pause, then menu or retry) earns nothing either.
+void Instructor::GiveBackXp() {
   if (auto* store = PlayerDataController::Instance; watching && store && store->playerData.xpoints != xpAtStart) {
     store->playerData.xpoints = xpAtStart;
     store->Save();
   }
+}
+
+void Instructor::on_destroy() {
+  GiveBackXp();  // a watched run left early (pause, then menu or retry) earns nothing either
   if (instance != this) return;
   instance = nullptr;
   CarStatus::ruleEventObserver = nullptr;

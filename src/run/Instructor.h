@@ -35,6 +35,8 @@ class Instructor : public mw::Component {
   static inline bool watchNextRun = false;
   bool watching = false;
   std::int32_t xpAtStart = 0;
+  // A watched run's XP goes back to what it was at its start (and is saved), if it changed.
+  void GiveBackXp();
   // The driving scene's start: calls the instructor in when the pause panel asked for it.
   static void StartWatchedRun(mw::World& world);
 
