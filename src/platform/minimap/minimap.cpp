@@ -67,7 +67,7 @@ std::vector<std::array<Vec2, 4>> Minimap::road_quads(const Frame& f) const {
   if (road_pattern.empty()) return out;
   const Vec3 centre = f.origin;
   for (MeshRenderer* mr : world().find_components<MeshRenderer>()) {
-    if (mr->material.pattern != road_pattern || !mr->is_active_and_enabled()) continue;
+    if (mr->material.pattern != road_pattern) continue;
     const GameObject& o = mr->game_object();
     Vec3 half_w = o.right() * (mr->size.x / 2), half_l = o.forward() * (mr->size.z / 2);
     Vec3 flat = o.position() - centre;

@@ -111,10 +111,10 @@ RoadPlanView RoadPlan::view() const {
   std::vector<Piece> roads;
   std::vector<const MeshRenderer*> paint;
   for (const MeshRenderer* mr : world().find_components<MeshRenderer>()) {
-    if (!mr->is_active_and_enabled()) continue;
     if (!road_pattern.empty() && mr->material.pattern == road_pattern) {
-      if (!f.shows(piece_of(*mr))) continue;
-      roads.push_back(piece_of(*mr));
+      const Piece p = piece_of(*mr);
+      if (!f.shows(p)) continue;
+      roads.push_back(p);
       add_road(v, f, *mr);
     } else if (is_paint(*mr)) {
       paint.push_back(mr);
