@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/math.h"
+#include "platform/render/shapes.h"
 
 namespace mw {
 
@@ -18,10 +19,7 @@ enum class BodyShape { Box, Pickup, Hatchback, Sedan, Suv, Van, Sports };
 // "" or "box" is the plain box; nothing for an unknown name.
 bool body_shape_from_name(std::string_view name, BodyShape& out);
 
-struct BodyPart {
-  std::vector<Vec3> vertices;  // the vehicle's frame, metres
-  std::vector<std::uint32_t> indices;
-};
+using BodyPart = MeshData;  // in the vehicle's frame, metres
 
 struct BodyMeshes {
   BodyPart paint;  // takes the body colour

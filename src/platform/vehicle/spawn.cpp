@@ -7,6 +7,7 @@
 #include "platform/core/log.h"
 #include "platform/physics/physics.h"
 #include "platform/render/render.h"
+#include "platform/render/shapes.h"
 #include "platform/vehicle/body_mesh.h"
 #include "platform/vehicle/controls.h"
 #include "platform/vehicle/driving_input.h"
@@ -85,8 +86,7 @@ void add_body(World& world, GameObject& root, const VehicleTemplate& t, bool pla
     // The silhouette of its shape: paint, windows and trim, each a mesh of its own.
     auto part = [&](const char* name, BodyPart& p, Color c) -> MeshRenderer& {
       auto& m = mesh(child(world, model, name), MeshShape::Custom, {1, 1, 1}, c);
-      m.vertices = std::move(p.vertices);
-      m.indices = std::move(p.indices);
+      set_custom_mesh(m, std::move(p));
       return m;
     };
     part("BodyMesh", shaped.paint, t.body_color).material.roughness = 0.35f;
