@@ -39,13 +39,14 @@ MeshPlacement placement_of(const MeshRenderer& mr) {
   return p;
 }
 
-bool StaticBatches::Look::operator==(const Look& o) const {
+// Compared in place, without copying the mesh's look (its material's pattern name) each frame.
+bool StaticBatches::Look::matches(const MeshRenderer& mr, const MeshPlacement& p) const {
   const Material& a = material;
-  const Material& b = o.material;
-  return same(placement.position, o.placement.position) && same(placement.rotation, o.placement.rotation) &&
-         same(placement.size, o.placement.size) && same(a.color, b.color) && same(a.emission, b.emission) &&
-         a.roughness == b.roughness && a.transparent == b.transparent && a.pattern == b.pattern && shape == o.shape &&
-         cast_shadows == o.cast_shadows && vertices == o.vertices && vertex_count == o.vertex_count;
+  const Material& b = mr.material;
+  return same(placement.position, p.position) && same(placement.rotation, p.rotation) && same(placement.size, p.size) &&
+         same(a.color, b.color) && same(a.emission, b.emission) && a.roughness == b.roughness &&
+         a.transparent == b.transparent && a.pattern == b.pattern && shape == mr.shape && cast_shadows == mr.cast_shadows &&
+         vertices == mr.vertices.data() && vertex_count == mr.vertices.size();
 }
 
 StaticBatches::Look StaticBatches::look_of(const MeshRenderer& mr, const MeshPlacement& p) {
@@ -80,10 +81,9 @@ bool StaticBatches::observe(const MeshRenderer& mr, const MeshPlacement& p, floa
   Entry& e = it->second;
   e.seen = frame_;
   e.radius = radius;
-  Look now = look_of(mr, p);
-  if (!(now == e.look)) {
+  if (!e.look.matches(mr, p)) {
     // It changed once: it will change again (a car, a wheel, a lamp that switches).
-    e.look = std::move(now);
+    e.look = look_of(mr, p);
     e.moving = true;
     leave(mr, e);
     return false;
@@ -128,16 +128,24 @@ bool StaticBatches::moving(const MeshRenderer& mr) const {
 
 // The mesh pointer is only a key here: a destroyed mesh leaves without being read.
 void StaticBatches::join(const MeshRenderer& mr, Entry& e) {
-  Batch& b = by_key_[key_of(mr, e.look.placement)];
+  Key key = key_of(mr, e.look.placement);
+  const GameObject* root = std::get<0>(key);
+  Batch& b = by_key_[std::move(key)];
   if (b.members.empty()) {
-    b.root = std::get<0>(key_of(mr, e.look.placement));
+    b.root = root;
     b.material = e.look.material;
     b.cast_shadows = e.look.cast_shadows;
+    b.lo = {1e30f, 1e30f, 1e30f};
+    b.hi = {-1e30f, -1e30f, -1e30f};
   }
   b.members.push_back(&mr);
   b.placements.push_back(e.look.placement);
   e.batch = &b;
-  refresh(b);
+  // A joining member only widens the bounds (a whole recount for each would be quadratic when
+  // a scene settles); a leaving one recounts them in refresh().
+  b.version = next_version_++;
+  list_dirty_ = true;
+  grow(b, e.look.placement.position, e.radius);
 }
 
 void StaticBatches::leave(const MeshRenderer& mr, Entry& e) {
@@ -158,12 +166,12 @@ void StaticBatches::refresh(Batch& b) {
   list_dirty_ = true;
   b.lo = {1e30f, 1e30f, 1e30f};
   b.hi = {-1e30f, -1e30f, -1e30f};
-  for (std::size_t i = 0; i < b.members.size(); ++i) {
-    const Vec3 c = b.placements[i].position;
-    const float r = entries_.at(b.members[i]).radius;
-    b.lo = {std::min(b.lo.x, c.x - r), std::min(b.lo.y, c.y - r), std::min(b.lo.z, c.z - r)};
-    b.hi = {std::max(b.hi.x, c.x + r), std::max(b.hi.y, c.y + r), std::max(b.hi.z, c.z + r)};
-  }
+  for (std::size_t i = 0; i < b.members.size(); ++i) grow(b, b.placements[i].position, entries_.at(b.members[i]).radius);
+}
+
+void StaticBatches::grow(Batch& b, Vec3 c, float r) {
+  b.lo = {std::min(b.lo.x, c.x - r), std::min(b.lo.y, c.y - r), std::min(b.lo.z, c.z - r)};
+  b.hi = {std::max(b.hi.x, c.x + r), std::max(b.hi.y, c.y + r), std::max(b.hi.z, c.z + r)};
 }
 
 }  // namespace mw

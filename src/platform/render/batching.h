@@ -70,7 +70,7 @@ class StaticBatches {
     bool cast_shadows;
     const void* vertices;  // custom meshes: their data and size
     std::size_t vertex_count;
-    bool operator==(const Look& o) const;
+    bool matches(const MeshRenderer& mr, const MeshPlacement& p) const;
   };
   // Root, cell and material: the meshes one batch may hold.
   using Key = std::tuple<const GameObject*, int, int, float, float, float, float, float, float, float, float, std::string, bool>;
@@ -88,6 +88,7 @@ class StaticBatches {
   void join(const MeshRenderer& mr, Entry& e);
   void leave(const MeshRenderer& mr, Entry& e);
   void refresh(Batch& b);
+  static void grow(Batch& b, Vec3 centre, float radius);  // widens its bounds to hold a sphere
 
   std::unordered_map<const MeshRenderer*, Entry> entries_;
   std::map<Key, Batch> by_key_;
