@@ -27,17 +27,10 @@ Vec3 unit(Vec3 v) {
 // The right-hand side of a heading on the ground.
 Vec3 right_of(Vec3 h) { return {h.z, 0, -h.x}; }
 
+// What a level holds of one kind, shown or still hidden.
 template <typename T>
 std::vector<T*> under(mw::GameObject& root) {
-  std::vector<T*> out;
-  std::vector<mw::GameObject*> todo{&root};
-  while (!todo.empty()) {
-    auto* o = todo.back();
-    todo.pop_back();
-    for (auto* c : o->children()) todo.push_back(c);
-    for (auto* t : o->get_components<T>()) out.push_back(t);
-  }
-  return out;
+  return root.get_components_in_children<T>(true);
 }
 
 // The checkpoints from the active one along their next points, up to the finish.

@@ -52,13 +52,8 @@ std::vector<mw::Vec3> level_route() {
   Level* level = LevelsManager::Current();
   if (!level) return out;
   if (level->LastKnownPosition) out.push_back(level->LastKnownPosition->position());
-  std::vector<mw::GameObject*> todo{&level->game_object()};
-  while (!todo.empty()) {
-    auto* o = todo.back();
-    todo.pop_back();
-    for (auto* c : o->children()) todo.push_back(c);
-    if (o->get_component<CheckPoint>()) out.push_back(o->position());
-  }
+  for (auto* cp : level->game_object().get_components_in_children<CheckPoint>(true))
+    out.push_back(cp->game_object().position());
   return out;
 }
 

@@ -32,15 +32,7 @@ class AlaskaWorld : public RunWorld {
   // The level's components of one kind, shown or not, anywhere under it.
   template <typename T>
   std::vector<T*> in(Level& l) {
-    std::vector<T*> out;
-    std::vector<mw::GameObject*> todo{&l.game_object()};
-    while (!todo.empty()) {
-      auto* o = todo.back();
-      todo.pop_back();
-      for (auto* c : o->children()) todo.push_back(c);
-      for (auto* t : o->get_components<T>()) out.push_back(t);
-    }
-    return out;
+    return l.game_object().get_components_in_children<T>(true);
   }
 
   mw::ComponentRegistry registry;

@@ -97,6 +97,21 @@ class GameObject {
       if (auto* t = ch->get_component_in_children<T>(include_inactive)) return t;
     return nullptr;
   }
+  // Every one on this object and its descendants, inactive ones too if asked; found by a walk
+  // that takes an object's last child first.
+  template <typename T>
+  std::vector<T*> get_components_in_children(bool include_inactive = false) const {
+    std::vector<T*> out;
+    std::vector<const GameObject*> todo{this};
+    while (!todo.empty()) {
+      const GameObject* o = todo.back();
+      todo.pop_back();
+      if (!include_inactive && !o->active_in_hierarchy()) continue;
+      for (auto* c : o->children_) todo.push_back(c);
+      for (auto* t : o->get_components<T>()) out.push_back(t);
+    }
+    return out;
+  }
   template <typename T>
   T* get_component_in_parent() const {
     for (const GameObject* o = this; o; o = o->parent_)
