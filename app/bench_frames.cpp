@@ -107,14 +107,7 @@ std::string json_line(const BenchArgs& b, const FrameMeasure& m) {
 int bench_frames_main(const std::vector<std::string>& args) {
   BenchArgs b;
   if (auto why = parse(args, b); !why.empty()) return usage(why);
-  if (b.data.empty()) {
-    auto found = find_designer_data(executable_dir(nullptr));
-    if (!found) {
-      std::fprintf(stderr, "bench-frames: %s\n", found.error().c_str());
-      return 1;
-    }
-    b.data = *found;
-  }
+  if (!designer_data_or_say(b.data, nullptr, "bench-frames")) return 1;
   auto count = run_start::count_levels(b.data + "/scenes/" + kDrivingScene + ".json");
   if (!count) {
     std::fprintf(stderr, "bench-frames: %s\n", count.error().c_str());

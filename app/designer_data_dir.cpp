@@ -1,5 +1,6 @@
 #include "designer_data_dir.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -36,6 +37,17 @@ std::string executable_dir(const char* argv0) {
   fs::path exe = fs::read_symlink("/proc/self/exe", ec);
   if (ec || exe.empty()) exe = fs::absolute(fs::path(argv0 ? argv0 : "."), ec);
   return exe.parent_path().string();
+}
+
+bool designer_data_or_say(std::string& data, const char* argv0, const char* tool) {
+  if (!data.empty()) return true;
+  auto found = find_designer_data(executable_dir(argv0));
+  if (!found) {
+    std::fprintf(stderr, "%s: %s\n", tool, found.error().c_str());
+    return false;
+  }
+  data = *found;
+  return true;
 }
 
 }  // namespace mw::app

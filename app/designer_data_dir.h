@@ -16,6 +16,10 @@ std::vector<std::string> designer_data_candidates(const std::string& exe_dir);
 // The first candidate that holds the game's scenes; an error listing where it looked.
 Result<std::string> find_designer_data(const std::string& exe_dir);
 
+// Fills an empty `data` with the folder found beside the executable (argv0 as executable_dir
+// takes it); false after printing "<tool>: <why>" when there is none.
+bool designer_data_or_say(std::string& data, const char* argv0, const char* tool);
+
 // The folder of the running executable (/proc/self/exe), or argv0's folder when that cannot be read.
 std::string executable_dir(const char* argv0);
 

@@ -48,14 +48,7 @@ int main(int argc, char** argv) {
   // A write past the file-size limit then fails with an error instead of ending the game.
   mw::files::ignore_file_size_signal();
   std::string designer_data = opts->designer_data;
-  if (designer_data.empty()) {
-    auto found = mw::app::find_designer_data(mw::app::executable_dir(argv[0]));
-    if (!found) {
-      std::fprintf(stderr, "marrowind: %s\n", found.error().c_str());
-      return 1;
-    }
-    designer_data = *found;
-  }
+  if (!mw::app::designer_data_or_say(designer_data, argv[0], "marrowind")) return 1;
   // --level is checked against the driving scene's catalogue before anything starts.
   if (opts->level > 0) {
     auto count = run_start::count_levels(designer_data + "/scenes/" + mw::kDrivingScene + ".json");

@@ -43,14 +43,7 @@ int validate_levels_main(const std::vector<std::string>& args) {
       if (ec != std::errc() || p != v.data() + v.size() || only < 1) return usage("--level needs a level from 1, not " + v);
     } else return usage("unknown option " + a);
   }
-  if (data.empty()) {
-    auto found = find_designer_data(executable_dir(nullptr));
-    if (!found) {
-      std::fprintf(stderr, "validate-levels: %s\n", found.error().c_str());
-      return 1;
-    }
-    data = *found;
-  }
+  if (!designer_data_or_say(data, nullptr, "validate-levels")) return 1;
   auto mode = run_start::parse_mode(mode_name);
   if (!mode || *mode == MConstants::GAME_MODES::FREE) return usage("--mode needs LEVEL or MOUNTAIN_LEVELS, not " + mode_name);
   auto count = run_start::count_levels(data + "/scenes/" + kDrivingScene + ".json");

@@ -130,14 +130,7 @@ void drive(World& world, VehicleController& car, const Options& o) {
 int vehicle_test_main(const std::vector<std::string>& args) {
   Options o;
   if (auto why = parse(args, o)) return usage(*why);
-  if (o.data_dir.empty()) {
-    auto found = find_designer_data(executable_dir(nullptr));
-    if (!found) {
-      std::fprintf(stderr, "vehicle-test: %s\n", found.error().c_str());
-      return 1;
-    }
-    o.data_dir = *found;
-  }
+  if (!designer_data_or_say(o.data_dir, nullptr, "vehicle-test")) return 1;
   auto catalogue = VehicleCatalogue::load(o.data_dir);
   if (!catalogue) {
     std::fprintf(stderr, "vehicle-test: %s\n", catalogue.error().c_str());
