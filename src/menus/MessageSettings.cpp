@@ -6,7 +6,7 @@
 #include "platform/ui/widgets.h"
 
 namespace {
-// The same key the rule monitor reads (run/CarStatus.h).
+// The same key the rule monitor reads (run/rules/CarStatus.h).
 constexpr const char* kKey = "LongMessages";
 }  // namespace
 

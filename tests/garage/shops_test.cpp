@@ -6,7 +6,7 @@
 #include "garage/VehicleMenuManager.h"
 #include "garage_fixture.h"
 #include "platform/render/render.h"
-#include "run/LoadVehicleCustomization.h"
+#include "look/LoadVehicleCustomization.h"
 
 namespace {
 

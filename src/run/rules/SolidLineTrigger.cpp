@@ -1,0 +1,10 @@
+#include "run/rules/SolidLineTrigger.h"
+
+#include "platform/core/game_object.h"
+#include "platform/physics/physics.h"
+#include "run/rules/CarStatus.h"
+
+void SolidLineTrigger::on_trigger_enter(mw::Collider& other) {
+  if (other.game_object().tag() != "Player") return;
+  if (CarStatus::instance) CarStatus::instance->SolidLineCrossing(amount);
+}
