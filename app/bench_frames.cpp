@@ -122,7 +122,6 @@ int bench_frames_main(const std::vector<std::string>& args) {
   FrameMeasure m;
   m.warmup_frames = b.warmup;
   int rc = 0;
-  MConstants::reset();
   {
     Application app(dir);
     app.set_launch_quality_level(b.quality);
@@ -146,7 +145,6 @@ int bench_frames_main(const std::vector<std::string>& args) {
       rc = run_window(world, app, so);
     }
   }
-  MConstants::reset();
   std::error_code ec;
   fs::remove_all(dir, ec);
   if (rc != 0) return rc;

@@ -57,12 +57,12 @@ CustomizeSuspension::CustomizeSuspension()
 
 void CustomizeCamber::UnlockCurrentCamberByAd() {
   MW_MENU_REWARD(UnlockCurrentCamber);
-  menus::ShowRewardedAd();
+  menus::ShowRewardedAd(world());
 }
 
 void CustomizeSuspension::UnlockCurrentSuspensionByAd() {
   MW_MENU_REWARD(UnlockCurrentSuspension);
-  menus::ShowRewardedAd();
+  menus::ShowRewardedAd(world());
 }
 
 PlayerDataSerializeable* AxleShop::record() const { return vehicleMenu ? vehicleMenu->playerData : nullptr; }
@@ -112,10 +112,10 @@ void AxleShop::store_values(PlayerCar& car) {
 void AxleShop::OnClick_UnlockWithCash() {
   PlayerDataSerializeable* r = record();
   PlayerCar* car = garage::customized_car(r, setting_.name);
-  if (!car || !garage::can_pay(*r, *slots_.fee, menuManager)) return;
+  if (!car || !garage::can_pay(world(), *r, *slots_.fee, menuManager)) return;
   r->PlayerCash -= *slots_.fee;
   store_values(*car);
-  garage::save_and_refresh(menuManager);
+  garage::save_and_refresh(world(), menuManager);
   RefreshContent();
 }
 
@@ -124,7 +124,7 @@ void AxleShop::SaveByReward(const char* handler) {
   PlayerCar* car = garage::customized_car(record(), setting_.name);
   if (!car) return;
   store_values(*car);
-  garage::save_and_refresh(menuManager);
+  garage::save_and_refresh(world(), menuManager);
   RefreshContent();
 }
 
@@ -133,7 +133,7 @@ void AxleShop::OnClick_Reset() {
   if (!car) return;
   car->*setting_.currentFront = car->*setting_.defaultFront;
   car->*setting_.currentRear = car->*setting_.defaultRear;
-  menus::SaveRecord();
+  menus::SaveRecord(world());
   if (auto* v = garage::active_vehicle(world())) {
     setting_.apply(*v, true, car->*setting_.currentFront);
     setting_.apply(*v, false, car->*setting_.currentRear);

@@ -2,13 +2,13 @@
 
 #include "garage/VehicleCustomizationMenu.h"
 #include "garage/garage_common.h"
+#include "look/LoadVehicleCustomization.h"
 #include "menus/MainMenuManager.h"
 #include "menus/MenuServices.h"
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
 #include "platform/ui/widgets.h"
 #include "platform/vehicle/vehicle.h"
-#include "look/LoadVehicleCustomization.h"
 #include "state/PlayerDataController.h"
 
 std::string ColorShop::ColorToHex(mw::Color c) { return PlayerDataController::ColorToHex(c); }
@@ -45,10 +45,10 @@ void ColorShop::RefreshContent() {
 void ColorShop::OnClick_UnlockWithCash() {
   PlayerDataSerializeable* r = record();
   PlayerCar* car = garage::customized_car(r, name_);
-  if (!car || !garage::can_pay(*r, *fee_, menuManager)) return;
+  if (!car || !garage::can_pay(world(), *r, *fee_, menuManager)) return;
   r->PlayerCash -= *fee_;
   car->*saved_ = ColorToHex(color);
-  garage::save_and_refresh(menuManager);
+  garage::save_and_refresh(world(), menuManager);
   RefreshContent();
 }
 
@@ -57,7 +57,7 @@ void ColorShop::SaveByReward(const char* handler) {
   PlayerCar* car = garage::customized_car(record(), name_);
   if (!car) return;
   car->*saved_ = ColorToHex(color);  // the colour previewed when the reward arrives
-  garage::save_and_refresh(menuManager);
+  garage::save_and_refresh(world(), menuManager);
   RefreshContent();
 }
 
@@ -65,7 +65,7 @@ void ColorShop::SaveByReward(const char* handler) {
 
 void CustomizePaint::UnlockCurrentPaintByAd() {
   MW_MENU_REWARD(UnlockCurrentPaint);
-  menus::ShowRewardedAd();
+  menus::ShowRewardedAd(world());
 }
 void CustomizePaint::opened(mw::VehicleController* v) {
   if (v) v->kill_or_start_engine();
@@ -87,7 +87,7 @@ void CustomizePaint::preview(mw::VehicleController* v) {
 
 void CustomizeHeadlightColor::UnlockCurrentHeadlightByAd() {
   MW_MENU_REWARD(UnlockCurrentHeadlight);
-  menus::ShowRewardedAd();
+  menus::ShowRewardedAd(world());
 }
 void CustomizeHeadlightColor::opened(mw::VehicleController* v) {
   if (!v) return;
@@ -112,7 +112,7 @@ void CustomizeHeadlightColor::preview(mw::VehicleController* v) {
 
 void CustomizeSmokeColor::UnlockCurrentSmokeByAd() {
   MW_MENU_REWARD(UnlockCurrentSmoke);
-  menus::ShowRewardedAd();
+  menus::ShowRewardedAd(world());
 }
 void CustomizeSmokeColor::opened(mw::VehicleController* v) {
   if (!v) return;

@@ -62,10 +62,10 @@ void UpgradeShop::OnClick_Upgrade() {
   PlayerCar* car = garage::customized_car(r, name_);
   std::int32_t price = 0, increase = 0;
   if (!car || !next_step(*car, price, increase)) return;
-  if (!garage::can_pay(*r, price, menuManager)) return;
+  if (!garage::can_pay(world(), *r, price, menuManager)) return;
   car->*stat_.stat += increase;
   car->*stat_.level += 1;
   r->PlayerCash -= price;
-  garage::save_and_refresh(menuManager);
+  garage::save_and_refresh(world(), menuManager);
   RefreshContent();
 }

@@ -93,10 +93,10 @@ void CustomizeWheel::OnClick_PreviousWheel() {
 void CustomizeWheel::OnClick_UnlockWheelByCash() {
   PlayerCar* c = car();
   Wheels* set = c ? browsed(*c) : nullptr;
-  if (!set || !garage::can_pay(*vehicleMenu->playerData, set->UnlockPrice, menuManager)) return;
+  if (!set || !garage::can_pay(world(), *vehicleMenu->playerData, set->UnlockPrice, menuManager)) return;
   set->isLocked = false;
   vehicleMenu->playerData->PlayerCash -= set->UnlockPrice;
-  garage::save_and_refresh(menuManager);
+  garage::save_and_refresh(world(), menuManager);
   RefreshContent();
 }
 
@@ -104,13 +104,13 @@ void CustomizeWheel::OnClick_Select() {
   PlayerCar* c = car();
   if (!c || !browsed(*c)) return;
   c->currentlySelectedWheel = currentlySelectedWeel;
-  menus::SaveRecord();
+  menus::SaveRecord(world());
   RefreshContent();
 }
 
 void CustomizeWheel::UnlockCurrentWheelByAd() {
   MW_MENU_REWARD(UnlockCurrentWheel);
-  menus::ShowRewardedAd();
+  menus::ShowRewardedAd(world());
 }
 
 void CustomizeWheel::UnlockCurrentWheel() {
@@ -119,6 +119,6 @@ void CustomizeWheel::UnlockCurrentWheel() {
   Wheels* set = c ? browsed(*c) : nullptr;
   if (!set) return;
   set->isLocked = false;
-  garage::save_and_refresh(menuManager);
+  garage::save_and_refresh(world(), menuManager);
   RefreshContent();
 }

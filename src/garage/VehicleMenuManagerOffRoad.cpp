@@ -17,7 +17,7 @@ void VehicleMenuManagerOffRoad::show_car(std::int32_t number, bool on) {
 }
 
 void VehicleMenuManagerOffRoad::on_enable() {
-  playerData = menus::record("off-road garage");
+  playerData = menus::record(world(), "off-road garage");
   maxCars = static_cast<std::int32_t>(GarageCars.size());
   if (!playerData || maxCars < minCars) return;
   PlayerCar* car = selected();
@@ -67,23 +67,23 @@ void VehicleMenuManagerOffRoad::loadNextCar() { browse(+1, 0.25f); }
 
 void VehicleMenuManagerOffRoad::unlock(PlayerCar& car) {
   car.isLocked = false;
-  garage::save_and_refresh(menuManger);
+  garage::save_and_refresh(world(), menuManger);
   refreshContent();
-  menus::AddEvent("Unlock", {{"CarId", std::to_string(car.ID)}});
+  menus::AddEvent(world(), "Unlock", {{"CarId", std::to_string(car.ID)}});
 }
 
 void VehicleMenuManagerOffRoad::Unlock() {
   PlayerCar* car = selected();
   if (!car || !car->isLocked) return;
-  if (!garage::can_pay(*playerData, car->UnlockPrice, menuManger)) return;
+  if (!garage::can_pay(world(), *playerData, car->UnlockPrice, menuManger)) return;
   playerData->PlayerCash -= car->UnlockPrice;
   unlock(*car);
 }
 
 void VehicleMenuManagerOffRoad::ShowRewardedAdd() {
   MW_MENU_REWARD(UnlockByReward);
-  menus::ShowRewardedAd();
-  menus::AddEvent("ShowRewardedAdd", {{"Positon", "Garage"}});
+  menus::ShowRewardedAd(world());
+  menus::AddEvent(world(), "ShowRewardedAdd", {{"Positon", "Garage"}});
 }
 
 void VehicleMenuManagerOffRoad::UnlockByReward() {

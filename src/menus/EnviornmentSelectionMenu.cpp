@@ -4,6 +4,7 @@
 #include "menus/MenuServices.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "state/Career.h"
 #include "state/records.h"
 
 namespace menus {
@@ -16,19 +17,19 @@ PlayerEnvironment* environment(PlayerDataSerializeable& r, int id) {
 }  // namespace menus
 
 void EnviornmentSelectionMenu::SelectEnviornMent(int id) {
-  if (auto* r = menus::record("SelectEnviornMent")) r->CurrentEnvironment = id;  // saved by the run
-  const std::string* scene = id == 3   ? &MConstants::FreeModeEnv
-                             : id == 2 ? &MConstants::storyTwoEnvironment
-                             : id == 1 ? &MConstants::storyOneEnvironment
+  if (auto* r = menus::record(world(), "SelectEnviornMent")) r->CurrentEnvironment = id;  // saved by the run
+  const std::string* scene = id == 3   ? &Career::of(world()).FreeModeEnv
+                             : id == 2 ? &Career::of(world()).storyTwoEnvironment
+                             : id == 1 ? &Career::of(world()).storyOneEnvironment
                                        : nullptr;
   if (scene) world().load_scene_async(*scene);
   if (menuManger) menuManger->ShowSubMenu(SubMenuNames::LOADING);
-  menus::AddEvent("SelectEnviroment", {{"Enviroment", std::to_string(id)}});
+  menus::AddEvent(world(), "SelectEnviroment", {{"Enviroment", std::to_string(id)}});
 }
 
 // The balance is checked first: below the price the out-of-cash pop-up opens and nothing changes.
 void EnviornmentSelectionMenu::UnlockEnviornment() {
-  auto* r = menus::record("UnlockEnviornment");
+  auto* r = menus::record(world(), "UnlockEnviornment");
   if (!r) return;
   const int id = r->CurrentEnvironment;
   PlayerEnvironment* env = menus::environment(*r, id);
@@ -39,8 +40,8 @@ void EnviornmentSelectionMenu::UnlockEnviornment() {
   }
   r->PlayerCash -= env->UnlockPrice;
   env->isLocked = false;
-  menus::SaveRecord();
+  menus::SaveRecord(world());
   if (menuManger) menuManger->RefreshData();
   SelectEnviornMent(id);
-  menus::AddEvent("UnlockEnviroment", {{"Enviroment", std::to_string(id)}});
+  menus::AddEvent(world(), "UnlockEnviroment", {{"Enviroment", std::to_string(id)}});
 }

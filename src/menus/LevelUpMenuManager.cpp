@@ -5,7 +5,7 @@
 #include "state/records.h"
 
 void LevelUpMenuManager::on_enable() {
-  playerData = menus::record("LevelUpMenuManager");
+  playerData = menus::record(world(), "LevelUpMenuManager");
   if (requiredCoins) requiredCoins->text = std::to_string(Reward);
   if (playerData && rankText) rankText->text = std::to_string(playerData->Rank + 1);
 }
@@ -14,5 +14,5 @@ void LevelUpMenuManager::giveReward() {
   if (!playerData) return;
   playerData->PlayerCash += Reward;
   playerData->Rank += 1;
-  menus::SaveRecord();
+  menus::SaveRecord(world());
 }

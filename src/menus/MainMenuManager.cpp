@@ -6,8 +6,10 @@
 #include "platform/core/log.h"
 #include "platform/ui/ui_focus.h"
 #include "platform/ui/widgets.h"
+#include "state/Career.h"
 #include "state/PlayerDataController.h"
 #include "state/designer_data.h"
+#include "state/world_instance.h"
 
 namespace {
 constexpr std::string_view kTag = "menus";
@@ -19,12 +21,13 @@ void show(mw::GameObject* o, bool on) {
 
 // The menu scene is reached by keyboard and controller too.
 void MainMenuManager::on_create() {
-  instance = this;
+  game::claim(world(), *this);
+  body = "Free Download Marrowind Express from Google Play Store. " + game_settings(world()).RATE_US;
   mw::UiFocus::of(world()).set_navigation(true);
 }
 
 void MainMenuManager::on_destroy() {
-  if (instance == this) instance = nullptr;
+  game::release(world(), *this);
   mw::UiFocus::of(world()).set_navigation(false);
 }
 
@@ -95,7 +98,7 @@ void MainMenuManager::OnClick_HandleBackMenu() {
 void MainMenuManager::BackToStartMenu() { ShowMenu(MenuNames::MAIN_MENU); }
 
 void MainMenuManager::RefreshData() {
-  auto* r = menus::record("RefreshData");
+  auto* r = menus::record(world(), "RefreshData");
   if (!r) return;
   if (playerCashText) playerCashText->text = std::to_string(r->PlayerCash);
   if (XPText) XPText->text = std::to_string(r->xpoints);
@@ -104,9 +107,10 @@ void MainMenuManager::RefreshData() {
   if (r->isPromoClicked) show(promoIcon, false);
 }
 
-void MainMenuManager::CheckRankUp(const PlayerDataSerializeable& r) {
-  const std::int64_t step = game_settings().xpPerRank;
-  if (step > 0 && static_cast<std::int64_t>(r.xpoints) >= (static_cast<std::int64_t>(r.Rank) + 1) * step) isRankUp = true;
+void MainMenuManager::CheckRankUp(mw::World& world, const PlayerDataSerializeable& r) {
+  const std::int64_t step = game_settings(world).xpPerRank;
+  if (step > 0 && static_cast<std::int64_t>(r.xpoints) >= (static_cast<std::int64_t>(r.Rank) + 1) * step)
+    Career::of(world).isRankUp = true;
 }
 
 // ---------------------------------------------------------------- activation
@@ -115,7 +119,7 @@ void MainMenuManager::on_enable() {
   RefreshData();
   menusStack.clear();
   ShowMenu(MenuNames::MAIN_MENU);
-  if (auto* r = menus::record("activation")) {
+  if (auto* r = menus::record(world(), "activation")) {
     ToggleSound(r->isSoundOn);
     menus::ApplyStoredQuality(r->isHighQuality);
     ChangeController(r->SelectedControl);
@@ -127,29 +131,30 @@ void MainMenuManager::on_enable() {
 // The first launch is greeted with the congratulations pop-up and its reward, once: the
 // record notes it at once.
 void MainMenuManager::greet_first_launch() {
-  auto* r = menus::record("activation");
+  auto* r = menus::record(world(), "activation");
   if (!r || r->isNotFirstTime || isSubMenuVisible) return;
   r->isNotFirstTime = true;
-  menus::SaveRecord();
+  menus::SaveRecord(world());
   ShowSubMenu(SubMenuNames::CONGRATS_POPUP);
 }
 
 void MainMenuManager::apply_entry_flags() {
-  if (isGoToGrage) {
-    isGoToGrage = false;
-    if (isGoToCampaign)
-      MConstants::CurrentGameMode = MConstants::GAME_MODES::LEVEL;
-    else if (isGoToMountain)
-      MConstants::CurrentGameMode = MConstants::GAME_MODES::MOUNTAIN_LEVELS;
-    isGoToMountain = isGoToCampaign = false;
+  Career& c = Career::of(world());
+  if (c.isGoToGrage) {
+    c.isGoToGrage = false;
+    if (c.isGoToCampaign)
+      c.CurrentGameMode = MConstants::GAME_MODES::LEVEL;
+    else if (c.isGoToMountain)
+      c.CurrentGameMode = MConstants::GAME_MODES::MOUNTAIN_LEVELS;
+    c.isGoToMountain = c.isGoToCampaign = false;
     ShowMenu(MenuNames::ENVIORNMENT_SELECTION);
   }
-  if (isModeScreen) {
-    isModeScreen = false;
+  if (c.isModeScreen) {
+    c.isModeScreen = false;
     ShowMenu(MenuNames::MODE_SELCT_MENU);
   }
-  if (isRankUp) {
-    isRankUp = false;
+  if (c.isRankUp) {
+    c.isRankUp = false;
     ShowSubMenu(SubMenuNames::LEVEL_UP);
   }
 }

@@ -9,56 +9,63 @@
 #include "platform/core/world.h"
 #include "platform/vehicle/vehicle.h"
 #include "state/PlayerDataController.h"
+#include "state/world_instance.h"
 
 namespace menus {
 namespace {
 constexpr std::string_view kTag = "menus";
-MenuBackend* g_backend = nullptr;
+struct BackendSlot {
+  MenuBackend* backend = nullptr;
+};
 }  // namespace
 
-void set_backend(MenuBackend* b) { g_backend = b; }
-MenuBackend* backend() { return g_backend; }
+void set_backend(mw::World& world, MenuBackend* b) { game::per_world<BackendSlot>(world).backend = b; }
+MenuBackend* backend(const mw::World& world) {
+  auto* slot = world.service<BackendSlot>();
+  return slot ? slot->backend : nullptr;
+}
 
-void AddEvent(const std::string& name, const Params& params) {
-  if (g_backend)
-    g_backend->AddEvent(name, params);
-  else if (AnalyticsScript::instance)
-    AnalyticsScript::instance->AddEvent(name, params);
+void AddEvent(mw::World& world, const std::string& name, const Params& params) {
+  if (auto* b = backend(world))
+    b->AddEvent(name, params);
+  else if (auto* a = AnalyticsScript::of(world))
+    a->AddEvent(name, params);
 }
 
 void RemoveRewardHandler(mw::Component& owner, const std::string& name) {
-  if (g_backend)
-    g_backend->RemoveRewardHandler(owner, name);
-  else if (AdsManager::instance)
-    AdsManager::instance->rewardedSuccess.remove(owner, name);
+  if (auto* b = backend(owner.world()))
+    b->RemoveRewardHandler(owner, name);
+  else if (auto* ads = AdsManager::of(owner.world()))
+    ads->rewardedSuccess.remove(owner, name);
 }
 
-void ShowRewardedAd() {
-  if (g_backend)
-    g_backend->ShowRewardedAd();
-  else if (AdsManager::instance)
-    AdsManager::instance->ShowRewardedAd();
+void ShowRewardedAd(mw::World& world) {
+  if (auto* b = backend(world))
+    b->ShowRewardedAd();
+  else if (auto* ads = AdsManager::of(world))
+    ads->ShowRewardedAd();
   else
     mw::log::warn(kTag, "no advertising service: rewarded video not shown");
 }
 
-bool IsAdapterReady() {
-  if (g_backend) return g_backend->IsAdapterReady();
-  return AdsManager::instance && AdsManager::instance->isAdapterReady;
+bool IsAdapterReady(const mw::World& world) {
+  if (auto* b = backend(world)) return b->IsAdapterReady();
+  auto* ads = AdsManager::of(world);
+  return ads && ads->isAdapterReady;
 }
 
 bool BackPressed(const mw::InputState& in) {
   return in.get_key_down(mw::kBackKey) || in.pad_button_down(mw::PadButton::B);
 }
 
-PlayerDataSerializeable* record(const char* who) {
-  if (PlayerDataController::Instance) return &PlayerDataController::Instance->playerData;
+PlayerDataSerializeable* record(const mw::World& world, const char* who) {
+  if (auto* store = PlayerDataController::of(world)) return &store->playerData;
   mw::log::warn(kTag, std::string(who) + ": no player data store");
   return nullptr;
 }
 
-void SaveRecord() {
-  if (PlayerDataController::Instance) PlayerDataController::Instance->Save();
+void SaveRecord(const mw::World& world) {
+  if (auto* store = PlayerDataController::of(world)) store->Save();
 }
 
 void ApplySound(mw::World& world, bool on) { mw::audio(world).set_global_volume(on ? 1.0f : 0.0f); }

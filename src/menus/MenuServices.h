@@ -1,8 +1,8 @@
 #pragma once
 // What the menu screens need from services that live elsewhere: the analytics events, the
 // rewarded video, the player record and the engine's settings (sound, quality, control kind).
-// The calls go to AnalyticsScript.instance and AdsManager.instance (nothing happens while one
-// is absent); a test may set a backend that stands in for both.
+// The calls go to the world's AnalyticsScript and AdsManager (nothing happens while one is
+// absent); a test may give the world a backend that stands in for both.
 #include <functional>
 #include <map>
 #include <string>
@@ -29,27 +29,27 @@ class MenuBackend {
   virtual bool IsAdapterReady() const = 0;
 };
 
-// The backend in use; null means "no services" (events dropped, no advert shown).
-void set_backend(MenuBackend* backend);
-MenuBackend* backend();
+// The world's stand-in, if a test gave it one (null: the world's own components serve).
+void set_backend(mw::World& world, MenuBackend* backend);
+MenuBackend* backend(const mw::World& world);
 
-void AddEvent(const std::string& name, const Params& params = {});
+void AddEvent(mw::World& world, const std::string& name, const Params& params = {});
 // The operation `method` of `owner` waits for the next earned reward (once, however often it is
 // added); use MW_MENU_REWARD(Method) inside a component.
 template <typename T>
 void AddRewardHandler(T& owner, void (T::*method)(), const std::string& name) {
-  if (MenuBackend* b = backend())
+  if (MenuBackend* b = backend(owner.world()))
     b->AddRewardHandler(owner, name, [&owner, method] { (owner.*method)(); });
-  else if (AdsManager::instance)
-    AdsManager::instance->rewardedSuccess.add(owner, method, name);
+  else if (auto* ads = AdsManager::of(owner.world()))
+    ads->rewardedSuccess.add(owner, method, name);
 }
 void RemoveRewardHandler(mw::Component& owner, const std::string& name);
-void ShowRewardedAd();
-bool IsAdapterReady();
+void ShowRewardedAd(mw::World& world);
+bool IsAdapterReady(const mw::World& world);
 
-// The player record of the store, or null (logged) when there is no store.
-PlayerDataSerializeable* record(const char* who);
-void SaveRecord();
+// The player record of the world's store, or null (logged) when there is no store.
+PlayerDataSerializeable* record(const mw::World& world, const char* who);
+void SaveRecord(const mw::World& world);
 
 #define MW_MENU_REWARD(method) \
   menus::AddRewardHandler(*this, &std::remove_pointer_t<decltype(this)>::method, #method)
@@ -63,6 +63,5 @@ void ApplyQuality(bool high);                 // quality level 5 or 1
 void ApplyStoredQuality(bool high);           // the same, unless the launch asked for a level
 bool ApplyControl(mw::World& world, int index);  // false (logged) outside 0..3
 void OpenAddress(const std::string& url);
-
 
 }  // namespace menus

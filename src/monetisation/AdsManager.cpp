@@ -5,6 +5,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "state/world_instance.h"
 
 namespace {
 
@@ -24,11 +25,11 @@ std::string amount_text(double v) {
 void AdsManager::on_create() {
   testMode = adMode == AdMode::TestMode;
   game_object().dont_destroy_on_load();
-  if (instance && instance != this) {
+  if (auto* first = of(world()); first && first != this) {
     game_object().destroy();  // the first manager keeps serving
     return;
   }
-  instance = this;
+  game::claim(world(), *this);
   main_thread_ = std::this_thread::get_id();
 }
 
@@ -46,7 +47,7 @@ void AdsManager::on_enable() {
 }
 
 void AdsManager::on_destroy() {
-  if (instance == this) instance = nullptr;
+  game::release(world(), *this);
 }
 
 mw::ads::AdNetwork* AdsManager::sdk() {

@@ -15,10 +15,12 @@
 #include "platform/core/component.h"
 #include "platform/ui/widgets.h"
 #include "state/MConstants.h"
+#include "state/world_instance.h"
 
 class AdsManager : public mw::Component, public AdsManagerModes {
  public:
-  static inline AdsManager* instance = nullptr;
+  // The world's one AdsManager (null while there is none).
+  static AdsManager* of(const mw::World& w) { return game::the_one<AdsManager>(w); }
 
   RewardCallbackList rewardedSuccess;
   RewardedVideoType _rewardedVideoType = RewardedVideoType::None;

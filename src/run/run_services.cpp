@@ -2,57 +2,64 @@
 
 #include "monetisation/AdsManager.h"
 #include "monetisation/AnalyticsScript.h"
+#include "state/world_instance.h"
 
 namespace run_services {
 
 namespace {
-Ads g_ads;
-Analytics g_analytics;
-AdsManager* manager() { return AdsManager::instance; }
+struct Seams {
+  Ads ads;
+  Analytics analytics;
+};
+Seams& seams(mw::World& world) { return game::per_world<Seams>(world); }
 }  // namespace
 
-Ads& ads() { return g_ads; }
-Analytics& analytics() { return g_analytics; }
-void reset() {
-  g_ads = {};
-  g_analytics = {};
+Ads& ads(mw::World& world) { return seams(world).ads; }
+Analytics& analytics(mw::World& world) { return seams(world).analytics; }
+
+bool ads_present(mw::World& world) {
+  auto& a = ads(world);
+  return a.present ? a.present() : AdsManager::of(world) != nullptr;
+}
+bool ads_adapter_ready(mw::World& world) {
+  if (!ads_present(world)) return false;
+  auto& a = ads(world);
+  return a.adapter_ready ? a.adapter_ready() : AdsManager::of(world)->isAdapterReady;
+}
+bool ads_have_banner(mw::World& world) {
+  if (!ads_present(world)) return false;
+  auto& a = ads(world);
+  return a.has_banner ? a.has_banner() : AdsManager::of(world)->bannerView != nullptr;
+}
+void RequestBannerAd(mw::World& world) {
+  if (!ads_present(world)) return;
+  if (auto& a = ads(world); a.request_banner) a.request_banner();
+  else if (auto* m = AdsManager::of(world)) m->RequestBannerAd();
+}
+void DestroyBannerAd(mw::World& world) {
+  if (!ads_present(world)) return;
+  if (auto& a = ads(world); a.destroy_banner) a.destroy_banner();
+  else if (auto* m = AdsManager::of(world)) m->DestroyBannerAd();
+}
+void ShowInterstitialAd(mw::World& world) {
+  if (!ads_present(world)) return;
+  if (auto& a = ads(world); a.show_interstitial) a.show_interstitial();
+  else if (auto* m = AdsManager::of(world)) m->ShowInterstitialAd();
 }
 
-bool ads_present() { return g_ads.present ? g_ads.present() : manager() != nullptr; }
-bool ads_adapter_ready() {
-  if (!ads_present()) return false;
-  return g_ads.adapter_ready ? g_ads.adapter_ready() : manager()->isAdapterReady;
+bool analytics_present(mw::World& world) {
+  auto& a = analytics(world);
+  return a.present ? a.present() : AnalyticsScript::of(world) != nullptr;
 }
-bool ads_have_banner() {
-  if (!ads_present()) return false;
-  return g_ads.has_banner ? g_ads.has_banner() : manager()->bannerView != nullptr;
+void AddEvent(mw::World& world, const std::string& name, const Params& params) {
+  if (!analytics_present(world)) return;
+  if (auto& a = analytics(world); a.add_event) a.add_event(name, params);
+  else if (auto* s = AnalyticsScript::of(world)) s->AddEvent(name, params);
 }
-void RequestBannerAd() {
-  if (!ads_present()) return;
-  if (g_ads.request_banner) g_ads.request_banner();
-  else if (manager()) manager()->RequestBannerAd();
-}
-void DestroyBannerAd() {
-  if (!ads_present()) return;
-  if (g_ads.destroy_banner) g_ads.destroy_banner();
-  else if (manager()) manager()->DestroyBannerAd();
-}
-void ShowInterstitialAd() {
-  if (!ads_present()) return;
-  if (g_ads.show_interstitial) g_ads.show_interstitial();
-  else if (manager()) manager()->ShowInterstitialAd();
-}
-
-bool analytics_present() { return g_analytics.present ? g_analytics.present() : AnalyticsScript::instance != nullptr; }
-void AddEvent(const std::string& name, const Params& params) {
-  if (!analytics_present()) return;
-  if (g_analytics.add_event) g_analytics.add_event(name, params);
-  else if (AnalyticsScript::instance) AnalyticsScript::instance->AddEvent(name, params);
-}
-void AddServiceEvent(const std::string& name) {
-  if (!analytics_present()) return;
-  if (g_analytics.add_service_event) g_analytics.add_service_event(name);
-  else if (AnalyticsScript::instance) AnalyticsScript::instance->AddServiceEvent(name);
+void AddServiceEvent(mw::World& world, const std::string& name) {
+  if (!analytics_present(world)) return;
+  if (auto& a = analytics(world); a.add_service_event) a.add_service_event(name);
+  else if (auto* s = AnalyticsScript::of(world)) s->AddServiceEvent(name);
 }
 
 }  // namespace run_services

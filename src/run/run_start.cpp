@@ -7,6 +7,7 @@
 #include "platform/core/files.h"
 #include "platform/core/world.h"
 #include "platform/vehicle/vehicle.h"
+#include "state/Career.h"
 #include "state/PlayerDataController.h"
 
 namespace run_start {
@@ -49,9 +50,9 @@ mw::Result<int> count_levels(const std::string& scene_file) {
 
 void begin(mw::World& world, MConstants::GAME_MODES mode, int level, bool keep_quality) {
   using M = MConstants::GAME_MODES;
-  MConstants::CurrentGameMode = mode;
-  MConstants::currentLevelNumber = level;
-  auto* store = PlayerDataController::Instance;
+  Career::of(world).CurrentGameMode = mode;
+  Career::of(world).currentLevelNumber = level;
+  auto* store = PlayerDataController::of(world);
   if (!store) return;
   auto& r = store->playerData;
   r.CurrentEnvironment = mode == M::LEVEL ? 1 : mode == M::MOUNTAIN_LEVELS ? 2 : 3;

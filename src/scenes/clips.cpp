@@ -29,42 +29,37 @@ float sine(float hz, float t) { return std::sin(2 * kPi * hz * t); }
 
 ClipRef engine_loop() {
   // Whole-number harmonics of 40 Hz so the one-second loop joins without a click.
-  static ClipRef c = make("engine", 1.0f, [](float t) {
+  return make("engine", 1.0f, [](float t) {
     float firing = 0.5f * sine(40, t) + 0.3f * sine(80, t) + 0.15f * sine(120, t) + 0.1f * sine(200, t);
     float rumble = 0.25f * std::pow(std::abs(sine(20, t)), 6.0f);
     return 0.45f * (firing + rumble);
   });
-  return c;
 }
 
 ClipRef horn() {
-  static ClipRef c = make("horn", 0.8f, [](float t) {
+  return make("horn", 0.8f, [](float t) {
     float env = std::min(1.0f, t * 40) * std::min(1.0f, (0.8f - t) * 20);
     auto sq = [&](float hz) { return sine(hz, t) > 0 ? 0.5f : -0.5f; };
     return 0.35f * env * (sq(415) + sq(523));
   });
-  return c;
 }
 
 ClipRef indicator_click() {
-  static ClipRef c = make("indicator", 0.06f, [](float t) { return 0.8f * std::exp(-t * 120) * sine(1800, t); });
-  return c;
+  return make("indicator", 0.06f, [](float t) { return 0.8f * std::exp(-t * 120) * sine(1800, t); });
 }
 
 ClipRef reward_chime() {
-  static ClipRef c = make("reward", 0.6f, [](float t) {
+  return make("reward", 0.6f, [](float t) {
     float hz = t < 0.15f ? 784 : t < 0.3f ? 988 : 1175;
     return 0.4f * std::exp(-std::fmod(t, 0.15f) * 6) * sine(hz, t);
   });
-  return c;
 }
 
 ClipRef warning_buzz() {
-  static ClipRef c = make("warning", 0.5f, [](float t) {
+  return make("warning", 0.5f, [](float t) {
     float env = (std::fmod(t, 0.25f) < 0.18f) ? 1.0f : 0.0f;
     return 0.35f * env * (sine(220, t) > 0 ? 1.0f : -1.0f);
   });
-  return c;
 }
 
 }  // namespace mw::clips

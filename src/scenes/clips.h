@@ -1,5 +1,6 @@
 #pragma once
-// Sound clips the game synthesises at start: no audio files to ship or decode.
+// Sound clips the game synthesises: no audio files to ship or decode. Each call makes a new
+// clip; keep it where it is used (start-up hands the driving scene's to its world).
 #include "platform/audio/audio.h"
 
 namespace mw::clips {

@@ -4,13 +4,14 @@
 #include "menus/LevelSelectionMenuManager.h"
 #include "platform/physics/physics.h"
 #include "platform/scene/scene_file.h"
+#include "state/Career.h"
 #include "state/MConstants.h"
 
 namespace mw {
 
 Status register_game_scenes(World& world, const std::string& data_dir, const ComponentRegistry& registry) {
-  for (const char* env : {MConstants::storyOneEnvironment.c_str(), MConstants::storyTwoEnvironment.c_str(),
-                          MConstants::FreeModeEnv.c_str()})
+  for (const char* env : {Career::of(world).storyOneEnvironment.c_str(), Career::of(world).storyTwoEnvironment.c_str(),
+                          Career::of(world).FreeModeEnv.c_str()})
     if (std::string(env) != kDrivingScene)
       return Error{std::string("the environment scene \"") + env + "\" is not the driving scene \"" + kDrivingScene + "\""};
   // Both are checked before either is registered: a bad file leaves the list as it was.
@@ -24,7 +25,7 @@ Status register_game_scenes(World& world, const std::string& data_dir, const Com
   // The level selection shows one button per level of the driving scene.
   auto levels = menus::count_catalogue_levels(data_dir + "/scenes/" + kDrivingScene + ".json");
   if (!levels) return Error{levels.error()};
-  LevelSelectionMenuManager::catalogueLevels = *levels;
+  Career::of(world).catalogueLevels = *levels;
   for (std::size_t i = 0; i < files.size(); ++i)
     world.register_scene(order[i], [scene = files[i]](World& w) {
       // Colliders join the physics world as they are shown.

@@ -1,6 +1,5 @@
 #include "scenes/startup.h"
 
-#include "menus/MainMenuManager.h"
 #include "platform/core/log.h"
 #include "platform/scene/registry.h"
 #include "platform/vehicle/catalogue.h"
@@ -9,16 +8,12 @@
 #include "scenes/game_state.h"
 #include "scenes/scene_list.h"
 #include "scenes/test_track.h"
+#include "state/Career.h"
 #include "state/MConstants.h"
 
 namespace mw {
 
 namespace {
-
-void reset_static_state() {
-  MConstants::reset();
-  MainMenuManager::ResetEntryFlags();
-}
 
 // The vehicle package's catalogue, shared by every scene that spawns a vehicle.
 Status load_vehicle_catalogue(World& world, const std::string& data_dir) {
@@ -28,13 +23,13 @@ Status load_vehicle_catalogue(World& world, const std::string& data_dir) {
   return {};
 }
 
-
 }  // namespace
 
 Status start_game(World& world, const StartUp& start, const std::function<void(World&)>& before_first_scene) {
-  reset_static_state();
+  Career::of(world) = Career{};  // a start begins a career afresh
   ComponentRegistry registry;
   register_game_components(registry);
+  provide_game_clips(world);
   // Every scene file is checked before anything is created, so a bad one leaves no trace.
   if (auto st = register_game_scenes(world, start.data_dir, registry); !st) return st;
   if (auto st = load_vehicle_catalogue(world, start.data_dir); !st) return st;

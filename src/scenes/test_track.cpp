@@ -94,13 +94,15 @@ class TrackGate : public Component {
   std::vector<MeshRenderer*> posts;
   Text* label = nullptr;
   int passes = 0;
+  ClipRef chime;
   void on_trigger_enter(Collider& other) override {
     if (other.game_object().tag() != "Player") return;
     ++passes;
     for (auto* p : posts) p->material.emission = {0.1f, 0.9f, 0.3f, 1};
     if (label) label->text = "Gate passed";
     audio(world()).played().push_back("gate");
-    if (auto* s = game_object().get_component<AudioSource>()) s->play_one_shot(clips::reward_chime());
+    if (!chime) chime = clips::reward_chime();
+    if (auto* s = game_object().get_component<AudioSource>()) s->play_one_shot(chime);
   }
 };
 
@@ -111,6 +113,7 @@ class TrackHud : public Component {
   Text* speed = nullptr;
   AudioSource* engine = nullptr;
   AudioSource* effects = nullptr;
+  ClipRef horn = clips::horn(), click = clips::indicator_click();
   void update() override {
     VehicleController* car = VehicleRegistry::of(world()).active_player_vehicle();
     const InputState& in = input();
@@ -121,12 +124,12 @@ class TrackHud : public Component {
     if (speed) speed->text = buf;
     if (engine) engine->pitch = car->engine_running() ? 0.8f + std::min(car->dashboard().rpm, 7000.0f) / 2500.0f : 0.0f;
     if (effects) {
-      if (in.get_button_down("Horn")) effects->play_one_shot(clips::horn());
+      if (in.get_button_down("Horn")) effects->play_one_shot(horn);
       if (in.get_button_up("Horn")) effects->stop();
     }
     if (auto* l = car->lights()) {
-      if (in.get_button_down("LeftIndicator")) l->toggle_left_indicator(), effects && (effects->play_one_shot(clips::indicator_click()), true);
-      if (in.get_button_down("RightIndicator")) l->toggle_right_indicator(), effects && (effects->play_one_shot(clips::indicator_click()), true);
+      if (in.get_button_down("LeftIndicator")) l->toggle_left_indicator(), effects && (effects->play_one_shot(click), true);
+      if (in.get_button_down("RightIndicator")) l->toggle_right_indicator(), effects && (effects->play_one_shot(click), true);
       if (in.get_button_down("Lights")) l->toggle_headlights();
     }
   }

@@ -17,9 +17,11 @@
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/ui/widgets.h"
+#include "state/Career.h"
 #include "state/MConstants.h"
 #include "state/PlayerDataController.h"
 #include "state/PromoDataController.h"
+#include "state/designer_data.h"
 
 namespace menus_test {
 
@@ -76,9 +78,7 @@ class MenuWorld : public ::testing::Test {
     std::filesystem::create_directories(dir);
     mw::log::set_stderr(false);
     mw::log::set_sink([this](mw::log::Level, std::string_view, std::string_view m) { lines.emplace_back(m); });
-    MConstants::reset();
-    MainMenuManager::ResetEntryFlags();
-    menus::set_backend(&services);
+    menus::set_backend(world, &services);
     app.emplace(dir.string());
     app->set_url_opener([this](const std::string& u) {
       opened.push_back(u);
@@ -87,7 +87,7 @@ class MenuWorld : public ::testing::Test {
     const std::string data = std::string(MARROWIND_SOURCE_DIR) + "/data";
     auto settings = load_game_settings(data + "/settings.json");
     ASSERT_TRUE(settings.ok()) << settings.error();
-    game_settings() = *settings;
+    game_settings(world) = *settings;
     // Kept across scene loads with the stores that read them, as start-up keeps them.
     auto& d = world.create_object("defaults").add_component<PlayerData>();
     d.game_object().dont_destroy_on_load();
@@ -105,7 +105,6 @@ class MenuWorld : public ::testing::Test {
     store->playerData.isNotFirstTime = true;  // the greeting has its own test
   }
   void TearDown() override {
-    menus::set_backend(nullptr);
     mw::log::set_sink(nullptr);
     std::filesystem::remove_all(dir);
   }
@@ -130,7 +129,7 @@ class MenuWorld : public ::testing::Test {
     o.set_active(true);
     PlayerDataSerializeable r = s.playerData;
     o.destroy();
-    PlayerDataController::Instance = store;
+    game::claim(world, *store);
     return r;
   }
 

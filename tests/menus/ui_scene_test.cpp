@@ -15,6 +15,7 @@
 #include "platform/ui/ui_driver.h"
 #include "platform/ui/ui_focus.h"
 #include "scenes/components.h"
+#include "state/Career.h"
 
 namespace {
 using namespace menus_test;
@@ -35,8 +36,8 @@ class UISceneTest : public MenuWorld {
   MainMenuManager& open() {
     world.load_scene_now("UIScene");
     frame();
-    EXPECT_NE(MainMenuManager::instance, nullptr);
-    return *MainMenuManager::instance;
+    EXPECT_NE(MainMenuManager::of(world), nullptr);
+    return *MainMenuManager::of(world);
   }
   void click(const std::string& name) {
     auto st = ui.click(name);
@@ -93,12 +94,12 @@ TEST_F(UISceneTest, TheLevelListFollowsTheCatalogue) {
   for (int i = 1; i <= *levels; ++i) EXPECT_TRUE(ui.find("Level " + std::to_string(i)).ok()) << i;
   for (int catalogue : {7, 30}) {
     SCOPED_TRACE(catalogue);
-    LevelSelectionMenuManager::catalogueLevels = catalogue;
+    Career::of(world).catalogueLevels = catalogue;
     open();
     click("OnClick_Career");
     click("Environment 1");
-    LevelSelectionMenuManager::catalogueLevels = 0;
-    auto* list = LevelSelectionMenuManager::Instance;
+    Career::of(world).catalogueLevels = 0;
+    auto* list = LevelSelectionMenuManager::of(world);
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->levelsList.size(), static_cast<std::size_t>(catalogue));
     EXPECT_TRUE(shown_named("Level " + std::to_string(catalogue)));
@@ -122,13 +123,13 @@ TEST_F(UISceneTest, CareerEnvironmentOneLevelOneStartsTheFirstLevel) {
   EXPECT_FALSE(shown_named("LevelPanel"));
   click("Environment 1");
   EXPECT_TRUE(shown_named("LevelPanel"));
-  EXPECT_EQ(MConstants::CurrentGameMode, MConstants::GAME_MODES::LEVEL);
+  EXPECT_EQ(Career::of(world).CurrentGameMode, MConstants::GAME_MODES::LEVEL);
   EXPECT_EQ(text_of("levelNoText"), "Level 1");
   EXPECT_FALSE(shown_named("lockImage"));  // the first level's own markers
   EXPECT_FALSE(ui.click("Level 3").ok());   // locked levels cannot be pressed
   click("Level 1");
   EXPECT_TRUE(shown_named("LOADING"));
-  EXPECT_EQ(MConstants::currentLevelNumber, 1);
+  EXPECT_EQ(Career::of(world).currentLevelNumber, 1);
   EXPECT_EQ(services.names(), (std::vector<std::string>{"MainMenuPlay", "level_start"}));
   EXPECT_TRUE(driving_scene_loaded());
 }
@@ -227,23 +228,23 @@ TEST_F(UISceneTest, ReturningFromARunOpensTheMenuTheFlagsAskFor) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    MainMenuManager::ResetEntryFlags();
-    MConstants::CurrentGameMode = Mode::FREE;
-    MainMenuManager::isGoToGrage = c.grage;
-    MainMenuManager::isGoToCampaign = c.campaign;
-    MainMenuManager::isGoToMountain = c.mountain;
-    MainMenuManager::isModeScreen = c.modeScreen;
+    Career::of(world).ResetEntryFlags();
+    Career::of(world).CurrentGameMode = Mode::FREE;
+    Career::of(world).isGoToGrage = c.grage;
+    Career::of(world).isGoToCampaign = c.campaign;
+    Career::of(world).isGoToMountain = c.mountain;
+    Career::of(world).isModeScreen = c.modeScreen;
     open();
     EXPECT_TRUE(shown_named(c.screen));
-    EXPECT_EQ(MConstants::CurrentGameMode, c.mode);
+    EXPECT_EQ(Career::of(world).CurrentGameMode, c.mode);
     frame(mw::kBackKey);  // the stack is [MAIN_MENU, that screen]
     EXPECT_TRUE(shown_named("MAIN_MENU"));
     EXPECT_EQ(shown_named("exitMenu"), std::string(c.screen) == "MAIN_MENU");
   }
-  MainMenuManager::ResetEntryFlags();
+  Career::of(world).ResetEntryFlags();
   rec().Rank = 2;
   const int cash = rec().PlayerCash;
-  MainMenuManager::isRankUp = true;
+  Career::of(world).isRankUp = true;
   open();
   EXPECT_TRUE(shown_named("LEVEL_UP"));
   EXPECT_EQ(text_of("rankText"), "3");
@@ -339,7 +340,7 @@ class RealServicesTest : public UISceneTest {
  protected:
   void SetUp() override {
     UISceneTest::SetUp();
-    menus::set_backend(nullptr);
+    menus::set_backend(world, nullptr);
     mw::ads::TestNetworkSettings quick;
     quick.init_seconds = 0;
     for (auto& f : quick.formats) f.load_seconds = 0;
@@ -379,7 +380,7 @@ class RealServicesTest : public UISceneTest {
 
 TEST_F(RealServicesTest, TheFreeCashVideoPaysOnlyWhenWatchedToTheEnd) {
   open();
-  ASSERT_TRUE(AdsManager::instance && AdsManager::instance->isAdapterReady);
+  ASSERT_TRUE(AdsManager::of(world) && AdsManager::of(world)->isAdapterReady);
   const int cash = rec().PlayerCash;
   click("OnClick_AdForGold");
   click("FREE_GOLD_POPUP/ShowRewardedAdd");

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "menus/MainMenuManager.h"
 #include "platform/audio/audio.h"
 #include "platform/core/application.h"
 #include "platform/core/game_object.h"
@@ -20,16 +21,16 @@
 #include "platform/ui/widgets.h"
 #include "platform/vehicle/controls.h"
 #include "platform/vehicle/vehicle.h"
-#include "run/rules/CarStatus.h"
-#include "run/results/GameOverMenuManager.h"
 #include "run/hud/HudMenuManager.h"
-#include "run/level/Level.h"
-#include "run/level/LevelsManager.h"
 #include "run/hud/PauseMenuManager.h"
-#include "menus/MainMenuManager.h"
 #include "run/hud/SoundManager.h"
 #include "run/hud/Timer.h"
+#include "run/level/Level.h"
+#include "run/level/LevelsManager.h"
+#include "run/results/GameOverMenuManager.h"
+#include "run/rules/CarStatus.h"
 #include "run/run_services.h"
+#include "state/Career.h"
 #include "state/MConstants.h"
 #include "state/PlayerDataController.h"
 #include "state/designer_data.h"
@@ -65,9 +66,7 @@ class RunWorld : public ::testing::Test {
     fs::create_directories(dir);
     mw::log::set_stderr(false);
     mw::log::set_sink([this](mw::log::Level, std::string_view, std::string_view m) { lines.emplace_back(m); });
-    MConstants::reset();
-    MainMenuManager::ResetEntryFlags();
-    MConstants::CurrentGameMode = MConstants::GAME_MODES::LEVEL;
+    Career::of(world).CurrentGameMode = MConstants::GAME_MODES::LEVEL;
     app = std::make_unique<mw::Application>(dir.string());
     install_service_seams();
     world.register_scene("UIScene", [this](mw::World&) { loads.push_back("UIScene"); });
@@ -75,21 +74,19 @@ class RunWorld : public ::testing::Test {
     make_store();
   }
   void TearDown() override {
-    run_services::reset();
     mw::log::set_sink(nullptr);
-    MConstants::reset();
     fs::remove_all(dir);
   }
 
   void install_service_seams() {
-    auto& a = run_services::ads();
+    auto& a = run_services::ads(world);
     a.present = [this] { return services.ads_present; };
     a.adapter_ready = [this] { return services.adapter_ready; };
     a.has_banner = [this] { return services.banner; };
     a.request_banner = [this] { services.calls.push_back("banner"), services.banner = true; };
     a.destroy_banner = [this] { services.calls.push_back("destroy-banner"), services.banner = false; };
     a.show_interstitial = [this] { services.calls.push_back("interstitial"); };
-    auto& an = run_services::analytics();
+    auto& an = run_services::analytics(world);
     an.present = [this] { return services.analytics_present; };
     an.add_event = [this](const std::string& n, const run_services::Params& p) {
       services.calls.push_back("event:" + n);
@@ -117,11 +114,11 @@ class RunWorld : public ::testing::Test {
     o.set_active(false);
     auto& r = o.add_component<PlayerDataController>();
     r.dataDirectory = dir.string();
-    auto* keep = PlayerDataController::Instance;
+    auto* keep = PlayerDataController::of(world);
     o.set_active(true);
     PlayerDataSerializeable out = r.playerData;
     o.destroy();
-    PlayerDataController::Instance = keep;
+    if (keep) game::claim(world, *keep);
     return out;
   }
 

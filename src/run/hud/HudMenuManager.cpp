@@ -4,7 +4,9 @@
 #include "platform/physics/physics.h"
 #include "platform/vehicle/vehicle.h"
 #include "run/run_services.h"
+#include "state/Career.h"
 #include "state/MConstants.h"
+#include "state/world_instance.h"
 
 namespace run_ui {
 void show(mw::GameObject* o, bool on) {
@@ -13,12 +15,12 @@ void show(mw::GameObject* o, bool on) {
 }  // namespace run_ui
 
 void HudMenuManager::on_create() {
-  instance = this;
-  MConstants::isGameOver = false;
+  game::claim(world(), *this);
+  Career::of(world()).isGameOver = false;
 }
 
 void HudMenuManager::on_destroy() {
-  if (instance == this) instance = nullptr;
+  game::release(world(), *this);
 }
 
 void HudMenuManager::start() {
@@ -27,9 +29,9 @@ void HudMenuManager::start() {
 }
 
 void HudMenuManager::StartGame() {
-  MConstants::isGameStarted = true;
+  Career::of(world()).isGameStarted = true;
   run_ui::show(missionInfoMenu, false);
-  run_services::RequestBannerAd();
+  run_services::RequestBannerAd(world());
 }
 
 void HudMenuManager::PauseGame() {
@@ -41,23 +43,23 @@ void HudMenuManager::PauseGame() {
 void HudMenuManager::GameOver() { run_ui::show(gameOverMenu, true); }
 
 void HudMenuManager::GameComplete() {
-  if (RunDecided()) return;  // lost already: a finish crossed afterwards wins nothing
+  if (RunDecided(world())) return;  // lost already: a finish crossed afterwards wins nothing
   EndRun();
-  MConstants::isPlayerWin = true;
+  Career::of(world()).isPlayerWin = true;
   MW_INVOKE(FreezVehicle, 3);
   MW_INVOKE(GameOver, 2);
 }
 
 void HudMenuManager::GameFailed() {
-  if (RunDecided()) return;  // won already: the results come with the finish's own delay
+  if (RunDecided(world())) return;  // won already: the results come with the finish's own delay
   EndRun();
   GameOver();
 }
 
-bool HudMenuManager::RunDecided() { return MConstants::isGameOver; }
+bool HudMenuManager::RunDecided(mw::World& world) { return Career::of(world).isGameOver; }
 
 void HudMenuManager::EndRun() {
-  MConstants::isGameOver = true;
+  Career::of(world()).isGameOver = true;
   StopVehicle();
 }
 
@@ -80,5 +82,5 @@ void HudMenuManager::FreezVehicle() {
 }
 
 void HudMenuManager::DisplayAds() {
-  if (run_services::ads_adapter_ready()) run_services::ShowInterstitialAd();
+  if (run_services::ads_adapter_ready(world())) run_services::ShowInterstitialAd(world());
 }

@@ -8,11 +8,12 @@
 #include "run/instructor/Instructor.h"
 #include "run/run_scenes.h"
 #include "run/run_services.h"
+#include "state/Career.h"
 #include "state/PlayerDataController.h"
 
 namespace run_ui {
 void restore_volume(mw::World& world) {
-  if (PlayerDataController::Instance && PlayerDataController::Instance->playerData.isSoundOn)
+  if (PlayerDataController::of(world) && PlayerDataController::of(world)->playerData.isSoundOn)
     mw::audio(world).set_global_volume(1);
 }
 }  // namespace run_ui
@@ -20,41 +21,41 @@ void restore_volume(mw::World& world) {
 void PauseMenuManager::on_enable() {
   world().set_time_scale(kPausedTimeScale);
   mw::audio(world()).set_global_volume(0);
-  if (run_services::ads_present()) {
-    run_services::DestroyBannerAd();
-    run_services::ShowInterstitialAd();
+  if (run_services::ads_present(world())) {
+    run_services::DestroyBannerAd(world());
+    run_services::ShowInterstitialAd(world());
   }
 }
 
 void PauseMenuManager::Resume() {
-  run_services::RequestBannerAd();
+  run_services::RequestBannerAd(world());
   game_object().set_active(false);
   world().set_time_scale(1);
   run_ui::restore_volume(world());
-  run_services::AddEvent("PauseResume");
-  if (HudMenuManager::instance) run_ui::show(HudMenuManager::instance->miniMapCanvas, true);
+  run_services::AddEvent(world(), "PauseResume");
+  if (HudMenuManager::of(world())) run_ui::show(HudMenuManager::of(world())->miniMapCanvas, true);
 }
 
 void PauseMenuManager::Continue() {
-  if (HudMenuManager::instance) run_ui::show(HudMenuManager::instance->loading, true);
+  if (HudMenuManager::of(world())) run_ui::show(HudMenuManager::of(world())->loading, true);
   world().set_time_scale(1);
-  MainMenuManager::isGoToGrage = false;
+  Career::of(world()).isGoToGrage = false;
   world().load_scene(run_scenes::kMenuScene);
   run_ui::restore_volume(world());
-  if (run_services::ads_present()) run_services::ShowInterstitialAd();
-  run_services::AddEvent("PauseExit");
+  if (run_services::ads_present(world())) run_services::ShowInterstitialAd(world());
+  run_services::AddEvent(world(), "PauseExit");
 }
 
 void PauseMenuManager::Retry() {
-  if (HudMenuManager::instance) run_ui::show(HudMenuManager::instance->loading, true);
+  if (HudMenuManager::of(world())) run_ui::show(HudMenuManager::of(world())->loading, true);
   world().set_time_scale(1);
   run_ui::restore_volume(world());
-  world().load_scene(run_scenes::current_environment_scene());
-  if (run_services::ads_present()) run_services::ShowInterstitialAd();
-  run_services::AddEvent("PauseRetry");
+  world().load_scene(run_scenes::current_environment_scene(world()));
+  if (run_services::ads_present(world())) run_services::ShowInterstitialAd(world());
+  run_services::AddEvent(world(), "PauseRetry");
 }
 
 void PauseMenuManager::WatchInstructor() {
-  Instructor::watchNextRun = true;
+  Career::of(world()).watchNextRun = true;
   Retry();
 }

@@ -11,14 +11,16 @@
 #include "platform/ui/ui_driver.h"
 #include "platform/ui/widgets.h"
 #include "platform/vehicle/vehicle.h"
-#include "run/rules/CarStatus.h"
 #include "run/hud/HudMenuManager.h"
 #include "run/level/Level.h"
 #include "run/level/LevelsManager.h"
+#include "run/rules/CarStatus.h"
 #include "run/rules/RuleTrafficLight.h"
 #include "run/rules/StopZone.h"
+#include "state/Career.h"
 #include "state/MConstants.h"
 #include "state/PlayerDataController.h"
+#include "state/world_instance.h"
 
 namespace {
 
@@ -30,7 +32,7 @@ constexpr float kClickGap = 0.3f;  // seconds between two clicks, as a hand woul
 class InstructorStage : public mw::InputStage {
  public:
   void process(mw::World& world) override {
-    if (Instructor::instance && &Instructor::instance->world() == &world) Instructor::instance->Drive(world);
+    if (auto* i = Instructor::of(world)) i->Drive(world);
   }
 };
 
@@ -48,14 +50,14 @@ bool belt_fastened() {
 }  // namespace
 
 void Instructor::on_create() {
-  instance = this;
+  game::claim(world(), *this);
   if (!world().service<InstructorStage>())
     world().add_input_stage(world().add_service(std::make_shared<InstructorStage>()), kInstructorOrder);
-  CarStatus::ruleEventObserver = [this](const char* event, std::int32_t) { events.emplace_back(event); };
+  CarStatus::rule_events(world()).add(*this, [this](const char* event, std::int32_t) { events.emplace_back(event); });
 }
 
 void Instructor::GiveBackXp() {
-  if (auto* store = PlayerDataController::Instance; watching && store && store->playerData.xpoints != xpAtStart) {
+  if (auto* store = PlayerDataController::of(world()); watching && store && store->playerData.xpoints != xpAtStart) {
     store->playerData.xpoints = xpAtStart;
     store->Save();
   }
@@ -63,31 +65,30 @@ void Instructor::GiveBackXp() {
 
 void Instructor::on_destroy() {
   GiveBackXp();  // a watched run left early (pause, then menu or retry) earns nothing either
-  if (instance != this) return;
-  instance = nullptr;
-  CarStatus::ruleEventObserver = nullptr;
+  game::release(world(), *this);
 }
 
 void Instructor::StartWatchedRun(mw::World& w) {
-  if (!watchNextRun) return;
-  watchNextRun = false;
-  if (instance) return;  // a launch-long instructor drives every run already
+  Career& career = Career::of(w);
+  if (!career.watchNextRun) return;
+  career.watchNextRun = false;
+  if (of(w)) return;  // a launch-long instructor drives every run already
   // Not kept across scenes: the next retry is the player's again.
   auto& watcher = w.create_object("Instructor").add_component<Instructor>();
   watcher.watching = true;
-  if (PlayerDataController::Instance) watcher.xpAtStart = PlayerDataController::Instance->playerData.xpoints;
+  if (auto* store = PlayerDataController::of(w)) watcher.xpAtStart = store->playerData.xpoints;
 }
 
-bool Instructor::RunOver() { return HudMenuManager::RunDecided(); }
+bool Instructor::RunOver(mw::World& world) { return HudMenuManager::RunDecided(world); }
 
 void Instructor::Drive(mw::World& w) {
   auto* car = mw::VehicleRegistry::of(w).active_player_vehicle();
-  Level* level = LevelsManager::Current();
-  if (!car || !level || !CarStatus::instance || !enabled() || !game_object().active_in_hierarchy()) return;
-  if (plannedFor_ != CarStatus::instance) Plan(*car);
+  Level* level = LevelsManager::Current(world());
+  if (!car || !level || !CarStatus::of(world()) || !enabled() || !game_object().active_in_hierarchy()) return;
+  if (plannedFor_ != CarStatus::of(world())) Plan(*car);
   sinceClick_ += w.time().unscaled_delta_time;
   Controls c;
-  if (RunOver()) phase_ = Phase::Done;
+  if (RunOver(w)) phase_ = Phase::Done;
   if (phase_ == Phase::Belt || phase_ == Phase::Engine) Prepare(*car, c);
   if (phase_ == Phase::Drive) {
     Steer(*car, c);
@@ -107,8 +108,8 @@ void Instructor::Drive(mw::World& w) {
 }
 
 void Instructor::Plan(mw::VehicleController& car) {
-  plannedFor_ = CarStatus::instance;
-  route_ = plan_route(*LevelsManager::Current(), shape);
+  plannedFor_ = CarStatus::of(world());
+  route_ = plan_route(*LevelsManager::Current(world()), shape);
   stopDone_.assign(route_.stops.size(), false);
   phase_ = Phase::Belt;
   segment_ = 0;
@@ -130,14 +131,14 @@ bool Instructor::Press(const std::string& name) {
 void Instructor::Prepare(mw::VehicleController& car, Controls& out) {
   out.handbrake = true;
   if (phase_ == Phase::Belt) {
-    mw::Button* belt = CarStatus::instance->seatBeltBtn;
+    mw::Button* belt = CarStatus::of(world())->seatBeltBtn;
     const bool shown = belt && belt->game_object().active_in_hierarchy();
     if (belt_fastened() || !belt) phase_ = Phase::Engine;
     else if (shown) Press(belt->game_object().name());
     return;
   }
   if (car.engine_running()) {
-    if (MConstants::isGameStarted) phase_ = Phase::Drive;
+    if (Career::of(world()).isGameStarted) phase_ = Phase::Drive;
     return;
   }
   Press("EngineStartButton");

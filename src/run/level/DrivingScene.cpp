@@ -7,8 +7,8 @@
 #include "platform/ui/widgets.h"
 #include "platform/vehicle/controls.h"
 #include "platform/vehicle/vehicle.h"
-#include "run/instructor/Instructor.h"
 #include "run/hud/RunDashboardButton.h"
+#include "run/instructor/Instructor.h"
 #include "state/PlayerDataController.h"
 
 void DrivingScene::on_create() {
@@ -24,7 +24,7 @@ void DrivingScene::BuildControls() {
   mw::build_dashboard<RunDashboardButton>(world(), *hudCanvas);
   mw::MobileControls& mobile = mw::build_mobile_controls(world(), *hudCanvas);
   auto& reg = mw::VehicleRegistry::of(world());
-  if (auto* store = PlayerDataController::Instance) {
+  if (auto* store = PlayerDataController::of(world())) {
     const int kind = store->playerData.SelectedControl;
     reg.set_mobile_control_kind(static_cast<mw::MobileControlKind>(kind >= 0 && kind <= 3 ? kind : 0));
   }

@@ -14,37 +14,39 @@
 #include "platform/ui/widgets.h"
 #include "run/hud/HudMenuManager.h"
 #include "run/instructor/Instructor.h"
-#include "run/report/ReportScreen.h"
 #include "run/level/LevelsManager.h"
+#include "run/report/ReportScreen.h"
 #include "run/run_scenes.h"
 #include "run/run_services.h"
+#include "state/Career.h"
 #include "state/MConstants.h"
 #include "state/PlayerDataController.h"
+#include "state/designer_data.h"
 
 namespace {
 
 using Mode = MConstants::GAME_MODES;
 
 // The last level a career can reach: the catalogue's end (no catalogue: no end).
-std::int32_t last_level() {
-  return LevelsManager::instance && LevelsManager::instance->LevelCount() > 0 ? LevelsManager::instance->LevelCount()
-                                                                              : INT_MAX;
+std::int32_t last_level(const mw::World& world) {
+  auto* levels = LevelsManager::of(world);
+  return levels && levels->LevelCount() > 0 ? levels->LevelCount() : INT_MAX;
 }
 
 // One step of a career's progress, never past the catalogue's last level.
-std::int32_t step_up(std::int32_t v, const char* what) {
-  if (v >= last_level()) {
-    mw::log::info("run", std::string(what) + " stays at the last level " + std::to_string(last_level()));
-    return last_level();
+std::int32_t step_up(const mw::World& world, std::int32_t v, const char* what) {
+  if (v >= last_level(world)) {
+    mw::log::info("run", std::string(what) + " stays at the last level " + std::to_string(last_level(world)));
+    return last_level(world);
   }
   return v + 1;
 }
 
-void post_level_event(const std::string& name, const std::string& service_prefix) {
-  if (!run_services::analytics_present()) return;
-  const std::string level = std::to_string(MConstants::currentLevelNumber);
-  run_services::AddEvent(name, {{"level_index", level}});
-  run_services::AddServiceEvent(service_prefix + level);
+void post_level_event(mw::World& world, const std::string& name, const std::string& service_prefix) {
+  if (!run_services::analytics_present(world)) return;
+  const std::string level = std::to_string(Career::of(world).currentLevelNumber);
+  run_services::AddEvent(world, name, {{"level_index", level}});
+  run_services::AddServiceEvent(world, service_prefix + level);
 }
 
 }  // namespace
@@ -59,23 +61,23 @@ GameOverMenuManager::Band GameOverMenuManager::RewardBand(int level) {
 
 void GameOverMenuManager::on_enable() {
   ReportScreen::Attach(game_object());
-  if (run_services::ads_have_banner()) run_services::DestroyBannerAd();
-  if (HudMenuManager::instance) run_ui::show(HudMenuManager::instance->miniMapCanvas, false);
-  if (run_services::ads_adapter_ready()) {
+  if (run_services::ads_have_banner(world())) run_services::DestroyBannerAd(world());
+  if (HudMenuManager::of(world())) run_ui::show(HudMenuManager::of(world())->miniMapCanvas, false);
+  if (run_services::ads_adapter_ready(world())) {
     run_ui::show(ViewAdvertisment, true);
     run_ui::show(GameOverMenu, false);
     MW_INVOKE(ShowAd, 1);
   } else {
     run_ui::show(GameOverMenu, true);
   }
-  const bool won = MConstants::isPlayerWin;
+  const bool won = Career::of(world()).isPlayerWin;
   std::int32_t reward = 0;
   ShowOutcome(won, reward);
-  auto* store = PlayerDataController::Instance;
+  auto* store = PlayerDataController::of(world());
   // The instructor's run earns nothing: no cash, no progress, and its XP goes back.
-  if (Instructor::instance && Instructor::instance->watching) {
+  if (Instructor::of(world()) && Instructor::of(world())->watching) {
     if (goldReward) goldReward->text = "The instructor drove this run: no reward.";
-    Instructor::instance->GiveBackXp();
+    Instructor::of(world())->GiveBackXp();
     return;
   }
   if (goldReward) goldReward->text = std::to_string(reward);
@@ -86,7 +88,7 @@ void GameOverMenuManager::on_enable() {
   store->playerData.PlayerCash += reward;
   store->Save();
   // The XP this run earned may have reached the next rank: the menu then offers the level-up.
-  MainMenuManager::CheckRankUp(store->playerData);
+  MainMenuManager::CheckRankUp(world(), store->playerData);
 }
 
 void GameOverMenuManager::ShowOutcome(bool won, std::int32_t& reward) {
@@ -94,10 +96,10 @@ void GameOverMenuManager::ShowOutcome(bool won, std::int32_t& reward) {
   if (won) {
     run_ui::show(completeUiButtons, true);
     run_ui::show(failUiButtons, false);
-    const Band b = RewardBand(MConstants::currentLevelNumber);
+    const Band b = RewardBand(Career::of(world()).currentLevelNumber);
     reward = rnd.range(b.min, b.max);
     winOrLose = "Won";
-    post_level_event("level_complete", "level_complete_");
+    post_level_event(world(), "level_complete", "level_complete_");
     run_ui::show(winImage, true);
     return;
   }
@@ -105,71 +107,71 @@ void GameOverMenuManager::ShowOutcome(bool won, std::int32_t& reward) {
   run_ui::show(failUiButtons, true);
   run_ui::show(loseImage, true);
   winOrLose = "Lost";
-  if (reasonToFail) reasonToFail->text = MConstants::isTimeOver ? "TIME OVER!" : "TOO MANY MISTAKES!";
-  if (MConstants::CurrentGameMode != Mode::FREE) {
+  if (reasonToFail) reasonToFail->text = Career::of(world()).isTimeOver ? "TIME OVER!" : "TOO MANY MISTAKES!";
+  if (Career::of(world()).CurrentGameMode != Mode::FREE) {
     reward = 0;
-    post_level_event("level_fail", "level_complete_");
+    post_level_event(world(), "level_fail", "level_complete_");
   } else {
     reward = rnd.range(20, 50);
   }
 }
 
 void GameOverMenuManager::AdvanceProgress(bool won) {
-  auto& r = PlayerDataController::Instance->playerData;
-  const bool mountain = MConstants::CurrentGameMode == Mode::MOUNTAIN_LEVELS;
-  if (MConstants::CurrentGameMode == Mode::FREE || !won) return;
+  auto& r = PlayerDataController::of(world())->playerData;
+  const bool mountain = Career::of(world()).CurrentGameMode == Mode::MOUNTAIN_LEVELS;
+  if (Career::of(world()).CurrentGameMode == Mode::FREE || !won) return;
   std::int32_t& unlocked = mountain ? r.LastUnlockedMountainLevel : r.LastUnlockedLevel;
   std::int32_t& selected = mountain ? r.currentSelectMountainLevel : r.currentSelectLevel;
-  if (MConstants::currentLevelNumber == unlocked) {
-    unlocked = step_up(unlocked, "the last unlocked level");
-    selected = step_up(selected, "the selected level");
+  if (Career::of(world()).currentLevelNumber == unlocked) {
+    unlocked = step_up(world(), unlocked, "the last unlocked level");
+    selected = step_up(world(), selected, "the selected level");
     if (!r.isRateUSDone && selected % 3 == 0) run_ui::show(RateUsUI, true);
   } else {
-    selected = step_up(selected, "the selected level");
+    selected = step_up(world(), selected, "the selected level");
   }
 }
 
 void GameOverMenuManager::OfferSkip(bool won, std::int32_t cash_before) {
-  const auto& r = PlayerDataController::Instance->playerData;
-  const std::int32_t n = MConstants::currentLevelNumber;
+  const auto& r = PlayerDataController::of(world())->playerData;
+  const std::int32_t n = Career::of(world()).currentLevelNumber;
   // Nothing lies past the last level: a skip there would take the cash for nothing.
   const bool offered = cash_before >= kSkipPrice && !won && (n == r.LastUnlockedLevel || n == r.LastUnlockedMountainLevel) &&
-                       n < last_level();
+                       n < last_level(world());
   run_ui::show(skipButton, offered);
 }
 
 void GameOverMenuManager::ShowAd() {
-  if (HudMenuManager::instance) HudMenuManager::instance->DisplayAds();
+  if (HudMenuManager::of(world())) HudMenuManager::of(world())->DisplayAds();
   run_ui::show(ViewAdvertisment, false);
   run_ui::show(GameOverMenu, true);
 }
 
 void GameOverMenuManager::Leave(const std::string& scene) {
-  if (HudMenuManager::instance) run_ui::show(HudMenuManager::instance->loading, true);
+  if (HudMenuManager::of(world())) run_ui::show(HudMenuManager::of(world())->loading, true);
   world().load_scene(scene);
 }
 
 void GameOverMenuManager::NextLevel() {
-  if (MConstants::CurrentGameMode == Mode::LEVEL) MainMenuManager::isGoToCampaign = true;
-  if (MConstants::CurrentGameMode == Mode::MOUNTAIN_LEVELS) MainMenuManager::isGoToMountain = true;
-  MainMenuManager::isGoToGrage = true;
+  if (Career::of(world()).CurrentGameMode == Mode::LEVEL) Career::of(world()).isGoToCampaign = true;
+  if (Career::of(world()).CurrentGameMode == Mode::MOUNTAIN_LEVELS) Career::of(world()).isGoToMountain = true;
+  Career::of(world()).isGoToGrage = true;
   // From level 15 on, and after the catalogue's last level, the mode screen comes next.
-  if (MConstants::currentLevelNumber >= kModeScreenFromLevel || MConstants::currentLevelNumber >= last_level()) {
-    MainMenuManager::isGoToGrage = false;
-    MainMenuManager::isModeScreen = true;
+  if (Career::of(world()).currentLevelNumber >= kModeScreenFromLevel || Career::of(world()).currentLevelNumber >= last_level(world())) {
+    Career::of(world()).isGoToGrage = false;
+    Career::of(world()).isModeScreen = true;
   }
   Leave(run_scenes::kMenuScene);
 }
 
 void GameOverMenuManager::Continue() {
   Leave(run_scenes::kMenuScene);
-  run_services::AddEvent("GameOverExit");
+  run_services::AddEvent(world(), "GameOverExit");
 }
 
 void GameOverMenuManager::Retry() {
-  Leave(run_scenes::current_environment_scene());
-  if (HudMenuManager::instance) HudMenuManager::instance->DisplayAds();
-  post_level_event("level_start", "level_complete_");
+  Leave(run_scenes::current_environment_scene(world()));
+  if (HudMenuManager::of(world())) HudMenuManager::of(world())->DisplayAds();
+  post_level_event(world(), "level_start", "level_complete_");
 }
 
 void GameOverMenuManager::skipButtonClick() { run_ui::show(skipMenu, true); }
@@ -177,7 +179,7 @@ void GameOverMenuManager::skipLevelNoClick() { run_ui::show(skipMenu, false); }
 
 void GameOverMenuManager::skipLevelYesClick() {
   run_ui::show(skipMenu, false);
-  auto* store = PlayerDataController::Instance;
+  auto* store = PlayerDataController::of(world());
   if (!store) return;
   auto& r = store->playerData;
   // Checked again here: the pop-up may outlive the balance that offered it.
@@ -186,17 +188,17 @@ void GameOverMenuManager::skipLevelYesClick() {
     return;
   }
   r.PlayerCash -= kSkipPrice;
-  if (MConstants::CurrentGameMode == Mode::LEVEL) {
-    r.LastUnlockedLevel = step_up(r.LastUnlockedLevel, "the last unlocked level");
-    r.currentSelectLevel = step_up(r.currentSelectLevel, "the selected level");
-    MConstants::currentLevelNumber = r.currentSelectLevel;
-  } else if (MConstants::CurrentGameMode == Mode::MOUNTAIN_LEVELS) {
-    r.LastUnlockedMountainLevel = step_up(r.LastUnlockedMountainLevel, "the last unlocked level");
-    r.currentSelectMountainLevel = step_up(r.currentSelectMountainLevel, "the selected level");
-    MConstants::currentLevelNumber = r.currentSelectMountainLevel;
+  if (Career::of(world()).CurrentGameMode == Mode::LEVEL) {
+    r.LastUnlockedLevel = step_up(world(), r.LastUnlockedLevel, "the last unlocked level");
+    r.currentSelectLevel = step_up(world(), r.currentSelectLevel, "the selected level");
+    Career::of(world()).currentLevelNumber = r.currentSelectLevel;
+  } else if (Career::of(world()).CurrentGameMode == Mode::MOUNTAIN_LEVELS) {
+    r.LastUnlockedMountainLevel = step_up(world(), r.LastUnlockedMountainLevel, "the last unlocked level");
+    r.currentSelectMountainLevel = step_up(world(), r.currentSelectMountainLevel, "the selected level");
+    Career::of(world()).currentLevelNumber = r.currentSelectMountainLevel;
   }
   store->Save();
-  MainMenuManager::isGoToGrage = true;
+  Career::of(world()).isGoToGrage = true;
   Leave(run_scenes::kMenuScene);
 }
 
@@ -205,18 +207,18 @@ void GameOverMenuManager::closeRateUs() { run_ui::show(RateUsUI, false); }
 // The answer is saved at once so quitting right after does not lose it.
 void GameOverMenuManager::RateUSURL() {
   run_ui::show(RateUsUI, false);
-  if (auto* store = PlayerDataController::Instance) {
+  if (auto* store = PlayerDataController::of(world())) {
     store->playerData.isRateUSDone = true;
     store->Save();
   }
   if (auto* app = mw::Application::current()) {
-    if (auto st = app->open_url(MConstants::RATE_US); !st) mw::log::warn("run", "store page: " + st.error());
+    if (auto st = app->open_url(game_settings(world()).RATE_US); !st) mw::log::warn("run", "store page: " + st.error());
   }
 }
 
 void GameOverMenuManager::NeverShoRateUS() {
   run_ui::show(RateUsUI, false);
-  if (auto* store = PlayerDataController::Instance) {
+  if (auto* store = PlayerDataController::of(world())) {
     store->playerData.isRateUSDone = true;
     store->Save();
   }

@@ -7,13 +7,13 @@
 #include "run/rules/FineReason.h"
 
 void BlinkerCheck::on_trigger_enter(mw::Collider& other) {
-  if (other.game_object().tag() != "Player" || !CarStatus::instance) return;
+  if (other.game_object().tag() != "Player" || !CarStatus::of(world())) return;
   auto* car = other.game_object().get_component_in_parent<mw::VehicleController>();
   auto* lights = car ? car->lights() : nullptr;
   const auto want = turn == Turn::left ? mw::IndicatorState::Left : mw::IndicatorState::Right;
   if (lights && lights->indicator() == want) return;
-  CarStatus::instance->nextReason =
+  CarStatus::of(world())->nextReason =
       fine_reason::blinker(turn == Turn::left, lights ? lights->indicator() : mw::IndicatorState::Off);
-  if (turn == Turn::left) CarStatus::instance->LeftIndicatorWarning(amount);
-  else CarStatus::instance->RightIndicatorWarning(amount);
+  if (turn == Turn::left) CarStatus::of(world())->LeftIndicatorWarning(amount);
+  else CarStatus::of(world())->RightIndicatorWarning(amount);
 }

@@ -8,22 +8,24 @@
 #include "platform/ui/icons.h"
 #include "platform/ui/widgets.h"
 #include "platform/vehicle/controls.h"
-#include "run/rules/FineReason.h"
 #include "run/hud/HudMenuManager.h"
+#include "run/hud/SoundManager.h"
 #include "run/level/Level.h"
 #include "run/level/LevelsManager.h"
 #include "run/report/RunReport.h"
-#include "run/hud/SoundManager.h"
+#include "run/rules/FineReason.h"
 #include "run/run_animation.h"
+#include "state/Career.h"
 #include "state/MConstants.h"
 #include "state/PlayerDataController.h"
+#include "state/world_instance.h"
 
 namespace {
 
-bool free_mode() { return MConstants::CurrentGameMode == MConstants::GAME_MODES::FREE; }
+bool free_mode(mw::World& world) { return Career::of(world).CurrentGameMode == MConstants::GAME_MODES::FREE; }
 
 // Free roam judges nothing, and a decided run (won or lost) nothing more.
-bool judged() { return !free_mode() && !HudMenuManager::RunDecided(); }
+bool judged(mw::World& world) { return !free_mode(world) && !HudMenuManager::RunDecided(world); }
 
 void set_seat_belt_pref(int v) {
   if (auto* app = mw::Application::current()) app->prefs().set_int("SeatBelt", v);
@@ -38,7 +40,15 @@ std::string RuleName(const std::string& text) {
 
 std::string xp(std::int32_t v) { return std::to_string(v) + " XP"; }
 
+struct RuleEvents {
+  mw::HookList<const char*, std::int32_t> judged;
+};
+
 }  // namespace
+
+mw::HookList<const char*, std::int32_t>& CarStatus::rule_events(mw::World& world) {
+  return game::per_world<RuleEvents>(world).judged;
+}
 
 std::string CarStatus::LimitText(float limit) {
   char buf[32];
@@ -47,19 +57,19 @@ std::string CarStatus::LimitText(float limit) {
 }
 
 void CarStatus::on_create() {
-  if (MConstants::currentLevelNumber == 1 && seatBeltBtn) run_anim::play(&seatBeltBtn->game_object(), "Engine Start");
+  if (Career::of(world()).currentLevelNumber == 1 && seatBeltBtn) run_anim::play(&seatBeltBtn->game_object(), "Engine Start");
   set_seat_belt_pref(0);
-  instance = this;
+  game::claim(world(), *this);
   inputs = game_object().get_component_in_parent<mw::DashboardInputs>();
   MakeReasonLine();
   // Each run has its report beside the monitor (a scene may place its own).
-  if (!RunReport::instance) game_object().add_component<RunReport>();
-  if (Level* l = LevelsManager::Current()) speedLimit = l->speedLimit;
+  if (!RunReport::of(world())) game_object().add_component<RunReport>();
+  if (Level* l = LevelsManager::Current(world())) speedLimit = l->speedLimit;
   if (speedText) speedText->text = "Limit \n" + LimitText(speedLimit) + "KM/H";
 }
 
 void CarStatus::on_destroy() {
-  if (instance == this) instance = nullptr;
+  game::release(world(), *this);
 }
 
 void CarStatus::update() {
@@ -80,9 +90,9 @@ void CarStatus::CheckSpeed() {
 
 // A run decided already (finish reached, time over) keeps its outcome.
 void CarStatus::CheckMistakes() {
-  if (wrongAttempt < wrongAttemptLimit || free_mode() || HudMenuManager::RunDecided()) return;
-  MConstants::isPlayerWin = false;
-  if (HudMenuManager::instance) HudMenuManager::instance->GameFailed();
+  if (wrongAttempt < wrongAttemptLimit || free_mode(world()) || HudMenuManager::RunDecided(world())) return;
+  Career::of(world()).isPlayerWin = false;
+  if (HudMenuManager::of(world())) HudMenuManager::of(world())->GameFailed();
 }
 
 void CarStatus::Show(const std::string& message, mw::Color color) {
@@ -105,12 +115,12 @@ void CarStatus::Show(const std::string& message, mw::Color color) {
 void CarStatus::Reward(const std::string& text, std::int32_t shown, std::int32_t XP) {
   Show(text + xp(shown), kRewardColor);
   ShowReason("");
-  if (auto* s = SoundManager::get("a rule reward")) s->RewardSound();
-  if (auto* store = PlayerDataController::Instance) {
+  if (auto* s = SoundManager::get(world(), "a rule reward")) s->RewardSound();
+  if (auto* store = PlayerDataController::of(world())) {
     store->playerData.xpoints += XP;
     store->Save();
   }
-  if (RunReport::instance) RunReport::instance->Record(RuleName(text), "", XP, false);
+  if (RunReport::of(world())) RunReport::of(world())->Record(RuleName(text), "", XP, false);
 }
 
 void CarStatus::Fine(const std::string& text, std::int32_t XP, const std::string& reason) {
@@ -118,9 +128,9 @@ void CarStatus::Fine(const std::string& text, std::int32_t XP, const std::string
   const std::string why = nextReason.empty() ? reason : nextReason;
   ShowReason(why);
   nextReason.clear();
-  if (auto* s = SoundManager::get("a rule fine")) s->WarningSound();
+  if (auto* s = SoundManager::get(world(), "a rule fine")) s->WarningSound();
   std::int32_t taken = 0;
-  if (auto* store = PlayerDataController::Instance) {
+  if (auto* store = PlayerDataController::of(world())) {
     // A fine never takes the balance to 0 or below: one as large as the balance is let go.
     if (XP < store->playerData.xpoints) {
       store->playerData.xpoints -= XP;
@@ -129,7 +139,7 @@ void CarStatus::Fine(const std::string& text, std::int32_t XP, const std::string
     store->Save();
   }
   wrongAttempt += 1;
-  if (RunReport::instance) RunReport::instance->Record(RuleName(text), why, -taken, true);
+  if (RunReport::of(world())) RunReport::of(world())->Record(RuleName(text), why, -taken, true);
 }
 
 // A scene without its own reason line and icon gets them here, as readable over snow and at
@@ -171,7 +181,7 @@ void CarStatus::ShowReason(const std::string& reason) {
 }
 
 void CarStatus::Note(const char* event, std::int32_t XP) {
-  if (ruleEventObserver) ruleEventObserver(event, XP);
+  rule_events(world()).run(event, XP);
 }
 
 void CarStatus::HideWarningText() {
@@ -180,7 +190,7 @@ void CarStatus::HideWarningText() {
 
 void CarStatus::SeatBeltReward(std::int32_t XP) {
   if (seatBeltBtn) run_anim::play(&seatBeltBtn->game_object(), "Stop");
-  if (!judged()) return;
+  if (!judged(world())) return;
   Note(__func__, XP);
   Reward("SEATBELT ON \n+", XP, XP);
   set_seat_belt_pref(1);
@@ -188,35 +198,35 @@ void CarStatus::SeatBeltReward(std::int32_t XP) {
 }
 
 void CarStatus::SeatBeltWarning(std::int32_t XP) {
-  if (judged()) Note(__func__, XP), Fine("NO SEATBELT NO!  \n-", XP, fine_reason::seat_belt());
+  if (judged(world())) Note(__func__, XP), Fine("NO SEATBELT NO!  \n-", XP, fine_reason::seat_belt());
 }
 void CarStatus::LeftIndicatorReward(std::int32_t XP) {
-  if (judged()) Note(__func__, XP), Reward("BLINKER USAGE! \n+", 50, XP);
+  if (judged(world())) Note(__func__, XP), Reward("BLINKER USAGE! \n+", 50, XP);
 }
 void CarStatus::RightIndicatorReward(std::int32_t XP) {
-  if (judged()) Note(__func__, XP), Reward("BLINKER USAGE! \n+", 50, XP);
+  if (judged(world())) Note(__func__, XP), Reward("BLINKER USAGE! \n+", 50, XP);
 }
 void CarStatus::LeftIndicatorWarning(std::int32_t XP) {
-  if (judged()) Note(__func__, XP), Fine("WRONG BLINKER USAGE! \n-", XP, fine_reason::blinker(true, mw::IndicatorState::Off));
+  if (judged(world())) Note(__func__, XP), Fine("WRONG BLINKER USAGE! \n-", XP, fine_reason::blinker(true, mw::IndicatorState::Off));
 }
 void CarStatus::RightIndicatorWarning(std::int32_t XP) {
-  if (judged()) Note(__func__, XP), Fine("WRONG BLINKER USAGE! \n-", XP, fine_reason::blinker(false, mw::IndicatorState::Off));
+  if (judged(world())) Note(__func__, XP), Fine("WRONG BLINKER USAGE! \n-", XP, fine_reason::blinker(false, mw::IndicatorState::Off));
 }
 void CarStatus::RedLightCross(std::int32_t XP) {
-  if (judged()) Note(__func__, XP), Fine("RED LIGHT CROSSING! \n-", XP, "light red");
+  if (judged(world())) Note(__func__, XP), Fine("RED LIGHT CROSSING! \n-", XP, "light red");
 }
 void CarStatus::GreenLightCross(std::int32_t XP) {
-  if (judged()) Note(__func__, XP), Reward("GREEN LIGHT CROSSING! \n+", XP, XP);
+  if (judged(world())) Note(__func__, XP), Reward("GREEN LIGHT CROSSING! \n+", XP, XP);
 }
 void CarStatus::Stop(std::int32_t XP) {
-  if (judged()) Note(__func__, XP), Reward("STOP! \n+", 50, XP);
+  if (judged(world())) Note(__func__, XP), Reward("STOP! \n+", 50, XP);
 }
 void CarStatus::SolidLineCrossing(std::int32_t XP) {
-  if (judged()) Note(__func__, XP), Fine("SOLID LINE CROSSING! \n-", XP, fine_reason::solid_line(speed));
+  if (judged(world())) Note(__func__, XP), Fine("SOLID LINE CROSSING! \n-", XP, fine_reason::solid_line(speed));
 }
 void CarStatus::SpeedLimitWarning(std::int32_t XP) {
-  if (judged()) Note(__func__, XP), Fine("SPEED LIMIT " + LimitText(speedLimit) + "KM/H \n-", XP, fine_reason::speeding(speed, interpolationPeriod, speedLimit));
+  if (judged(world())) Note(__func__, XP), Fine("SPEED LIMIT " + LimitText(speedLimit) + "KM/H \n-", XP, fine_reason::speeding(speed, interpolationPeriod, speedLimit));
 }
 void CarStatus::CrashedWithOther_VehicleWarning(std::int32_t XP) {
-  if (judged()) Note(__func__, XP), Fine("CRASHED \n-", XP, fine_reason::crash("something", speed));
+  if (judged(world())) Note(__func__, XP), Fine("CRASHED \n-", XP, fine_reason::crash("something", speed));
 }

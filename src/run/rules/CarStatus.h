@@ -9,6 +9,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/math.h"
+#include "state/world_instance.h"
 
 namespace mw {
 class Text;
@@ -19,9 +20,12 @@ class DashboardInputs;
 
 class CarStatus : public mw::Component {
  public:
-  static inline CarStatus* instance = nullptr;
+  // The world's one CarStatus (null while there is none).
+  static CarStatus* of(const mw::World& w) { return game::the_one<CarStatus>(w); }
   // Hears every rule event that counts, by its name and XP (the instructor's record).
-  static inline std::function<void(const char* event, std::int32_t XP)> ruleEventObserver;
+  // Every rule event this world's monitor judged, by name, with the XP it carried (the
+  // instructor's log listens); each listener goes with its component.
+  static mw::HookList<const char*, std::int32_t>& rule_events(mw::World& world);
 
   mw::Text* warningStatus = nullptr;
   float delayToHide = 2;

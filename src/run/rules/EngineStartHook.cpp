@@ -24,7 +24,7 @@ void EngineStartHook::KillOrStartEngine(mw::VehicleController& car) {
   const bool driving_scene = world().scene_index(world().active_scene()) == kDrivingSceneIndex;
   auto* app = mw::Application::current();
   const int belt = app ? app->prefs().get_int("SeatBelt", 0) : 0;
-  if (driving_scene && belt == 0 && CarStatus::instance) CarStatus::instance->SeatBeltWarning(100);
+  if (driving_scene && belt == 0 && CarStatus::of(world())) CarStatus::of(world())->SeatBeltWarning(100);
   car.ignition = true;
   car.start_engine();
 }

@@ -6,5 +6,5 @@
 
 void SolidLineTrigger::on_trigger_enter(mw::Collider& other) {
   if (other.game_object().tag() != "Player") return;
-  if (CarStatus::instance) CarStatus::instance->SolidLineCrossing(amount);
+  if (CarStatus::of(world())) CarStatus::of(world())->SolidLineCrossing(amount);
 }

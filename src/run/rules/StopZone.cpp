@@ -10,7 +10,7 @@ void StopZone::on_trigger_stay(mw::Collider& other) {
   auto* car = other.game_object().get_component_in_parent<mw::VehicleController>();
   if (!car || car->speed_kmh() > restSpeed) return;
   rewarded = true;
-  if (CarStatus::instance) CarStatus::instance->Stop(amount);
+  if (CarStatus::of(world())) CarStatus::of(world())->Stop(amount);
 }
 
 void StopZone::on_trigger_exit(mw::Collider& other) {

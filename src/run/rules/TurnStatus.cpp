@@ -3,7 +3,7 @@
 #include "run/rules/CarStatus.h"
 
 void TurnStatus::on_trigger_exit(mw::Collider&) {
-  if (!CarStatus::instance) return;
-  if (turn == Turn::left) CarStatus::instance->LeftIndicatorReward(50);
-  else CarStatus::instance->RightIndicatorReward(50);
+  if (!CarStatus::of(world())) return;
+  if (turn == Turn::left) CarStatus::of(world())->LeftIndicatorReward(50);
+  else CarStatus::of(world())->RightIndicatorReward(50);
 }
