@@ -5,9 +5,9 @@
 // animator or the physics moves. For the rest it is seen, not declared: a mesh joins a batch once
 // it has looked the same (pose, extent, material, shape) for its first few frames, and the first
 // frame it looks different it leaves its batch or never joins one: a mesh that changed once is
-// drawn on its own from then on. A mesh that is deactivated or destroyed leaves its batch the frame it
-// is no longer drawn, so a root switched off empties its batches and one switched on fills
-// them again after the settling frames. Nothing here touches a graphics API: the renderer
+// drawn on its own from then on. A mesh that is deactivated or destroyed leaves its batch the
+// frame it is no longer drawn, so a root switched off empties its batches and one switched on
+// fills them again after the settling frames. Nothing here touches a graphics API: the renderer
 // uploads a batch's vertices whenever its version changes.
 #include <cstdint>
 #include <map>
