@@ -10,7 +10,7 @@ class ResultsTest : public run_test::RunWorld {
  protected:
   void SetUp() override {
     RunWorld::SetUp();
-    std::vector<run_test::LevelSpec> sixteen(16);
+    std::vector<run_test::LevelShape> sixteen(16);
     make_run(sixteen);
     record().PlayerCash = 1000;
     record().isRateUSDone = true;
@@ -183,7 +183,7 @@ TEST_F(ResultsTest, EachWayOfLeavingSetsItsFlags) {
     SCOPED_TRACE(std::string(c.how) + " " + std::to_string(c.level));
     MainMenuManager::ResetEntryFlags();
     loads.clear();
-    make_run(std::vector<run_test::LevelSpec>(16));
+    make_run(std::vector<run_test::LevelShape>(16));
     finish(c.level, true, c.mode);
     std::string how = c.how;
     if (how == "next") results->NextLevel();
