@@ -91,6 +91,35 @@ TEST_F(NetworkTest, CallbacksArriveOnTheNetworksOwnThreadAfterTheLoadDelay) {
   EXPECT_TRUE(ad->is_loaded());
 }
 
+// Headless, delays count the world's seconds: an hour-long load answers after an hour of frames
+// (paused or not) in a moment of wall time, within the frame it fell due, still on the network's
+// thread; what was already waiting keeps the time it had left.
+TEST_F(NetworkTest, OnTheWorldsClockDelaysCountGameSecondsAndAnswerInTheirFrame) {
+  auto s = instant();
+  s.init_seconds = 1;
+  s.formats[static_cast<int>(Format::Interstitial)].load_seconds = 3600;
+  make(s);
+  std::atomic<bool> ready{false};
+  net->initialize([&](const InitializationStatus&) { ready = true; });
+  net->count_on_world_clock();
+  EXPECT_TRUE(net->counts_on_world_clock());
+  run.seconds(0.5);
+  EXPECT_FALSE(ready);
+  run.seconds(0.6);
+  EXPECT_TRUE(ready) << "answered by the end of the frame it fell due in";
+
+  auto ad = net->create_interstitial("unit");
+  ad->set_events(events.all());
+  ad->load({});
+  world.set_time_scale(0);  // a paused game still loads adverts
+  run.set_frame_time(60);
+  run.frames(59);
+  EXPECT_TRUE(events.get().empty());
+  run.frames(2);
+  EXPECT_EQ(events.get(), std::vector<std::string>{"loaded"});
+  EXPECT_FALSE(events.on_caller) << "delivered on the network's thread";
+}
+
 TEST_F(NetworkTest, FillFailuresAndDestroyedAdvertsAreAnsweredAsARealNetworkWould) {
   auto s = instant();
   s.formats[static_cast<int>(Format::Rewarded)].fill = false;
