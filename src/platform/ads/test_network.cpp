@@ -456,7 +456,21 @@ bool TestAdNetwork::pauses_on_background() const {
 }
 
 void TestAdNetworkInput::install(World& world, const std::shared_ptr<TestAdNetwork>& net) {
-  world.add_input_stage(world.add_service(std::make_shared<TestAdNetworkInput>(net)), kOrder);
+  auto stage = std::make_shared<TestAdNetworkInput>(net);
+  world.add_input_stage(world.add_service(stage), kOrder);
+  world.add_service<AdvertLayer>(stage);
+}
+
+AdvertView TestAdNetworkInput::advert_view() const {
+  AdvertView v;
+  auto n = network.lock();
+  if (!n) return v;
+  const AdScreen s = n->screen();
+  if (s.full) v.full = AdvertView::FullScreen{format_name(s.full->format), s.full->rewarded, s.full->seconds_left, s.full->reward_earned};
+  v.close_button = s.close_button;
+  v.banner = s.banner;
+  v.inspector = s.inspector;
+  return v;
 }
 
 void TestAdNetworkInput::process(World& world) {

@@ -26,6 +26,7 @@
 #include "platform/core/executor.h"
 #include "platform/core/math.h"
 #include "platform/core/world.h"
+#include "platform/ui/advert_layer.h"
 #include "platform/ui/widgets.h"
 
 namespace mw::ads {
@@ -142,14 +143,15 @@ class TestAdNetwork : public AdNetwork, public std::enable_shared_from_this<Test
 
 // Feeds each frame's input and time to the test network, as an input stage ahead of the UI's
 // pointer: a press the adverts take is taken out of the frame's input, so nothing under an
-// advert is pressed through it.
-class TestAdNetworkInput : public InputStage {
+// advert is pressed through it. It also shows the UI driver what the adverts cover.
+class TestAdNetworkInput : public InputStage, public AdvertLayer {
  public:
   static constexpr int kOrder = 50;
   explicit TestAdNetworkInput(std::weak_ptr<TestAdNetwork> n) : network(std::move(n)) {}
-  // Adds the stage to the world (a service of its own).
+  // Adds the stage to the world (a service of its own, and the world's advert layer).
   static void install(World& world, const std::shared_ptr<TestAdNetwork>& net);
   void process(World& world) override;
+  AdvertView advert_view() const override;
   std::weak_ptr<TestAdNetwork> network;
 };
 
