@@ -73,6 +73,23 @@ TEST_F(GameBinary, TheFirstLessonUnderTheInstructorUnlocksAndSelectsTheSecond) {
   EXPECT_EQ(s["PlayerCash"], number_after(r, "label playerCashText: ") + reward);
 }
 
+// The free-cash advert from the main menu, headless as a player meets it: the video loads,
+// counts down to its reward and is closed with its X; the 100 it pays reach the save.
+TEST_F(GameBinary, TheFreeCashAdvertPaysAHundredIntoTheSave) {
+  const std::string data = designer_data();
+  fill_rewarded_videos(data);
+  const GameRun r = play(data, "",
+                         std::string(kFirstLaunch) +
+                             "wait 2s\ntap MAIN_MENU/OnClick_AdForGold\nwait 2\ntap FREE_GOLD_POPUP/ShowRewardedAdd\nwait 2\n"
+                             "print ad\nwait 5s\nprint ad\ntap adClose\nwait 2\nprint ad\nprint label MAIN_MENU/playerCashText\n");
+  ASSERT_EQ(r.code, 0) << r.out;
+  expect_lines(r, {"ad: Rewarded video, reward in 5 s", "ad: Rewarded video, reward earned", "ad: none"});
+  const int before = number_after(r, "label playerCashText: ");
+  ASSERT_GT(before, 0) << r.out;
+  EXPECT_EQ(number_after(r, "label MAIN_MENU/playerCashText: "), before + 100) << r.out;
+  EXPECT_EQ(save()["PlayerCash"], before + 100);
+}
+
 TEST_F(GameBinary, WhatTheGarageSellsIsWhatTheNextRunDrives) {
   const GameRun r = play(designer_data(20000), "",
                          std::string(kFirstLaunch) +

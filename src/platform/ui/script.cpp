@@ -192,11 +192,13 @@ Result<std::vector<ScriptStep>> parse_script(const std::string& text) {
       s.name = w[1];
     } else if (cmd == "print" && w.size() == 2 && w[1] == "notice") {
       s.kind = ScriptStep::Kind::PrintNotice;
+    } else if (cmd == "print" && w.size() == 2 && w[1] == "ad") {
+      s.kind = ScriptStep::Kind::PrintAd;
     } else if (cmd == "resume") {
       if (auto st = need(1, "resume"); !st) return Error{st.error()};
       s.kind = ScriptStep::Kind::Resume;
     } else if (cmd == "print") {
-      if (auto st = need(3, "print label|shown NAME"); !st) return Error{st.error()};
+      if (auto st = need(3, "print label|shown NAME, print notice or print ad"); !st) return Error{st.error()};
       if (w[1] == "label") s.kind = ScriptStep::Kind::PrintLabel;
       else if (w[1] == "shown") s.kind = ScriptStep::Kind::PrintShown;
       else return bad("expected print label or print shown, not \"" + w[1] + "\"");
@@ -230,6 +232,13 @@ Result<Vec2> ScriptRunner::centre_of(const ScriptStep& s, bool must_be_shown) co
   if (!rt) return Error{fail(s, "\"" + s.name + "\" is not a UI object").error()};
   Rect r = rt->screen_rect();
   return Vec2{r.x + r.w / 2, r.y + r.h / 2};
+}
+
+Result<Vec2> ScriptRunner::touch_point(const ScriptStep& s) const {
+  auto c = centre_of(s, true);
+  if (!c) return c;
+  if (auto by = UiDriver(world_).covered_by_advert(*c)) return Error{fail(s, "\"" + s.name + "\" is covered by " + *by).error()};
+  return c;
 }
 
 void ScriptRunner::update_touches() {
@@ -298,6 +307,11 @@ Status ScriptRunner::run_step(const ScriptStep& s) {
       tapped_.push_back(s.key);
       break;
     case K::Tap: {
+      if (s.name == UiDriver::kAdClose) {
+        clicked_ = true;
+        if (auto st = ui.click(s.name); !st) return fail(s, st.error());
+        break;
+      }
       auto o = ui.find(s.name);
       if (!o) return fail(s, o.error());
       GameObject* g = *o;
@@ -306,13 +320,13 @@ Status ScriptRunner::run_step(const ScriptStep& s) {
         if (auto st = ui.click(s.name); !st) return fail(s, st.error());
         break;
       }
-      auto c = centre_of(s, true);
+      auto c = touch_point(s);
       if (!c) return Error{c.error()};
       touches_.push_back({next_touch_id_++, s.name, *c, {}, 0, true, true});
       break;
     }
     case K::Press: {
-      auto c = centre_of(s, true);
+      auto c = touch_point(s);
       if (!c) return Error{c.error()};
       touches_.push_back({next_touch_id_++, s.name, *c, {}, -1, true, false});
       break;
@@ -332,7 +346,7 @@ Status ScriptRunner::run_step(const ScriptStep& s) {
       break;
     }
     case K::Drag: {
-      auto c = centre_of(s, true);
+      auto c = touch_point(s);
       if (!c) return Error{c.error()};
       Vec2 step{s.dx / static_cast<float>(s.frames), s.dy / static_cast<float>(s.frames)};
       touches_.push_back({next_touch_id_++, s.name, *c, step, s.frames, true, false});
@@ -358,6 +372,9 @@ Status ScriptRunner::run_step(const ScriptStep& s) {
     }
     case K::PrintNotice:
       if (host_.out) *host_.out << "notice: " << Notice::of(world_).text(world_.time().realtime_since_startup) << "\n";
+      break;
+    case K::PrintAd:
+      if (host_.out) *host_.out << "ad: " << ui.advert_state() << "\n";
       break;
     case K::Resume: world_.notify_resumed(); break;
     case K::Quit: done_ = stopped_ = true; break;

@@ -54,7 +54,11 @@ void HudMenuManager::GameFailed() {
   GameOver();
 }
 
-bool HudMenuManager::RunDecided() { return MConstants::isGameOver; }
+// Ended by the finish, the timer or the rule monitor, or its results on screen however they
+// were brought up (GameOver is bindable and sets no flag): either way the outcome stands.
+bool HudMenuManager::RunDecided() {
+  return MConstants::isGameOver || (instance && instance->gameOverMenu && instance->gameOverMenu->active_self());
+}
 
 void HudMenuManager::EndRun() {
   MConstants::isGameOver = true;
