@@ -124,11 +124,9 @@ class TrackHud : public Component {
       if (in.get_button_down("Horn")) effects->play_one_shot(clips::horn());
       if (in.get_button_up("Horn")) effects->stop();
     }
-    if (auto* l = car->lights()) {
-      if (in.get_button_down("LeftIndicator")) l->toggle_left_indicator(), effects && (effects->play_one_shot(clips::indicator_click()), true);
-      if (in.get_button_down("RightIndicator")) l->toggle_right_indicator(), effects && (effects->play_one_shot(clips::indicator_click()), true);
-      if (in.get_button_down("Lights")) l->toggle_headlights();
-    }
+    // The blinker and light keys click the dashboard's buttons (their shortcuts); the click.
+    if (effects && (in.get_button_down("LeftIndicator") || in.get_button_down("RightIndicator")))
+      effects->play_one_shot(clips::indicator_click());
   }
 };
 

@@ -38,7 +38,8 @@ const std::vector<std::pair<std::string, Key>>& key_names() {
 constexpr std::pair<const char*, PadButton> kPadButtons[] = {
     {"A", PadButton::A}, {"B", PadButton::B}, {"X", PadButton::X}, {"Y", PadButton::Y},
     {"LeftShoulder", PadButton::LeftShoulder}, {"RightShoulder", PadButton::RightShoulder},
-    {"Back", PadButton::Back}, {"Start", PadButton::Start}};
+    {"Back", PadButton::Back}, {"Start", PadButton::Start}, {"DPadUp", PadButton::DPadUp},
+    {"DPadDown", PadButton::DPadDown}, {"DPadLeft", PadButton::DPadLeft}, {"DPadRight", PadButton::DPadRight}};
 constexpr std::pair<const char*, PadAxis> kPadAxes[] = {
     {"LeftX", PadAxis::LeftX}, {"LeftY", PadAxis::LeftY}, {"RightX", PadAxis::RightX},
     {"RightY", PadAxis::RightY}, {"LeftTrigger", PadAxis::LeftTrigger}, {"RightTrigger", PadAxis::RightTrigger}};

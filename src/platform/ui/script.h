@@ -21,7 +21,7 @@
 //   scroll NAME N         the mouse wheel turned N notches (forward positive, fractions too)
 //                         with the pointer on the centre of NAME
 //   pad down BUTTON [P]   hold a game controller's button (BUTTON: A, B, X, Y, LeftShoulder,
-//   pad up BUTTON [P]     RightShoulder, Back, Start)
+//   pad up BUTTON [P]     RightShoulder, Back, Start, DPadUp, DPadDown, DPadLeft, DPadRight)
 //   pad tap BUTTON [P]    down for one frame, up in the next
 //   pad axis AXIS V [P]   a stick or trigger held at V until set again (AXIS: LeftX, LeftY,
 //                         RightX, RightY from -1 to 1, LeftTrigger, RightTrigger from 0 to 1)
