@@ -124,7 +124,8 @@ class TrackHud : public Component {
       if (in.get_button_down("Horn")) effects->play_one_shot(clips::horn());
       if (in.get_button_up("Horn")) effects->stop();
     }
-    // The blinker and light keys click the dashboard's buttons (their shortcuts); the click.
+    // The blinker and light keys click the dashboard's buttons through their shortcuts; here
+    // only the blinker's click sounds.
     if (effects && (in.get_button_down("LeftIndicator") || in.get_button_down("RightIndicator")))
       effects->play_one_shot(clips::indicator_click());
   }

@@ -164,8 +164,14 @@ std::string describe_driving_controls() {
     std::string keys = c.key_name;
     if (*c.pad_name) keys += std::string(" / pad ") + c.pad_name;
     keys.resize(std::max<std::size_t>(keys.size() + 2, 26), ' ');
-    out += "  " + keys + c.what + "\n";
+    out += "      " + keys + c.what + "\n";
   }
+  return out;
+}
+
+std::string driving_keys_line() {
+  std::string out;
+  for (const DrivingControl& c : kControls) out += (out.empty() ? "" : ", ") + std::string(c.key_name) + " " + c.what;
   return out;
 }
 

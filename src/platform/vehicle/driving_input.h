@@ -39,6 +39,8 @@ struct DrivingControl {
 std::span<const DrivingControl> driving_controls();
 // The table as lines of help text: "  Q / pad left shoulder   left blinker".
 std::string describe_driving_controls();
+// The keys alone on one line, for a screen: "Space handbrake, Q left blinker, ...".
+std::string driving_keys_line();
 
 // Idempotent: installs both stages once per world.
 void install_driving_input(World& world);
