@@ -145,7 +145,7 @@ TEST_F(GameBinary, ALostRunsCarDrivesNoFurther) {
 }  // namespace
 
 // The first lesson with the keys alone: B fastens the belt, Escape and the pad's Start pause
-// and resume, and the right blinker from E before the turn is judged as a tap on the
+// and resume, Tab and the D-pad move the focus ring over the dashboard, and the right blinker from E before the turn is judged as a tap on the
 // dashboard's button is (no wrong-blinker fine at the check before the turn). The same drive
 // with the blinker tapped instead prints the same messages.
 TEST_F(GameBinary, TheFirstLessonDrivenByKeysIsJudgedAsTheSameDriveByTaps) {
@@ -155,6 +155,8 @@ TEST_F(GameBinary, TheFirstLessonDrivenByKeysIsJudgedAsTheSameDriveByTaps) {
     std::string steps = "wait 10\nkey tap B\nwait 2\nprint label warningStatus\n";
     steps += "key tap Escape\nwait 2\nprint shown gamePauseMenu\nkey tap Escape\nwait 2\nprint shown gamePauseMenu\n";
     steps += "pad tap Start\nwait 2\nprint shown gamePauseMenu\npad tap Start\nwait 2\nprint shown gamePauseMenu\n";
+    // Tab brings the focus ring onto the dashboard, the D-pad moves it, driving takes it away.
+    steps += "key tap Tab\nwait 2\nprint focus\npad tap DPadRight\nwait 2\nprint focus\n";
     // Up held, then pulsed to keep about 37 km/h up the straight, the blinker well before the
     // check in front of the turn.
     steps += "key down Up\nwait 3.5s\nkey up Up\n";
@@ -176,6 +178,7 @@ TEST_F(GameBinary, TheFirstLessonDrivenByKeysIsJudgedAsTheSameDriveByTaps) {
   };
   EXPECT_EQ(printed(keys, "shown gamePauseMenu: [a-z]+"),
             "shown gamePauseMenu: true|shown gamePauseMenu: false|shown gamePauseMenu: true|shown gamePauseMenu: false|");
+  EXPECT_EQ(printed(keys, "focus: [A-Za-z]*"), "focus: EngineStartButton|focus: GearButton|");
   auto messages = [&](const GameRun& r) { return printed(r, "label warningStatus: [^\n]*\n[^\n]*"); };
   EXPECT_EQ(messages(keys).rfind("label warningStatus: SEATBELT ON \n+30 XP|", 0), 0u) << messages(keys);
   EXPECT_NE(messages(keys).find("BLINKER USAGE! \n+50 XP"), std::string::npos) << messages(keys);

@@ -8,6 +8,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/notice.h"
 #include "platform/ui/ui_driver.h"
+#include "platform/ui/ui_focus.h"
 #include "platform/ui/widgets.h"
 
 namespace mw {
@@ -193,6 +194,8 @@ Result<std::vector<ScriptStep>> parse_script(const std::string& text) {
       s.name = w[1];
     } else if (cmd == "print" && w.size() == 2 && w[1] == "notice") {
       s.kind = ScriptStep::Kind::PrintNotice;
+    } else if (cmd == "print" && w.size() == 2 && w[1] == "focus") {
+      s.kind = ScriptStep::Kind::PrintFocus;
     } else if (cmd == "resume") {
       if (auto st = need(1, "resume"); !st) return Error{st.error()};
       s.kind = ScriptStep::Kind::Resume;
@@ -360,6 +363,12 @@ Status ScriptRunner::run_step(const ScriptStep& s) {
     case K::PrintNotice:
       if (host_.out) *host_.out << "notice: " << Notice::of(world_).text(world_.time().realtime_since_startup) << "\n";
       break;
+    case K::PrintFocus: {
+      const UiFocus* focus = world_.service<UiFocus>();
+      const GameObject* f = focus ? focus->focused() : nullptr;
+      if (host_.out) *host_.out << "focus: " << (f ? f->name() : "") << "\n";
+      break;
+    }
     case K::Resume: world_.notify_resumed(); break;
     case K::Quit: done_ = stopped_ = true; break;
     case K::PadDown: case K::PadUp: case K::PadTap: case K::PadAxis: case K::PadConnect: case K::PadDisconnect:

@@ -35,6 +35,7 @@
 //   print label NAME      print "label NAME: TEXT"
 //   print shown NAME      print "shown NAME: true|false"
 //   print notice          print "notice: TEXT" (the on-screen notice; empty when none shows)
+//   print focus           print "focus: NAME" (the control the focus ring is on; empty if none)
 //   resume                the application comes back from the background (as the window does
 //                         when it regains focus after being minimised)
 //   quit                  end the run here
@@ -56,7 +57,7 @@ namespace mw {
 
 struct ScriptStep {
   enum class Kind { KeyDown, KeyUp, KeyTap, Tap, Press, Release, Drag, Scroll, WaitFrames, WaitSeconds, Screenshot, PrintLabel,
-                    PrintShown, PrintNotice, Resume, Quit, PadDown, PadUp, PadTap, PadAxis, PadConnect, PadDisconnect };
+                    PrintShown, PrintNotice, PrintFocus, Resume, Quit, PadDown, PadUp, PadTap, PadAxis, PadConnect, PadDisconnect };
   Kind kind = Kind::Quit;
   int line = 0;
   Key key = Key::None;
