@@ -78,12 +78,14 @@ void DashboardButton::update() {
   VehicleController* v = VehicleRegistry::of(world()).active_player_vehicle();
   if (!text || !v) return;
   if (type == DashboardButtonType::Gear) {
-    text->text = std::string("Gear ") + gear_letter(v->gear());
+    const std::string gear = std::string("Gear ") + gear_letter(v->gear());
+    if (text->text != gear) text->text = gear;
     return;
   }
-  text->text = v->engine_running() ? "Stop" : "Start";
+  const bool running = v->engine_running();
+  if (text->text != (running ? "Stop" : "Start")) text->text = running ? "Stop" : "Start";
   if (auto* image = game_object().get_component<Image>())
-    image->color = v->engine_running() ? Color{0.1f, 0.45f, 0.2f, 0.9f} : Color{0.1f, 0.1f, 0.12f, 0.8f};
+    image->color = running ? Color{0.1f, 0.45f, 0.2f, 0.9f} : Color{0.1f, 0.1f, 0.12f, 0.8f};
 }
 void DashboardButton::on_enable() { wire(); }
 void DashboardButton::start() { wire(); }

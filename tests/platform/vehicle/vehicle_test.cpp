@@ -580,13 +580,24 @@ TEST(VehicleEffects, LightsAndDashboardButtons) {
     ++calls;
     v.default_kill_or_start_engine();
   });
+  // The engine and gear buttons read out the car.
+  auto label = [&](const char* name) {
+    d.run.frame();
+    return d.world.find(name)->find_child("Label")->get_component<Text>()->text;
+  };
+  EXPECT_EQ(label("EngineStartButton"), "Stop");
+  EXPECT_EQ(label("GearButton"), "Gear D");
   click("EngineStartButton");
   EXPECT_EQ(calls, 1);
   EXPECT_FALSE(d.car->engine_running());
+  EXPECT_EQ(label("EngineStartButton"), "Start");
+  EXPECT_EQ(label("GearButton"), "Gear N");
   owner.game_object().destroy();
   click("EngineStartButton");
   EXPECT_EQ(calls, 1) << "a destroyed component's hook is dropped";
   EXPECT_TRUE(d.car->engine_running());
+  click("GearButton");
+  EXPECT_EQ(label("GearButton"), "Gear R");
 }
 
 // The game's own dashboard button: the blinker click comes before the package's action, for
