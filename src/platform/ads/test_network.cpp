@@ -326,6 +326,12 @@ void TestAdNetwork::update(InputState& input, float unscaled_dt) {
     fire(earned, [reward](const AdEvents& ev) {
       if (ev.earned_reward) ev.earned_reward(reward);
     });
+  // The back key (Escape, a pad's B) is the close button of whatever covers the screen; the
+  // press goes no further (it would pause or go back under the advert).
+  if ((input.get_key_down(kBackKey) || input.pad_button_down(PadButton::B)) && close_top()) {
+    input.consume_key_press(kBackKey);
+    input.consume_pad_press(PadButton::B);
+  }
   if (input.mouse_button_down(0) && press(input.pointer())) input.consume_mouse_press(0);
   for (Touch& t : input.touches())
     if (t.phase == TouchPhase::Began && press(t.position)) t.phase = TouchPhase::Canceled;

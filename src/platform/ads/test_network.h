@@ -143,7 +143,8 @@ class TestAdNetwork : public AdNetwork, public std::enable_shared_from_this<Test
 
 // Feeds each frame's input and time to the test network, as an input stage ahead of the UI's
 // pointer: a press the adverts take is taken out of the frame's input, so nothing under an
-// advert is pressed through it. It also shows the UI driver what the adverts cover.
+// advert is pressed through it. The back key (Escape, pad B) closes the advert or the
+// inspector on top, as its close button does. It also shows the UI driver what the adverts cover.
 class TestAdNetworkInput : public InputStage, public AdvertLayer {
  public:
   static constexpr int kOrder = 50;

@@ -8,6 +8,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/notice.h"
 #include "platform/ui/ui_driver.h"
+#include "platform/ui/ui_focus.h"
 #include "platform/ui/widgets.h"
 
 namespace mw {
@@ -38,7 +39,8 @@ const std::vector<std::pair<std::string, Key>>& key_names() {
 constexpr std::pair<const char*, PadButton> kPadButtons[] = {
     {"A", PadButton::A}, {"B", PadButton::B}, {"X", PadButton::X}, {"Y", PadButton::Y},
     {"LeftShoulder", PadButton::LeftShoulder}, {"RightShoulder", PadButton::RightShoulder},
-    {"Back", PadButton::Back}, {"Start", PadButton::Start}};
+    {"Back", PadButton::Back}, {"Start", PadButton::Start}, {"DPadUp", PadButton::DPadUp},
+    {"DPadDown", PadButton::DPadDown}, {"DPadLeft", PadButton::DPadLeft}, {"DPadRight", PadButton::DPadRight}};
 constexpr std::pair<const char*, PadAxis> kPadAxes[] = {
     {"LeftX", PadAxis::LeftX}, {"LeftY", PadAxis::LeftY}, {"RightX", PadAxis::RightX},
     {"RightY", PadAxis::RightY}, {"LeftTrigger", PadAxis::LeftTrigger}, {"RightTrigger", PadAxis::RightTrigger}};
@@ -194,6 +196,8 @@ Result<std::vector<ScriptStep>> parse_script(const std::string& text) {
       s.kind = ScriptStep::Kind::PrintNotice;
     } else if (cmd == "print" && w.size() == 2 && w[1] == "ad") {
       s.kind = ScriptStep::Kind::PrintAd;
+    } else if (cmd == "print" && w.size() == 2 && w[1] == "focus") {
+      s.kind = ScriptStep::Kind::PrintFocus;
     } else if (cmd == "resume") {
       if (auto st = need(1, "resume"); !st) return Error{st.error()};
       s.kind = ScriptStep::Kind::Resume;
@@ -376,6 +380,12 @@ Status ScriptRunner::run_step(const ScriptStep& s) {
     case K::PrintAd:
       if (host_.out) *host_.out << "ad: " << ui.advert_state() << "\n";
       break;
+    case K::PrintFocus: {
+      const UiFocus* focus = world_.service<UiFocus>();
+      const GameObject* f = focus ? focus->focused() : nullptr;
+      if (host_.out) *host_.out << "focus: " << (f ? f->name() : "") << "\n";
+      break;
+    }
     case K::Resume: world_.notify_resumed(); break;
     case K::Quit: done_ = stopped_ = true; break;
     case K::PadDown: case K::PadUp: case K::PadTap: case K::PadAxis: case K::PadConnect: case K::PadDisconnect:

@@ -22,7 +22,7 @@
 //   scroll NAME N         the mouse wheel turned N notches (forward positive, fractions too)
 //                         with the pointer on the centre of NAME
 //   pad down BUTTON [P]   hold a game controller's button (BUTTON: A, B, X, Y, LeftShoulder,
-//   pad up BUTTON [P]     RightShoulder, Back, Start)
+//   pad up BUTTON [P]     RightShoulder, Back, Start, DPadUp, DPadDown, DPadLeft, DPadRight)
 //   pad tap BUTTON [P]    down for one frame, up in the next
 //   pad axis AXIS V [P]   a stick or trigger held at V until set again (AXIS: LeftX, LeftY,
 //                         RightX, RightY from -1 to 1, LeftTrigger, RightTrigger from 0 to 1)
@@ -38,6 +38,7 @@
 //   print notice          print "notice: TEXT" (the on-screen notice; empty when none shows)
 //   print ad              print "ad: none", "ad: FORMAT" for the advert on screen (a rewarded
 //                         one adds ", reward in N s" or ", reward earned"), or "ad: Banner"
+//   print focus           print "focus: NAME" (the control the focus ring is on; empty if none)
 //   resume                the application comes back from the background (as the window does
 //                         when it regains focus after being minimised)
 //   quit                  end the run here
@@ -59,7 +60,7 @@ namespace mw {
 
 struct ScriptStep {
   enum class Kind { KeyDown, KeyUp, KeyTap, Tap, Press, Release, Drag, Scroll, WaitFrames, WaitSeconds, Screenshot, PrintLabel,
-                    PrintShown, PrintNotice, PrintAd, Resume, Quit, PadDown, PadUp, PadTap, PadAxis, PadConnect, PadDisconnect };
+                    PrintShown, PrintNotice, PrintAd, PrintFocus, Resume, Quit, PadDown, PadUp, PadTap, PadAxis, PadConnect, PadDisconnect };
   Kind kind = Kind::Quit;
   int line = 0;
   Key key = Key::None;

@@ -247,6 +247,45 @@ TEST_F(NetworkTest, OneFullScreenAdvertAtATimeAndTheInspectorListsEveryFormat) {
   EXPECT_EQ(closed, 1);
 }
 
+// The back key (Escape, a pad's B) closes what covers the screen, the inspector first, as its
+// close button does; the press goes no further. With nothing shown it passes on untouched.
+TEST_F(NetworkTest, TheBackKeyClosesTheAdvertOnTopAndGoesNoFurther) {
+  make();
+  std::vector<std::string> seen;  // the back presses a later stage still sees
+  struct Probe : Component {
+    std::vector<std::string>* seen = nullptr;
+    void update() override {
+      if (input().get_key_down(kBackKey)) seen->push_back("escape");
+      if (input().pad_button_down(PadButton::B)) seen->push_back("pad B");
+    }
+  };
+  world.create_object("Probe").add_component<Probe>().seen = &seen;
+  auto back = [&](bool pad) {
+    if (pad) world.input().set_pad_button(PadButton::B, true);
+    else world.input().set_key(kBackKey, true);
+    run.frame();
+    world.input().set_pad_button(PadButton::B, false);
+    world.input().set_key(kBackKey, false);
+    run.frame();
+  };
+  auto ad = net->create_interstitial("unit");
+  ad->set_events(events.all());
+  ad->load({});
+  net->wait_idle();
+  ad->show();
+  net->open_ad_inspector([](std::optional<AdError>) {});
+  back(false);
+  EXPECT_FALSE(net->screen().inspector);
+  EXPECT_TRUE(net->screen().full) << "the inspector was on top";
+  back(true);
+  EXPECT_FALSE(net->screen().full);
+  EXPECT_TRUE(seen.empty()) << "the closing presses went no further";
+  back(false);
+  EXPECT_EQ(seen, std::vector<std::string>{"escape"}) << "with no advert the key is the game's";
+  net->wait_idle();
+  EXPECT_EQ(events.get(), (std::vector<std::string>{"loaded", "opening", "closed"}));
+}
+
 TEST_F(NetworkTest, PressesOnAnAdvertNeverReachTheUiUnderIt) {
   make();
   auto& canvas = world.create_object("Canvas");
