@@ -8,6 +8,7 @@
 #include "designer_data_dir.h"
 #include "desktop/shell.h"
 #include "options.h"
+#include "platform/ads/test_network.h"
 #include "platform/core/application.h"
 #include "platform/core/files.h"
 #include "platform/core/log.h"
@@ -97,6 +98,11 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "marrowind: %s\n", st.error().c_str());
       return 1;
     }
+
+    // Without a window the game plays many seconds per wall second: the test ad network then
+    // counts its delays in game seconds, or no advert would load before the run ends.
+    if (opts->headless)
+      if (auto* net = world.service<mw::ads::TestAdNetwork>()) net->count_on_world_clock();
 
     // The instructor outlives the scenes: it drives every run of this launch.
     Instructor* instructor = nullptr;

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstddef>
 
+#include "platform/vehicle/driving_input.h"
+
 namespace mw::app {
 
 std::string usage() {
@@ -34,8 +36,12 @@ std::string usage() {
          "  --autopilot        the instructor drives each level by the rules (watch it, or\n"
          "                     with --headless: the run ends with the level)\n"
          "\n"
-         "keys: arrows or WASD drive, Space handbrake, Q/E blinkers, H horn, L lights,\n"
-         "      Escape back, F11 fullscreen\n";
+         "keys: arrows or WASD drive (a pad: left stick, right trigger, left trigger brakes),\n"
+         "      F11 fullscreen; in the menus the arrows, Tab or the D-pad move the focus,\n"
+         "      Enter or pad A presses, Escape or pad B goes back. In a level:\n" +
+         describe_driving_controls() +
+         "      Tab or the D-pad move the focus over the level's buttons, Enter or pad A\n"
+         "      presses; the brake held at a standstill holds the car, pressed again it reverses\n";
 }
 
 template <typename T>

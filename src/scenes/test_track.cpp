@@ -127,11 +127,10 @@ class TrackHud : public Component {
       if (in.get_button_down("Horn")) effects->play_one_shot(horn);
       if (in.get_button_up("Horn")) effects->stop();
     }
-    if (auto* l = car->lights()) {
-      if (in.get_button_down("LeftIndicator")) l->toggle_left_indicator(), effects && (effects->play_one_shot(click), true);
-      if (in.get_button_down("RightIndicator")) l->toggle_right_indicator(), effects && (effects->play_one_shot(click), true);
-      if (in.get_button_down("Lights")) l->toggle_headlights();
-    }
+    // The blinker and light keys click the dashboard's buttons through their shortcuts; here
+    // only the blinker's click sounds.
+    if (effects && (in.get_button_down("LeftIndicator") || in.get_button_down("RightIndicator")))
+      effects->play_one_shot(click);
   }
 };
 

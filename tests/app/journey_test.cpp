@@ -73,6 +73,23 @@ TEST_F(GameBinary, TheFirstLessonUnderTheInstructorUnlocksAndSelectsTheSecond) {
   EXPECT_EQ(s["PlayerCash"], number_after(r, "label playerCashText: ") + reward);
 }
 
+// The free-cash advert from the main menu, headless as a player meets it: the video loads,
+// counts down to its reward and is closed with its X; the 100 it pays reach the save.
+TEST_F(GameBinary, TheFreeCashAdvertPaysAHundredIntoTheSave) {
+  const std::string data = designer_data();
+  fill_rewarded_videos(data);
+  const GameRun r = play(data, "",
+                         std::string(kFirstLaunch) +
+                             "wait 2s\ntap MAIN_MENU/OnClick_AdForGold\nwait 2\ntap FREE_GOLD_POPUP/ShowRewardedAdd\nwait 2\n"
+                             "print ad\nwait 5s\nprint ad\ntap adClose\nwait 2\nprint ad\nprint label MAIN_MENU/playerCashText\n");
+  ASSERT_EQ(r.code, 0) << r.out;
+  expect_lines(r, {"ad: Rewarded video, reward in 5 s", "ad: Rewarded video, reward earned", "ad: none"});
+  const int before = number_after(r, "label playerCashText: ");
+  ASSERT_GT(before, 0) << r.out;
+  EXPECT_EQ(number_after(r, "label MAIN_MENU/playerCashText: "), before + 100) << r.out;
+  EXPECT_EQ(save()["PlayerCash"], before + 100);
+}
+
 TEST_F(GameBinary, WhatTheGarageSellsIsWhatTheNextRunDrives) {
   const GameRun r = play(designer_data(20000), "",
                          std::string(kFirstLaunch) +
@@ -143,3 +160,45 @@ TEST_F(GameBinary, ALostRunsCarDrivesNoFurther) {
 }
 
 }  // namespace
+
+// The first lesson with the keys alone: B fastens the belt, Escape and the pad's Start pause
+// and resume, Tab and the D-pad move the focus ring over the dashboard, and the right blinker from E before the turn is judged as a tap on the
+// dashboard's button is (no wrong-blinker fine at the check before the turn). The same drive
+// with the blinker tapped instead prints the same messages.
+TEST_F(GameBinary, TheFirstLessonDrivenByKeysIsJudgedAsTheSameDriveByTaps) {
+  const std::string data = designer_data();
+  auto drive = [&](const char* blinker) {
+    std::filesystem::remove_all(saves());  // each drive a first launch
+    std::string steps = "wait 10\nkey tap B\nwait 2\nprint label warningStatus\n";
+    steps += "key tap Escape\nwait 2\nprint shown gamePauseMenu\nkey tap Escape\nwait 2\nprint shown gamePauseMenu\n";
+    steps += "pad tap Start\nwait 2\nprint shown gamePauseMenu\npad tap Start\nwait 2\nprint shown gamePauseMenu\n";
+    // Tab brings the focus ring onto the dashboard, the D-pad moves it, driving takes it away.
+    steps += "key tap Tab\nwait 2\nprint focus\npad tap DPadRight\nwait 2\nprint focus\n";
+    // Up held, then pulsed to keep about 37 km/h up the straight, the blinker well before the
+    // check in front of the turn.
+    steps += "key down Up\nwait 3.5s\nkey up Up\n";
+    for (int i = 0; i < 13; ++i) {
+      if (i == 3) steps += std::string(blinker) + "\n";
+      steps += "key down Up\nwait 0.45s\nkey up Up\nwait 1.55s\nprint label warningStatus\n";
+    }
+    return play(data, "--level 1", steps);
+  };
+  const GameRun keys = drive("key tap E"), taps = drive("tap RightIndicatorButton");
+  ASSERT_EQ(keys.code, 0) << keys.out;
+  ASSERT_EQ(taps.code, 0) << taps.out;
+  // What the script printed of the pause panel and of the message line, in order.
+  auto printed = [](const GameRun& r, const char* pattern) {
+    const std::regex line(pattern);
+    std::string out;
+    for (std::sregex_iterator it(r.out.begin(), r.out.end(), line), end; it != end; ++it) out += it->str() + "|";
+    return out;
+  };
+  EXPECT_EQ(printed(keys, "shown gamePauseMenu: [a-z]+"),
+            "shown gamePauseMenu: true|shown gamePauseMenu: false|shown gamePauseMenu: true|shown gamePauseMenu: false|");
+  EXPECT_EQ(printed(keys, "focus: [A-Za-z]*"), "focus: EngineStartButton|focus: GearButton|");
+  auto messages = [&](const GameRun& r) { return printed(r, "label warningStatus: [^\n]*\n[^\n]*"); };
+  EXPECT_EQ(messages(keys).rfind("label warningStatus: SEATBELT ON \n+30 XP|", 0), 0u) << messages(keys);
+  EXPECT_NE(messages(keys).find("BLINKER USAGE! \n+50 XP"), std::string::npos) << messages(keys);
+  EXPECT_EQ(messages(keys).find("WRONG BLINKER"), std::string::npos) << messages(keys);
+  EXPECT_EQ(messages(keys), messages(taps));
+}

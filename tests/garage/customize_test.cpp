@@ -198,7 +198,9 @@ TEST_P(UpgradeShopTest, StepsAreBoughtAtTheShownPriceUntilNoneIsLeft) {
   EXPECT_FALSE(s.increaseAfterUpgrade->game_object().active_self());
   EXPECT_EQ(s.nextUpgradePrice->text, "40") << "keeps its last text";
   EXPECT_EQ(menu->playerCashText->text, "0");
-  auto saved = on_file().CarsList[1];
+  auto file = on_file();
+  ASSERT_GT(file.CarsList.size(), 1u);
+  auto saved = file.CarsList[1];
   EXPECT_EQ(saved.*f.level, 4);
   EXPECT_EQ(saved.*f.stat, 127);
 }

@@ -103,7 +103,9 @@ TEST_F(AxleTest, SavingCostsTheFeeEveryTimeOrAWatchedAdvert) {
     EXPECT_EQ(cash_button(s), !k.saved);
     EXPECT_EQ(active()->front_left_wheel()->camber_angle, angle) << "the preview stays";
   }
-  EXPECT_EQ(on_file().CarsList[0].currentFrontCamber, angle);
+  auto file = on_file();
+  ASSERT_GT(file.CarsList.size(), 0u);
+  EXPECT_EQ(file.CarsList[0].currentFrontCamber, angle);
   rec().PlayerCash = 0;
   s.rearCamber->set_value(-3.0f);
   s.UnlockCurrentCamberByAd();
@@ -112,7 +114,9 @@ TEST_F(AxleTest, SavingCostsTheFeeEveryTimeOrAWatchedAdvert) {
   services.Earn();
   EXPECT_EQ(car(0).currentRearCamber, -4.0f);
   EXPECT_EQ(rec().PlayerCash, 0);
-  EXPECT_EQ(on_file().CarsList[0].currentRearCamber, -4.0f);
+  auto after_ad = on_file();
+  ASSERT_GT(after_ad.CarsList.size(), 0u);
+  EXPECT_EQ(after_ad.CarsList[0].currentRearCamber, -4.0f);
 }
 
 TEST_F(AxleTest, SuspensionSlidersCountTenthsAndResetGoesBackToTheDesignerValues) {
@@ -134,7 +138,9 @@ TEST_F(AxleTest, SuspensionSlidersCountTenthsAndResetGoesBackToTheDesignerValues
   s.OnClick_Reset();
   EXPECT_EQ(c.currentFrontSuspension, 0.2f);
   EXPECT_EQ(c.currentRearSuspension, 0.3f);
-  EXPECT_EQ(on_file().CarsList[0].currentRearSuspension, 0.3f);
+  auto file = on_file();
+  ASSERT_GT(file.CarsList.size(), 0u);
+  EXPECT_EQ(file.CarsList[0].currentRearSuspension, 0.3f);
   EXPECT_FLOAT_EQ(active()->front_left_wheel()->suspension_distance(), 0.2f);
   EXPECT_FLOAT_EQ(active()->rear_left_wheel()->suspension_distance(), 0.3f);
   EXPECT_EQ(s.rearSuspension->value(), 3.0f);
@@ -196,7 +202,9 @@ TEST_F(ColorTest, ColoursCompareOnEightBitChannelsAndBuyingStoresTheString) {
   EXPECT_EQ(car(0).bodyColor, "00FF00");
   EXPECT_EQ(rec().PlayerCash, 0);
   EXPECT_TRUE(shown(s.selectedButton));
-  EXPECT_EQ(on_file().CarsList[0].bodyColor, "00FF00");
+  auto file = on_file();
+  ASSERT_GT(file.CarsList.size(), 0u);
+  EXPECT_EQ(file.CarsList[0].bodyColor, "00FF00");
 }
 
 TEST_F(ColorTest, EachShopSwitchesItsPartOfTheCarWhileOpen) {
@@ -292,7 +300,9 @@ TEST_F(WheelTest, BuyingUnlocksWithoutChoosingAndSelectMarksTheChosenSet) {
   s.OnClick_Select();
   EXPECT_EQ(car(0).currentlySelectedWheel, 1);
   EXPECT_TRUE(shown(s.selectedButton));
-  EXPECT_EQ(on_file().CarsList[0].currentlySelectedWheel, 1);
+  auto file = on_file();
+  ASSERT_GT(file.CarsList.size(), 0u);
+  EXPECT_EQ(file.CarsList[0].currentlySelectedWheel, 1);
   s.OnClick_PreviousWheel();  // set 1: unlocked, not chosen
   EXPECT_TRUE(on(s.selectButton));
   EXPECT_FALSE(shown(s.selectedButton));

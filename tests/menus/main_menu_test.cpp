@@ -326,6 +326,7 @@ TEST_F(PlayTest, PlayRecordsTheEnvironmentOfTheModeSavesAndLoadsBehindTheLoading
     world.load_scene_now("UIScene");
     Career::of(world).CurrentGameMode = mode;
     rec().CurrentSelectedVehicle = 0;
+    ASSERT_FALSE(rec().CarsList.empty());
     rec().CarsList[0].isLocked = false;
     auto& mm = main_menu();
     mm.Onclick_OpenGameMode();
@@ -339,6 +340,7 @@ TEST_F(PlayTest, PlayRecordsTheEnvironmentOfTheModeSavesAndLoadsBehindTheLoading
 // The selected vehicle is the 0-based index into the vehicle list.
 TEST_F(PlayTest, ALockedVehicleOpensTheUnlockOrOutOfCashPopUpAndLoadsNothing) {
   rec().CurrentSelectedVehicle = 1;
+  ASSERT_GT(rec().CarsList.size(), 1u);
   auto& car = rec().CarsList[1];
   car.isLocked = true;
   const std::pair<int, S> cases[] = {{-1, S::OUT_OF_CASH}, {0, S::CAR_UNLOCK_POPUP}, {1, S::CAR_UNLOCK_POPUP}};
@@ -365,6 +367,7 @@ TEST_F(PlayTest, AVehicleOutsideTheListPlaysNothing) {
 }
 
 TEST_F(PlayTest, FreeRoamLoadsTheDrivingSceneEvenWithALockedVehicle) {
+  ASSERT_FALSE(rec().CarsList.empty());
   rec().CarsList[0].isLocked = true;
   auto& mm = main_menu();
   mm.OnClick_Free();

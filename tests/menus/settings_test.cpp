@@ -4,6 +4,7 @@
 
 #include "menu_fixture.h"
 #include "menus/ControlCheck.h"
+#include "platform/vehicle/driving_input.h"
 #include "menus/MessageSettings.h"
 #include "menus/SettingMenuManger.h"
 #include "platform/audio/audio.h"
@@ -198,6 +199,10 @@ TEST_F(SettingsTest, TheControlCheckShowsScriptedInputLiveAndTwoDevicesSteering)
             std::string::npos)
       << text;
   EXPECT_EQ(text.find("devices steering at once"), std::string::npos) << text;
+  // The keys of a level, every one of the driving keys' table.
+  const std::string keys = world.find("keyList")->get_component<mw::Text>()->text;
+  for (const mw::DrivingControl& c : mw::driving_controls())
+    EXPECT_NE(keys.find(std::string(c.key_name) + " " + c.what), std::string::npos) << keys;
   in.set_pad_axis(mw::PadAxis::LeftX, -0.8f);  // a pad nobody announced is the first controller
   in.set_pad_axis(mw::PadAxis::RightTrigger, 0.5f);
   frame();

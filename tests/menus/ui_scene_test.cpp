@@ -139,6 +139,7 @@ TEST_F(UISceneTest, CareerEnvironmentOneLevelOneStartsTheFirstLevel) {
 TEST_F(UISceneTest, TheEnvironmentCardsComeFromTheDesignerData) {
   auto* designer = store->defaultPlayerDataObject->get_component<PlayerData>();
   ASSERT_EQ(designer->EnvironmentCards.size(), 3u);
+  ASSERT_EQ(rec().envioronmentList.size(), 3u);
   designer->EnvironmentCards[2] = {"Harbour loop", "icon:ship"};  // a designer's change reaches the card
   rec().envioronmentList[2].UnlockPrice = 1234;
   rec().envioronmentList[2].isLocked = true;
@@ -178,6 +179,7 @@ TEST_F(UISceneTest, ThePromotionIconShowsAnUntappedGameByPictureAndName) {
       {"Harbour Crane", {"icon:ship", "https://example.invalid/store/harbour-crane"}},
       {"Tractor Fields", {"icon:leaf", "https://example.invalid/store/tractor-fields"}},
       {"Snow Plough", {"icon:truck", "https://example.invalid/store/snow-plough"}}};
+  ASSERT_FALSE(promos.playerData.PromoListList.empty());
   promos.playerData.PromoListList[0].isPromoClicked = true;  // Bus Depot was tapped in an earlier run
   open();
   std::set<std::string> seen;

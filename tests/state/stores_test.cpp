@@ -101,6 +101,7 @@ TEST_F(StoreTest, FirstRunSeedsFromTheDesignerDataAndSaves) {
 }
 
 TEST_F(StoreTest, TablesRiseByTheConstantPlusADrawAndValuesDoNotAccumulate) {
+  ASSERT_FALSE(designer->CarsList.empty());
   DataContainerCar c = designer->CarsList[0];
   c.maxSpeedLevel = UpgradeLevel::Level3;
   c.speedStartLevelPrice = 500;
@@ -111,6 +112,7 @@ TEST_F(StoreTest, TablesRiseByTheConstantPlusADrawAndValuesDoNotAccumulate) {
   for (std::uint64_t seed = 1; seed <= 50; ++seed) {
     world.random().seed(seed);
     auto& s = player_store();
+    ASSERT_EQ(s.playerData.CarsList.size(), 1u);
     const auto& car = s.playerData.CarsList[0];
     const auto& p = *car.speedUpgradePrice;
     const auto& v = *car.speedUpgradeValues;
@@ -253,9 +255,11 @@ TEST(ColorStrings, ConvertBothWays) {
 TEST_F(StoreTest, PromotionFileIsSeededThenKeepsItsFlags) {
   auto& s = promo_store();
   ASSERT_EQ(s.playerData.PromoListList.size(), promo_designer->PromoListList.size());
+  ASSERT_GT(s.playerData.PromoListList.size(), 1u);
   s.playerData.PromoListList[1].isPromoClicked = true;
   s.Save();
   auto& again = promo_store();
+  ASSERT_EQ(again.playerData.PromoListList.size(), s.playerData.PromoListList.size());
   EXPECT_TRUE(again.playerData.PromoListList[1].isPromoClicked);
   EXPECT_TRUE(again.playerData == s.playerData);
 }

@@ -8,6 +8,7 @@
 #include "platform/traffic/road_sign.h"
 #include "platform/traffic/traffic_junction.h"
 #include "platform/traffic/traffic_light.h"
+#include "platform/ui/ui_shortcuts.h"
 #include "platform/ui/widgets.h"
 
 namespace mw {
@@ -45,6 +46,8 @@ void register_ui(ComponentRegistry& r) {
       .field("raycast_target", &Image::raycast_target)
       .setter("fill_amount", &Image::set_fill_amount);
   r.add<Button>("Button").field("interactable", &Button::interactable).event("on_click", &Button::on_click);
+  r.add<ButtonShortcut>("ButtonShortcut").field("input", &ButtonShortcut::input);
+  r.add<UiNavigation>("UiNavigation").field("arrow_keys", &UiNavigation::arrow_keys);
   r.add<Toggle>("Toggle")
       .field("interactable", &Toggle::interactable)
       .setter("is_on", &Toggle::set_is_on_without_notify)

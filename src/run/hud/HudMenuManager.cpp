@@ -56,7 +56,12 @@ void HudMenuManager::GameFailed() {
   GameOver();
 }
 
-bool HudMenuManager::RunDecided(mw::World& world) { return Career::of(world).isGameOver; }
+// Ended by the finish, the timer or the rule monitor, or its results on screen however they
+// were brought up (GameOver is bindable and sets no flag): either way the outcome stands.
+bool HudMenuManager::RunDecided(mw::World& world) {
+  auto* hud = of(world);
+  return Career::of(world).isGameOver || (hud && hud->gameOverMenu && hud->gameOverMenu->active_self());
+}
 
 void HudMenuManager::EndRun() {
   Career::of(world()).isGameOver = true;

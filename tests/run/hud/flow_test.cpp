@@ -76,6 +76,32 @@ TEST_F(FlowTest, AWinStaysAWinWhileItsResultsAreOnTheirWay) {
   EXPECT_FALSE(shown(results->loseImage));
 }
 
+// A finish reported after the run was lost (a scene binding reaches GameComplete without the
+// checkpoint's guard) leaves the loss as it was: no win, no freeze, no reward.
+TEST_F(FlowTest, AFinishAfterALossLeavesTheRunLost) {
+  const std::pair<const char*, std::function<void()>> losses[] = {
+      {"lost by the timer or the rule monitor", [&] { hud->GameFailed(); }},
+      {"results shown by name", [&] { hud->GameOver(); }}};
+  for (const auto& [what, lose] : losses) {
+    SCOPED_TRACE(what);
+    make_run();
+    services.calls.clear();
+    Career::of(world).isPlayerWin = false;
+    lose();
+    ASSERT_TRUE(shown(results->loseImage));
+    const auto cash = record().PlayerCash;
+    hud->GameComplete();
+    seconds(3.5);
+    EXPECT_FALSE(Career::of(world).isPlayerWin);
+    EXPECT_TRUE(shown(results->loseImage));
+    EXPECT_FALSE(shown(results->winImage));
+    EXPECT_FALSE(car->rigidbody()->is_kinematic());
+    EXPECT_EQ(record().PlayerCash, cash);
+    EXPECT_EQ(services.count("event:level_fail"), 1);
+    EXPECT_EQ(services.count("event:level_complete"), 0);
+  }
+}
+
 TEST_F(FlowTest, APauseStretchesTheFinishDelays) {
   hud->GameComplete();
   seconds(1.0);

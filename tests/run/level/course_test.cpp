@@ -12,7 +12,7 @@
 namespace {
 
 using Mode = MConstants::GAME_MODES;
-using run_test::LevelSpec;
+using run_test::LevelShape;
 
 class CourseTest : public run_test::RunWorld {};
 

@@ -84,6 +84,7 @@ TEST_F(SpawnTest, InFreeRoamAnyLevelsMarkerMayBeDrawn) {
 }
 
 TEST_F(SpawnTest, TheCustomizationLandsAtTheEndOfTheSpawnFrame) {
+  ASSERT_LT(static_cast<std::size_t>(record().CurrentSelectedVehicle), record().CarsList.size());
   auto& saved_car = selected();
   saved_car.currentlySelectedWheel = 2;
   saved_car.currentFrontCamber = -3;

@@ -1,5 +1,8 @@
 // The results panel: outcome, reward bands, career progress, rate-us, the skip offer and
 // purchase, the flags each way of leaving sets, and the time formatter.
+#include <algorithm>
+#include <limits>
+
 #include "run/run_world.h"
 
 #include "state/Career.h"
@@ -13,7 +16,7 @@ class ResultsTest : public run_test::RunWorld {
  protected:
   void SetUp() override {
     RunWorld::SetUp();
-    std::vector<run_test::LevelSpec> sixteen(16);
+    std::vector<run_test::LevelShape> sixteen(16);
     make_run(sixteen);
     record().PlayerCash = 1000;
     record().isRateUSDone = true;
@@ -49,6 +52,36 @@ TEST_F(ResultsTest, AWinPaysFromTheLevelsBandAndCreditsWhatItShows) {
   }
   EXPECT_EQ(services.count("event:level_complete"), 10);
   EXPECT_EQ(services.params.back().at("level_index"), "16");
+}
+
+// Every amount of a band can be paid: its lowest and highest amounts come up and nothing
+// outside it does. A band of N amounts drawn 25 N times misses an end with a chance near 1e-11.
+TEST_F(ResultsTest, RewardBandsReachBothEndsAndNothingOutside) {
+  struct Seen {
+    int low = std::numeric_limits<int>::max(), high = std::numeric_limits<int>::min();
+    void add(int r) {
+      low = std::min(low, r);
+      high = std::max(high, r);
+    }
+  };
+  // The win bands, drawn as the panel draws them (which level pays which band is tested above).
+  for (int level : {1, 4, 7, 10, 13}) {
+    SCOPED_TRACE(level);
+    const auto band = GameOverMenuManager::RewardBand(level);
+    Seen seen;
+    for (int i = 0; i < 25 * (band.max - band.min); ++i) seen.add(world.random().range(band.min, band.max));
+    EXPECT_EQ(seen.low, band.min);
+    EXPECT_EQ(seen.high, band.max - 1);
+  }
+  // Free roam's reward, through the panel itself.
+  Seen seen;
+  for (int i = 0; i < 25 * 30; ++i) {
+    hud->gameOverMenu->set_active(false);
+    finish(2, false, Mode::FREE);
+    seen.add(reward());
+  }
+  EXPECT_EQ(seen.low, 20);
+  EXPECT_EQ(seen.high, 49);
 }
 
 // Crediting a run asks the menu for the level-up once the XP reaches the next rank.
@@ -186,7 +219,7 @@ TEST_F(ResultsTest, EachWayOfLeavingSetsItsFlags) {
     SCOPED_TRACE(std::string(c.how) + " " + std::to_string(c.level));
     Career::of(world).ResetEntryFlags();
     loads.clear();
-    make_run(std::vector<run_test::LevelSpec>(16));
+    make_run(std::vector<run_test::LevelShape>(16));
     finish(c.level, true, c.mode);
     std::string how = c.how;
     if (how == "next") results->NextLevel();
