@@ -88,29 +88,7 @@ void register_catalogue(ComponentRegistry& r) {
 }
 
 void register_rules(ComponentRegistry& r) {
-  r.add<CarStatus>("CarStatus")
-      .field("warningStatus", &CarStatus::warningStatus)
-      .field("reasonStatus", &CarStatus::reasonStatus)
-      .field("messageIcon", &CarStatus::messageIcon)
-      .field("delayToHide", &CarStatus::delayToHide)
-      .field("seatBeltBtn", &CarStatus::seatBeltBtn)
-      .field("speedText", &CarStatus::speedText)
-      .field("speedLimitFine", &CarStatus::speedLimitFine)
-      .field("interpolationPeriod", &CarStatus::interpolationPeriod)
-      .field("wrongAttemptLimit", &CarStatus::wrongAttemptLimit)
-      .op("SeatBeltReward", &CarStatus::SeatBeltReward)
-      .op("SeatBeltWarning", &CarStatus::SeatBeltWarning)
-      .op("LeftIndicatorReward", &CarStatus::LeftIndicatorReward)
-      .op("RightIndicatorReward", &CarStatus::RightIndicatorReward)
-      .op("LeftIndicatorWarning", &CarStatus::LeftIndicatorWarning)
-      .op("RightIndicatorWarning", &CarStatus::RightIndicatorWarning)
-      .op("RedLightCross", &CarStatus::RedLightCross)
-      .op("GreenLightCross", &CarStatus::GreenLightCross)
-      .op("Stop", &CarStatus::Stop)
-      .op("SolidLineCrossing", &CarStatus::SolidLineCrossing)
-      .op("SpeedLimitWarning", &CarStatus::SpeedLimitWarning)
-      .op("CrashedWithOther_VehicleWarning", &CarStatus::CrashedWithOther_VehicleWarning)
-      .op("HideWarningText", &CarStatus::HideWarningText);
+  CarStatus::Register(r);
   r.add<TurnStatus>("TurnStatus").field("turn", &TurnStatus::turn);
   r.add<CarDamageImpact>("CarDamageImpact").field("damageConstant", &CarDamageImpact::damageConstant);
   r.add<RoadSides>("RoadSides").field("roadSides", &RoadSides::roadSides);

@@ -53,7 +53,7 @@ void Instructor::on_create() {
   game::claim(world(), *this);
   if (!world().service<InstructorStage>())
     world().add_input_stage(world().add_service(std::make_shared<InstructorStage>()), kInstructorOrder);
-  CarStatus::rule_events(world()).add(*this, [this](const char* event, std::int32_t) { events.emplace_back(event); });
+  CarStatus::rule_judged(world()).add(*this, [this](const RuleVerdict& v) { events.emplace_back(v.row->event); });
 }
 
 void Instructor::GiveBackXp() {

@@ -25,6 +25,10 @@ void RunReport::on_create() {
   level = Career::of(world()).currentLevelNumber;
   started_ = time().time;
   nextSample_ = started_;
+  // Each verdict as the monitor reached it, into the world's one report.
+  CarStatus::rule_judged(world()).add(*this, [this](const RuleVerdict& v) {
+    if (of(world()) == this) Record(v.ruleName, v.reason, v.xpChange, v.fine());
+  });
 }
 
 void RunReport::on_destroy() {

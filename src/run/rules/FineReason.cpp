@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "run/rules/CarStatus.h"
+#include "run/rules/RuleBook.h"
 
 namespace fine_reason {
 
@@ -19,7 +19,7 @@ std::string seconds(float s) {
 }
 
 std::string speeding(float speed_kmh, float period_s, float limit_kmh) {
-  return kmh(speed_kmh) + " km/h for " + seconds(period_s) + " s in a " + CarStatus::LimitText(limit_kmh) + " zone";
+  return kmh(speed_kmh) + " km/h for " + seconds(period_s) + " s in a " + limit_text(limit_kmh) + " zone";
 }
 
 std::string red_light(float red_for_s) { return "light red for " + seconds(red_for_s) + " s"; }
