@@ -10,6 +10,7 @@
 #include "platform/ui/widgets.h"
 #include "state/PlayerDataController.h"
 #include "state/designer_data.h"
+#include "state/amounts.h"
 
 namespace {
 constexpr std::string_view kTag = "menus";
@@ -142,7 +143,7 @@ void MainMenuManager::GiveReward() {
   menus::RemoveRewardHandler(*this, "GiveReward");
   auto* r = menus::record("GiveReward");
   if (!r) return;
-  r->PlayerCash += 100;
+  amounts::credit(r->PlayerCash, 100);
   if (playerCashText) playerCashText->text = std::to_string(r->PlayerCash);
   menus::SaveRecord();
 }

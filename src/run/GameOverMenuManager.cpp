@@ -20,6 +20,7 @@
 #include "run/run_services.h"
 #include "state/MConstants.h"
 #include "state/PlayerDataController.h"
+#include "state/amounts.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ void GameOverMenuManager::on_enable() {
   const std::int32_t cash_before = store->playerData.PlayerCash;
   AdvanceProgress(won);
   OfferSkip(won, cash_before);
-  store->playerData.PlayerCash += reward;
+  amounts::credit(store->playerData.PlayerCash, reward);
   store->Save();
   // The XP this run earned may have reached the next rank: the menu then offers the level-up.
   MainMenuManager::CheckRankUp(store->playerData);

@@ -48,6 +48,20 @@ TEST_F(ResultsTest, AWinPaysFromTheLevelsBandAndCreditsWhatItShows) {
   EXPECT_EQ(services.params.back().at("level_index"), "16");
 }
 
+// Cash is a 32-bit number in the save file: a reward on a large balance stops at its largest value.
+TEST_F(ResultsTest, ARewardOnALargeBalanceStopsAtTheLargestCash) {
+  constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+  for (std::int32_t balance : {kMax - 20000, kMax - 1, kMax}) {
+    SCOPED_TRACE(balance);
+    hud->gameOverMenu->set_active(false);
+    record().PlayerCash = balance;
+    finish(16, true);
+    const std::int64_t expected = std::min<std::int64_t>(std::int64_t{balance} + reward(), kMax);
+    EXPECT_EQ(record().PlayerCash, expected);
+    EXPECT_EQ(saved().PlayerCash, expected);
+  }
+}
+
 // Crediting a run asks the menu for the level-up once the XP reaches the next rank.
 TEST_F(ResultsTest, TheRankUpIsRequestedWhenTheXpReachesTheNextRank) {
   const std::pair<int, bool> cases[] = {{1999, false}, {2000, true}};
