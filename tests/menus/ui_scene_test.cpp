@@ -133,6 +133,31 @@ TEST_F(UISceneTest, CareerEnvironmentOneLevelOneStartsTheFirstLevel) {
   EXPECT_TRUE(driving_scene_loaded());
 }
 
+// The welcome gift is the player's however the greeting is closed, and is paid once only: closing
+// it with Back or Escape used to lose it for good.
+TEST_F(UISceneTest, TheWelcomeGiftIsPaidOnceHoweverTheGreetingIsClosed) {
+  for (const char* way : {"COLLECT", "Escape"}) {
+    SCOPED_TRACE(way);
+    rec().isNotFirstTime = false;
+    rec().PlayerCash = 100;
+    store->Save();
+    open();
+    ASSERT_TRUE(shown_named("CONGRATS_POPUP"));
+    EXPECT_EQ(text_of("CONGRATS_POPUP/requiredCoins"), "50");
+    if (std::string(way) == "COLLECT")
+      click("CONGRATS_POPUP/giveReward");
+    else
+      frame(mw::kBackKey);
+    EXPECT_FALSE(shown_named("CONGRATS_POPUP"));
+    EXPECT_EQ(text_of("playerCashText"), "150");
+    EXPECT_EQ(on_file().PlayerCash, 150);
+    EXPECT_TRUE(on_file().isNotFirstTime);
+    open();  // the next start: no greeting, no second gift
+    EXPECT_FALSE(shown_named("CONGRATS_POPUP"));
+    EXPECT_EQ(on_file().PlayerCash, 150);
+  }
+}
+
 // Each environment card shows what the designer data and the record say: its name, picture,
 // price and lock; the unlock pop-up names the environment it sells.
 TEST_F(UISceneTest, TheEnvironmentCardsComeFromTheDesignerData) {
