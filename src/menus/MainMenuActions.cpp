@@ -111,6 +111,8 @@ void MainMenuManager::Onclick_OpenGameMode() {
     scene = MConstants::storyTwoEnvironment;
     environment = 2;
   }
+  // A career's run starts from that career's own selection, whatever list was looked at last.
+  if (environment != 3) MConstants::currentLevelNumber = menus::CareerSelection(PlayerDataController::Instance->playerData);
   PlayerDataController::Instance->playerData.CurrentEnvironment = environment;
   menus::SaveRecord();
   load_driving_scene(scene);

@@ -125,8 +125,11 @@ void GameOverMenuManager::AdvanceProgress(bool won) {
     unlocked = step_up(unlocked, "the last unlocked level");
     selected = step_up(selected, "the selected level");
     if (!r.isRateUSDone && selected % 3 == 0) run_ui::show(RateUsUI, true);
-  } else {
+  } else if (MConstants::currentLevelNumber < unlocked) {  // an older level replayed
     selected = step_up(selected, "the selected level");
+  } else {  // a level past the career's progress moves nothing
+    mw::log::warn("run", "level " + std::to_string(MConstants::currentLevelNumber) + " is past the last unlocked level " +
+                             std::to_string(unlocked) + "; the selection stays");
   }
 }
 

@@ -129,7 +129,7 @@ TEST_F(UISceneTest, CareerEnvironmentOneLevelOneStartsTheFirstLevel) {
   click("Level 1");
   EXPECT_TRUE(shown_named("LOADING"));
   EXPECT_EQ(MConstants::currentLevelNumber, 1);
-  EXPECT_EQ(services.names(), (std::vector<std::string>{"MainMenuPlay", "level_start"}));
+  EXPECT_EQ(services.names(), (std::vector<std::string>{"MainMenuPlay", "SelectEnviroment", "level_start"}));
   EXPECT_TRUE(driving_scene_loaded());
 }
 
@@ -156,6 +156,67 @@ TEST_F(UISceneTest, TheWelcomeGiftIsPaidOnceHoweverTheGreetingIsClosed) {
     EXPECT_FALSE(shown_named("CONGRATS_POPUP"));
     EXPECT_EQ(on_file().PlayerCash, 150);
   }
+}
+
+// Unlocking the second career after looking at the first career's list: the player lands on the
+// second career's own level list, at its own selection; its locked levels stay locked and the
+// first career's level number never starts a run there.
+TEST_F(UISceneTest, UnlockingTheSecondCareerLandsOnItsOwnLevelList) {
+  auto& r = rec();
+  r.LastUnlockedLevel = r.currentSelectLevel = 9;
+  r.LastUnlockedMountainLevel = r.currentSelectMountainLevel = 1;
+  ASSERT_TRUE(r.envioronmentList[1].isLocked);
+  r.PlayerCash = r.envioronmentList[1].UnlockPrice;
+  open();
+  click("OnClick_Career");
+  click("Environment 1");
+  EXPECT_EQ(MConstants::currentLevelNumber, 9);
+  click("ShowEnvironments");
+  click("Environment 2/lockOverLay");
+  ASSERT_TRUE(shown_named("EnvironmentPopup"));
+  services.events.clear();
+  click("UnlockEnviornment");
+  EXPECT_FALSE(r.envioronmentList[1].isLocked);
+  EXPECT_FALSE(shown_named("EnvironmentPopup"));
+  EXPECT_FALSE(shown_named("EnvironmentPanel"));
+  EXPECT_TRUE(shown_named("LevelPanel"));
+  EXPECT_FALSE(shown_named("LOADING"));
+  EXPECT_EQ(MConstants::CurrentGameMode, MConstants::GAME_MODES::MOUNTAIN_LEVELS);
+  EXPECT_EQ(MConstants::currentLevelNumber, 1);
+  EXPECT_TRUE(shown_named("Level 1/currentImage"));
+  EXPECT_TRUE(shown_named("Level 9/lockImage"));
+  EXPECT_FALSE(ui.click("Level 9").ok());
+  for (int i = 0; i < 5; ++i) frame();
+  EXPECT_EQ(world.active_scene(), "UIScene") << "the unlock starts no run";
+  click("Level 1");
+  EXPECT_EQ(MConstants::currentLevelNumber, 1);
+  EXPECT_EQ(services.events, (std::vector<Event>{{"SelectEnviroment", {{"Enviroment", "2"}}},
+                                                  {"UnlockEnviroment", {{"Enviroment", "2"}}},
+                                                  {"level_start_m", {{"level_index", "1"}}}}));
+  EXPECT_TRUE(driving_scene_loaded());
+  EXPECT_EQ(r.LastUnlockedMountainLevel, 1);
+  EXPECT_EQ(r.currentSelectMountainLevel, 1);
+}
+
+// Every environment card chosen posts "SelectEnviroment" with its number; the careers' cards open
+// their own level lists.
+TEST_F(UISceneTest, ChoosingAnyEnvironmentPostsItsNumber) {
+  rec().envioronmentList[1].isLocked = false;
+  const std::tuple<const char*, const char*, MConstants::GAME_MODES> cards[] = {
+      {"Environment 1", "1", MConstants::GAME_MODES::LEVEL},
+      {"Environment 2", "2", MConstants::GAME_MODES::MOUNTAIN_LEVELS},
+      {"SelectEnviornMent(3)", "3", MConstants::GAME_MODES::FREE}};
+  for (auto [card, id, mode] : cards) {
+    SCOPED_TRACE(card);
+    open();
+    click("OnClick_Career");
+    services.events.clear();
+    click(card);
+    EXPECT_EQ(services.events, (std::vector<Event>{{"SelectEnviroment", {{"Enviroment", id}}}}));
+    EXPECT_EQ(MConstants::CurrentGameMode, mode);
+    EXPECT_EQ(shown_named("LevelPanel"), std::string(id) != "3");
+  }
+  EXPECT_TRUE(driving_scene_loaded()) << "free roam loads at once";
 }
 
 // Each environment card shows what the designer data and the record say: its name, picture,

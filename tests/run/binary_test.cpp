@@ -91,7 +91,7 @@ TEST_F(BinaryTest, DrivingTheStraightLevelToItsFinishWinsAndPays) {
   EXPECT_GE(reward, 800);
   EXPECT_LT(reward, 1000);
   auto rec = save();
-  EXPECT_EQ(rec.currentSelectLevel, 2);  // level 3 is not the newest unlocked one: selection only
+  EXPECT_EQ(rec.currentSelectLevel, 1);  // level 3 is past the career's progress: nothing moves
   EXPECT_EQ(rec.LastUnlockedLevel, 1);
   EXPECT_EQ(rec.CurrentEnvironment, 1);
   EXPECT_GE(rec.xpoints, 30);  // the seat belt's reward; a speeding fine larger than the balance is let go

@@ -110,6 +110,7 @@ TEST_F(ResultsTest, WinningTheNewestLevelUnlocksTheNextAndMayInviteARating) {
       {Mode::LEVEL, 3, 5, 3, false, 5, 4, false},            // an older level: selection only
       {Mode::MOUNTAIN_LEVELS, 2, 2, 2, false, 3, 3, true},   // the second career's fields
       {Mode::LEVEL, 16, 16, 16, false, 16, 16, false},       // the catalogue's last level
+      {Mode::MOUNTAIN_LEVELS, 9, 1, 1, false, 1, 1, false},  // past the career's progress: nothing moves
   };
   for (auto c : cases) {
     SCOPED_TRACE(c.level);
