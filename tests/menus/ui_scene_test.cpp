@@ -219,6 +219,29 @@ TEST_F(UISceneTest, ChoosingAnyEnvironmentPostsItsNumber) {
   EXPECT_TRUE(driving_scene_loaded()) << "free roam loads at once";
 }
 
+// The upgrade shops' buy button is the garage's upgrade button: each press posts "Upgrade" with
+// the selected vehicle's ID, whether or not the step was bought.
+TEST_F(UISceneTest, EveryUpgradePressPostsUpgradeWithTheSelectedVehicle) {
+  rec().CurrentSelectedVehicle = 0;
+  const std::string id = std::to_string(rec().CarsList[0].ID);
+  open();
+  click("OnClick_Customize");
+  const std::pair<const char*, const char*> shops[] = {
+      {"speedButton", "speedStore"}, {"brakesButton", "brakesStore"}, {"engineTorqueButton", "engineTorqueStore"}};
+  for (auto [shop, store_panel] : shops) {
+    for (int cash : {0, 1000000}) {
+      SCOPED_TRACE(std::string(shop) + " with " + std::to_string(cash));
+      rec().PlayerCash = cash;
+      click(shop);
+      services.events.clear();
+      click(std::string(store_panel) + "/upgradeButton");
+      EXPECT_EQ(services.events, (std::vector<Event>{{"Upgrade", {{"CarId", id}}}}));
+      EXPECT_EQ(rec().PlayerCash < cash, cash > 0) << "bought only with the cash for it";
+      if (MainMenuManager::instance) MainMenuManager::instance->CloseSubMenu();
+    }
+  }
+}
+
 // Each environment card shows what the designer data and the record say: its name, picture,
 // price and lock; the unlock pop-up names the environment it sells.
 TEST_F(UISceneTest, TheEnvironmentCardsComeFromTheDesignerData) {
