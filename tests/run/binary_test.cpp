@@ -133,6 +133,18 @@ TEST_F(BinaryTest, TheInstructorsRunLeftEarlyEarnsNothingEither) {
   EXPECT_EQ(save().xpoints, 0) << r.out;
 }
 
+// Free roam has no route to drive: its pause panel does not offer the instructor, the careers' do.
+TEST_F(BinaryTest, TheInstructorIsOfferedInTheCareersOnly) {
+  for (const char* mode : {"FREE", "LEVEL", "MOUNTAIN_LEVELS"}) {
+    SCOPED_TRACE(mode);
+    auto r = play(std::string("--level 1 --mode ") + mode,
+                  "wait 10\ntap PauseGame\nwait 2\nprint shown gamePauseMenu/WatchInstructor\n");
+    ASSERT_EQ(r.code, 0) << r.out;
+    const bool offered = std::string(mode) != "FREE";
+    EXPECT_TRUE(has(r, std::string("shown gamePauseMenu/WatchInstructor: ") + (offered ? "true" : "false"))) << r.out;
+  }
+}
+
 TEST_F(BinaryTest, ThreeEngineStartsWithoutTheBeltFailTheRun) {
   std::string steps = "wait 10\n";
   for (int i = 0; i < 3; ++i) steps += "tap EngineStartButton\nwait 2\ntap EngineStartButton\nwait 2\n";
