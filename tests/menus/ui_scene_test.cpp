@@ -242,6 +242,38 @@ TEST_F(UISceneTest, EveryUpgradePressPostsUpgradeWithTheSelectedVehicle) {
   }
 }
 
+// The mountain career is locked by one rule wherever it is offered: its environment's price in
+// cash. The mode screen shows the same lock and price as the environment card, whatever level the
+// player has reached, and its lock leads to the same unlock.
+TEST_F(UISceneTest, TheMountainCareerShowsOneLockOnEveryScreen) {
+  auto& r = rec();
+  r.LastUnlockedLevel = r.LastUnlockedMountainLevel = 6;
+  ASSERT_TRUE(r.envioronmentList[1].isLocked);
+  const std::string price = std::to_string(r.envioronmentList[1].UnlockPrice);
+  r.PlayerCash = r.envioronmentList[1].UnlockPrice;
+  open();
+  click("OnClick_Career");
+  EXPECT_TRUE(shown_named("Environment 2/lockOverLay"));
+  EXPECT_EQ(text_of("Environment 2/priceText"), price);
+  open();
+  click("ShowMenu(MODE_SELCT_MENU)");
+  ASSERT_TRUE(shown_named("MODE_SELCT_MENU"));
+  EXPECT_TRUE(shown_named("SelectMode(3)/lockOverLay")) << "level 6 reached: still locked by its price";
+  EXPECT_EQ(text_of("SelectMode(3)/priceText"), price);
+  for (const char* caption : {"SelectMode(3)/Caption", "Environment 2/Caption"})
+    EXPECT_EQ(text_of(caption), "LOCKED - TAP TO UNLOCK") << caption;
+  click("SelectMode(3)/lockOverLay");
+  EXPECT_TRUE(shown_named("ENVIORNMENT_SELECTION"));
+  EXPECT_TRUE(shown_named("EnvironmentPopup"));
+  EXPECT_EQ(text_of("EnvironmentPopup/requiredCoins"), price);
+  click("UnlockEnviornment");
+  EXPECT_TRUE(shown_named("LevelPanel"));
+  EXPECT_EQ(MConstants::CurrentGameMode, MConstants::GAME_MODES::MOUNTAIN_LEVELS);
+  open();
+  click("ShowMenu(MODE_SELCT_MENU)");
+  EXPECT_FALSE(shown_named("SelectMode(3)/lockOverLay"));
+}
+
 // Each environment card shows what the designer data and the record say: its name, picture,
 // price and lock; the unlock pop-up names the environment it sells.
 TEST_F(UISceneTest, TheEnvironmentCardsComeFromTheDesignerData) {
