@@ -302,6 +302,9 @@ TEST_F(UISceneTest, TheEnvironmentCardsComeFromTheDesignerData) {
     EXPECT_EQ(shown_named(card + "/lockOverLay"), c.locked);
     EXPECT_EQ(shown_named(card + "/LockIcon"), c.locked);
   }
+  // Free roam has a clock counting up and the limit sign, but nothing is fined and no time runs
+  // out: the card says so.
+  EXPECT_EQ(text_of("SelectEnviornMent(3)/Label"), "No fines, no time limit");
   click("Environment 2/lockOverLay");
   EXPECT_TRUE(shown_named("EnvironmentPopup"));
   EXPECT_EQ(text_of("EnvironmentPopup/nameText"), "Mountain road");
