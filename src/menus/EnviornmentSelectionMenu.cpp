@@ -39,13 +39,18 @@ void EnviornmentSelectionMenu::SelectEnviornMent(int id) {
   menus::AddEvent("SelectEnviroment", {{"Enviroment", std::to_string(id)}});
 }
 
-// The balance is checked first: below the price the out-of-cash pop-up opens and nothing changes.
+// The balance is checked first: below the price the out-of-cash pop-up opens and nothing changes;
+// a negative price sells nothing.
 void EnviornmentSelectionMenu::UnlockEnviornment() {
   auto* r = menus::record("UnlockEnviornment");
   if (!r) return;
   const int id = r->CurrentEnvironment;
   PlayerEnvironment* env = menus::environment(*r, id);
   if (!env) return;
+  if (env->UnlockPrice < 0) {  // a damaged or edited save: a negative price would pay the buyer
+    mw::log::warn("menus", "environment " + std::to_string(id) + " has a negative price; not unlocked");
+    return;
+  }
   if (r->PlayerCash < env->UnlockPrice) {
     if (menuManger) menuManger->ShowSubMenu(SubMenuNames::OUT_OF_CASH);
     return;
