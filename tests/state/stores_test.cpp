@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/files.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
@@ -284,6 +286,51 @@ TEST(DesignerData, BadFilesNameTheFieldAndWhatWasExpected) {
     ASSERT_FALSE(r.ok());
     EXPECT_NE(r.error().find(c.expect), std::string::npos) << r.error();
     EXPECT_NE(r.error().find("player.json"), std::string::npos);
+  }
+  fs::remove_all(dir);
+}
+
+// The game's own player.json with one value of the first vehicle changed: tables whose dearest
+// price or whose stat after every step would not fit 32 bits are refused at start, naming the
+// field; a negative starting balance is refused like a negative price.
+TEST(DesignerData, UpgradeTablesThatWouldLeave32BitsAreRefused) {
+  auto dir = fs::temp_directory_path() / ("state-designer-tables-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  auto text = mw::files::read_text(std::string(MARROWIND_SOURCE_DIR) + "/data/player.json");
+  ASSERT_TRUE(text.ok()) << text.error();
+  const auto game = nlohmann::json::parse(*text);
+  ASSERT_EQ(game["CarsList"][0]["maxSpeedLevel"], 5);
+  struct Case {
+    const char* field;
+    std::int64_t value;
+    const char* refused;  // the field named, or null when accepted
+  };
+  const Case cases[] = {
+      {"speedUpgradePriceConstant", 536870000, nullptr},  // 700 + 4 x (536870000 + 9) still fits
+      {"speedUpgradePriceConstant", 536871000, "CarsList[0].speedUpgradePriceConstant"},
+      {"speedUpgradePriceConstant", 2147483647, "CarsList[0].speedUpgradePriceConstant"},
+      {"speedStartLevelPrice", 2147483600, "CarsList[0].speedStartLevelPrice"},
+      {"torqueUpgradePriceConstant", 1000000000, "CarsList[0].torqueUpgradePriceConstant"},
+      {"brakeUpgradeConstant", 2147483647, "CarsList[0].brakeUpgradeConstant"},
+      {"speed", 2147483640, "CarsList[0].speedUpgradeConstant"},
+      {"PlayerCash", -1, "PlayerCash"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.field) + " = " + std::to_string(c.value));
+    auto j = game;
+    if (std::string(c.field) == "PlayerCash")
+      j["PlayerCash"] = c.value;
+    else
+      j["CarsList"][0][c.field] = c.value;
+    std::ofstream((dir / "player.json").string(), std::ios::trunc) << j.dump();
+    auto r = load_player_defaults((dir / "player.json").string());
+    if (!c.refused) {
+      EXPECT_TRUE(r.ok()) << r.error();
+      continue;
+    }
+    ASSERT_FALSE(r.ok());
+    EXPECT_NE(r.error().find("player.json"), std::string::npos) << r.error();
+    EXPECT_NE(r.error().find(std::string(c.refused) + ":"), std::string::npos) << r.error();
   }
   fs::remove_all(dir);
 }
