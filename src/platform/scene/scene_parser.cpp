@@ -50,6 +50,12 @@ bool plain_file_name(const std::string& n) {
   return n.size() > 5 && n.compare(n.size() - 5, 5, ".json") == 0;
 }
 
+// An included file's name as messages give it: in the folder of the scene that includes it.
+std::string beside(const std::string& scene, const std::string& name) {
+  auto slash = scene.rfind('/');
+  return slash == std::string::npos ? name : scene.substr(0, slash + 1) + name;
+}
+
 const char* const kObjectKeys[] = {"name", "tag", "layer", "active", "position", "rotation", "scale", "components", "children"};
 
 }  // namespace
@@ -191,7 +197,8 @@ void SceneParser::read_templates(const SceneJson& t, const std::string& origin) 
   Step s(*this, "templates");
   if (!t.is_object()) fail("an object of templates by name", t);
   for (auto it = t.begin(); it != t.end(); ++it) {
-    if (templates_.count(it.key())) fail("template \"" + it.key() + "\" is defined twice");
+    if (auto was = templates_.find(it.key()); was != templates_.end())
+      fail("template \"" + it.key() + "\" is defined twice (first in " + was->second.origin + ")");
     if (!it.value().is_object()) {
       Step n(*this, "." + it.key());
       fail("an object", it.value());
@@ -212,14 +219,23 @@ void SceneParser::read_include(const SceneJson& names) {
     std::string name = n.get<std::string>();
     auto text = include_(name);
     if (!text) fail("cannot read \"" + name + "\": " + text.error());
-    std::vector<std::string> saved;
-    saved.swap(steps_);
-    const SceneJson& doc = read_document(*text, name);
+    // Messages from inside the included file name that file from the top; the scene's place
+    // comes back however the reading ends, an error included (the scene's steps unwind after).
+    struct Resume {
+      SceneParser& p;
+      std::vector<std::string> steps;
+      std::string source;
+      ~Resume() {
+        p.steps_.swap(steps);
+        p.source_ = std::move(source);
+      }
+    } resume{*this, {}, scene};
+    resume.steps.swap(steps_);
+    const std::string label = beside(scene, name);
+    const SceneJson& doc = read_document(*text, label);
     for (auto it = doc.begin(); it != doc.end(); ++it)
       if (it.key() != "templates") fail("unknown key \"" + it.key() + "\" (a templates file holds only \"templates\")");
-    if (doc.contains("templates")) read_templates(doc["templates"], name);
-    steps_.swap(saved);
-    source_ = scene;
+    if (doc.contains("templates")) read_templates(doc["templates"], label);
   }
 }
 
