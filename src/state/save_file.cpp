@@ -30,7 +30,7 @@ LoadOutcome RecordFile<Record>::load(const std::string& path, Record& into) {
   // save not its own was left by a kill mid-save.
   mw::files::remove_stale_temporaries(path);
   mw::files::ReadFault fault = mw::files::ReadFault::None;
-  auto bytes = mw::files::read(path, kMaxSaveBytes, &fault);
+  auto bytes = mw::files::read_own(path, kMaxSaveBytes, &fault);
   if (fault == mw::files::ReadFault::Missing) return LoadOutcome::Missing;
   mw::log::info(kTag, "Path " + path);
   if (fault == mw::files::ReadFault::Io) {

@@ -17,7 +17,7 @@ inline constexpr std::size_t kMaxSaveBytes = 8u << 20;
 enum class LoadOutcome {
   Missing,     // no file: a first run; nothing is logged
   Loaded,      // after the "Path " log line and a good decode
-  Unreadable,  // bad content (or a directory, or too large): moved aside, with a warning
+  Unreadable,  // bad content (or a directory, a pipe, a device, or too large): moved aside, with a warning
   ReadFailed,  // the system could not read it (EIO, no permission): left in place, saves held
 };
 

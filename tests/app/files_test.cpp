@@ -1,5 +1,7 @@
 // The real game binary on the files it meets at start: scene files whose included files are bad,
-// checked alone and at start-up.
+// checked alone and at start-up; pipes where the data directory's files belong.
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -13,10 +15,11 @@ using app_test::fs::path;
 
 class StartFilesTest : public app_test::GameBinary {
  protected:
-  // Runs the binary with `args`; the exit status (-1 when a signal ended it) and what it said.
-  app_test::GameRun run(const std::string& args) {
+  // Runs the binary with `args` (under `wrapper`, a command that runs another); the exit status
+  // (-1 when a signal ended it) and what it said.
+  app_test::GameRun run(const std::string& args, const std::string& wrapper = "") {
     const path out = dir / "run.txt";
-    const std::string cmd = std::string("env SDL_AUDIODRIVER=dummy '") + MARROWIND_BINARY + "' " + args + " >'" +
+    const std::string cmd = "env SDL_AUDIODRIVER=dummy " + wrapper + " '" + MARROWIND_BINARY + "' " + args + " >'" +
                             out.string() + "' 2>&1";
     const int status = std::system(cmd.c_str());
     app_test::GameRun r;
@@ -52,6 +55,23 @@ TEST_F(StartFilesTest, AFaultInsideAnIncludedSceneFileNamesThatFileAndExitsOne) 
             std::string::npos)
       << start.out;
   EXPECT_FALSE(app_test::fs::exists(saves() / "GameState.Gd"));
+}
+
+// Nothing writes into a pipe at a save's place: start-up must neither wait on it nor read it as
+// a save. The save is kept aside as unreadable and the game starts from a first record.
+TEST_F(StartFilesTest, PipesInTheDataDirectoryNeitherHoldUpStartUpNorCountAsFiles) {
+  app_test::fs::create_directories(saves());
+  for (const char* name : {"GameState.Gd", "Promodata.Gd", "preferences.json", "marrowind.log"})
+    ASSERT_EQ(::mkfifo((saves() / name).c_str(), 0600), 0) << name;
+  // timeout: without it a start-up that waits would hang the suite instead of failing.
+  auto r = run(headless(MARROWIND_SOURCE_DIR "/data"), "timeout 60");
+  ASSERT_EQ(r.code, 0) << "124: start-up waited on a pipe\n" << r.out;
+  for (const char* save : {"GameState.Gd", "Promodata.Gd"}) {
+    EXPECT_TRUE(app_test::fs::is_fifo(saves() / (std::string(save) + ".unreadable"))) << save;
+    EXPECT_TRUE(app_test::fs::is_regular_file(saves() / save)) << save << ": a first record is saved";
+  }
+  EXPECT_NE(r.out.find("is a pipe, not a file"), std::string::npos) << r.out;
+  EXPECT_TRUE(save().contains("PlayerCash")) << "a first record";
 }
 
 }  // namespace

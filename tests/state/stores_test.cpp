@@ -1,12 +1,18 @@
 // The player and promotion stores: seeding, colour strings, atomic saves, recovery of an
 // unreadable file.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <optional>
+#include <thread>
 
 #include "platform/core/files.h"
 #include "platform/core/log.h"
@@ -18,6 +24,41 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// Keeps a test from hanging on a read that waits for a pipe's writer: when its patience ends
+// with the test still running, it opens the pipe's writing end once, which wakes such a read.
+class PipeWatch {
+ public:
+  explicit PipeWatch(std::string fifo) : fifo_(std::move(fifo)), thread_([this] { watch(); }) {}
+  ~PipeWatch() { stop(); }
+  // Ends the watch; true if it had to wake a reader.
+  bool stop() {
+    {
+      std::lock_guard lock(m_);
+      done_ = true;
+    }
+    cv_.notify_all();
+    if (thread_.joinable()) thread_.join();
+    return woke_;
+  }
+
+ private:
+  void watch() {
+    std::unique_lock lock(m_);
+    if (cv_.wait_for(lock, std::chrono::seconds(10), [this] { return done_; })) return;
+    int fd = ::open(fifo_.c_str(), O_WRONLY | O_NONBLOCK);  // fails when nobody reads it
+    if (fd >= 0) {
+      woke_ = true;
+      ::close(fd);
+    }
+  }
+  std::string fifo_;
+  std::mutex m_;
+  std::condition_variable cv_;
+  bool done_ = false;
+  bool woke_ = false;
+  std::thread thread_;
+};
 
 class StoreTest : public ::testing::Test {
  protected:
@@ -208,26 +249,38 @@ TEST_F(StoreTest, ASaveUnreadableForAnIoReasonStaysWhereItIsAndIsNeverSavedOver)
   EXPECT_TRUE(logged("could not be read"));
 }
 
-TEST_F(StoreTest, ADirectoryOrAHugeFileAtEitherSavePathIsKeptAside) {
+TEST_F(StoreTest, ADirectoryAHugeFileOrAPipeAtEitherSavePathIsKeptAside) {
+  enum class Kind { Directory, Huge, Pipe };
   for (bool promo : {false, true}) {
-    for (bool huge : {false, true}) {
-      SCOPED_TRACE(std::string(promo ? "promotion" : "player") + (huge ? ", 3 GB file" : ", directory"));
+    for (Kind kind : {Kind::Directory, Kind::Huge, Kind::Pipe}) {
+      const char* names[] = {", directory", ", 3 GB file", ", pipe"};
+      SCOPED_TRACE(std::string(promo ? "promotion" : "player") + names[static_cast<int>(kind)]);
       std::string path = dir.string() + (promo ? "/Promodata.Gd" : "/GameState.Gd");
       fs::remove_all(path);
       fs::remove_all(path + ".unreadable");
-      if (huge) {
+      if (kind == Kind::Huge) {
         std::ofstream(path) << "x";
         fs::resize_file(path, 3ull << 30);  // sparse: no disk, but 3 GB if read whole
-      } else {
+      } else if (kind == Kind::Directory) {
         fs::create_directories(path + "/inside");
+      } else {
+        ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
       }
       lines.clear();
+      std::optional<PipeWatch> watch;
+      if (kind == Kind::Pipe) watch.emplace(path);
       auto& s = promo ? static_cast<mw::Component&>(promo_store()) : static_cast<mw::Component&>(player_store());
-      EXPECT_TRUE(logged(huge ? "bytes (at most" : "is a directory"));
-      if (huge) {
+      if (watch) {
+        EXPECT_FALSE(watch->stop()) << "the store waited for someone to write into the pipe";
+      }
+      const char* says[] = {"is a directory", "bytes (at most", "is a pipe"};
+      EXPECT_TRUE(logged(says[static_cast<int>(kind)]));
+      if (kind == Kind::Huge) {
         EXPECT_EQ(fs::file_size(path + ".unreadable"), 3ull << 30);
-      } else {
+      } else if (kind == Kind::Directory) {
         EXPECT_TRUE(fs::exists(path + ".unreadable/inside"));
+      } else {
+        EXPECT_TRUE(fs::is_fifo(path + ".unreadable"));
       }
       auto onfile = mw::files::read(path);
       ASSERT_TRUE(onfile.ok()) << onfile.error();

@@ -112,9 +112,12 @@ bool exists(const std::string& path) {
   return fs::is_regular_file(path, ec);
 }
 
-Result<Bytes> read(const std::string& path, std::size_t max_bytes, ReadFault* fault) {
+namespace {
+
+Result<Bytes> read_bounded(const std::string& path, std::size_t max_bytes, ReadFault* fault, bool pipes) {
   if (fault) *fault = ReadFault::None;
-  Fd f{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY)};
+  // Without pipes, O_NONBLOCK: opening a pipe nobody writes to would wait for a writer forever.
+  Fd f{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | (pipes ? 0 : O_NONBLOCK))};
   if (f.fd < 0) {
     bool missing = errno == ENOENT || errno == ENOTDIR;
     return fail(fault, missing ? ReadFault::Missing : ReadFault::Io, "cannot open " + path + ": " + why_errno());
@@ -122,6 +125,7 @@ Result<Bytes> read(const std::string& path, std::size_t max_bytes, ReadFault* fa
   struct stat st{};
   if (::fstat(f.fd, &st) != 0) return fail(fault, ReadFault::Io, "cannot inspect " + path + ": " + why_errno());
   if (S_ISDIR(st.st_mode)) return fail(fault, ReadFault::NotAFile, path + " is a directory, not a file");
+  if (S_ISFIFO(st.st_mode) && !pipes) return fail(fault, ReadFault::NotAFile, path + " is a pipe, not a file");
   if (!S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode))
     return fail(fault, ReadFault::NotAFile, path + " is a device or socket, not a file");
   const std::string bound = " (at most " + std::to_string(max_bytes) + " bytes are read)";
@@ -137,10 +141,27 @@ Result<Bytes> read(const std::string& path, std::size_t max_bytes, ReadFault* fa
   return out;
 }
 
-Result<std::string> read_text(const std::string& path, std::size_t max_bytes, ReadFault* fault) {
-  auto b = read(path, max_bytes, fault);
+Result<std::string> as_text(Result<Bytes> b) {
   if (!b) return Error{b.error()};
   return std::string(b->begin(), b->end());
+}
+
+}  // namespace
+
+Result<Bytes> read(const std::string& path, std::size_t max_bytes, ReadFault* fault) {
+  return read_bounded(path, max_bytes, fault, true);
+}
+
+Result<std::string> read_text(const std::string& path, std::size_t max_bytes, ReadFault* fault) {
+  return as_text(read_bounded(path, max_bytes, fault, true));
+}
+
+Result<Bytes> read_own(const std::string& path, std::size_t max_bytes, ReadFault* fault) {
+  return read_bounded(path, max_bytes, fault, false);
+}
+
+Result<std::string> read_own_text(const std::string& path, std::size_t max_bytes, ReadFault* fault) {
+  return as_text(read_bounded(path, max_bytes, fault, false));
 }
 
 Status write_atomic(const std::string& path, const std::uint8_t* data, std::size_t size) {

@@ -20,7 +20,7 @@ inline constexpr std::size_t kDefaultMaxRead = 16u << 20;
 enum class ReadFault {
   None,
   Missing,   // nothing at the path (or a directory on the way is missing)
-  NotAFile,  // a directory, a device or a socket
+  NotAFile,  // a directory, a device or a socket (or a pipe, for the game's own files)
   TooLarge,  // more than the caller's bound; refused before anything is allocated
   Io,        // the system could not open or read it (EIO, EACCES, ...)
 };
@@ -31,6 +31,12 @@ bool exists(const std::string& path);
 Result<Bytes> read(const std::string& path, std::size_t max_bytes = kDefaultMaxRead, ReadFault* fault = nullptr);
 Result<std::string> read_text(const std::string& path, std::size_t max_bytes = kDefaultMaxRead,
                               ReadFault* fault = nullptr);
+// The same for the game's own files in its data directory (saves, preferences): only a regular
+// file is read. Anything else there (a pipe, a device) is NotAFile at once; a pipe is never
+// waited on.
+Result<Bytes> read_own(const std::string& path, std::size_t max_bytes = kDefaultMaxRead, ReadFault* fault = nullptr);
+Result<std::string> read_own_text(const std::string& path, std::size_t max_bytes = kDefaultMaxRead,
+                                  ReadFault* fault = nullptr);
 
 // Replaces the file whole: writes a temporary file of a name unique to this process and call in
 // the same directory, flushes its data to disk, renames it over the old one and syncs the
