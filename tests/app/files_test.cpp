@@ -29,7 +29,7 @@ class StartFilesTest : public app_test::GameBinary {
     return r;
   }
   std::string headless(const std::string& data) {
-    return "--headless --frames 2 --data '" + data + "' --data-dir '" + saves().string() + "'";
+    return "--headless --data '" + data + "' --data-dir '" + saves().string() + "'";
   }
 };
 
@@ -48,7 +48,7 @@ TEST_F(StartFilesTest, AFaultInsideAnIncludedSceneFileNamesThatFileAndExitsOne) 
 
   // The menu scene's included garage templates, made bad: start-up stops before any save.
   std::ofstream(scenes / "garage.json") << R"({"templates": {"Inc": {}}, "objects": []})";
-  auto start = run(headless(data));
+  auto start = run(headless(data) + " --frames 2");
   EXPECT_EQ(start.code, 1) << start.out;
   EXPECT_NE(start.out.find((scenes / "garage.json").string() +
                            ": unknown key \"objects\" (a templates file holds only \"templates\")"),
@@ -64,7 +64,7 @@ TEST_F(StartFilesTest, PipesInTheDataDirectoryNeitherHoldUpStartUpNorCountAsFile
   for (const char* name : {"GameState.Gd", "Promodata.Gd", "preferences.json", "marrowind.log"})
     ASSERT_EQ(::mkfifo((saves() / name).c_str(), 0600), 0) << name;
   // timeout: without it a start-up that waits would hang the suite instead of failing.
-  auto r = run(headless(MARROWIND_SOURCE_DIR "/data"), "timeout 60");
+  auto r = run(headless(MARROWIND_SOURCE_DIR "/data") + " --frames 2", "timeout 60");
   ASSERT_EQ(r.code, 0) << "124: start-up waited on a pipe\n" << r.out;
   for (const char* save : {"GameState.Gd", "Promodata.Gd"}) {
     EXPECT_TRUE(app_test::fs::is_fifo(saves() / (std::string(save) + ".unreadable"))) << save;
@@ -72,6 +72,24 @@ TEST_F(StartFilesTest, PipesInTheDataDirectoryNeitherHoldUpStartUpNorCountAsFile
   }
   EXPECT_NE(r.out.find("is a pipe, not a file"), std::string::npos) << r.out;
   EXPECT_TRUE(save().contains("PlayerCash")) << "a first record";
+}
+
+// The file-size limit (ulimit -f) below the size of a save, as a full disk would refuse it: the
+// game goes on, says at once that progress is not being kept and why, and stops saying it once
+// a save succeeds again.
+TEST_F(StartFilesTest, SavesThatCannotBeWrittenAreOnScreenAndTheGameGoesOn) {
+  const path script = dir / "notice.txt";
+  std::ofstream(script) << "wait 5\nprint notice\n";
+  const std::string args = headless(MARROWIND_SOURCE_DIR "/data") + " --script '" + script.string() + "'";
+  // 2048 bytes: room for the small files, none for the player's record.
+  auto limited = run(args, "bash -c 'ulimit -f 2 && exec \"$0\" \"$@\"'");
+  EXPECT_EQ(limited.code, 0) << limited.out;
+  EXPECT_TRUE(limited.has("notice: Progress is not being kept: the save file cannot be written (File too large)"))
+      << limited.out;
+  auto free = run(args);
+  EXPECT_EQ(free.code, 0) << free.out;
+  EXPECT_TRUE(free.has("notice: ")) << free.out;
+  EXPECT_TRUE(save().contains("PlayerCash"));
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 
 #include "platform/core/files.h"
 #include "platform/core/log.h"
+#include "platform/core/notice.h"
 #include "platform/core/world.h"
 #include "state/PlayerDataController.h"
 #include "state/PromoDataController.h"
@@ -231,6 +232,48 @@ TEST_F(StoreTest, ASaveThatFailsKeepsTheOldFileAndSaysWhy) {
   EXPECT_TRUE(s.last_save_error().empty());
   EXPECT_EQ(nrbf::decode_player(mw::files::read(path).value()).value().PlayerCash, 1);
   for (auto& e : fs::directory_iterator(dir)) EXPECT_EQ(e.path().filename().string().find(".saving"), std::string::npos);
+}
+
+namespace {
+// Lowers this process's file-size limit while it lives: the soft limit, which may rise again.
+struct FileSizeLimit {
+  rlimit was{};
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &was);
+    rlimit lower{bytes, was.rlim_max};
+    EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &lower), 0);
+  }
+  ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &was); }
+};
+}  // namespace
+
+// A full disk or the file-size limit after start: the player sees at once that progress is not
+// being kept, and why; the record stays in memory and the next good save writes it whole.
+TEST_F(StoreTest, AFailedSaveIsOnScreenAtOnceUntilASaveOfThatFileSucceeds) {
+  mw::files::ignore_file_size_signal();
+  auto& player = player_store();
+  auto& promo = promo_store();
+  const auto& notice = mw::Notice::of(world);
+  const double now = world.time().realtime_since_startup;
+  EXPECT_EQ(notice.text(now), "");
+  const std::string player_fails = "Progress is not being kept: the save file cannot be written (File too large)";
+  const std::string promo_fails = "Progress is not being kept: the promotion file cannot be written (File too large)";
+  const auto cash_on_disk = [&] { return nrbf::decode_player(mw::files::read(player.path()).value()).value().PlayerCash; };
+  const auto first_cash = cash_on_disk();
+  player.playerData.PlayerCash = first_cash + 7;
+  {
+    FileSizeLimit limit(64);  // below either record's size
+    player.Save();
+    EXPECT_EQ(notice.text(now), player_fails);
+    promo.Save();
+    EXPECT_EQ(notice.text(now), promo_fails);
+  }
+  EXPECT_EQ(cash_on_disk(), first_cash) << "the old file stays";
+  player.Save();
+  EXPECT_EQ(cash_on_disk(), first_cash + 7);
+  EXPECT_EQ(notice.text(now), promo_fails) << "the promotion file's trouble is not over";
+  promo.Save();
+  EXPECT_EQ(notice.text(now), "");
 }
 
 TEST_F(StoreTest, ASaveUnreadableForAnIoReasonStaysWhereItIsAndIsNeverSavedOver) {

@@ -215,7 +215,16 @@ Status make_dirs(const std::string& path) {
 Status check_writable_dir(const std::string& path) {
   std::error_code ec;
   if (!fs::is_directory(path, ec)) return Error{path + " is not a directory"};
-  if (::access(path.c_str(), W_OK | X_OK) != 0) return Error{"cannot write in " + path + ": " + why_errno()};
+  // Permission is not enough: a full disk or the file-size limit lets a file be created and then
+  // refuses its bytes. A few bytes written, flushed and removed again show that files stay.
+  std::string probe;
+  int fd = open_temporary(path + "/.write-check", probe);
+  if (fd < 0) return Error{"cannot write in " + path + ": " + why_errno()};
+  static constexpr std::uint8_t kBytes[] = {'o', 'k', '\n'};
+  Status wrote = write_whole(fd, kBytes, sizeof kBytes);
+  ::close(fd);
+  ::unlink(probe.c_str());
+  if (!wrote) return Error{"cannot keep files in " + path + ": " + wrote.error()};
   return {};
 }
 

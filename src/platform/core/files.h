@@ -62,7 +62,8 @@ void ignore_file_size_signal();
 
 // Creates the directory and its parents.
 Status make_dirs(const std::string& path);
-// Whether the directory exists and this process may create files in it; the reason if not.
+// Whether the directory exists and files written in it keep their bytes (a small file is
+// written, flushed and removed: a full disk fails here, not at the first save); the reason if not.
 Status check_writable_dir(const std::string& path);
 
 // An exclusive lock on a directory, held while the object lives (and released by the system
