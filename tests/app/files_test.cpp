@@ -1,11 +1,13 @@
 // The real game binary on the files it meets at start: scene files whose included files are bad,
-// checked alone and at start-up; pipes where the data directory's files belong.
+// checked alone and at start-up; pipes where the data directory's files belong; temporary files
+// left by a kill; saves that the disk refuses.
 #include <sys/stat.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "app/game_binary.h"
 
@@ -72,6 +74,24 @@ TEST_F(StartFilesTest, PipesInTheDataDirectoryNeitherHoldUpStartUpNorCountAsFile
   }
   EXPECT_NE(r.out.find("is a pipe, not a file"), std::string::npos) << r.out;
   EXPECT_TRUE(save().contains("PlayerCash")) << "a first record";
+}
+
+// A game killed mid-write leaves the temporary file of that write: whichever file it was for,
+// start-up removes it once its writer is gone, and leaves a live writer's and other names alone.
+TEST_F(StartFilesTest, TemporariesOfWritersThatAreGoneAreRemovedAtStart) {
+  app_test::fs::create_directories(saves());
+  const std::string dead = "2147483646";  // above any process id the system hands out
+  const std::string live = std::to_string(::getpid());
+  const std::vector<std::string> stale = {"last_run_report.json.saving-" + dead + "-0", "preferences.json.saving-" + dead + "-3",
+                                          "GameState.Gd.saving-" + dead + "-12", ".write-check.saving-" + dead + "-1"};
+  const std::vector<std::string> kept = {"Promodata.Gd.saving-" + live + "-0", "notes.saving-" + dead, "notes.saving-x-1",
+                                         "notes.saving-" + dead + "-1b"};
+  for (const auto& name : stale) std::ofstream(saves() / name) << "part";
+  for (const auto& name : kept) std::ofstream(saves() / name) << "part";
+  auto r = run(headless(MARROWIND_SOURCE_DIR "/data") + " --frames 2");
+  ASSERT_EQ(r.code, 0) << r.out;
+  for (const auto& name : stale) EXPECT_FALSE(app_test::fs::exists(saves() / name)) << name;
+  for (const auto& name : kept) EXPECT_TRUE(app_test::fs::exists(saves() / name)) << name;
 }
 
 // The file-size limit (ulimit -f) below the size of a save, as a full disk would refuse it: the

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -186,19 +187,51 @@ bool is_temporary_of(const std::string& path, const std::string& candidate) {
   return candidate.rfind(temporary_prefix(path), 0) == 0;
 }
 
-void remove_stale_temporaries(const std::string& path) {
-  const std::string dir = dir_of(path);
-  const std::string prefix = fs::path(temporary_prefix(path)).filename().string();
+namespace {
+
+// The writer's process id in a temporary name "<name>.saving-<pid>-<serial>", or 0 when the
+// name is not one.
+long temporary_writer(const std::string& name) {
+  const std::string mark = ".saving-";
+  const auto at = name.rfind(mark);
+  if (at == std::string::npos || at == 0) return 0;
+  const char* p = name.c_str() + at + mark.size();
+  char* end = nullptr;
+  errno = 0;
+  const long pid = std::strtol(p, &end, 10);
+  if (end == p || *end != '-' || errno != 0 || pid <= 0 || !std::isdigit(static_cast<unsigned char>(*p))) return 0;
+  const char* serial = end + 1;
+  if (!*serial) return 0;
+  for (const char* c = serial; *c; ++c)
+    if (!std::isdigit(static_cast<unsigned char>(*c))) return 0;
+  return pid;
+}
+
+bool still_runs(long pid) { return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM; }
+
+// Removes the temporary files in `dir` whose names pass `ours` and whose writer no longer runs.
+template <typename Ours>
+void remove_stale(const std::string& dir, Ours ours) {
   std::error_code ec;
   // The error-code forms throughout: a directory that cannot be listed is simply left alone.
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    std::string name = it->path().filename().string();
-    if (name.rfind(prefix, 0) != 0) continue;
-    // "<name>.saving-<pid>-<serial>": keep the files of a process that still runs.
-    long pid = std::strtol(name.c_str() + prefix.size(), nullptr, 10);
-    if (pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM)) continue;
-    ::unlink(it->path().c_str());
+    const std::string name = it->path().filename().string();
+    const long pid = temporary_writer(name);
+    if (pid == 0 || !ours(name) || still_runs(pid)) continue;
+    std::error_code regular;
+    if (it->is_regular_file(regular)) ::unlink(it->path().c_str());
   }
+}
+
+}  // namespace
+
+void remove_stale_temporaries(const std::string& path) {
+  const std::string prefix = fs::path(temporary_prefix(path)).filename().string();
+  remove_stale(dir_of(path), [&](const std::string& name) { return name.rfind(prefix, 0) == 0; });
+}
+
+void remove_stale_temporaries_in(const std::string& dir) {
+  remove_stale(dir, [](const std::string&) { return true; });
 }
 
 std::uint64_t directory_syncs() { return g_directory_syncs.load(std::memory_order_relaxed); }

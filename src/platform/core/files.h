@@ -51,6 +51,9 @@ inline Status write_atomic(const std::string& path, const std::string& s) {
 bool is_temporary_of(const std::string& path, const std::string& candidate);
 // Removes temporary files of `path` left by processes that no longer run (a kill mid-save).
 void remove_stale_temporaries(const std::string& path);
+// The same for every file in `dir`: whatever replaced its files whole there (saves, preferences,
+// reports, ...), the temporaries of writers that no longer run go. Called once at start.
+void remove_stale_temporaries_in(const std::string& dir);
 // How many directory syncs write_atomic has done in this process: lets a test see that a
 // replace is made durable, which no file content can show.
 std::uint64_t directory_syncs();
