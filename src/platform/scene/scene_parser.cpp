@@ -86,7 +86,12 @@ class SceneParser : public FieldReader {
   }
   std::string where() const override {
     std::string w = source_ + ": ";
-    if (current_ >= 0) w += "object \"" + out_.objects_[static_cast<std::size_t>(current_)].path + "\": ";
+    if (current_ >= 0) {
+      const auto at = static_cast<std::size_t>(current_);
+      w += "object \"" + out_.objects_[at].path + "\"";
+      if (!made_from_[at].empty()) w += " (from " + made_from_[at] + ")";
+      w += ": ";
+    }
     std::string path;
     for (auto& s : steps_) {
       // Field steps run on ("Text.font_size[2]"); other steps are separate parts of the place.
@@ -118,7 +123,8 @@ class SceneParser : public FieldReader {
   void apply_instance(SceneJson& base, const SceneJson& inst, int tdepth, int odepth);
   SceneJson* child_by_path(SceneJson& base, const std::string& path);
   void charge(std::size_t w);
-  void walk(const SceneJson& node, int parent, int depth);
+  // `from`: the template of another file this object's part of the scene came from, or empty.
+  void walk(const SceneJson& node, int parent, int depth, std::string from);
   void read_object_keys(const SceneJson& node, SceneFile::Object& o);
   void check_components();
   void read_parts(std::size_t idx);
@@ -136,6 +142,7 @@ class SceneParser : public FieldReader {
   std::string source_;  // the file messages name now
   std::deque<SceneJson> docs_;    // parsed files and expanded instances; addresses stay put
   std::vector<const SceneJson*> nodes_;  // each object's JSON, by index
+  std::vector<std::string> made_from_;   // each object's template of another file, by index
   std::map<std::string, Template> templates_;
   std::map<std::string, std::shared_ptr<Component>> prototypes_;
   std::vector<std::string> steps_;
@@ -190,7 +197,7 @@ void SceneParser::read_top(const SceneJson& doc) {
     Step s(*this, "objects");
     fail("a list", *objs);
   }
-  for (auto& node : *objs) walk(node, -1, 0);
+  for (auto& node : *objs) walk(node, -1, 0, {});
 }
 
 void SceneParser::read_templates(const SceneJson& t, const std::string& origin) {
@@ -357,7 +364,7 @@ SceneJson* SceneParser::child_by_path(SceneJson& base, const std::string& path) 
 
 // ---------------------------------------------------------------- objects
 
-void SceneParser::walk(const SceneJson& raw, int parent, int depth) {
+void SceneParser::walk(const SceneJson& raw, int parent, int depth, std::string from) {
   if (depth > lim_.max_depth) fail("objects nested more than " + std::to_string(lim_.max_depth) + " levels deep");
   if (out_.objects_.size() >= lim_.max_objects)
     fail("more than " + std::to_string(lim_.max_objects) + " objects (after templates)");
@@ -375,6 +382,9 @@ void SceneParser::walk(const SceneJson& raw, int parent, int depth) {
     docs_.push_back(resolve(raw, 0, depth));
     node = &docs_.back();
     current_ = saved;
+    // Its values may come from an included file: messages about it say which template it is.
+    if (const Template& used = templates_.at(t->get<std::string>()); used.origin != source_)
+      from = "template \"" + t->get<std::string>() + "\" of " + used.origin;
   }
   SceneFile::Object o;
   o.parent = parent;
@@ -392,13 +402,14 @@ void SceneParser::walk(const SceneJson& raw, int parent, int depth) {
   const std::size_t idx = out_.objects_.size();
   out_.objects_.push_back(std::move(o));
   nodes_.push_back(node);
+  made_from_.push_back(from);
   if (parent >= 0) out_.objects_[static_cast<std::size_t>(parent)].children.push_back(static_cast<int>(idx));
   const int saved = current_;
   current_ = static_cast<int>(idx);
   read_object_keys(*node, out_.objects_[idx]);
   current_ = saved;
   if (auto kids = node->find("children"); kids != node->end())
-    for (auto& c : *kids) walk(c, static_cast<int>(idx), depth + 1);
+    for (auto& c : *kids) walk(c, static_cast<int>(idx), depth + 1, from);
 }
 
 void SceneParser::read_object_keys(const SceneJson& node, SceneFile::Object& o) {

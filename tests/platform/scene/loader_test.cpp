@@ -247,8 +247,9 @@ TEST_F(Fixture, BadFilesAreRejectedNamingFileObjectFieldAndWhatWasExpected) {
        R"({"templates": 5})"},
       {"included template used badly", R"({"include": ["inc.json"], "objects": [{"template": "Inc"}]})",
        "t.json: object \"Inc\": template \"Inc\" (inc.json): unknown template \"Nope\"", R"({"templates": {"Inc": {"template": "Nope"}}})"},
-      {"field after an include", R"({"include": ["inc.json"], "objects": [{"template": "Inc", "components": {"Text": {"text": 5}}}]})",
-       "t.json: object \"Inc\": Text.text: expected a string, got 5", R"({"templates": {"Inc": {}}})"},
+      {"field of an included template", R"({"include": ["inc.json"], "objects": [{"template": "Inc"}]})",
+       "t.json: object \"Inc/L\" (from template \"Inc\" of inc.json): Text.text: expected a string, got 5",
+       R"({"templates": {"Inc": {"children": [{"name": "L", "components": {"Text": {"text": 5}}}]}}})"},
   };
   for (auto& c : cases) {
     mw::SceneFile::IncludeReader include;
