@@ -61,9 +61,7 @@ void LevelSelectionMenuManager::on_destroy() {
 void LevelSelectionMenuManager::on_enable() {
   playerData = menus::record(world(), "LevelSelectionMenuManager");
   if (!playerData) return;
-  Career::of(world()).currentLevelNumber = Career::of(world()).CurrentGameMode == Mode::MOUNTAIN_LEVELS
-                                       ? playerData->currentSelectMountainLevel
-                                       : playerData->currentSelectLevel;
+  Career::of(world()).currentLevelNumber = menus::CareerSelection(world(), *playerData);
 }
 
 // The first career's progress places the list in both careers. A level past the last position

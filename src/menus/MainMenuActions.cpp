@@ -11,6 +11,7 @@
 #include "platform/ui/widgets.h"
 #include "state/Career.h"
 #include "state/PlayerDataController.h"
+#include "state/amounts.h"
 #include "state/designer_data.h"
 
 namespace {
@@ -112,6 +113,8 @@ void MainMenuManager::Onclick_OpenGameMode() {
     scene = Career::of(world()).storyTwoEnvironment;
     environment = 2;
   }
+  // A career's run starts from that career's own selection, whatever list was looked at last.
+  if (environment != 3) Career::of(world()).currentLevelNumber = menus::CareerSelection(world(), PlayerDataController::of(world())->playerData);
   PlayerDataController::of(world())->playerData.CurrentEnvironment = environment;
   menus::SaveRecord(world());
   load_driving_scene(scene);
@@ -144,7 +147,7 @@ void MainMenuManager::GiveReward() {
   menus::RemoveRewardHandler(*this, "GiveReward");
   auto* r = menus::record(world(), "GiveReward");
   if (!r) return;
-  r->PlayerCash += 100;
+  amounts::credit(r->PlayerCash, 100);
   if (playerCashText) playerCashText->text = std::to_string(r->PlayerCash);
   menus::SaveRecord(world());
 }

@@ -8,6 +8,7 @@
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/vehicle/vehicle.h"
+#include "state/Career.h"
 #include "state/PlayerDataController.h"
 #include "state/world_instance.h"
 
@@ -56,6 +57,11 @@ bool IsAdapterReady(const mw::World& world) {
 
 bool BackPressed(const mw::InputState& in) {
   return in.get_key_down(mw::kBackKey) || in.pad_button_down(mw::PadButton::B);
+}
+
+std::int32_t CareerSelection(mw::World& world, const PlayerDataSerializeable& r) {
+  return Career::of(world).CurrentGameMode == MConstants::GAME_MODES::MOUNTAIN_LEVELS ? r.currentSelectMountainLevel
+                                                                                    : r.currentSelectLevel;
 }
 
 PlayerDataSerializeable* record(const mw::World& world, const char* who) {

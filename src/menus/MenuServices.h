@@ -3,6 +3,7 @@
 // rewarded video, the player record and the engine's settings (sound, quality, control kind).
 // The calls go to the world's AnalyticsScript and AdsManager (nothing happens while one is
 // absent); a test may give the world a backend that stands in for both.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -49,6 +50,9 @@ bool IsAdapterReady(const mw::World& world);
 
 // The player record of the world's store, or null (logged) when there is no store.
 PlayerDataSerializeable* record(const mw::World& world, const char* who);
+// The level a run of the current career starts from: that career's own selection
+// (currentSelectMountainLevel in the second career, else currentSelectLevel).
+std::int32_t CareerSelection(mw::World& world, const PlayerDataSerializeable& r);
 void SaveRecord(const mw::World& world);
 
 #define MW_MENU_REWARD(method) \

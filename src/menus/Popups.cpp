@@ -6,6 +6,7 @@
 #include "platform/core/time.h"
 #include "platform/ui/widgets.h"
 #include "state/MConstants.h"
+#include "state/amounts.h"
 #include "state/designer_data.h"
 #include "state/records.h"
 
@@ -53,7 +54,7 @@ void CongratsPopup::on_enable() {
 
 void CongratsPopup::giveReward() {
   if (!playerData) return;
-  playerData->PlayerCash += Reward;
+  amounts::credit(playerData->PlayerCash, Reward);
   menus::SaveRecord(world());
 }
 

@@ -45,6 +45,7 @@ void HudMenuManager::GameOver() { run_ui::show(gameOverMenu, true); }
 void HudMenuManager::GameComplete() {
   if (RunDecided(world())) return;  // lost already: a finish crossed afterwards wins nothing
   EndRun();
+  StopVehicle();
   Career::of(world()).isPlayerWin = true;
   MW_INVOKE(FreezVehicle, 3);
   MW_INVOKE(GameOver, 2);
@@ -63,10 +64,9 @@ bool HudMenuManager::RunDecided(mw::World& world) {
   return Career::of(world).isGameOver || (hud && hud->gameOverMenu && hud->gameOverMenu->active_self());
 }
 
-void HudMenuManager::EndRun() {
-  Career::of(world()).isGameOver = true;
-  StopVehicle();
-}
+// A lost run leaves the car as it is (no brake, no freeze): that it stays lost is kept by the
+// decided run itself, which no later rule event, checkpoint or finish changes.
+void HudMenuManager::EndRun() { Career::of(world()).isGameOver = true; }
 
 // Throttle and steering no longer reach the car (the player's nor the instructor's); both
 // brakes hold until the scene goes.

@@ -9,6 +9,7 @@
 #include "run/run_scenes.h"
 #include "run/run_services.h"
 #include "state/Career.h"
+#include "state/MConstants.h"
 #include "state/PlayerDataController.h"
 
 namespace run_ui {
@@ -18,7 +19,12 @@ void restore_volume(mw::World& world) {
 }
 }  // namespace run_ui
 
+namespace {
+bool free_roam(mw::World& world) { return Career::of(world).CurrentGameMode == MConstants::GAME_MODES::FREE; }
+}  // namespace
+
 void PauseMenuManager::on_enable() {
+  run_ui::show(watchInstructor, !free_roam(world()));
   world().set_time_scale(kPausedTimeScale);
   mw::audio(world()).set_global_volume(0);
   if (run_services::ads_present(world())) {
@@ -56,6 +62,7 @@ void PauseMenuManager::Retry() {
 }
 
 void PauseMenuManager::WatchInstructor() {
+  if (free_roam(world())) return;
   Career::of(world()).watchNextRun = true;
   Retry();
 }

@@ -21,6 +21,7 @@
 #include "state/Career.h"
 #include "state/MConstants.h"
 #include "state/PlayerDataController.h"
+#include "state/amounts.h"
 #include "state/designer_data.h"
 
 namespace {
@@ -85,7 +86,7 @@ void GameOverMenuManager::on_enable() {
   const std::int32_t cash_before = store->playerData.PlayerCash;
   AdvanceProgress(won);
   OfferSkip(won, cash_before);
-  store->playerData.PlayerCash += reward;
+  amounts::credit(store->playerData.PlayerCash, reward);
   store->Save();
   // The XP this run earned may have reached the next rank: the menu then offers the level-up.
   MainMenuManager::CheckRankUp(world(), store->playerData);
@@ -126,8 +127,11 @@ void GameOverMenuManager::AdvanceProgress(bool won) {
     unlocked = step_up(world(), unlocked, "the last unlocked level");
     selected = step_up(world(), selected, "the selected level");
     if (!r.isRateUSDone && selected % 3 == 0) run_ui::show(RateUsUI, true);
-  } else {
+  } else if (Career::of(world()).currentLevelNumber < unlocked) {  // an older level replayed
     selected = step_up(world(), selected, "the selected level");
+  } else {  // a level past the career's progress moves nothing
+    mw::log::warn("run", "level " + std::to_string(Career::of(world()).currentLevelNumber) + " is past the last unlocked level " +
+                             std::to_string(unlocked) + "; the selection stays");
   }
 }
 
