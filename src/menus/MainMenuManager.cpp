@@ -11,6 +11,7 @@
 #include "state/PlayerDataController.h"
 #include "state/amounts.h"
 #include "state/designer_data.h"
+#include "state/rank.h"
 #include "state/world_instance.h"
 
 namespace {
@@ -110,9 +111,7 @@ void MainMenuManager::RefreshData() {
 }
 
 void MainMenuManager::CheckRankUp(mw::World& world, const PlayerDataSerializeable& r) {
-  const std::int64_t step = game_settings(world).xpPerRank;
-  if (step > 0 && static_cast<std::int64_t>(r.xpoints) >= (static_cast<std::int64_t>(r.Rank) + 1) * step)
-    Career::of(world).isRankUp = true;
+  if (reaches_next_rank(r, game_settings(world).xpPerRank)) Career::of(world).isRankUp = true;
 }
 
 // ---------------------------------------------------------------- activation

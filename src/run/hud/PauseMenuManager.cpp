@@ -1,6 +1,5 @@
 #include "run/hud/PauseMenuManager.h"
 
-#include "menus/MainMenuManager.h"
 #include "platform/audio/audio.h"
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"

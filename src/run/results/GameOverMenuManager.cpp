@@ -6,7 +6,6 @@
 #include <map>
 #include <vector>
 
-#include "menus/MainMenuManager.h"
 #include "platform/core/application.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -34,15 +33,6 @@ std::int32_t last_level(const mw::World& world) {
   return levels && levels->LevelCount() > 0 ? levels->LevelCount() : INT_MAX;
 }
 
-// One step of a career's progress, never past the catalogue's last level.
-std::int32_t step_up(const mw::World& world, std::int32_t v, const char* what) {
-  if (v >= last_level(world)) {
-    mw::log::info("run", std::string(what) + " stays at the last level " + std::to_string(last_level(world)));
-    return last_level(world);
-  }
-  return v + 1;
-}
-
 void post_level_event(mw::World& world, const std::string& name, const std::string& service_prefix) {
   if (!run_services::analytics_present(world)) return;
   const std::string level = std::to_string(Career::of(world).currentLevelNumber);
@@ -50,20 +40,16 @@ void post_level_event(mw::World& world, const std::string& name, const std::stri
   run_services::AddServiceEvent(world, service_prefix + level);
 }
 
-}  // namespace
-
-GameOverMenuManager::Band GameOverMenuManager::RewardBand(int level) {
-  if (level <= 3) return {800, 1000};
-  if (level <= 6) return {2200, 2500};
-  if (level <= 9) return {3000, 4000};
-  if (level <= 12) return {8000, 10000};
-  return {15000, 20000};
+void log_notes(const std::vector<run_results::Note>& notes) {
+  for (const auto& n : notes) n.warning ? mw::log::warn("run", n.text) : mw::log::info("run", n.text);
 }
+
+}  // namespace
 
 void GameOverMenuManager::on_enable() {
   ReportScreen::Attach(game_object());
   if (run_services::ads_have_banner(world())) run_services::DestroyBannerAd(world());
-  if (HudMenuManager::of(world())) run_ui::show(HudMenuManager::of(world())->miniMapCanvas, false);
+  if (auto* hud = HudMenuManager::of(world())) run_ui::show(hud->miniMapCanvas, false);
   if (run_services::ads_adapter_ready(world())) {
     run_ui::show(ViewAdvertisment, true);
     run_ui::show(GameOverMenu, false);
@@ -71,77 +57,38 @@ void GameOverMenuManager::on_enable() {
   } else {
     run_ui::show(GameOverMenu, true);
   }
-  const bool won = Career::of(world()).isPlayerWin;
-  std::int32_t reward = 0;
-  ShowOutcome(won, reward);
+  Career& career = Career::of(world());
   auto* store = PlayerDataController::of(world());
+  auto* instructor = Instructor::of(world());
+  const run_results::Outcome outcome{career.isPlayerWin, career.isTimeOver, instructor && instructor->watching};
+  const run_results::LevelFacts level{last_level(world()), game_settings(world()).xpPerRank};
+  const auto results =
+      run_results::settle(store ? store->playerData : PlayerDataSerializeable{}, career, level, outcome, world().random());
+  ShowOutcome(results, outcome.won);
   // The instructor's run earns nothing: no cash, no progress, and its XP goes back.
-  if (Instructor::of(world()) && Instructor::of(world())->watching) {
+  if (outcome.watched) {
     if (goldReward) goldReward->text = "The instructor drove this run: no reward.";
-    Instructor::of(world())->GiveBackXp();
+    instructor->GiveBackXp();
     return;
   }
-  if (goldReward) goldReward->text = std::to_string(reward);
+  if (goldReward) goldReward->text = std::to_string(results.reward);
   if (!store) return;
-  const std::int32_t cash_before = store->playerData.PlayerCash;
-  AdvanceProgress(won);
-  OfferSkip(won, cash_before);
-  amounts::credit(store->playerData.PlayerCash, reward);
+  log_notes(results.notes);
+  store->playerData = results.record;
+  if (results.offerRateUs) run_ui::show(RateUsUI, true);
+  run_ui::show(skipButton, results.offerSkip);
   store->Save();
   // The XP this run earned may have reached the next rank: the menu then offers the level-up.
-  MainMenuManager::CheckRankUp(world(), store->playerData);
+  if (results.rankUp) career.isRankUp = true;
 }
 
-void GameOverMenuManager::ShowOutcome(bool won, std::int32_t& reward) {
-  auto& rnd = world().random();
-  if (won) {
-    run_ui::show(completeUiButtons, true);
-    run_ui::show(failUiButtons, false);
-    const Band b = RewardBand(Career::of(world()).currentLevelNumber);
-    reward = rnd.range(b.min, b.max);
-    winOrLose = "Won";
-    post_level_event(world(), "level_complete", "level_complete_");
-    run_ui::show(winImage, true);
-    return;
-  }
-  run_ui::show(completeUiButtons, false);
-  run_ui::show(failUiButtons, true);
-  run_ui::show(loseImage, true);
-  winOrLose = "Lost";
-  if (reasonToFail) reasonToFail->text = Career::of(world()).isTimeOver ? "TIME OVER!" : "TOO MANY MISTAKES!";
-  if (Career::of(world()).CurrentGameMode != Mode::FREE) {
-    reward = 0;
-    post_level_event(world(), "level_fail", "level_complete_");
-  } else {
-    reward = rnd.range(20, 50);
-  }
-}
-
-void GameOverMenuManager::AdvanceProgress(bool won) {
-  auto& r = PlayerDataController::of(world())->playerData;
-  const bool mountain = Career::of(world()).CurrentGameMode == Mode::MOUNTAIN_LEVELS;
-  if (Career::of(world()).CurrentGameMode == Mode::FREE || !won) return;
-  std::int32_t& unlocked = mountain ? r.LastUnlockedMountainLevel : r.LastUnlockedLevel;
-  std::int32_t& selected = mountain ? r.currentSelectMountainLevel : r.currentSelectLevel;
-  if (Career::of(world()).currentLevelNumber == unlocked) {
-    unlocked = step_up(world(), unlocked, "the last unlocked level");
-    selected = step_up(world(), selected, "the selected level");
-    if (!r.isRateUSDone && selected % 3 == 0) run_ui::show(RateUsUI, true);
-  } else if (Career::of(world()).currentLevelNumber < unlocked) {  // an older level replayed
-    selected = step_up(world(), selected, "the selected level");
-  } else {  // a level past the career's progress moves nothing
-    mw::log::warn("run", "level " + std::to_string(Career::of(world()).currentLevelNumber) + " is past the last unlocked level " +
-                             std::to_string(unlocked) + "; the selection stays");
-  }
-}
-
-void GameOverMenuManager::OfferSkip(bool won, std::int32_t cash_before) {
-  const auto& r = PlayerDataController::of(world())->playerData;
-  const std::int32_t n = Career::of(world()).currentLevelNumber;
-  // Nothing lies past the last level: a skip there would take the cash for nothing.
-  const bool offered = cash_before >= kSkipPrice && !won && (n == r.LastUnlockedLevel || n == r.LastUnlockedMountainLevel) &&
-                       n < last_level(world());
-  run_ui::show(skipButton, offered);
+void GameOverMenuManager::ShowOutcome(const run_results::RunResults& results, bool won) {
+  run_ui::show(completeUiButtons, won);
+  run_ui::show(failUiButtons, !won);
+  run_ui::show(won ? winImage : loseImage, true);
+  winOrLose = won ? "Won" : "Lost";
+  if (!won && reasonToFail) reasonToFail->text = results.failReason;
+  if (!results.event.empty()) post_level_event(world(), results.event, "level_complete_");
 }
 
 void GameOverMenuManager::ShowAd() {
@@ -156,14 +103,7 @@ void GameOverMenuManager::Leave(const std::string& scene) {
 }
 
 void GameOverMenuManager::NextLevel() {
-  if (Career::of(world()).CurrentGameMode == Mode::LEVEL) Career::of(world()).isGoToCampaign = true;
-  if (Career::of(world()).CurrentGameMode == Mode::MOUNTAIN_LEVELS) Career::of(world()).isGoToMountain = true;
-  Career::of(world()).isGoToGrage = true;
-  // From level 15 on, and after the catalogue's last level, the mode screen comes next.
-  if (Career::of(world()).currentLevelNumber >= kModeScreenFromLevel || Career::of(world()).currentLevelNumber >= last_level(world())) {
-    Career::of(world()).isGoToGrage = false;
-    Career::of(world()).isModeScreen = true;
-  }
+  run_results::open_next(Career::of(world()), last_level(world()));
   Leave(run_scenes::kMenuScene);
 }
 
@@ -185,24 +125,14 @@ void GameOverMenuManager::skipLevelYesClick() {
   run_ui::show(skipMenu, false);
   auto* store = PlayerDataController::of(world());
   if (!store) return;
-  auto& r = store->playerData;
-  // Checked again here: the pop-up may outlive the balance that offered it.
-  if (r.PlayerCash < kSkipPrice) {
-    mw::log::warn("run", "skip refused: " + std::to_string(r.PlayerCash) + " cash is less than the price");
-    return;
-  }
-  r.PlayerCash -= kSkipPrice;
-  if (Career::of(world()).CurrentGameMode == Mode::LEVEL) {
-    r.LastUnlockedLevel = step_up(world(), r.LastUnlockedLevel, "the last unlocked level");
-    r.currentSelectLevel = step_up(world(), r.currentSelectLevel, "the selected level");
-    Career::of(world()).currentLevelNumber = r.currentSelectLevel;
-  } else if (Career::of(world()).CurrentGameMode == Mode::MOUNTAIN_LEVELS) {
-    r.LastUnlockedMountainLevel = step_up(world(), r.LastUnlockedMountainLevel, "the last unlocked level");
-    r.currentSelectMountainLevel = step_up(world(), r.currentSelectMountainLevel, "the selected level");
-    Career::of(world()).currentLevelNumber = r.currentSelectMountainLevel;
-  }
+  Career& career = Career::of(world());
+  const auto skip = run_results::skip_level(store->playerData, career, last_level(world()));
+  log_notes(skip.notes);
+  if (!skip.done) return;
+  store->playerData = skip.record;
+  career.currentLevelNumber = skip.currentLevelNumber;
   store->Save();
-  Career::of(world()).isGoToGrage = true;
+  career.isGoToGrage = true;
   Leave(run_scenes::kMenuScene);
 }
 
