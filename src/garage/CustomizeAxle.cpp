@@ -6,6 +6,7 @@
 #include "garage/garage_common.h"
 #include "menus/MainMenuManager.h"
 #include "menus/MenuServices.h"
+#include "monetisation/Monetisation.h"
 #include "platform/core/game_object.h"
 #include "platform/ui/widgets.h"
 #include "platform/vehicle/vehicle.h"
@@ -56,13 +57,13 @@ CustomizeSuspension::CustomizeSuspension()
                {&frontSuspension, &rearSuspension, &frontSuspensionValue, &rearSuspensionValue, &suspensionCustomizeFee}) {}
 
 void CustomizeCamber::UnlockCurrentCamberByAd() {
-  MW_MENU_REWARD(UnlockCurrentCamber);
-  menus::ShowRewardedAd(world());
+  MW_AD_REWARD(UnlockCurrentCamber);
+  monetisation::ShowRewardedAd(world());
 }
 
 void CustomizeSuspension::UnlockCurrentSuspensionByAd() {
-  MW_MENU_REWARD(UnlockCurrentSuspension);
-  menus::ShowRewardedAd(world());
+  MW_AD_REWARD(UnlockCurrentSuspension);
+  monetisation::ShowRewardedAd(world());
 }
 
 PlayerDataSerializeable* AxleShop::record() const { return vehicleMenu ? vehicleMenu->playerData : nullptr; }
@@ -122,7 +123,7 @@ void AxleShop::OnClick_UnlockWithCash() {
 }
 
 void AxleShop::SaveByReward(const char* handler) {
-  menus::RemoveRewardHandler(*this, handler);
+  monetisation::RemoveRewardHandler(*this, handler);
   PlayerCar* car = garage::customized_car(record(), setting_.name);
   if (!car) return;
   store_values(*car);

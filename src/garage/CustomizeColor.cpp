@@ -5,6 +5,7 @@
 #include "look/LoadVehicleCustomization.h"
 #include "menus/MainMenuManager.h"
 #include "menus/MenuServices.h"
+#include "monetisation/Monetisation.h"
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
 #include "platform/ui/widgets.h"
@@ -53,7 +54,7 @@ void ColorShop::OnClick_UnlockWithCash() {
 }
 
 void ColorShop::SaveByReward(const char* handler) {
-  menus::RemoveRewardHandler(*this, handler);
+  monetisation::RemoveRewardHandler(*this, handler);
   PlayerCar* car = garage::customized_car(record(), name_);
   if (!car) return;
   car->*saved_ = ColorToHex(color);  // the colour previewed when the reward arrives
@@ -64,8 +65,8 @@ void ColorShop::SaveByReward(const char* handler) {
 // ---- paint
 
 void CustomizePaint::UnlockCurrentPaintByAd() {
-  MW_MENU_REWARD(UnlockCurrentPaint);
-  menus::ShowRewardedAd(world());
+  MW_AD_REWARD(UnlockCurrentPaint);
+  monetisation::ShowRewardedAd(world());
 }
 void CustomizePaint::opened(mw::VehicleController* v) {
   if (v) v->kill_or_start_engine();
@@ -86,8 +87,8 @@ void CustomizePaint::preview(mw::VehicleController* v) {
 // ---- headlights
 
 void CustomizeHeadlightColor::UnlockCurrentHeadlightByAd() {
-  MW_MENU_REWARD(UnlockCurrentHeadlight);
-  menus::ShowRewardedAd(world());
+  MW_AD_REWARD(UnlockCurrentHeadlight);
+  monetisation::ShowRewardedAd(world());
 }
 void CustomizeHeadlightColor::opened(mw::VehicleController* v) {
   if (!v) return;
@@ -111,8 +112,8 @@ void CustomizeHeadlightColor::preview(mw::VehicleController* v) {
 // ---- tyre smoke
 
 void CustomizeSmokeColor::UnlockCurrentSmokeByAd() {
-  MW_MENU_REWARD(UnlockCurrentSmoke);
-  menus::ShowRewardedAd(world());
+  MW_AD_REWARD(UnlockCurrentSmoke);
+  monetisation::ShowRewardedAd(world());
 }
 void CustomizeSmokeColor::opened(mw::VehicleController* v) {
   if (!v) return;

@@ -9,6 +9,7 @@
 #include "menus/MenuServices.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/ui/widgets.h"
 
 CustomizeSpeed::CustomizeSpeed()
     : UpgradeShop({&PlayerCar::speed, &PlayerCar::currentSpeedLevel, &PlayerCar::maxSpeedLevel, &PlayerCar::speedUpgradePrice,

@@ -6,6 +6,7 @@
 #include "garage/garage_common.h"
 #include "menus/MainMenuManager.h"
 #include "menus/MenuServices.h"
+#include "monetisation/Monetisation.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/ui/widgets.h"
@@ -109,12 +110,12 @@ void CustomizeWheel::OnClick_Select() {
 }
 
 void CustomizeWheel::UnlockCurrentWheelByAd() {
-  MW_MENU_REWARD(UnlockCurrentWheel);
-  menus::ShowRewardedAd(world());
+  MW_AD_REWARD(UnlockCurrentWheel);
+  monetisation::ShowRewardedAd(world());
 }
 
 void CustomizeWheel::UnlockCurrentWheel() {
-  menus::RemoveRewardHandler(*this, "UnlockCurrentWheel");
+  monetisation::RemoveRewardHandler(*this, "UnlockCurrentWheel");
   PlayerCar* c = car();
   Wheels* set = c ? browsed(*c) : nullptr;
   if (!set) return;

@@ -2,6 +2,7 @@
 
 #include "garage/CustomizeCategoryButtons.h"
 #include "menus/MenuServices.h"
+#include "monetisation/Monetisation.h"
 #include "state/world_instance.h"
 
 void VehicleCustomizationMenu::on_create() {
@@ -22,6 +23,6 @@ void VehicleCustomizationMenu::OpenCustomizeStore(CustomizeCategoryType type) {
 }
 
 void VehicleCustomizationMenu::ShowRewardedAdd() {
-  menus::ShowRewardedAd(world());
-  menus::AddEvent(world(), "ShowRewardedAdd", {{"Positon", "Garage"}});
+  monetisation::ShowRewardedAd(world());
+  monetisation::AddEvent(world(), "ShowRewardedAdd", {{"Positon", "Garage"}});
 }

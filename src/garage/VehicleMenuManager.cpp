@@ -6,6 +6,7 @@
 #include "look/LoadVehicleCustomization.h"
 #include "menus/MainMenuManager.h"
 #include "menus/MenuServices.h"
+#include "monetisation/Monetisation.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
@@ -122,17 +123,17 @@ void VehicleMenuManager::Upgrade() { post_with_selected_car("Upgrade"); }
 
 void VehicleMenuManager::post_with_selected_car(const char* event) {
   const PlayerCar* selected = garage::customized_car(playerData, event);
-  menus::AddEvent(world(), event, {{"CarId", selected ? std::to_string(selected->ID) : std::string()}});
+  monetisation::AddEvent(world(), event, {{"CarId", selected ? std::to_string(selected->ID) : std::string()}});
 }
 
 void VehicleMenuManager::ShowRewardedAdd() {
-  MW_MENU_REWARD(UnLockAllCharacters);
-  menus::ShowRewardedAd(world());
-  menus::AddEvent(world(), "ShowRewardedAdd", {{"Positon", "Garage"}});
+  MW_AD_REWARD(UnLockAllCharacters);
+  monetisation::ShowRewardedAd(world());
+  monetisation::AddEvent(world(), "ShowRewardedAdd", {{"Positon", "Garage"}});
 }
 
 void VehicleMenuManager::UnLockAllCharacters() {
-  menus::RemoveRewardHandler(*this, "UnLockAllCharacters");
+  monetisation::RemoveRewardHandler(*this, "UnLockAllCharacters");
   if (!playerData) return;
   for (auto& car : playerData->CarsList) car.isLocked = false;
   // Saved at once: a quit right after the advert must not lose what it paid for.

@@ -5,6 +5,7 @@
 #include "garage/garage_common.h"
 #include "menus/MainMenuManager.h"
 #include "menus/MenuServices.h"
+#include "monetisation/Monetisation.h"
 #include "platform/core/game_object.h"
 
 PlayerCar* VehicleMenuManagerOffRoad::selected() const {
@@ -69,7 +70,7 @@ void VehicleMenuManagerOffRoad::unlock(PlayerCar& car) {
   car.isLocked = false;
   garage::save_and_refresh(world(), menuManger);
   refreshContent();
-  menus::AddEvent(world(), "Unlock", {{"CarId", std::to_string(car.ID)}});
+  monetisation::AddEvent(world(), "Unlock", {{"CarId", std::to_string(car.ID)}});
 }
 
 void VehicleMenuManagerOffRoad::Unlock() {
@@ -81,12 +82,12 @@ void VehicleMenuManagerOffRoad::Unlock() {
 }
 
 void VehicleMenuManagerOffRoad::ShowRewardedAdd() {
-  MW_MENU_REWARD(UnlockByReward);
-  menus::ShowRewardedAd(world());
-  menus::AddEvent(world(), "ShowRewardedAdd", {{"Positon", "Garage"}});
+  MW_AD_REWARD(UnlockByReward);
+  monetisation::ShowRewardedAd(world());
+  monetisation::AddEvent(world(), "ShowRewardedAdd", {{"Positon", "Garage"}});
 }
 
 void VehicleMenuManagerOffRoad::UnlockByReward() {
-  menus::RemoveRewardHandler(*this, "UnlockByReward");
+  monetisation::RemoveRewardHandler(*this, "UnlockByReward");
   if (PlayerCar* car = selected()) unlock(*car);
 }

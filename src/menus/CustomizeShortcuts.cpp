@@ -4,12 +4,13 @@
 
 #include "menus/MainMenuManager.h"
 #include "menus/MenuServices.h"
+#include "monetisation/Monetisation.h"
 
 namespace {
 void open_category(MainMenuManager& m, CustomizeCategoryType type, const char* event) {
   m.ShowMenu(MenuNames::CUSTOMIZE_MENU);
   if (m.vehicleCustomization) m.vehicleCustomization->OpenCustomizeStore(type);
-  menus::AddEvent(m.world(), event);
+  monetisation::AddEvent(m.world(), event);
 }
 }  // namespace
 

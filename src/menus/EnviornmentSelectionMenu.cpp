@@ -3,6 +3,7 @@
 #include "menus/MainMenuManager.h"
 #include "menus/MenuServices.h"
 #include "menus/ScreenSwitch.h"
+#include "monetisation/Monetisation.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "state/Career.h"
@@ -37,7 +38,7 @@ void EnviornmentSelectionMenu::SelectEnviornMent(int id) {
     if (scene) world().load_scene_async(*scene);
     if (menuManger) menuManger->ShowSubMenu(SubMenuNames::LOADING);
   }
-  menus::AddEvent(world(), "SelectEnviroment", {{"Enviroment", std::to_string(id)}});
+  monetisation::AddEvent(world(), "SelectEnviroment", {{"Enviroment", std::to_string(id)}});
 }
 
 // The balance is checked first: below the price the out-of-cash pop-up opens and nothing changes;
@@ -61,5 +62,5 @@ void EnviornmentSelectionMenu::UnlockEnviornment() {
   menus::SaveRecord(world());
   if (menuManger) menuManger->RefreshData();
   SelectEnviornMent(id);
-  menus::AddEvent(world(), "UnlockEnviroment", {{"Enviroment", std::to_string(id)}});
+  monetisation::AddEvent(world(), "UnlockEnviroment", {{"Enviroment", std::to_string(id)}});
 }

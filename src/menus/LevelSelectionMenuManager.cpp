@@ -5,6 +5,7 @@
 #include "menus/LevelUIController.h"
 #include "menus/MainMenuManager.h"
 #include "menus/MenuServices.h"
+#include "monetisation/Monetisation.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/ui/widgets.h"
@@ -97,7 +98,7 @@ void LevelSelectionMenuManager::onLevelClick(LevelUIController* LUIControllr) {
 
 void LevelSelectionMenuManager::SelectEnviornMent() {
   const bool mountain = Career::of(world()).CurrentGameMode == Mode::MOUNTAIN_LEVELS;
-  menus::AddEvent(world(), mountain ? "level_start_m" : "level_start",
+  monetisation::AddEvent(world(), mountain ? "level_start_m" : "level_start",
                   {{"level_index", std::to_string(Career::of(world()).currentLevelNumber)}});
   if (auto* r = menus::record(world(), "SelectEnviornMent")) r->CurrentEnvironment = 1;  // both careers
   if (MainMenuManager::of(world())) MainMenuManager::of(world())->ShowSubMenu(SubMenuNames::LOADING);
@@ -105,8 +106,8 @@ void LevelSelectionMenuManager::SelectEnviornMent() {
 }
 
 void LevelSelectionMenuManager::UnlockLevelButtonClik() {
-  MW_MENU_REWARD(UnlockLevel);
-  menus::ShowRewardedAd(world());
+  MW_AD_REWARD(UnlockLevel);
+  monetisation::ShowRewardedAd(world());
 }
 
 void LevelSelectionMenuManager::showAd() {
@@ -115,7 +116,7 @@ void LevelSelectionMenuManager::showAd() {
 
 // The unlock is saved at once: a quit right after the advert loses nothing.
 void LevelSelectionMenuManager::UnlockLevel() {
-  menus::RemoveRewardHandler(*this, "UnlockLevel");
+  monetisation::RemoveRewardHandler(*this, "UnlockLevel");
   auto* r = menus::record(world(), "UnlockLevel");
   if (!r) return;
   if (Career::of(world()).CurrentGameMode == Mode::LEVEL) {

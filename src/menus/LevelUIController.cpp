@@ -1,6 +1,7 @@
 #include "menus/LevelUIController.h"
 
 #include "menus/MenuServices.h"
+#include "monetisation/Monetisation.h"
 #include "platform/ui/widgets.h"
 #include "state/Career.h"
 #include "state/MConstants.h"
@@ -25,7 +26,7 @@ void LevelUIController::RefreshState() {
   const int unlocked = first ? playerData->LastUnlockedLevel : playerData->LastUnlockedMountainLevel;
   const int selected = first ? playerData->currentSelectLevel : playerData->currentSelectMountainLevel;
   const bool open = levelID <= unlocked;
-  const bool next = levelID == unlocked + 1 && (first || menus::IsAdapterReady(world()));
+  const bool next = levelID == unlocked + 1 && (first || monetisation::IsAdapterReady(world()));
   show(freeLockedImage, next);
   show(lockImage, !open && !next);
   show(currentImage, open && levelID == selected);

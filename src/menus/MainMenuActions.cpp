@@ -4,6 +4,7 @@
 
 #include "menus/MenuServices.h"
 #include "menus/PromoClickController.h"
+#include "monetisation/Monetisation.h"
 #include "platform/core/application.h"
 #include "platform/core/log.h"
 #include "platform/core/share.h"
@@ -22,65 +23,65 @@ using Mode = MConstants::GAME_MODES;
 void MainMenuManager::OnClick_Career() {
   Career::of(world()).CurrentGameMode = Mode::LEVEL;
   ShowMenu(MenuNames::ENVIORNMENT_SELECTION);
-  menus::AddEvent(world(), "MainMenuPlay");
+  monetisation::AddEvent(world(), "MainMenuPlay");
 }
 
 void MainMenuManager::OnClick_Free() {
   Career::of(world()).CurrentGameMode = Mode::FREE;
   ShowSubMenu(SubMenuNames::LOADING);
   world().load_scene_async(1);  // the driving scene; the vehicle's lock is not tested
-  menus::AddEvent(world(), "MainMenuPlay");
+  monetisation::AddEvent(world(), "MainMenuPlay");
 }
 
 void MainMenuManager::OnClick_Garage() {
   ShowMenu(MenuNames::GARAGE_MENU);
-  menus::AddEvent(world(), "MainMenuGarage");
+  monetisation::AddEvent(world(), "MainMenuGarage");
 }
 
 void MainMenuManager::OnClick_Customize() {
   ShowMenu(MenuNames::CUSTOMIZE_MENU);
-  menus::AddEvent(world(), "MainMenuCustomize");
+  monetisation::AddEvent(world(), "MainMenuCustomize");
 }
 
 void MainMenuManager::OnClick_CustomizeFromGarage() {
   ShowMenu(MenuNames::CUSTOMIZE_MENU);
-  menus::AddEvent(world(), "GarageCustomize");
+  monetisation::AddEvent(world(), "GarageCustomize");
 }
 
 void MainMenuManager::OnClick_Settings() { ShowSubMenu(SubMenuNames::SETTING_MENU); }
 
 void MainMenuManager::OnClick_RateUs() {
   menus::OpenAddress(game_settings(world()).RATE_US);
-  menus::AddEvent(world(), "Rate Us");
+  monetisation::AddEvent(world(), "Rate Us");
 }
 
 void MainMenuManager::OnClick_YoutubeSubscribe() {
   menus::OpenAddress(game_settings(world()).videoChannel);
-  menus::AddEvent(world(), "Youtube");
+  monetisation::AddEvent(world(), "Youtube");
 }
 
 void MainMenuManager::OnClick_MoreGames() {
   menus::OpenAddress(game_settings(world()).developerPage);
-  menus::AddEvent(world(), "More Games");
+  monetisation::AddEvent(world(), "More Games");
 }
 
 void MainMenuManager::OnClick_FB() {
   menus::OpenAddress(game_settings(world()).socialPage);
-  menus::AddEvent(world(), "FB");
+  monetisation::AddEvent(world(), "FB");
 }
 
 void MainMenuManager::OnClick_PrivacyPolicyGame() {
   ShowSubMenu(SubMenuNames::PRIVACY_POLICY);
-  menus::AddEvent(world(), "Privacy Policy");
+  monetisation::AddEvent(world(), "Privacy Policy");
 }
 
 void MainMenuManager::PrivacyPolicy() { menus::OpenAddress(game_settings(world()).privacyPolicy); }
 
-void MainMenuManager::OnClick_ShowLeaderBoard() { menus::AddEvent(world(), "Leaderboard"); }
+void MainMenuManager::OnClick_ShowLeaderBoard() { monetisation::AddEvent(world(), "Leaderboard"); }
 
 void MainMenuManager::OnClick_AdForGold() {
   ShowSubMenu(SubMenuNames::FREE_GOLD_POPUP);
-  menus::AddEvent(world(), "FreeGold", {{"position", "MainMenu"}});
+  monetisation::AddEvent(world(), "FreeGold", {{"position", "MainMenu"}});
 }
 
 // ---------------------------------------------------------------- play
@@ -137,14 +138,14 @@ void MainMenuManager::OpenCarUnlockPopup() {
 // ---------------------------------------------------------------- free cash
 
 void MainMenuManager::ShowRewardedAdd() {
-  MW_MENU_REWARD(GiveReward);
-  menus::ShowRewardedAd(world());
-  menus::AddEvent(world(), "ShowRewardedAdd", {{"Positon", "Garage"}});
+  MW_AD_REWARD(GiveReward);
+  monetisation::ShowRewardedAd(world());
+  monetisation::AddEvent(world(), "ShowRewardedAdd", {{"Positon", "Garage"}});
 }
 
 // The reward is saved at once: a quit right after the advert loses nothing.
 void MainMenuManager::GiveReward() {
-  menus::RemoveRewardHandler(*this, "GiveReward");
+  monetisation::RemoveRewardHandler(*this, "GiveReward");
   auto* r = menus::record(world(), "GiveReward");
   if (!r) return;
   amounts::credit(r->PlayerCash, 100);

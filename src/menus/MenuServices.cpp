@@ -1,7 +1,5 @@
 #include "menus/MenuServices.h"
 
-#include "monetisation/AnalyticsScript.h"
-
 #include "platform/audio/audio.h"
 #include "platform/core/application.h"
 #include "platform/core/input.h"
@@ -10,50 +8,11 @@
 #include "platform/vehicle/vehicle.h"
 #include "state/Career.h"
 #include "state/PlayerDataController.h"
-#include "state/world_instance.h"
 
 namespace menus {
 namespace {
 constexpr std::string_view kTag = "menus";
-struct BackendSlot {
-  MenuBackend* backend = nullptr;
-};
 }  // namespace
-
-void set_backend(mw::World& world, MenuBackend* b) { game::per_world<BackendSlot>(world).backend = b; }
-MenuBackend* backend(const mw::World& world) {
-  auto* slot = world.service<BackendSlot>();
-  return slot ? slot->backend : nullptr;
-}
-
-void AddEvent(mw::World& world, const std::string& name, const Params& params) {
-  if (auto* b = backend(world))
-    b->AddEvent(name, params);
-  else if (auto* a = AnalyticsScript::of(world))
-    a->AddEvent(name, params);
-}
-
-void RemoveRewardHandler(mw::Component& owner, const std::string& name) {
-  if (auto* b = backend(owner.world()))
-    b->RemoveRewardHandler(owner, name);
-  else if (auto* ads = AdsManager::of(owner.world()))
-    ads->rewardedSuccess.remove(owner, name);
-}
-
-void ShowRewardedAd(mw::World& world) {
-  if (auto* b = backend(world))
-    b->ShowRewardedAd();
-  else if (auto* ads = AdsManager::of(world))
-    ads->ShowRewardedAd();
-  else
-    mw::log::warn(kTag, "no advertising service: rewarded video not shown");
-}
-
-bool IsAdapterReady(const mw::World& world) {
-  if (auto* b = backend(world)) return b->IsAdapterReady();
-  auto* ads = AdsManager::of(world);
-  return ads && ads->isAdapterReady;
-}
 
 bool BackPressed(const mw::InputState& in) {
   return in.get_key_down(mw::kBackKey) || in.pad_button_down(mw::PadButton::B);

@@ -1,52 +1,15 @@
 #pragma once
-// What the menu screens need from services that live elsewhere: the analytics events, the
-// rewarded video, the player record and the engine's settings (sound, quality, control kind).
-// The calls go to the world's AnalyticsScript and AdsManager (nothing happens while one is
-// absent); a test may give the world a backend that stands in for both.
+// What the menu screens need from the rest of the game besides adverts and analytics (those
+// go through monetisation/Monetisation.h): the player record and the engine's settings (sound,
+// quality, control kind).
 #include <cstdint>
-#include <functional>
-#include <map>
 #include <string>
-#include <type_traits>
 
-#include "monetisation/AdsManager.h"
 #include "platform/core/component.h"
 
 struct PlayerDataSerializeable;
 
 namespace menus {
-
-using Params = std::map<std::string, std::string>;
-
-// The advertising and analytics side as the menus use it.
-class MenuBackend {
- public:
-  virtual ~MenuBackend() = default;
-  virtual void AddEvent(const std::string& name, const Params& params) = 0;
-  // A reward handler bound to its component: kept once per (owner, name), dropped with the owner.
-  virtual void AddRewardHandler(mw::Component& owner, const std::string& name, std::function<void()> handler) = 0;
-  virtual void RemoveRewardHandler(mw::Component& owner, const std::string& name) = 0;
-  virtual void ShowRewardedAd() = 0;
-  virtual bool IsAdapterReady() const = 0;
-};
-
-// The world's stand-in, if a test gave it one (null: the world's own components serve).
-void set_backend(mw::World& world, MenuBackend* backend);
-MenuBackend* backend(const mw::World& world);
-
-void AddEvent(mw::World& world, const std::string& name, const Params& params = {});
-// The operation `method` of `owner` waits for the next earned reward (once, however often it is
-// added); use MW_MENU_REWARD(Method) inside a component.
-template <typename T>
-void AddRewardHandler(T& owner, void (T::*method)(), const std::string& name) {
-  if (MenuBackend* b = backend(owner.world()))
-    b->AddRewardHandler(owner, name, [&owner, method] { (owner.*method)(); });
-  else if (auto* ads = AdsManager::of(owner.world()))
-    ads->rewardedSuccess.add(owner, method, name);
-}
-void RemoveRewardHandler(mw::Component& owner, const std::string& name);
-void ShowRewardedAd(mw::World& world);
-bool IsAdapterReady(const mw::World& world);
 
 // The player record of the world's store, or null (logged) when there is no store.
 PlayerDataSerializeable* record(const mw::World& world, const char* who);
@@ -54,9 +17,6 @@ PlayerDataSerializeable* record(const mw::World& world, const char* who);
 // (currentSelectMountainLevel in the second career, else currentSelectLevel).
 std::int32_t CareerSelection(mw::World& world, const PlayerDataSerializeable& r);
 void SaveRecord(const mw::World& world);
-
-#define MW_MENU_REWARD(method) \
-  menus::AddRewardHandler(*this, &std::remove_pointer_t<decltype(this)>::method, #method)
 
 // The back action went down this frame: Escape (the phone's back button) or the pad's B.
 bool BackPressed(const mw::InputState& in);

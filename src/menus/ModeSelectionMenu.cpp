@@ -2,6 +2,7 @@
 
 #include "menus/MainMenuManager.h"
 #include "menus/MenuServices.h"
+#include "monetisation/Monetisation.h"
 #include "state/Career.h"
 #include "state/records.h"
 
@@ -26,7 +27,7 @@ void ModeSelectionMenu::showAd() {
 
 void ModeSelectionMenu::SelectMode(int id) {
   LoadLevel(id);
-  menus::AddEvent(world(), "SelectMode", {{"GameMode", std::to_string(id)}});
+  monetisation::AddEvent(world(), "SelectMode", {{"GameMode", std::to_string(id)}});
 }
 
 void ModeSelectionMenu::LoadLevel(int id) {

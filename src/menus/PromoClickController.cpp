@@ -2,6 +2,7 @@
 
 #include "menus/DesignerCards.h"
 #include "menus/MenuServices.h"
+#include "monetisation/Monetisation.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/ui/widgets.h"
@@ -60,7 +61,7 @@ void Tap(mw::World& world, const Fields& icon) {
   store->Save();
   if (promo.gameLink) menus::OpenAddress(*promo.gameLink);
   Refresh(world, icon);
-  menus::AddEvent(world, "PromoClicked");
+  monetisation::AddEvent(world, "PromoClicked");
 }
 }  // namespace promo_icon
 

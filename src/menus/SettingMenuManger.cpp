@@ -5,6 +5,7 @@
 #include "menus/ControlCheck.h"
 #include "menus/MenuServices.h"
 #include "menus/MessageSettings.h"
+#include "monetisation/Monetisation.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
@@ -45,7 +46,7 @@ void SettingMenuManger::ChangeController(int index) {
         {{buttons, &buttonsSprite}, {Tilt, &TiltSprite}, {Steering, &SteeringSprite}, {Joystick, &joystickSprite}}};
     for (int i = 0; i < 4; ++i) picture(options[static_cast<std::size_t>(i)].first, *options[static_cast<std::size_t>(i)].second, i == index);
     r->SelectedControl = index;
-    menus::AddEvent(world(), "ChangeController", {{"ControllerType", kControllerNames[index]}});
+    monetisation::AddEvent(world(), "ChangeController", {{"ControllerType", kControllerNames[index]}});
   }
   menus::SaveRecord(world());
 }

@@ -87,7 +87,7 @@ TEST_F(SelectionTest, LevelButtonsShowFourStatesInBothCareers) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(static_cast<int>(c.mode)) + (c.adapterReady ? " ready" : " not ready"));
     Career::of(world).CurrentGameMode = c.mode;
-    services.adapterReady = c.adapterReady;
+    services.adapter_ready = c.adapterReady;
     for (int i = 0; i < 6; ++i) {
       auto b = level_button(i + 1);
       b.c->game_object().set_active(true);

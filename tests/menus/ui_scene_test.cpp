@@ -486,7 +486,7 @@ class RealServicesTest : public UISceneTest {
  protected:
   void SetUp() override {
     UISceneTest::SetUp();
-    menus::set_backend(world, nullptr);
+    monetisation::use_own(world);
     mw::ads::TestNetworkSettings quick;
     quick.init_seconds = 0;
     for (auto& f : quick.formats) f.load_seconds = 0;

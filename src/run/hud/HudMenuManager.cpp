@@ -1,9 +1,9 @@
 #include "run/hud/HudMenuManager.h"
 
+#include "monetisation/Monetisation.h"
 #include "platform/core/game_object.h"
 #include "platform/physics/physics.h"
 #include "platform/vehicle/vehicle.h"
-#include "run/run_services.h"
 #include "state/Career.h"
 #include "state/MConstants.h"
 #include "state/world_instance.h"
@@ -31,7 +31,7 @@ void HudMenuManager::start() {
 void HudMenuManager::StartGame() {
   Career::of(world()).isGameStarted = true;
   run_ui::show(missionInfoMenu, false);
-  run_services::RequestBannerAd(world());
+  monetisation::RequestBannerAd(world());
 }
 
 void HudMenuManager::PauseGame() {
@@ -87,5 +87,5 @@ void HudMenuManager::FreezVehicle() {
 }
 
 void HudMenuManager::DisplayAds() {
-  if (run_services::ads_adapter_ready(world())) run_services::ShowInterstitialAd(world());
+  if (monetisation::ads_adapter_ready(world())) monetisation::ShowInterstitialAd(world());
 }

@@ -1,12 +1,12 @@
 #include "run/hud/PauseMenuManager.h"
 
+#include "monetisation/Monetisation.h"
 #include "platform/audio/audio.h"
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
 #include "run/hud/HudMenuManager.h"
 #include "run/instructor/Instructor.h"
 #include "run/run_scenes.h"
-#include "run/run_services.h"
 #include "state/Career.h"
 #include "state/MConstants.h"
 #include "state/PlayerDataController.h"
@@ -26,18 +26,18 @@ void PauseMenuManager::on_enable() {
   run_ui::show(watchInstructor, !free_roam(world()));
   world().set_time_scale(kPausedTimeScale);
   mw::audio(world()).set_global_volume(0);
-  if (run_services::ads_present(world())) {
-    run_services::DestroyBannerAd(world());
-    run_services::ShowInterstitialAd(world());
+  if (monetisation::ads_present(world())) {
+    monetisation::DestroyBannerAd(world());
+    monetisation::ShowInterstitialAd(world());
   }
 }
 
 void PauseMenuManager::Resume() {
-  run_services::RequestBannerAd(world());
+  monetisation::RequestBannerAd(world());
   game_object().set_active(false);
   world().set_time_scale(1);
   run_ui::restore_volume(world());
-  run_services::AddEvent(world(), "PauseResume");
+  monetisation::AddEvent(world(), "PauseResume");
   if (HudMenuManager::of(world())) run_ui::show(HudMenuManager::of(world())->miniMapCanvas, true);
 }
 
@@ -47,8 +47,8 @@ void PauseMenuManager::Continue() {
   Career::of(world()).isGoToGrage = false;
   world().load_scene(run_scenes::kMenuScene);
   run_ui::restore_volume(world());
-  if (run_services::ads_present(world())) run_services::ShowInterstitialAd(world());
-  run_services::AddEvent(world(), "PauseExit");
+  if (monetisation::ads_present(world())) monetisation::ShowInterstitialAd(world());
+  monetisation::AddEvent(world(), "PauseExit");
 }
 
 void PauseMenuManager::Retry() {
@@ -56,8 +56,8 @@ void PauseMenuManager::Retry() {
   world().set_time_scale(1);
   run_ui::restore_volume(world());
   world().load_scene(run_scenes::current_environment_scene(world()));
-  if (run_services::ads_present(world())) run_services::ShowInterstitialAd(world());
-  run_services::AddEvent(world(), "PauseRetry");
+  if (monetisation::ads_present(world())) monetisation::ShowInterstitialAd(world());
+  monetisation::AddEvent(world(), "PauseRetry");
 }
 
 void PauseMenuManager::WatchInstructor() {

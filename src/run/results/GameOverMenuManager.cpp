@@ -6,6 +6,7 @@
 #include <map>
 #include <vector>
 
+#include "monetisation/Monetisation.h"
 #include "platform/core/application.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -16,7 +17,6 @@
 #include "run/level/LevelsManager.h"
 #include "run/report/ReportScreen.h"
 #include "run/run_scenes.h"
-#include "run/run_services.h"
 #include "state/Career.h"
 #include "state/MConstants.h"
 #include "state/PlayerDataController.h"
@@ -34,10 +34,10 @@ std::int32_t last_level(const mw::World& world) {
 }
 
 void post_level_event(mw::World& world, const std::string& name, const std::string& service_prefix) {
-  if (!run_services::analytics_present(world)) return;
+  if (!monetisation::analytics_present(world)) return;
   const std::string level = std::to_string(Career::of(world).currentLevelNumber);
-  run_services::AddEvent(world, name, {{"level_index", level}});
-  run_services::AddServiceEvent(world, service_prefix + level);
+  monetisation::AddEvent(world, name, {{"level_index", level}});
+  monetisation::AddServiceEvent(world, service_prefix + level);
 }
 
 void log_notes(const std::vector<run_results::Note>& notes) {
@@ -48,9 +48,9 @@ void log_notes(const std::vector<run_results::Note>& notes) {
 
 void GameOverMenuManager::on_enable() {
   ReportScreen::Attach(game_object());
-  if (run_services::ads_have_banner(world())) run_services::DestroyBannerAd(world());
+  if (monetisation::ads_have_banner(world())) monetisation::DestroyBannerAd(world());
   if (auto* hud = HudMenuManager::of(world())) run_ui::show(hud->miniMapCanvas, false);
-  if (run_services::ads_adapter_ready(world())) {
+  if (monetisation::ads_adapter_ready(world())) {
     run_ui::show(ViewAdvertisment, true);
     run_ui::show(GameOverMenu, false);
     MW_INVOKE(ShowAd, 1);
@@ -109,7 +109,7 @@ void GameOverMenuManager::NextLevel() {
 
 void GameOverMenuManager::Continue() {
   Leave(run_scenes::kMenuScene);
-  run_services::AddEvent(world(), "GameOverExit");
+  monetisation::AddEvent(world(), "GameOverExit");
 }
 
 void GameOverMenuManager::Retry() {
