@@ -12,6 +12,7 @@
 #include "state/amounts.h"
 #include "state/designer_data.h"
 #include "state/rank.h"
+#include "state/record_settings.h"
 #include "state/world_instance.h"
 
 namespace {
@@ -121,9 +122,7 @@ void MainMenuManager::on_enable() {
   menusStack.clear();
   ShowMenu(MenuNames::MAIN_MENU);
   if (auto* r = menus::record(world(), "activation")) {
-    ToggleSound(r->isSoundOn);
-    menus::ApplyStoredQuality(r->isHighQuality);
-    ChangeController(r->SelectedControl);
+    record_settings::apply(world(), *r, record_settings::Quality::StoredUnlessLaunched);
   }
   apply_entry_flags();
   greet_first_launch();
@@ -165,9 +164,9 @@ void MainMenuManager::apply_entry_flags() {
   }
 }
 
-void MainMenuManager::ToggleSound(bool isOn) { menus::ApplySound(world(), isOn); }
+void MainMenuManager::ToggleSound(bool isOn) { record_settings::apply_sound(world(), isOn); }
 
-void MainMenuManager::ChangeController(int index) { menus::ApplyControl(world(), index); }
+void MainMenuManager::ChangeController(int index) { record_settings::apply_control(world(), index); }
 
 void MainMenuManager::QuitGame() {
   if (auto* app = mw::Application::current()) app->quit();

@@ -33,25 +33,6 @@ void SaveRecord(const mw::World& world) {
   if (auto* store = PlayerDataController::of(world)) store->Save();
 }
 
-void ApplySound(mw::World& world, bool on) { mw::audio(world).set_global_volume(on ? 1.0f : 0.0f); }
-
-void ApplyQuality(bool high) {
-  if (auto* app = mw::Application::current()) app->set_quality_level(high ? 5 : 1);
-}
-
-void ApplyStoredQuality(bool high) {
-  if (auto* app = mw::Application::current()) app->apply_stored_quality_level(high ? 5 : 1);
-}
-
-bool ApplyControl(mw::World& world, int index) {
-  if (index < 0 || index > 3) {
-    mw::log::warn(kTag, "control kind " + std::to_string(index) + " is outside 0..3; unchanged");
-    return false;
-  }
-  mw::VehicleRegistry::of(world).set_mobile_control_kind(static_cast<mw::MobileControlKind>(index));
-  return true;
-}
-
 void OpenAddress(const std::string& url) {
   auto* app = mw::Application::current();
   if (!app) return;

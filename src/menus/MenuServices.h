@@ -1,7 +1,7 @@
 #pragma once
 // What the menu screens need from the rest of the game besides adverts and analytics (those
-// go through monetisation/Monetisation.h): the player record and the engine's settings (sound,
-// quality, control kind).
+// go through monetisation/Monetisation.h, the record's engine settings through
+// state/record_settings.h): the player record, the back key and addresses.
 #include <cstdint>
 #include <string>
 
@@ -21,11 +21,7 @@ void SaveRecord(const mw::World& world);
 // The back action went down this frame: Escape (the phone's back button) or the pad's B.
 bool BackPressed(const mw::InputState& in);
 
-// Engine settings the menus apply.
-void ApplySound(mw::World& world, bool on);   // global volume 1.0 or 0.0
-void ApplyQuality(bool high);                 // quality level 5 or 1
-void ApplyStoredQuality(bool high);           // the same, unless the launch asked for a level
-bool ApplyControl(mw::World& world, int index);  // false (logged) outside 0..3
+// Opens an address with the application (logged when it cannot).
 void OpenAddress(const std::string& url);
 
 }  // namespace menus

@@ -11,6 +11,7 @@
 #include "platform/core/world.h"
 #include "platform/ui/widgets.h"
 #include "state/PlayerDataController.h"
+#include "state/record_settings.h"
 
 namespace {
 constexpr const char* kControllerNames[] = {"Buttons", "Tilt", "Steering", "Joystick"};
@@ -41,7 +42,7 @@ void SettingMenuManger::on_enable() {
 void SettingMenuManger::ChangeController(int index) {
   auto* r = menus::record(world(), "ChangeController");
   if (!r) return;
-  if (menus::ApplyControl(world(), index)) {
+  if (record_settings::apply_control(world(), index)) {
     const std::array<std::pair<mw::Image*, const std::vector<std::string>*>, 4> options{
         {{buttons, &buttonsSprite}, {Tilt, &TiltSprite}, {Steering, &SteeringSprite}, {Joystick, &joystickSprite}}};
     for (int i = 0; i < 4; ++i) picture(options[static_cast<std::size_t>(i)].first, *options[static_cast<std::size_t>(i)].second, i == index);
@@ -69,7 +70,7 @@ mw::Routine SettingMenuManger::DecrementCount() {
 void SettingMenuManger::changeQuality() {
   if (!toggleQuality) return;
   const bool high = toggleQuality->is_on();
-  menus::ApplyQuality(high);
+  record_settings::apply_quality(high);
   if (qualityDialog) qualityDialog->set_active(false);
   if (auto* r = menus::record(world(), "changeQuality")) {
     r->isHighQuality = high;
@@ -80,7 +81,7 @@ void SettingMenuManger::changeQuality() {
 void SettingMenuManger::ToggleSound() {
   if (!toggleSound) return;
   const bool on = toggleSound->is_on();
-  menus::ApplySound(world(), on);
+  record_settings::apply_sound(world(), on);
   if (auto* r = menus::record(world(), "ToggleSound")) {
     r->isSoundOn = on;
     menus::SaveRecord(world());

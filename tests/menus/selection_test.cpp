@@ -7,7 +7,6 @@
 #include "menus/EnviornmentSelectionMenu.h"
 #include "menus/EnvironmentLockController.h"
 #include "menus/EnvironmentPopupManager.h"
-#include "menus/LevelCatalogue.h"
 #include "menus/LevelSelectionMenuManager.h"
 #include "menus/LevelUIController.h"
 #include "menus/LevelUpMenuManager.h"
@@ -196,26 +195,6 @@ TEST_F(SelectionTest, MethodScrollsToTheLastUnlockedLevel) {
     o.destroy();
     mm.game_object().destroy();
   }
-}
-
-// The catalogue is the driving scene's LevelsManager list, wherever it sits in the file.
-TEST_F(SelectionTest, TheCatalogueIsCountedFromTheDrivingSceneFile) {
-  const std::pair<const char*, int> cases[] = {
-      {R"({"objects": [{"name": "Root", "children": [{"name": "LevelsManager",
-          "components": {"LevelsManager": {"Levels": ["a", "b", "c"]}}}]}]})", 3},
-      {R"({"objects": [{"name": "Road"}]})", 0},
-  };
-  const std::string path = (dir / "scene.json").string();
-  for (auto [text, count] : cases) {
-    std::ofstream(path) << text;
-    auto n = menus::count_catalogue_levels(path);
-    ASSERT_TRUE(n.ok()) << n.error();
-    EXPECT_EQ(*n, count) << text;
-  }
-  std::ofstream(path) << "{ not json";
-  auto bad = menus::count_catalogue_levels(path);
-  ASSERT_FALSE(bad.ok());
-  EXPECT_NE(bad.error().find("scene.json"), std::string::npos) << bad.error();
 }
 
 // The list ends where the driving scene's catalogue does.

@@ -3,7 +3,6 @@
 #include <set>
 
 #include "menu_fixture.h"
-#include "menus/LevelCatalogue.h"
 #include "menus/LevelSelectionMenuManager.h"
 #include "menus/menus_components.h"
 #include "monetisation/AdsManager.h"
@@ -15,6 +14,7 @@
 #include "platform/ui/ui_driver.h"
 #include "platform/ui/ui_focus.h"
 #include "scenes/components.h"
+#include "scenes/scene_list.h"
 #include "state/Career.h"
 
 namespace {
@@ -88,7 +88,7 @@ TEST_F(UISceneTest, EveryMenuAndPopUpIsAScreenNamedAfterItsValue) {
 // The scene has a button for every level the driving scene holds, and the list shows those only,
 // in a scroll view that ends below the last one.
 TEST_F(UISceneTest, TheLevelListFollowsTheCatalogue) {
-  auto levels = menus::count_catalogue_levels(std::string(MARROWIND_SOURCE_DIR) + "/data/scenes/Alaska.json");
+  auto levels = mw::catalogue_levels(std::string(MARROWIND_SOURCE_DIR) + "/data");
   ASSERT_TRUE(levels.ok()) << levels.error();
   open();
   for (int i = 1; i <= *levels; ++i) EXPECT_TRUE(ui.find("Level " + std::to_string(i)).ok()) << i;

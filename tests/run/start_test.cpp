@@ -60,9 +60,4 @@ TEST_F(StartTest, TheDrivingSceneShowsTheRecordsControlKindAndClickingButtons) {
   for (auto* b : buttons) EXPECT_NE(dynamic_cast<RunDashboardButton*>(b), nullptr) << b->game_object().name();
 }
 
-TEST_F(StartTest, CountsTheLevelsOfTheDrivingScene) {
-  EXPECT_EQ(*run_start::count_levels(std::string(MARROWIND_SOURCE_DIR) + "/data/scenes/Alaska.json"), 16);
-  EXPECT_FALSE(run_start::count_levels(std::string(MARROWIND_SOURCE_DIR) + "/data/scenes/UIScene.json").ok());
-}
-
 }  // namespace

@@ -11,7 +11,9 @@
 #include "monetisation/AnalyticsScript.h"
 #include "platform/core/application.h"
 #include "platform/core/log.h"
+#include "platform/scene/scene_file.h"
 #include "platform/ui/ui_driver.h"
+#include "scenes/components.h"
 #include "scenes/scene_list.h"
 #include "scenes/startup.h"
 #include "state/Career.h"
@@ -151,6 +153,33 @@ TEST(StartUp, TheSceneListHasTheMenuFirstAndTheDrivingSceneThatEveryEnvironmentN
   world.step(1.0f / 60);
   EXPECT_EQ(world.active_scene(), "Alaska");
   EXPECT_GE(world.scene_index("TestTrack"), 2) << "the development track stays loadable";
+}
+
+// The level catalogue is the driving scene's LevelsManager list, wherever it sits in the file;
+// a scene without one has no levels, and a file that cannot be read is an error naming it.
+TEST(StartUp, TheLevelCatalogueIsTheDrivingScenesLevelsList) {
+  mw::ComponentRegistry registry;
+  mw::register_game_components(registry);
+  const std::pair<const char*, int> cases[] = {
+      {R"({"objects": [{"name": "Root", "children": [
+          {"name": "L1", "components": {"Level": {}}}, {"name": "L2", "components": {"Level": {}}},
+          {"name": "L3", "components": {"Level": {}}},
+          {"name": "LevelsManager", "components": {"LevelsManager": {"Levels": ["Root/L1", "Root/L2", "Root/L3"]}}}]}]})",
+       3},
+      {R"({"objects": [{"name": "Road"}]})", 0},
+  };
+  for (auto [text, count] : cases) {
+    auto file = mw::SceneFile::parse(text, "scene.json", registry);
+    ASSERT_TRUE(file.ok()) << file.error();
+    EXPECT_EQ(mw::catalogue_levels(**file), count) << text;
+  }
+  EXPECT_EQ(*mw::catalogue_levels(kData), 16);
+  TempDir bad("bad-catalogue");
+  fs::create_directories(bad.path / "scenes");
+  std::ofstream(bad.path / "scenes" / "Alaska.json") << "{ not json";
+  auto n = mw::catalogue_levels(bad.path.string());
+  ASSERT_FALSE(n.ok());
+  EXPECT_NE(n.error().find("Alaska.json"), std::string::npos) << n.error();
 }
 
 TEST(StartUp, ABadSceneFileStopsStartUpNamingFileObjectAndField) {

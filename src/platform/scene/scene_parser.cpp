@@ -496,6 +496,7 @@ void SceneParser::read_fields(std::size_t idx) {
       if (const EventSlot* ev = t->event(f.key())) {
         read_bindings(idx, part, *ev, f.value());
       } else if (const auto* rd = t->field(f.key())) {
+        if (f.value().is_array()) out_.objects_[idx].parts[part].lists.emplace_back(f.key(), f.value().size());
         auto set = (*rd)(f.value(), *this);
         out_.objects_[idx].parts[part].fields.push_back(std::move(set));
       } else {

@@ -10,6 +10,7 @@
 #include "run/hud/RunDashboardButton.h"
 #include "run/instructor/Instructor.h"
 #include "state/PlayerDataController.h"
+#include "state/record_settings.h"
 
 void DrivingScene::on_create() {
   mw::PhysicsWorld::install(world());
@@ -25,8 +26,7 @@ void DrivingScene::BuildControls() {
   mw::MobileControls& mobile = mw::build_mobile_controls(world(), *hudCanvas);
   auto& reg = mw::VehicleRegistry::of(world());
   if (auto* store = PlayerDataController::of(world())) {
-    const int kind = store->playerData.SelectedControl;
-    reg.set_mobile_control_kind(static_cast<mw::MobileControlKind>(kind >= 0 && kind <= 3 ? kind : 0));
+    record_settings::apply_control(world(), store->playerData.SelectedControl);
   }
   mobile.show_kind(reg.control_kind());
 }
