@@ -50,21 +50,38 @@ void TrafficSystem::spawn_pedestrians(int count, Random& rng) {
       if (pick <= l.length()) break;
       pick -= l.length();
     }
-    PedestrianState p;
-    p.id = next_id_++;
-    p.lane = lane;
-    p.s = std::clamp(pick, 0.0f, graph_.lanes[static_cast<std::size_t>(lane)].length());
-    p.dir = rng.range(0, 2) ? 1 : -1;
-    p.speed = rng.range(1.1f, 1.6f);
-    p.phase = rng.range(0.0f, 6.28f);
-    Ped extra;
-    extra.parts = build_pedestrian_body(world(), *this, p.id, rng);
-    p.object = extra.parts.root;
-    peds_.push_back(p);
-    ped_extra_.push_back(extra);
-    place_ped(peds_.size() - 1);
+    make_pedestrian(lane, std::clamp(pick, 0.0f, graph_.lanes[static_cast<std::size_t>(lane)].length()), rng.range(0, 2) ? 1 : -1, rng);
   }
 }
+
+void TrafficSystem::make_pedestrian(int lane, float s, int dir, Random& rng) {
+  PedestrianState p;
+  p.id = next_id_++;
+  p.lane = lane;
+  p.s = s;
+  p.dir = dir;
+  p.speed = rng.range(1.1f, 1.6f);
+  p.phase = rng.range(0.0f, 6.28f);
+  Ped extra;
+  extra.parts = build_pedestrian_body(world(), *this, p.id, rng);
+  p.object = extra.parts.root;
+  peds_.push_back(p);
+  ped_extra_.push_back(extra);
+  place_ped(peds_.size() - 1);
+}
+
+std::size_t TrafficSystem::add_pedestrian(int lane, float s, int dir) {
+  if (!rng_) rng_ = std::make_unique<Random>(1);
+  make_pedestrian(lane, s, dir, *rng_);
+  return peds_.size() - 1;
+}
+
+void TrafficSystem::send_across(std::size_t i, int crossing) {
+  if (i >= peds_.size()) return;
+  for (auto [c, zs] : zebra_on_lane_[static_cast<std::size_t>(peds_[i].lane)])
+    if (c == crossing) return begin_zebra(i, c, zs);
+}
+
 
 void TrafficSystem::step_ped(std::size_t i, float dt) {
   auto& p = peds_[i];
@@ -104,26 +121,29 @@ void TrafficSystem::step_ped(std::size_t i, float dt) {
 void TrafficSystem::ped_try_zebra(std::size_t i, float before) {
   auto& p = peds_[i];
   for (auto [crossing, zs] : zebra_on_lane_[static_cast<std::size_t>(p.lane)]) {
-    if ((before - zs) * (p.s - zs) > 0 || rng_->range(0, 2) == 0) continue;
-    const Lane& l = graph_.lanes[static_cast<std::size_t>(p.lane)];
-    const int back = graph_.road_lane(l.to_node, l.from_node);
-    if (back < 0) return;
-    const Lane& b = graph_.lanes[static_cast<std::size_t>(back)];
-    const Vec3 mid = crossings[static_cast<std::size_t>(crossing)].position;
-    float beside = 0;
-    const float bs = b.project(mid, &beside);
-    p.s = zs;
-    p.crossing = crossing;
-    p.cross_from = l.point_at(zs) + flat_right(l.heading_at(zs)) * kKerb;
-    p.cross_to = b.point_at(bs) + flat_right(b.heading_at(bs)) * kKerb;
-    p.next_lane = back;
-    p.next_s = bs;
-    p.state = WalkState::Waiting;
-    p.wait = 0;
-    p.cross_t = 0;
-    ped_extra_[i].light_lane = -1;
-    return;
+    if ((before - zs) * (p.s - zs) >= 0 || rng_->range(0, 2) == 0) continue;
+    return begin_zebra(i, crossing, zs);
   }
+}
+
+void TrafficSystem::begin_zebra(std::size_t i, int crossing, float zs) {
+  auto& p = peds_[i];
+  const Lane& l = graph_.lanes[static_cast<std::size_t>(p.lane)];
+  const int back = graph_.road_lane(l.to_node, l.from_node);
+  if (back < 0) return;
+  const Lane& b = graph_.lanes[static_cast<std::size_t>(back)];
+  float beside = 0;
+  const float bs = b.project(crossings[static_cast<std::size_t>(crossing)].position, &beside);
+  p.s = zs;
+  p.crossing = crossing;
+  p.cross_from = l.point_at(zs) + flat_right(l.heading_at(zs)) * kKerb;
+  p.cross_to = b.point_at(bs) + flat_right(b.heading_at(bs)) * kKerb;
+  p.next_lane = back;
+  p.next_s = bs;
+  p.state = WalkState::Waiting;
+  p.wait = 0;
+  p.cross_t = 0;
+  ped_extra_[i].light_lane = -1;
 }
 
 // At the end of a pavement: over the road where a working light holds it, else back.

@@ -139,21 +139,33 @@ void TrafficSystem::spawn_cars(int count, Random& rng) {
       return c.lane == lane && std::abs(c.s - s) < carLength * 3;
     });
     if (crowded) continue;
-    TrafficCarState c;
-    c.id = next_id_++;
-    c.lane = lane;
-    c.s = s;
-    Car extra;
-    extra.factor = rng.range(0.75f, 0.95f);
-    c.speed = extra.factor * limit_ / 3.6f * 0.6f;
-    extra.parts = build_car_body(world(), *this, c.id, rng);
-    c.object = extra.parts.root;
-    cars_.push_back(c);
-    car_extra_.push_back(std::move(extra));
-    car_extra_.back().next = choose_next(cars_.size() - 1, lane);
-    place_car(cars_.size() - 1);
+    make_car(lane, s, -1, rng.range(0.75f, 0.95f), rng);
   }
 }
+
+void TrafficSystem::make_car(int lane, float s, float speed, float factor, Random& rng) {
+  TrafficCarState c;
+  c.id = next_id_++;
+  c.lane = lane;
+  c.s = s;
+  Car extra;
+  extra.factor = factor;
+  c.speed = speed >= 0 ? speed : factor * limit_ / 3.6f * 0.6f;
+  extra.parts = build_car_body(world(), *this, c.id, rng);
+  c.object = extra.parts.root;
+  cars_.push_back(c);
+  car_extra_.push_back(std::move(extra));
+  if (!graph_.lanes[static_cast<std::size_t>(lane)].connector) car_extra_.back().next = choose_next(cars_.size() - 1, lane);
+  place_car(cars_.size() - 1);
+}
+
+std::size_t TrafficSystem::add_car(int lane, float s, float speed, int next) {
+  if (!rng_) rng_ = std::make_unique<Random>(1);
+  make_car(lane, s, speed, 0.9f, *rng_);
+  if (next >= 0) car_extra_.back().next = next;
+  return cars_.size() - 1;
+}
+
 
 // ------------------------------------------------------------------ the player
 
@@ -218,7 +230,6 @@ void TrafficSystem::step(float dt) {
   track_player();
   for (std::size_t i = 0; i < cars_.size(); ++i) step_car(i, dt);
   for (std::size_t i = 0; i < peds_.size(); ++i) step_ped(i, dt);
-
 }
 
 void TrafficSystem::step_car(std::size_t i, float dt) {
@@ -316,7 +327,8 @@ float TrafficSystem::stop_before_node(std::size_t i) {
   if (to_line < 2.5f && c.speed < 0.2f) x.stopped_at_line = true;
   // once the nose is over the line it goes on
   if (to_line < -0.2f && c.speed > 1) return kFar;
-  return may_enter(i) ? kFar : std::max(0.0f, to_line - 0.3f);
+  // the model keeps its gap at rest from what it stops for: at a line, the line is the gap's end
+  return may_enter(i) ? kFar : std::max(0.0f, to_line - 0.3f) + minGap;
 }
 
 bool TrafficSystem::may_enter(std::size_t i) {
@@ -342,7 +354,7 @@ bool TrafficSystem::may_enter(std::size_t i) {
       for (std::size_t k = 0; k < cars_.size(); ++k) {
         const auto& ok = car_extra_[k];
         const Lane& ol = graph_.lanes[static_cast<std::size_t>(cars_[k].lane)];
-        if (k == i || ol.connector || ol.to_node != l.to_node || ok.arrived < 0 || ok.next < 0) continue;
+        if (k == i || ol.connector || ol.to_node != l.to_node || ok.arrived < 0 || ok.next < 0 || ol.rule != LaneRule::None) continue;
         const bool earlier = ok.arrived < x.arrived || (ok.arrived == x.arrived && cars_[k].id < c.id);
         if (earlier && graph_.conflict(x.next, ok.next)) return false;
       }

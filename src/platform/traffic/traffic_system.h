@@ -131,6 +131,12 @@ class TrafficSystem : public Component {
   // Places the traffic of `density`; null clears the town.
   void populate(const TrafficDensity* density);
   void step(float dt);
+  // One more car or pedestrian where a test or tool wants it (after populate). A car's next
+  // connector is drawn as usual unless `next` names one; returns its index in cars().
+  std::size_t add_car(int lane, float s, float speed, int next = -1);
+  std::size_t add_pedestrian(int lane, float s, int dir);
+  // Sends a walking pedestrian to the kerb of a zebra crossing on its pavement, to wait for a gap.
+  void send_across(std::size_t pedestrian, int crossing);
 
   void on_create() override;
   void on_disable() override;
@@ -173,6 +179,9 @@ class TrafficSystem : public Component {
   bool ped_may_cross(std::size_t i) const;
   void ped_arrive_end(std::size_t i);
   void ped_try_zebra(std::size_t i, float s_before);
+  void begin_zebra(std::size_t i, int crossing, float zs);
+  void make_car(int lane, float s, float speed, float factor, Random& rng);
+  void make_pedestrian(int lane, float s, int dir, Random& rng);
   void place_ped(std::size_t i);
   float ped_block(std::size_t car, float range) const;
 
