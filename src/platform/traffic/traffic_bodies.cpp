@@ -85,6 +85,7 @@ CarParts build_car_body(World& world, TrafficSystem& system, int id, Random& rng
   parts.root = &root;
   add_body(world, root, system, id, true, t.body_size, t.body_center);
   auto& model = child(world, root, "Model");
+  parts.model = &model;
   BodyMeshes shaped = build_body_meshes(t);
   if (shaped.paint.vertices.empty()) shaped.paint.add_box(t.body_center - t.body_size / 2, t.body_center + t.body_size / 2);
   custom(child(world, model, "Paint"), std::move(shaped.paint), t.body_color).material.roughness = 0.35f;
@@ -139,18 +140,24 @@ PedestrianParts build_pedestrian_body(World& world, TrafficSystem& system, int i
   torso.add_box({-0.29f, hip + 0.05f, -0.08f}, {-0.22f, hip + 0.58f * tall, 0.08f});  // arms
   torso.add_box({0.22f, hip + 0.05f, -0.08f}, {0.29f, hip + 0.58f * tall, 0.08f});
   torso.add_box({-0.1f, hip + 0.84f * tall, -0.1f}, {0.1f, hip + 0.9f * tall, 0.1f});  // hat
-  custom(child(world, root, "Coat"), std::move(torso), coat);
+  auto& model = child(world, root, "Model");
+  parts.model = &model;
+  custom(child(world, model, "Coat"), std::move(torso), coat);
   MeshData head;
   head.add_box({-0.1f, hip + 0.64f * tall, -0.1f}, {0.1f, hip + 0.84f * tall, 0.11f});
-  custom(child(world, root, "Head"), std::move(head), skin, false);
+  custom(child(world, model, "Head"), std::move(head), skin, false);
   MeshData leg;
   leg.add_box({-0.08f, -hip, -0.09f}, {0.08f, 0, 0.09f});
-  parts.leg_left = &child(world, root, "LegLeft", {-0.11f, hip, 0});
-  parts.leg_right = &child(world, root, "LegRight", {0.11f, hip, 0});
+  parts.leg_left = &child(world, model, "LegLeft", {-0.11f, hip, 0});
+  parts.leg_right = &child(world, model, "LegRight", {0.11f, hip, 0});
   custom(*parts.leg_left, leg, {0.15f, 0.15f, 0.18f, 1});
   custom(*parts.leg_right, std::move(leg), {0.15f, 0.15f, 0.18f, 1});
   root.set_active(true);
   return parts;
+}
+
+void show_body(GameObject* model, bool shown) {
+  if (model && model->active_self() != shown) model->set_active(shown);
 }
 
 void pose_pedestrian_body(PedestrianParts& parts, Vec3 position, Vec3 heading, float phase, bool moving) {

@@ -14,6 +14,7 @@ class World;
 
 struct CarParts {
   GameObject* root = nullptr;
+  GameObject* model = nullptr;  // what is drawn (hidden far from the player)
   MeshRenderer* brake = nullptr;
   MeshRenderer* blink_left = nullptr;
   MeshRenderer* blink_right = nullptr;
@@ -22,6 +23,7 @@ struct CarParts {
 
 struct PedestrianParts {
   GameObject* root = nullptr;
+  GameObject* model = nullptr;
   GameObject* leg_left = nullptr;
   GameObject* leg_right = nullptr;
 };
@@ -29,6 +31,8 @@ struct PedestrianParts {
 CarParts build_car_body(World& world, TrafficSystem& system, int id, Random& rng);
 // Places the car and lights its lamps (blinker -1 left, 1 right), blinking on game time.
 void pose_car_body(CarParts& parts, Vec3 position, Quat rotation, bool braking, int blinker, double time);
+// Far from the player a body is not drawn (it still has its collider).
+void show_body(GameObject* model, bool shown);
 
 PedestrianParts build_pedestrian_body(World& world, TrafficSystem& system, int id, Random& rng);
 // `phase` in radians of the walk cycle; a pedestrian standing still keeps its legs together.

@@ -214,6 +214,7 @@ void TrafficSystem::place_ped(std::size_t i) {
     moving = p.state == WalkState::Crossing;
   }
   pose_pedestrian_body(ped_extra_[i].parts, p.position, p.heading, p.phase, moving);
+  show_body(ped_extra_[i].parts.model, !has_player_ || flat_distance(p.position, player_pos_) < pedestrianDrawDistance);
 }
 
 // How far along a car's way ahead the nearest pedestrian is who is crossing it, or waiting at

@@ -481,6 +481,7 @@ void TrafficSystem::place_car(std::size_t i) {
   const float yaw = std::atan2(d.x, d.z) * kRadToDeg;
   const float pitch = -std::atan2(d.y, std::hypot(d.x, d.z)) * kRadToDeg;
   pose_car_body(car_extra_[i].parts, c.position, Quat::euler(pitch, yaw, 0), c.braking, c.blinker, time_);
+  show_body(car_extra_[i].parts.model, !has_player_ || flat_distance(c.position, player_pos_) < carDrawDistance);
 }
 
 // ------------------------------------------------------------------ bodies

@@ -99,6 +99,8 @@ class TrafficSystem : public Component {
   // The car-following model: wanted gap in time and at rest, comfortable acceleration, braking.
   float timeGap = 1.5f, minGap = 2.5f, accel = 1.4f, comfortBrake = 2.5f;
   float carLength = 4.6f;
+  // Bodies farther than this from the player are not drawn (metres; cars, pedestrians).
+  float carDrawDistance = 180, pedestrianDrawDistance = 90;
 
   static TrafficSystem* of(World& world);  // the town's active one, if any
 
