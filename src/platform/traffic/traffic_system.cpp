@@ -180,6 +180,7 @@ void TrafficSystem::track_player() {
   auto* rb = v->game_object().get_component<Rigidbody>();
   player_vel_ = rb ? flat(rb->velocity()) : Vec3{};
   player_lane_ = lane_at(player_pos_, player_heading_, &player_s_);
+  player_still_ = player_vel_.length() < 0.5f ? player_still_ + time().fixed_delta_time : 0;
   for (std::size_t i = 0; i < route_lanes_.size(); ++i)
     if (route_lanes_[i] == player_lane_ && player_lane_ >= 0) player_progress_ = std::max(player_progress_, static_cast<int>(i));
 }
@@ -200,8 +201,9 @@ bool TrafficSystem::player_near_node(int node, int own_lane, float own_s) const 
   const Vec3 to = flat(c - player_pos_) / std::max(d, 0.01f);
   const float closing = Vec3::dot(player_vel_, to);
   if (closing > 0.4f && d < 14 + closing * 4.5f) return true;
-  // waiting to go at the node on a lane that is not held by red
-  if (player_lane_ >= 0 && d < 25) {
+  // waiting to go at the node on a lane that is not held by red (a player parked there for
+  // long is not waiting)
+  if (player_lane_ >= 0 && d < 25 && player_still_ < 6) {
     const Lane& pl = graph_.lanes[static_cast<std::size_t>(player_lane_)];
     if (pl.to_node == node && shown_phase(pl.light) != 2 && closing > -0.2f && player_vel_.length() < 0.5f) return true;
   }

@@ -203,6 +203,7 @@ class TrafficSystem : public Component {
   Vec3 player_pos_, player_vel_, player_heading_;
   int player_lane_ = -1;
   float player_s_ = 0;
+  float player_still_ = 0;  // seconds the player has stood still
   double time_ = 0;
   int next_id_ = 0;
 };

@@ -235,7 +235,9 @@ TEST_P(Zebra, PedestrianWaitsForAGap) {
     const bool car_past = c.lane != into(W) || c.s - t.carLength / 2 > kZebra;
     const bool car_on_crossing = c.lane == into(W) && c.s + t.carLength / 2 > kZebra - 1.5f && c.s - t.carLength / 2 < kZebra + 1.5f;
     if (p.state == WalkState::Crossing) crossed = true;
-    if (p.state == WalkState::Crossing && car_on_crossing) car_on_crossing_with_pedestrian = true;
+    // the car's lane runs 2.25 m south of the centre line
+    const bool in_cars_way = std::abs(p.position.z + 2.25f) < 3;
+    if (p.state == WalkState::Crossing && in_cars_way && car_on_crossing) car_on_crossing_with_pedestrian = true;
     if (p.state == WalkState::Waiting && !crossed && car_past) waited_for_car = true;
     if (p.lane == out_of(W)) reached_far_side = true;
   }
