@@ -86,6 +86,7 @@ void TrafficSystem::send_across(std::size_t i, int crossing) {
 void TrafficSystem::step_ped(std::size_t i, float dt) {
   auto& p = peds_[i];
   auto& x = ped_extra_[i];
+  if (p.state == WalkState::Down) return lay_down(i);
   if (p.state == WalkState::Walking) {
     const Lane& l = graph_.lanes[static_cast<std::size_t>(p.lane)];
     const float before = p.s;
@@ -198,6 +199,16 @@ bool TrafficSystem::ped_may_cross(std::size_t i) const {
   return true;
 }
 
+// Lying where it fell, along its heading.
+void TrafficSystem::lay_down(std::size_t i) {
+  auto& p = peds_[i];
+  auto* root = ped_extra_[i].parts.root;
+  if (!root) return;
+  const float yaw = std::atan2(p.heading.x, p.heading.z) * kRadToDeg;
+  root->set_rotation(Quat::axis_angle({0, 1, 0}, yaw) * Quat::axis_angle({1, 0, 0}, 90));
+  root->set_position(p.position + Vec3{0, 0.2f, 0});
+}
+
 void TrafficSystem::place_ped(std::size_t i) {
   auto& p = peds_[i];
   const Lane& l = graph_.lanes[static_cast<std::size_t>(p.lane)];
@@ -232,11 +243,12 @@ float TrafficSystem::ped_block(std::size_t i, float range) const {
       if (pieces[k] < 0) continue;
       const Lane& l = graph_.lanes[static_cast<std::size_t>(pieces[k])];
       // a waiting pedestrian stands at the kerb: the crossing's middle is what the car stops for
-      const Vec3 at = p.state == WalkState::Crossing ? p.position : (p.cross_from + p.cross_to) / 2;
+      const bool on_road = p.state == WalkState::Crossing || p.state == WalkState::Down;
+      const Vec3 at = on_road ? p.position : (p.cross_from + p.cross_to) / 2;
       float beside = 0;
       const float s = l.project(at, &beside);
       const float ahead = offset[k] + s;
-      if (std::abs(beside) > (p.state == WalkState::Crossing ? 3.0f : 5.0f) || ahead < 0 || ahead > range) continue;
+      if (std::abs(beside) > (on_road ? 3.0f : 5.0f) || ahead < 0 || ahead > range) continue;
       if (s <= 0.01f && k == 1) continue;
       const float gap = ahead - carLength / 2 - 2;
       if (p.state == WalkState::Waiting && gap < c.speed * c.speed / (2 * comfortBrake)) continue;  // too close to stop: it waits

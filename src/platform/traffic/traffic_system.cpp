@@ -22,6 +22,7 @@ namespace {
 constexpr float kFar = 1e9f;
 constexpr float kTurnSpeed[] = {0, 5.5f, 4.2f, 2.5f};  // m/s: straight (the limit), left, right, back
 constexpr float kNodeBox = 7.5f;  // metres from a node's centre: the player is in it
+constexpr double kKnockedFor = 20;  // seconds a car hit by the player stays where it ended
 
 Vec3 flat(Vec3 v) { return {v.x, 0, v.z}; }
 
@@ -118,29 +119,83 @@ void TrafficSystem::bind_rules() {
   }
 }
 
-void TrafficSystem::spawn_cars(int count, Random& rng) {
+// A free place on a lane for a car: not on the player's lanes from the one it is on (nothing
+// may start ahead of it), away from the player's start and from other cars.
+bool TrafficSystem::free_spot(Random& rng, int* lane_out, float* s_out) const {
   float total = 0;
   for (int i = 0; i < graph_.road_lane_count; ++i) total += graph_.lanes[static_cast<std::size_t>(i)].length();
-  const Vec3 clear_at = density_ && density_->clearOf ? density_->clearOf->position() : player_pos_;
   const bool keep_clear = (density_ && density_->clearOf) || has_player_;
   const float radius = density_ ? density_->clearRadius : 60;
+  float pick = rng.range(0.0f, total);
+  int lane = 0;
+  while (lane + 1 < graph_.road_lane_count && pick > graph_.lanes[static_cast<std::size_t>(lane)].length())
+    pick -= graph_.lanes[static_cast<std::size_t>(lane++)].length();
+  const Lane& l = graph_.lanes[static_cast<std::size_t>(lane)];
+  const bool on_route = std::find(route_lanes_.begin(), route_lanes_.end(), lane) != route_lanes_.end();
+  if (l.length() < 24 || (on_route && !(allowed_lane(lane) && lane != player_lane_))) return false;
+  const float s = rng.range(4.0f, l.length() - 14);
+  const Vec3 p = l.point_at(s);
+  if (density_ && density_->clearOf && flat_distance(p, density_->clearOf->position()) < radius) return false;
+  if (keep_clear && has_player_ && flat_distance(p, player_pos_) < radius) return false;
+  const bool crowded = std::any_of(cars_.begin(), cars_.end(), [&](const TrafficCarState& c) {
+    return c.lane == lane && std::abs(c.s - s) < carLength * 3;
+  });
+  if (crowded) return false;
+  *lane_out = lane;
+  *s_out = s;
+  return true;
+}
+
+void TrafficSystem::spawn_cars(int count, Random& rng) {
   for (int tries = 0; static_cast<int>(cars_.size()) < count && tries < count * 40; ++tries) {
-    float pick = rng.range(0.0f, total);
     int lane = 0;
-    while (lane + 1 < graph_.road_lane_count && pick > graph_.lanes[static_cast<std::size_t>(lane)].length())
-      pick -= graph_.lanes[static_cast<std::size_t>(lane++)].length();
-    const Lane& l = graph_.lanes[static_cast<std::size_t>(lane)];
-    // never on the player's lanes from the one it is on: nothing may start ahead of it
-    const bool on_route = std::find(route_lanes_.begin(), route_lanes_.end(), lane) != route_lanes_.end();
-    if (l.length() < 24 || (on_route && !(allowed_lane(lane) && lane != player_lane_))) continue;
-    const float s = rng.range(4.0f, l.length() - 14);
-    if (keep_clear && flat_distance(l.point_at(s), clear_at) < radius) continue;
-    const bool crowded = std::any_of(cars_.begin(), cars_.end(), [&](const TrafficCarState& c) {
-      return c.lane == lane && std::abs(c.s - s) < carLength * 3;
-    });
-    if (crowded) continue;
-    make_car(lane, s, -1, rng.range(0.75f, 0.95f), rng);
+    float s = 0;
+    if (free_spot(rng, &lane, &s)) make_car(lane, s, -1, rng.range(0.75f, 0.95f), rng);
   }
+}
+
+// Hit by the player, a car leaves its lane to the simulation, and some time later, once out of
+// the way, comes back elsewhere as traffic; a pedestrian falls and stays down.
+void TrafficSystem::knock(bool car, int id) {
+  if (car) {
+    for (std::size_t i = 0; i < cars_.size(); ++i) {
+      if (cars_[i].id != id || car_extra_[i].knocked >= 0 || !cars_[i].object) continue;
+      car_extra_[i].knocked = time_;
+      if (auto* rb = cars_[i].object->get_component<Rigidbody>()) {
+        rb->set_kinematic(false);
+        rb->set_velocity(cars_[i].heading * cars_[i].speed);
+      }
+      cars_[i].speed = 0;
+      cars_[i].braking = true;
+    }
+    return;
+  }
+  for (auto& p : peds_)
+    if (p.id == id) p.state = WalkState::Down;
+}
+
+void TrafficSystem::step_knocked(std::size_t i) {
+  auto& c = cars_[i];
+  auto& x = car_extra_[i];
+  c.position = c.object->position();
+  if (time_ - x.knocked < kKnockedFor || !rng_) return;
+  int lane = 0;
+  float s = 0;
+  if (!free_spot(*rng_, &lane, &s)) return;  // tried again next step
+  if (auto* rb = c.object->get_component<Rigidbody>()) {
+    rb->set_velocity({});
+    rb->set_angular_velocity({});
+    rb->set_kinematic(true);
+  }
+  x.knocked = -1;
+  c.lane = lane;
+  c.s = s;
+  c.braking = false;
+  x.next = choose_next(i, lane);
+  x.stopped_at_line = false;
+  x.arrived = -1;
+  place_car(i);
+  if (auto* rb = c.object->get_component<Rigidbody>()) rb->teleport();
 }
 
 void TrafficSystem::make_car(int lane, float s, float speed, float factor, Random& rng) {
@@ -235,6 +290,7 @@ void TrafficSystem::step(float dt) {
 }
 
 void TrafficSystem::step_car(std::size_t i, float dt) {
+  if (car_extra_[i].knocked >= 0) return step_knocked(i);
   auto& c = cars_[i];
   const float a = car_accel(i);
   c.speed = std::max(0.0f, c.speed + a * dt);
@@ -471,6 +527,7 @@ std::vector<int> TrafficSystem::pedestrians_at_crossing(int crossing, float marg
 void TrafficSystem::report_hit(bool car, int id, float speed) {
   if (car) on_player_hit_car.run(id, speed);
   else on_player_hit_pedestrian.run(id, speed);
+  knock(car, id);
 }
 
 void TrafficSystem::place_car(std::size_t i) {

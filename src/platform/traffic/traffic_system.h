@@ -26,7 +26,9 @@
 // the player is near; cars stop for anyone on or waiting at a crossing before them.
 //
 // Each car and pedestrian has a kinematic body: the player's car hits them and the hooks below
-// say so.
+// say so. A car the player hits is handed to the simulation (pushed, it rolls on and stops) and
+// stands as an obstacle where it was for 20 s before it drives again elsewhere; a pedestrian
+// hit falls and stays down.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -62,7 +64,7 @@ struct TrafficCarState {
   GameObject* object = nullptr;
 };
 
-enum class WalkState { Walking, Waiting, Crossing };
+enum class WalkState { Walking, Waiting, Crossing, Down };  // Down: hit by the player
 
 struct PedestrianState {
   int id = 0;
@@ -153,6 +155,7 @@ class TrafficSystem : public Component {
     int next = -1;        // the connector chosen at the end of a road lane
     bool stopped_at_line = false;
     double arrived = -1;  // when it reached the node's queue (first come, first served)
+    double knocked = -1;  // when the player hit it: the simulation moves it for a while
     CarParts parts;
   };
   struct Ped {
@@ -163,6 +166,9 @@ class TrafficSystem : public Component {
   };
   void bind_rules();
   void spawn_cars(int count, Random& rng);
+  bool free_spot(Random& rng, int* lane, float* s) const;
+  void knock(bool car, int id);
+  void step_knocked(std::size_t i);
   void spawn_pedestrians(int count, Random& rng);
   void clear();
   void track_player();
@@ -185,6 +191,7 @@ class TrafficSystem : public Component {
   void make_car(int lane, float s, float speed, float factor, Random& rng);
   void make_pedestrian(int lane, float s, int dir, Random& rng);
   void place_ped(std::size_t i);
+  void lay_down(std::size_t i);
   float ped_block(std::size_t car, float range) const;
 
   LaneGraph graph_;

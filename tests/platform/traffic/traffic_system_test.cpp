@@ -270,7 +270,8 @@ TEST(TrafficDeterminism, SameSeedSamePositions) {
   EXPECT_NE(a, positions(43));
 }
 
-// The player's car running into a traffic car is reported with the car's id.
+// The player's car running into a traffic car is reported with the car's id; the car is then
+// the simulation's for a while, and later drives again as traffic elsewhere.
 TEST_F(TrafficTown, ReportsThePlayerHittingACar) {
   auto& light = build_traffic_light(world, "Light", {-14, 0, -6}, Quat::identity(), {60, 2, 60});
   auto& t = build({}, {&light});
@@ -287,6 +288,11 @@ TEST_F(TrafficTown, ReportsThePlayerHittingACar) {
   v.game_object().get_component<Rigidbody>()->set_velocity({9, 0, 0});
   seconds(2);
   EXPECT_EQ(hits, std::vector<int>{t.cars()[car].id});
+  auto* body = t.cars()[car].object->get_component<Rigidbody>();
+  EXPECT_FALSE(body->is_kinematic());
+  seconds(20);
+  EXPECT_TRUE(body->is_kinematic());
+  EXPECT_GT(Vec3::distance(t.cars()[car].position, v.game_object().position()), 60);
 }
 
 }  // namespace
