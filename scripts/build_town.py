@@ -836,7 +836,7 @@ def level_signs(net, lv):
     return out
 
 
-DEFAULT_TRAFFIC = {"cars": 20, "pedestrians": 30}
+DEFAULT_TRAFFIC = {"cars": 20, "pedestrians": 30, "parked": 3}
 
 
 def traffic_density(traffic, limit, route=None, keep_clear=None):

@@ -189,6 +189,7 @@ void register_traffic(ComponentRegistry& r) {
   r.add<TrafficDensity>("TrafficDensity")
       .field("cars", &TrafficDensity::cars)
       .field("pedestrians", &TrafficDensity::pedestrians)
+      .field("parked", &TrafficDensity::parked)
       .field("speedLimit", &TrafficDensity::speedLimit)
       .field("route", &TrafficDensity::route)
       .field("clearOf", &TrafficDensity::clearOf)

@@ -119,7 +119,7 @@ void pose_car_body(CarParts& parts, Vec3 position, Quat rotation, bool braking, 
     if (m) m->material.emission = on ? c : Color{0, 0, 0, 1};
   };
   glow(parts.brake, braking, kRedOn);
-  glow(parts.blink_left, blinker < 0 && lit, kAmberOn);
+  glow(parts.blink_left, (blinker < 0 || blinker == 2) && lit, kAmberOn);
   glow(parts.blink_right, blinker > 0 && lit, kAmberOn);
 }
 

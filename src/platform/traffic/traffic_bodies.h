@@ -29,7 +29,8 @@ struct PedestrianParts {
 };
 
 CarParts build_car_body(World& world, TrafficSystem& system, int id, Random& rng);
-// Places the car and lights its lamps (blinker -1 left, 1 right), blinking on game time.
+// Places the car and lights its lamps (blinker -1 left, 1 right, 2 both: hazard lights),
+// blinking on game time.
 void pose_car_body(CarParts& parts, Vec3 position, Quat rotation, bool braking, int blinker, double time);
 // Far from the player a body is not drawn (it still has its collider).
 void show_body(GameObject* model, bool shown);

@@ -97,6 +97,7 @@ void TrafficSystem::populate(const TrafficDensity* density) {
   // one draw of the world's source: the traffic's own draws do not move the game's
   rng_ = std::make_unique<Random>(static_cast<std::uint64_t>(world().random().range(0, std::numeric_limits<int>::max())));
   track_player();
+  park_cars(std::max(0, density->parked), *rng_);
   spawn_cars(std::max(0, density->cars), *rng_);
   spawn_pedestrians(std::max(0, density->pedestrians), *rng_);
   log::info("traffic", "traffic: " + std::to_string(cars_.size()) + " cars, " + std::to_string(peds_.size()) + " pedestrians");
@@ -146,6 +147,73 @@ bool TrafficSystem::free_spot(Random& rng, int* lane_out, float* s_out) const {
   return true;
 }
 
+// Parked cars keep off the player's lanes both ways and off short lanes, mid-way along them.
+void TrafficSystem::park_cars(int count, Random& rng) {
+  std::vector<int> candidates;
+  for (int i = 0; i < graph_.road_lane_count; ++i) {
+    const Lane& l = graph_.lanes[static_cast<std::size_t>(i)];
+    const int back = graph_.road_lane(l.to_node, l.from_node);
+    const bool route = std::find(route_lanes_.begin(), route_lanes_.end(), i) != route_lanes_.end() ||
+                       std::find(route_lanes_.begin(), route_lanes_.end(), back) != route_lanes_.end();
+    if (!route && l.walkable && l.length() > 80) candidates.push_back(i);
+  }
+  for (int n = 0; n < count && !candidates.empty(); ++n) {
+    const std::size_t k = static_cast<std::size_t>(rng.range(0, static_cast<int>(candidates.size())));
+    const Lane& l = graph_.lanes[static_cast<std::size_t>(candidates[k])];
+    make_car(candidates[k], rng.range(25.0f, l.length() - 35), 0, 0, rng);
+    cars_.back().parked = true;
+    car_extra_.back().next = -1;
+    place_car(cars_.size() - 1);
+    candidates.erase(candidates.begin() + static_cast<long>(k));  // one a lane
+  }
+}
+
+std::size_t TrafficSystem::add_parked_car(int lane, float s) {
+  if (!rng_) rng_ = std::make_unique<Random>(1);
+  make_car(lane, s, 0, 0, *rng_);
+  cars_.back().parked = true;
+  car_extra_.back().next = -1;
+  place_car(cars_.size() - 1);
+  return cars_.size() - 1;
+}
+
+const TrafficCarState* TrafficSystem::car_by_id(int id) const {
+  for (const auto& c : cars_)
+    if (c.id == id) return &c;
+  return nullptr;
+}
+
+// The other lane clear for 100 m beyond the parked car: no car coming on it (or passing
+// there itself) and no player near.
+bool TrafficSystem::may_pass(std::size_t i, const TrafficCarState& parked) const {
+  const Lane& l = graph_.lanes[static_cast<std::size_t>(cars_[i].lane)];
+  if (l.connector || l.length() - parked.s < 20) return false;
+  const int back = graph_.road_lane(l.to_node, l.from_node);
+  if (back < 0) return false;
+  constexpr float kClear = 100;
+  if (has_player_ && flat_distance(player_pos_, parked.position) < kClear) return false;
+  for (std::size_t k = 0; k < cars_.size(); ++k) {
+    const auto& o = cars_[k];
+    if (k == i || o.parked) continue;
+    const bool other_lane = o.lane == back || graph_.lanes[static_cast<std::size_t>(o.lane)].out_lane == back;
+    const bool passing_here = car_extra_[k].passing == parked.id;
+    if ((other_lane || passing_here) && flat_distance(o.position, parked.position) < kClear) return false;
+  }
+  return true;
+}
+
+// How far left of its lane a passing car drives: over into the other lane from 10 m behind the
+// parked car, back 10 m past it.
+float TrafficSystem::pass_offset(std::size_t i) const {
+  const auto* p = car_by_id(car_extra_[i].passing);
+  if (!p) return 0;
+  const float s = cars_[i].s;
+  const float in = std::clamp((s - (p->s - carLength - 12)) / 8, 0.0f, 1.0f);
+  const float out = std::clamp(((p->s + carLength + 10) - s) / 8, 0.0f, 1.0f);
+  const float t = std::min(in, out);
+  return -4.5f * t * t * (3 - 2 * t);
+}
+
 void TrafficSystem::spawn_cars(int count, Random& rng) {
   for (int tries = 0; static_cast<int>(cars_.size()) < count && tries < count * 40; ++tries) {
     int lane = 0;
@@ -188,6 +256,8 @@ void TrafficSystem::step_knocked(std::size_t i) {
     rb->set_kinematic(true);
   }
   x.knocked = -1;
+  x.passing = -1;
+  c.parked = false;
   c.lane = lane;
   c.s = s;
   c.braking = false;
@@ -292,6 +362,14 @@ void TrafficSystem::step(float dt) {
 void TrafficSystem::step_car(std::size_t i, float dt) {
   if (car_extra_[i].knocked >= 0) return step_knocked(i);
   auto& c = cars_[i];
+  if (c.parked) {
+    c.speed = 0;
+    return place_car(i);
+  }
+  if (const int p = car_extra_[i].passing; p >= 0) {
+    const auto* parked = car_by_id(p);
+    if (!parked || c.lane != parked->lane || c.s > parked->s + carLength + 10) car_extra_[i].passing = -1;
+  }
   const float a = car_accel(i);
   c.speed = std::max(0.0f, c.speed + a * dt);
   c.braking = a < -0.6f || c.speed < 0.05f;
@@ -303,6 +381,7 @@ void TrafficSystem::step_car(std::size_t i, float dt) {
     const LaneTurn t = graph_.lanes[static_cast<std::size_t>(nxt)].turn;
     c.blinker = t == LaneTurn::Left || t == LaneTurn::Back ? -1 : t == LaneTurn::Right ? 1 : 0;
   }
+  if (car_extra_[i].passing >= 0) c.blinker = -1;
   place_car(i);
 }
 
@@ -340,6 +419,7 @@ float TrafficSystem::car_accel(std::size_t i) {
   if (l.connector) v0 = std::min(v0, turn_speed(c.lane));
   else if (car_extra_[i].next >= 0)
     v0 = std::min(v0, std::sqrt(std::pow(turn_speed(car_extra_[i].next), 2.0f) + 2 * 1.2f * std::max(0.0f, l.length() - c.s)));
+  if (car_extra_[i].passing >= 0) v0 = std::min(v0, 7.0f);
   v0 = std::max(v0, 0.5f);
   float lead = 0;
   const float gap = obstacle_ahead(i, &lead);
@@ -358,7 +438,16 @@ float TrafficSystem::obstacle_ahead(std::size_t i, float* lead_speed) {
   *lead_speed = 0;
   float best = kFar;
   const Lane& here = graph_.lanes[static_cast<std::size_t>(c.lane)];
-  const GapAhead g = gap_along(c.lane, c.s, here.connector ? -1 : car_extra_[i].next, 90);
+  auto& x = car_extra_[i];
+  const int next = here.connector ? -1 : x.next;
+  GapAhead g = gap_along(c.lane, c.s, next, 90, x.passing);
+  if (g.found && !g.player && g.distance < 30) {
+    const auto* ahead = car_by_id(g.car_id);
+    if (ahead && ahead->parked && ahead->lane == c.lane && x.passing < 0 && may_pass(i, *ahead)) {
+      x.passing = ahead->id;
+      g = gap_along(c.lane, c.s, next, 90, x.passing);
+    }
+  }
   // gap_ahead measures from a centre to the one ahead's back; from the front bumper here
   if (g.found && !(g.car_id == c.id)) {
     best = g.distance - carLength / 2;
@@ -435,7 +524,7 @@ GapAhead TrafficSystem::gap_ahead(int lane, float s, float range) const { return
 
 // Along the lane and on: a road lane goes on by `next` (or its only connector), a connector by
 // its road lane.
-GapAhead TrafficSystem::gap_along(int lane, float s, int next, float range) const {
+GapAhead TrafficSystem::gap_along(int lane, float s, int next, float range, int ignore) const {
   GapAhead best;
   if (lane < 0 || lane >= static_cast<int>(graph_.lanes.size())) return best;
   int pieces[3] = {lane, -1, -1};
@@ -453,7 +542,7 @@ GapAhead TrafficSystem::gap_along(int lane, float s, int next, float range) cons
   };
   for (int k = 0; k < 3 && pieces[k] >= 0; ++k) {
     for (const auto& o : cars_)
-      if (o.lane == pieces[k]) consider(offset[k] + o.s - carLength / 2, o.speed, false, o.id);
+      if (o.lane == pieces[k] && o.id != ignore) consider(offset[k] + o.s - carLength / 2, o.speed, false, o.id);
     if (has_player_) {
       const Lane& pl = graph_.lanes[static_cast<std::size_t>(pieces[k])];
       float beside = 0;
@@ -533,13 +622,14 @@ void TrafficSystem::report_hit(bool car, int id, float speed) {
 void TrafficSystem::place_car(std::size_t i) {
   auto& c = cars_[i];
   const Lane& l = graph_.lanes[static_cast<std::size_t>(c.lane)];
-  c.position = l.point_at(c.s);
   c.heading = l.heading_at(c.s);
+  c.offset = c.parked ? 1.2f : pass_offset(i);
+  c.position = l.point_at(c.s) + flat_right(c.heading) * c.offset;
   const Vec3 front = l.point_at(c.s + 1.5f), back = l.point_at(c.s - 1.5f);
   const Vec3 d = front - back;
   const float yaw = std::atan2(d.x, d.z) * kRadToDeg;
   const float pitch = -std::atan2(d.y, std::hypot(d.x, d.z)) * kRadToDeg;
-  pose_car_body(car_extra_[i].parts, c.position, Quat::euler(pitch, yaw, 0), c.braking, c.blinker, time_);
+  pose_car_body(car_extra_[i].parts, c.position, Quat::euler(pitch, yaw, 0), c.braking && !c.parked, c.parked ? 2 : c.blinker, time_);
   show_body(car_extra_[i].parts.model, !has_player_ || flat_distance(c.position, player_pos_) < carDrawDistance);
 }
 

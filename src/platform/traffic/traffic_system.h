@@ -18,7 +18,9 @@
 //   - nothing already crossing the node has a movement that crosses its own, there is room on
 //     the lane it turns into, and the player is neither in the node nor coming into it.
 // A car never turns into one of the player's lanes ahead of the player (a level's route), so
-// the town's traffic never stands in the player's way; it follows behind.
+// the town's traffic never stands in the player's way; it follows behind. Parked cars stand at
+// the kerb of lanes the player neither drives nor meets; a car behind one passes it on the
+// other lane once that is clear for 100 m (no car, no player), else it waits behind.
 //
 // Pedestrians walk the pavements (the right of every walkable lane), turn at the ends, and
 // cross at zebra crossings and at the mouths of junctions with working lights while the road
@@ -58,8 +60,10 @@ struct TrafficCarState {
   int lane = -1;
   float s = 0;      // metres along the lane
   float speed = 0;  // m/s
-  int blinker = 0;  // -1 left, 1 right, 0 off
+  int blinker = 0;  // -1 left, 1 right, 0 off (a parked car blinks both)
   bool braking = false;
+  bool parked = false;  // stands at the kerb for good, hazard lights on
+  float offset = 0;     // metres right of the lane's centre (left: passing a parked car)
   Vec3 position, heading;
   GameObject* object = nullptr;
 };
@@ -138,6 +142,7 @@ class TrafficSystem : public Component {
   // One more car or pedestrian where a test or tool wants it (after populate). A car's next
   // connector is drawn as usual unless `next` names one; returns its index in cars().
   std::size_t add_car(int lane, float s, float speed, int next = -1);
+  std::size_t add_parked_car(int lane, float s);
   std::size_t add_pedestrian(int lane, float s, int dir);
   // Sends a walking pedestrian to the kerb of a zebra crossing on its pavement, to wait for a gap.
   void send_across(std::size_t pedestrian, int crossing);
@@ -156,6 +161,7 @@ class TrafficSystem : public Component {
     bool stopped_at_line = false;
     double arrived = -1;  // when it reached the node's queue (first come, first served)
     double knocked = -1;  // when the player hit it: the simulation moves it for a while
+    int passing = -1;     // the id of the parked car it is passing on the other lane
     CarParts parts;
   };
   struct Ped {
@@ -177,7 +183,11 @@ class TrafficSystem : public Component {
   float obstacle_ahead(std::size_t i, float* lead_speed);
   float stop_before_node(std::size_t i);
   bool may_enter(std::size_t i);
-  GapAhead gap_along(int lane, float s, int next, float range) const;
+  GapAhead gap_along(int lane, float s, int next, float range, int ignore = -1) const;
+  bool may_pass(std::size_t i, const TrafficCarState& parked) const;
+  float pass_offset(std::size_t i) const;
+  const TrafficCarState* car_by_id(int id) const;
+  void park_cars(int count, Random& rng);
   bool player_near_node(int node, int own_lane, float own_s) const;
   bool allowed_lane(int lane) const;
   int choose_next(std::size_t i, int road_lane);
@@ -220,6 +230,7 @@ class TrafficDensity : public Component {
  public:
   int cars = 20;
   int pedestrians = 30;
+  int parked = 3;  // cars at the kerb of a lane, never one the player drives or meets
   float speedLimit = 40;            // km/h: cars drive at or under it
   std::vector<std::string> route;   // the player's nodes in order
   GameObject* clearOf = nullptr;    // nothing is placed near it (the player's start)

@@ -65,6 +65,7 @@ class TrafficTown : public ::testing::Test {
     auto& density = d.add_component<TrafficDensity>();
     density.cars = cars;
     density.pedestrians = pedestrians;
+    density.parked = 0;
     density.speedLimit = 40;
     run.frame();  // the system finds the density and places nothing
     return t;
@@ -269,6 +270,37 @@ TEST(TrafficDeterminism, SameSeedSamePositions) {
   EXPECT_EQ(a, positions(42));
   EXPECT_NE(a, positions(43));
 }
+
+// A car behind a parked one passes it on the other lane when that is clear, and waits behind
+// it while a car comes the other way.
+class ParkedAhead : public TrafficTown, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ParkedAhead, PassesWhenTheOtherLaneIsClear) {
+  const bool oncoming = GetParam();
+  auto& t = build();
+  const auto parked = t.add_parked_car(into(W), 50);
+  const auto car = t.add_car(into(W), 5, 8, connector(t, into(W), out_of(E)));
+  std::size_t other = 0;
+  if (oncoming) other = t.add_car(out_of(W), 10, 8);  // from C towards the west, 37 m past the parked car
+  float closest = 1e9f, widest = 0;
+  bool passed_while_oncoming_near = false, went_on = false;
+  for (int i = 0; i < 1750 && !went_on; ++i) {  // the one coming turns back at the arm's end: a long wait
+    run.frame();
+    const auto& c = t.cars()[car];
+    went_on = c.lane == out_of(E) && c.offset == 0;
+    if (c.lane == into(W) && c.s < t.cars()[parked].s) closest = std::min(closest, Vec3::distance(c.position, t.cars()[parked].position));
+    widest = std::min(widest, c.offset);
+    if (oncoming && c.offset < -1 && Vec3::distance(c.position, t.cars()[other].position) < 30) passed_while_oncoming_near = true;
+  }
+  EXPECT_GT(closest, 3.0f) << "never ran into the parked car";
+  EXPECT_LT(widest, -4.0f) << "went over into the other lane";
+  EXPECT_FALSE(passed_while_oncoming_near);
+  EXPECT_TRUE(went_on) << "and on, back in its lane";
+  EXPECT_EQ(t.cars()[parked].s, 50) << "the parked car stays";
+}
+
+INSTANTIATE_TEST_SUITE_P(Traffic, ParkedAhead, ::testing::Bool(),
+                         [](const auto& row) { return row.param ? "CarComing" : "Clear"; });
 
 // The player's car running into a traffic car is reported with the car's id; the car is then
 // the simulation's for a while, and later drives again as traffic elsewhere.
