@@ -606,10 +606,19 @@ int TrafficSystem::crossing_near(Vec3 p, float radius) const {
 std::vector<int> TrafficSystem::pedestrians_at_crossing(int crossing, float margin) const {
   std::vector<int> out;
   if (crossing < 0 || crossing >= static_cast<int>(crossings.size())) return out;
-  for (const auto& p : peds_)
+  for (std::size_t i = 0; i < peds_.size(); ++i) {
+    const auto& p = peds_[i];
     if (p.crossing == crossing && p.state != WalkState::Walking &&
         flat_distance(p.position, crossings[static_cast<std::size_t>(crossing)].position) < margin)
-      out.push_back(p.id);
+      out.push_back(static_cast<int>(i));
+  }
+  return out;
+}
+
+std::vector<int> TrafficSystem::pedestrians_on_road_near(Vec3 at, float radius) const {
+  std::vector<int> out;
+  for (std::size_t i = 0; i < peds_.size(); ++i)
+    if (peds_[i].state != WalkState::Walking && flat_distance(peds_[i].position, at) < radius) out.push_back(static_cast<int>(i));
   return out;
 }
 

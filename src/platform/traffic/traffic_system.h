@@ -110,13 +110,17 @@ class TrafficSystem : public Component {
 
   static TrafficSystem* of(World& world);  // the town's active one, if any
 
-  // ---- queries for the rules and tools
+  // ---- queries for the rules and tools (indices are into cars() and pedestrians(), whose
+  // order never changes while a density lasts; ids are the bodies' own, as the hooks give them)
   const LaneGraph& graph() const { return graph_; }
   const std::vector<TrafficCarState>& cars() const { return cars_; }
   const std::vector<PedestrianState>& pedestrians() const { return peds_; }
   // Pedestrians on a zebra crossing (index into `crossings`) or waiting at its kerb, within
   // `margin` metres of its middle.
   std::vector<int> pedestrians_at_crossing(int crossing, float margin = 6) const;
+  // Pedestrians off the pavement (crossing anywhere, waiting at a kerb to cross, or down)
+  // within `radius` metres of p: what a driver there must look out for.
+  std::vector<int> pedestrians_on_road_near(Vec3 p, float radius) const;
   // The zebra crossing nearest p within `radius` metres, or -1.
   int crossing_near(Vec3 p, float radius) const;
   // Cars within `distance` metres of node `node` on lanes arriving there, whose approach has
@@ -124,8 +128,10 @@ class TrafficSystem : public Component {
   std::vector<int> priority_cars_approaching(int node, int from_lane, float distance = 40) const;
   // The node nearest p within `radius` where three or more roads meet, or -1.
   int junction_near(Vec3 p, float radius) const;
-  // The nearest car ahead of a point on a lane, along it and the lanes the cars there will take,
-  // up to `range` metres; the time gap is distance / own speed.
+  // The nearest car (or the player) ahead of a point on a lane, up to `range` metres: along the
+  // lane and on where the way is single (a connector's road lane, a lane's only connector).
+  // The time gap of a driver there is distance / its own speed: with the player's lane and
+  // distance from lane_at(), the gap the player keeps to the car ahead.
   GapAhead gap_ahead(int lane, float s, float range = 80) const;
   // The road lane under p heading along `heading` (within 3 m of its centre), with its distance.
   int lane_at(Vec3 p, Vec3 heading, float* s) const;

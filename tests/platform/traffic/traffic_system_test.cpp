@@ -139,13 +139,14 @@ TEST_P(StoppedAhead, CarKeepsAGapBehindIt) {
   const int way = connector(t, into(W), out_of(E));
   const float lane_start = -97;  // x of the lane's start
   float back = 0;                // s of the back of whatever stands ahead
+  std::size_t waiting = 0;
   if (player) {
     VehicleTemplate tpl;
     auto& v = spawn_vehicle(world, tpl, {lane_start + 60, 1, -2.25f}, Quat::euler(0, 90, 0), true, true, false);
     seconds(1);  // it settles on the ground
     back = v.game_object().position().x - tpl.body_size.z / 2 - lane_start;
   } else {
-    const auto waiting = t.add_car(into(W), t.graph().lanes[static_cast<std::size_t>(into(W))].length() - 3, 0, way);
+    waiting = t.add_car(into(W), t.graph().lanes[static_cast<std::size_t>(into(W))].length() - 3, 0, way);
     back = t.cars()[waiting].s - t.carLength / 2;
   }
   const auto car = t.add_car(into(W), 2, 11, way);
@@ -159,6 +160,12 @@ TEST_P(StoppedAhead, CarKeepsAGapBehindIt) {
   EXPECT_GT(closest, 1.0f) << "never closer than a metre";
   EXPECT_NEAR(gap, t.minGap, 1.5f);
   EXPECT_EQ(t.cars()[car].lane, into(W));
+  // what the rules see: the one ahead, from the car's centre to its back
+  const GapAhead seen = t.gap_ahead(into(W), t.cars()[car].s);
+  ASSERT_TRUE(seen.found);
+  EXPECT_EQ(seen.player, player);
+  const float back_now = player ? back : t.cars()[waiting].s - t.carLength / 2;  // it crept up to its line
+  EXPECT_NEAR(seen.distance, back_now - t.cars()[car].s, 0.3f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Traffic, StoppedAhead, ::testing::Bool(),
@@ -177,9 +184,11 @@ TEST_F(TrafficTown, GivesWayWhereItsSignSays) {
   const float west_len = t.graph().lanes[static_cast<std::size_t>(into(W))].length();
   const auto yielding = t.add_car(into(S), south_len - 22, 8, connector(t, into(S), out_of(N)));
   const auto priority = t.add_car(into(W), west_len - 45, 10, connector(t, into(W), out_of(E)));
-  bool priority_crossed = false, yielding_went_first = false;
+  bool priority_crossed = false, yielding_went_first = false, rules_saw_priority = false;
+  const int node = t.graph().node("C");
   for (int i = 0; i < 1000 && t.cars()[yielding].lane != out_of(N); ++i) {
     run.frame();
+    for (int k : t.priority_cars_approaching(node, into(S))) rules_saw_priority |= k == static_cast<int>(priority);
     const bool crossing = t.graph().lanes[static_cast<std::size_t>(t.cars()[priority].lane)].connector;
     priority_crossed = priority_crossed || crossing || t.cars()[priority].lane == out_of(E);
     if (!priority_crossed && t.cars()[yielding].lane != into(S)) yielding_went_first = true;
@@ -189,6 +198,7 @@ TEST_F(TrafficTown, GivesWayWhereItsSignSays) {
   }
   EXPECT_FALSE(yielding_went_first);
   EXPECT_TRUE(priority_crossed);
+  EXPECT_TRUE(rules_saw_priority);
   EXPECT_EQ(t.cars()[yielding].lane, out_of(N)) << "went on once the way was clear";
 }
 
@@ -228,6 +238,9 @@ TEST_P(Zebra, PedestrianWaitsForAGap) {
   t.send_across(ped, 0);
   ASSERT_EQ(t.pedestrians()[ped].state, WalkState::Waiting);
   const auto car = t.add_car(into(W), k.car_s, k.car_speed, connector(t, into(W), out_of(E)));
+  run.frame();
+  EXPECT_EQ(t.crossing_near({-97 + kZebra, 0, 3}, 6), 0);
+  EXPECT_EQ(t.pedestrians_at_crossing(0), std::vector<int>{static_cast<int>(ped)}) << "at its kerb, or on it";
   bool crossed = false, waited_for_car = false, reached_far_side = false, car_on_crossing_with_pedestrian = false;
   for (int i = 0; i < 1500; ++i) {
     run.frame();
