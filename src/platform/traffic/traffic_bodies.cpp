@@ -48,7 +48,7 @@ MeshData lamp_pair(Vec3 a, Vec3 b, Vec3 half) {
   return m;
 }
 
-void add_body(World& world, GameObject& root, TrafficSystem& system, int id, bool car, Vec3 size, Vec3 centre) {
+GameObject* add_body(World& world, GameObject& root, TrafficSystem& system, int id, bool car, Vec3 size, Vec3 centre) {
   auto& rb = root.add_component<Rigidbody>();
   rb.mass = car ? 1300 : 75;
   rb.set_kinematic(true);
@@ -60,6 +60,7 @@ void add_body(World& world, GameObject& root, TrafficSystem& system, int id, boo
   tb.system = &system;
   tb.car = car;
   tb.id = id;
+  return &body;
 }
 
 const VehicleTemplate& pick_template(World& world, Random& rng) {
@@ -83,7 +84,7 @@ CarParts build_car_body(World& world, TrafficSystem& system, int id, Random& rng
   auto& root = world.create_object("TrafficCar" + std::to_string(id), &system.game_object());
   root.set_active(false);
   parts.root = &root;
-  add_body(world, root, system, id, true, t.body_size, t.body_center);
+  parts.body = add_body(world, root, system, id, true, t.body_size, t.body_center);
   auto& model = child(world, root, "Model");
   parts.model = &model;
   BodyMeshes shaped = build_body_meshes(t);
@@ -133,7 +134,7 @@ PedestrianParts build_pedestrian_body(World& world, TrafficSystem& system, int i
   auto& root = world.create_object("Pedestrian" + std::to_string(id), &system.game_object());
   root.set_active(false);
   parts.root = &root;
-  add_body(world, root, system, id, false, {0.55f, 1.75f * tall, 0.4f}, {0, 0.875f * tall, 0});
+  parts.body = add_body(world, root, system, id, false, {0.55f, 1.75f * tall, 0.4f}, {0, 0.875f * tall, 0});
   const float hip = 0.88f * tall;
   MeshData torso;
   torso.add_box({-0.22f, hip, -0.13f}, {0.22f, hip + 0.62f * tall, 0.13f});  // coat
@@ -158,6 +159,13 @@ PedestrianParts build_pedestrian_body(World& world, TrafficSystem& system, int i
 
 void show_body(GameObject* model, bool shown) {
   if (model && model->active_self() != shown) model->set_active(shown);
+}
+
+void physical_body(GameObject* root, GameObject* body, bool on) {
+  if (!root || !body || body->active_self() == on) return;
+  if (auto* rb = root->get_component<Rigidbody>()) rb->set_enabled(on);
+  body->set_active(on);
+  if (auto* rb = root->get_component<Rigidbody>(); rb && on) rb->teleport();
 }
 
 void pose_pedestrian_body(PedestrianParts& parts, Vec3 position, Vec3 heading, float phase, bool moving) {

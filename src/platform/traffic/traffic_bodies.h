@@ -14,6 +14,7 @@ class World;
 
 struct CarParts {
   GameObject* root = nullptr;
+  GameObject* body = nullptr;   // the collider's object
   GameObject* model = nullptr;  // what is drawn (hidden far from the player)
   MeshRenderer* brake = nullptr;
   MeshRenderer* blink_left = nullptr;
@@ -23,6 +24,7 @@ struct CarParts {
 
 struct PedestrianParts {
   GameObject* root = nullptr;
+  GameObject* body = nullptr;
   GameObject* model = nullptr;
   GameObject* leg_left = nullptr;
   GameObject* leg_right = nullptr;
@@ -32,8 +34,10 @@ CarParts build_car_body(World& world, TrafficSystem& system, int id, Random& rng
 // Places the car and lights its lamps (blinker -1 left, 1 right, 2 both: hazard lights),
 // blinking on game time.
 void pose_car_body(CarParts& parts, Vec3 position, Quat rotation, bool braking, int blinker, double time);
-// Far from the player a body is not drawn (it still has its collider).
+// Far from the player a body is not drawn (show_body), and farther still it leaves the
+// simulation (physical_body): nothing but the player's car meets it.
 void show_body(GameObject* model, bool shown);
+void physical_body(GameObject* root, GameObject* body, bool on);
 
 PedestrianParts build_pedestrian_body(World& world, TrafficSystem& system, int id, Random& rng);
 // `phase` in radians of the walk cycle; a pedestrian standing still keeps its legs together.

@@ -225,7 +225,9 @@ void TrafficSystem::place_ped(std::size_t i) {
     moving = p.state == WalkState::Crossing;
   }
   pose_pedestrian_body(ped_extra_[i].parts, p.position, p.heading, p.phase, moving);
-  show_body(ped_extra_[i].parts.model, !has_player_ || flat_distance(p.position, player_pos_) < pedestrianDrawDistance);
+  const float d = has_player_ ? flat_distance(p.position, player_pos_) : 0;
+  show_body(ped_extra_[i].parts.model, d < pedestrianDrawDistance);
+  physical_body(ped_extra_[i].parts.root, ped_extra_[i].parts.body, d < physicsDistance);
 }
 
 // How far along a car's way ahead the nearest pedestrian is who is crossing it, or waiting at

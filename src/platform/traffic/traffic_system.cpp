@@ -639,7 +639,9 @@ void TrafficSystem::place_car(std::size_t i) {
   const float yaw = std::atan2(d.x, d.z) * kRadToDeg;
   const float pitch = -std::atan2(d.y, std::hypot(d.x, d.z)) * kRadToDeg;
   pose_car_body(car_extra_[i].parts, c.position, Quat::euler(pitch, yaw, 0), c.braking && !c.parked, c.parked ? 2 : c.blinker, time_);
-  show_body(car_extra_[i].parts.model, !has_player_ || flat_distance(c.position, player_pos_) < carDrawDistance);
+  const float away = has_player_ ? flat_distance(c.position, player_pos_) : 0;
+  show_body(car_extra_[i].parts.model, away < carDrawDistance);
+  physical_body(car_extra_[i].parts.root, car_extra_[i].parts.body, away < physicsDistance);
 }
 
 // ------------------------------------------------------------------ bodies

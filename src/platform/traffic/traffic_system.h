@@ -107,6 +107,8 @@ class TrafficSystem : public Component {
   float carLength = 4.6f;
   // Bodies farther than this from the player are not drawn (metres; cars, pedestrians).
   float carDrawDistance = 180, pedestrianDrawDistance = 90;
+  // Bodies farther than this from the player leave the simulation (metres).
+  float physicsDistance = 45;
 
   static TrafficSystem* of(World& world);  // the town's active one, if any
 
