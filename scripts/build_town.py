@@ -839,7 +839,7 @@ def level_signs(net, lv):
 DEFAULT_TRAFFIC = {"cars": 20, "pedestrians": 30, "parked": 3}
 
 
-def traffic_density(traffic, limit, route=None, keep_clear=None):
+def traffic_density(traffic, limit, route=None, keep_clear=None, night=False):
     """How much traffic a level has, its limit, and the lanes the player drives (traffic keeps
     out of them ahead of the player)."""
     unknown = set(traffic) - set(DEFAULT_TRAFFIC)
@@ -850,6 +850,8 @@ def traffic_density(traffic, limit, route=None, keep_clear=None):
         comp["route"] = route
     if keep_clear:
         comp["clearOf"] = keep_clear
+    if night:
+        comp["night"] = True
     return obj("Traffic", (0, 0, 0), {"TrafficDensity": comp})
 
 
@@ -882,7 +884,7 @@ def build_level(net, lv, n):
     children += solid_sensors(net, route, lv["finishAt"])
     children += obstacles(net, lv)
     children += level_signs(net, lv)
-    children.append(traffic_density(lv.get("traffic", {}), lv["speedLimit"], route, "../Start"))
+    children.append(traffic_density(lv.get("traffic", {}), lv["speedLimit"], route, "../Start", lv.get("night", False)))
     level = {"MissionInfo": lv["mission"], "LastKnownPosition": "./Start", "missionType": lv["type"],
              "time": time_limit(net, lv), "speedLimit": lv["speedLimit"]}
     if lv.get("night"):

@@ -193,6 +193,7 @@ void register_traffic(ComponentRegistry& r) {
       .field("speedLimit", &TrafficDensity::speedLimit)
       .field("route", &TrafficDensity::route)
       .field("clearOf", &TrafficDensity::clearOf)
+      .field("night", &TrafficDensity::night)
       .field("clearRadius", &TrafficDensity::clearRadius);
 }
 

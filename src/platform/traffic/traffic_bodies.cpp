@@ -18,7 +18,8 @@ namespace mw {
 namespace {
 
 constexpr Color kAmberOff{0.45f, 0.28f, 0.05f, 1}, kAmberOn{1, 0.6f, 0.1f, 1};
-constexpr Color kRedOff{0.4f, 0.05f, 0.05f, 1}, kRedOn{1, 0.08f, 0.05f, 1};
+constexpr Color kRedOff{0.4f, 0.05f, 0.05f, 1}, kRedOn{1, 0.08f, 0.05f, 1}, kRedTail{0.45f, 0.03f, 0.02f, 1};
+constexpr Color kLampOff{0.75f, 0.75f, 0.72f, 1}, kLampOn{1, 0.95f, 0.8f, 1};
 
 GameObject& child(World& w, GameObject& parent, const char* name, Vec3 local = {}) {
   auto& o = w.create_object(name, &parent);
@@ -105,13 +106,14 @@ CarParts build_car_body(World& world, TrafficSystem& system, int id, Random& rng
   const float ly = t.body_center.y - t.body_size.y * 0.15f;
   const Vec3 small{0.1f, 0.05f, 0.03f};
   parts.brake = &custom(child(world, model, "BrakeLamps"), lamp_pair({-hx * 0.75f, ly, rz - 0.01f}, {hx * 0.75f, ly, rz - 0.01f}, {0.12f, 0.06f, 0.03f}), kRedOff, false);
+  parts.head_lamps = &custom(child(world, model, "HeadLamps"), lamp_pair({-hx * 0.7f, ly, fz + 0.01f}, {hx * 0.7f, ly, fz + 0.01f}, {0.14f, 0.06f, 0.03f}), kLampOff, false);
   parts.blink_left = &custom(child(world, model, "BlinkerLeft"), lamp_pair({-hx, ly, fz + 0.01f}, {-hx, ly, rz - 0.01f}, small), kAmberOff, false);
   parts.blink_right = &custom(child(world, model, "BlinkerRight"), lamp_pair({hx, ly, fz + 0.01f}, {hx, ly, rz - 0.01f}, small), kAmberOff, false);
   root.set_active(true);
   return parts;
 }
 
-void pose_car_body(CarParts& parts, Vec3 position, Quat rotation, bool braking, int blinker, double time) {
+void pose_car_body(CarParts& parts, Vec3 position, Quat rotation, bool braking, int blinker, double time, bool night) {
   if (!parts.root) return;
   parts.root->set_position(position + Vec3{0, parts.lift + 0.02f, 0});
   parts.root->set_rotation(rotation);
@@ -119,7 +121,8 @@ void pose_car_body(CarParts& parts, Vec3 position, Quat rotation, bool braking, 
   auto glow = [](MeshRenderer* m, bool on, Color c) {
     if (m) m->material.emission = on ? c : Color{0, 0, 0, 1};
   };
-  glow(parts.brake, braking, kRedOn);
+  if (parts.brake) parts.brake->material.emission = braking ? kRedOn : night ? kRedTail : Color{0, 0, 0, 1};
+  glow(parts.head_lamps, night, kLampOn);
   glow(parts.blink_left, (blinker < 0 || blinker == 2) && lit, kAmberOn);
   glow(parts.blink_right, blinker > 0 && lit, kAmberOn);
 }

@@ -17,6 +17,7 @@ struct CarParts {
   GameObject* body = nullptr;   // the collider's object
   GameObject* model = nullptr;  // what is drawn (hidden far from the player)
   MeshRenderer* brake = nullptr;
+  MeshRenderer* head_lamps = nullptr;
   MeshRenderer* blink_left = nullptr;
   MeshRenderer* blink_right = nullptr;
   float lift = 0;  // of the body's origin over the road
@@ -33,7 +34,8 @@ struct PedestrianParts {
 CarParts build_car_body(World& world, TrafficSystem& system, int id, Random& rng);
 // Places the car and lights its lamps (blinker -1 left, 1 right, 2 both: hazard lights),
 // blinking on game time.
-void pose_car_body(CarParts& parts, Vec3 position, Quat rotation, bool braking, int blinker, double time);
+// With `night` the head lamps glow and the brake lamps show dimly as tail lamps.
+void pose_car_body(CarParts& parts, Vec3 position, Quat rotation, bool braking, int blinker, double time, bool night = false);
 // Far from the player a body is not drawn (show_body), and farther still it leaves the
 // simulation (physical_body): nothing but the player's car meets it.
 void show_body(GameObject* model, bool shown);

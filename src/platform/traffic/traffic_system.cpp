@@ -91,6 +91,7 @@ void TrafficSystem::populate(const TrafficDensity* density) {
   route_lanes_.clear();
   if (!density) return;
   limit_ = density->speedLimit;
+  night_ = density->night;
   for (std::size_t i = 0; i + 1 < density->route.size(); ++i)
     route_lanes_.push_back(graph_.road_lane(graph_.node(density->route[i]), graph_.node(density->route[i + 1])));
   bind_rules();
@@ -638,7 +639,8 @@ void TrafficSystem::place_car(std::size_t i) {
   const Vec3 d = front - back;
   const float yaw = std::atan2(d.x, d.z) * kRadToDeg;
   const float pitch = -std::atan2(d.y, std::hypot(d.x, d.z)) * kRadToDeg;
-  pose_car_body(car_extra_[i].parts, c.position, Quat::euler(pitch, yaw, 0), c.braking && !c.parked, c.parked ? 2 : c.blinker, time_);
+  pose_car_body(car_extra_[i].parts, c.position, Quat::euler(pitch, yaw, 0), c.braking && !c.parked, c.parked ? 2 : c.blinker, time_,
+                night_ && !c.parked);
   const float away = has_player_ ? flat_distance(c.position, player_pos_) : 0;
   show_body(car_extra_[i].parts.model, away < carDrawDistance);
   physical_body(car_extra_[i].parts.root, car_extra_[i].parts.body, away < physicsDistance);

@@ -222,6 +222,7 @@ class TrafficSystem : public Component {
   std::weak_ptr<Component> density_ref_;
   std::unique_ptr<Random> rng_;
   float limit_ = 40;  // km/h
+  bool night_ = false;
   std::vector<int> route_lanes_;
   int player_progress_ = -1;  // the furthest of the route's lanes the player has reached
   bool has_player_ = false;
@@ -242,6 +243,7 @@ class TrafficDensity : public Component {
   float speedLimit = 40;            // km/h: cars drive at or under it
   std::vector<std::string> route;   // the player's nodes in order
   GameObject* clearOf = nullptr;    // nothing is placed near it (the player's start)
+  bool night = false;               // cars drive with their lamps lit
   float clearRadius = 60;
 };
 
