@@ -28,11 +28,7 @@ Vec3 unit_flat(Vec3 v) {
   return l > 1e-5f ? v / l : Vec3{0, 0, 1};
 }
 
-int phase_of(const TrafficLight* l) {
-  if (!l || l->phases.empty() || l->flashing()) return -1;
-  if (l->leader() && !l->is_active_and_enabled()) return l->leader()->current_phase();
-  return l->current_phase();
-}
+int phase_of(const TrafficLight* l) { return l ? l->phase_seen() : -1; }
 
 }  // namespace
 

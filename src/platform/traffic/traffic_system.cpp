@@ -28,13 +28,8 @@ Vec3 flat(Vec3 v) { return {v.x, 0, v.z}; }
 
 float flat_distance(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
-// The head's phase as the traffic reads it: -1 for no light or a blinking one. A head that
-// steps aside for a level's own light shows that light's phase.
-int shown_phase(const TrafficLight* l) {
-  if (!l || l->phases.empty() || l->flashing()) return -1;
-  if (l->leader() && !l->is_active_and_enabled()) return l->leader()->current_phase();
-  return l->current_phase();
-}
+// The phase a car at a lane's end sees: -1 for no light or a blinking one.
+int shown_phase(const TrafficLight* l) { return l ? l->phase_seen() : -1; }
 
 }  // namespace
 
