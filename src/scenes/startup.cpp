@@ -5,6 +5,7 @@
 #include "platform/scene/registry.h"
 #include "platform/vehicle/catalogue.h"
 #include "platform/vehicle/vehicle.h"
+#include "scenes/clips.h"
 #include "scenes/components.h"
 #include "scenes/game_state.h"
 #include "scenes/scene_list.h"
@@ -44,6 +45,7 @@ Status start_game(World& world, const StartUp& start, const std::function<void(W
                  kTestTrackScene + ")"};
   // Created before the first scene so its components find the stores' instances at creation.
   if (auto st = create_game_state(world, start.data_dir); !st) return st;
+  clips::install_interface_sounds(world);
   if (before_first_scene) before_first_scene(world);
   world.load_scene_now(start.first_scene);
   return {};

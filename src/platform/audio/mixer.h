@@ -1,0 +1,52 @@
+#pragma once
+// The mixer: turns the world's playing voices and generators into mono samples, on the main
+// thread, a block at a time. The shell asks it for what the sound card needs each frame; a
+// headless recording asks for a frame's worth at the frame clock. It keeps its own playback
+// positions, so a clip plays sample by sample however the frames fall, and takes the model's
+// position only for a voice that is new or has jumped (a restarted clip).
+#include <memory>
+#include <vector>
+
+#include "platform/audio/audio.h"
+
+namespace mw {
+
+struct MixVoice {
+  const void* source = nullptr;  // identity: source, clip and the how-many-th voice of that clip
+  int nth = 0;
+  ClipRef clip;
+  double position = 0;  // seconds
+  float volume = 1, pitch = 1;
+  bool loop = false;
+};
+
+// Adds the voices into out (mono, `frames` samples at `rate`) scaled by `gain`, advancing their
+// positions; voices that reach their end are removed. Nothing is clipped.
+void add_voices(std::vector<MixVoice>& voices, float* out, int frames, int rate, float gain);
+// The same, then the samples clipped to -1..1.
+void mix_voices(std::vector<MixVoice>& voices, float* out, int frames, int rate, float global_volume);
+
+class Mixer {
+ public:
+  static constexpr int kRate = 44100;  // the rate of a recording without a sound card
+
+  // The next `frames` samples at `rate` of what `audio` plays now, at its global volume (the
+  // volume glides over the block, so a mute never clicks). Recorded when `audio` records.
+  const std::vector<float>& mix(AudioSystem& audio, int frames, int rate);
+  // The frame clock: as many samples as `seconds` hold, fractions carried to the next call.
+  const std::vector<float>& mix_for(AudioSystem& audio, double seconds, int rate = kRate);
+
+ private:
+  void sync(const AudioSystem& audio);
+  struct Generated {
+    std::shared_ptr<SoundGenerator> generator;
+    float target = 0, gain = 0;  // the source's volume now, and where the last block ended
+  };
+  std::vector<MixVoice> playing_;
+  std::vector<Generated> generated_;
+  std::vector<float> block_, scratch_;
+  float volume_ = -1;  // the global volume the last block ended on; -1 before the first
+  double carry_ = 0;
+};
+
+}  // namespace mw

@@ -1,0 +1,50 @@
+#pragma once
+// The player car's sounds: an engine voice that follows the engine's speed and the pedal, tyre
+// squeal from the wheels' slip, the wind with the road speed, impacts by how hard they hit,
+// and the blinker relay ticking with the lamps. All of it synthesised as it plays.
+#include <memory>
+
+#include "platform/audio/synth.h"
+#include "platform/core/component.h"
+
+namespace mw {
+
+class AudioSource;
+class VehicleController;
+
+// The engine speed and load the sound follows: a five-speed box over the car's speed range
+// (the change points the dashboard's gears use), the note falling at each change to where the
+// next gear takes it up again, and the engine revving freely while the car barely moves.
+struct EngineNote {
+  float rpm = 0;
+  float load = 0;  // 0 coasting .. 1 the pedal down
+  int gear = 0;    // 0 the first
+};
+EngineNote engine_note(const VehicleController& car);
+
+class VehicleSound : public Component {
+ public:
+  static constexpr float kIdleRpm = 800, kRedlineRpm = 6200;
+  float engine_volume = 0.9f, tyre_volume = 0.8f, wind_volume = 0.7f, effects_volume = 0.9f;
+
+  void on_create() override;
+  void update() override;
+  void on_collision_enter(const Collision& hit) override;
+
+  const synth::EngineSynth* engine() const { return engine_.get(); }
+
+ private:
+  AudioSource* source(std::shared_ptr<SoundGenerator> g, float volume);
+  std::shared_ptr<synth::EngineSynth> engine_ = std::make_shared<synth::EngineSynth>(4);
+  std::shared_ptr<synth::TyreSynth> tyres_ = std::make_shared<synth::TyreSynth>();
+  std::shared_ptr<synth::WindSynth> wind_ = std::make_shared<synth::WindSynth>();
+  AudioSource* effects_ = nullptr;
+  int gear_ = 0;
+  float shift_left_ = 0;  // seconds of the gear change still to go (the pedal eases off)
+  bool lamp_lit_ = false;
+};
+
+// Gives the car its sounds (once; the spawner does it for the player's car).
+VehicleSound& attach_vehicle_sound(VehicleController& car);
+
+}  // namespace mw
