@@ -63,11 +63,13 @@ void AudioSource::play() {
     return;
   }
   if (!clip) return;
+  if (main_) ++stops_;  // a restart cuts the clip short
   main_ = Voice{clip, volume, pitch, 0, loop};
   audio(world()).played().push_back(clip->name);
 }
 
 void AudioSource::stop() {
+  ++stops_;
   generating_ = false;
   main_.reset();
   one_shots_.clear();

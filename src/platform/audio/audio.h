@@ -59,6 +59,9 @@ class AudioSource : public Component {
   // Mixes the clip in without interrupting what already plays.
   void play_one_shot(ClipRef c, float volume_scale = 1);
   bool is_playing() const { return main_.has_value() || generating_; }
+  // How many times the source was stopped or its clip restarted: tells the mixer a cut from
+  // a natural end.
+  int stops() const { return stops_; }
   std::vector<Voice> voices() const;
   // The generator, while it plays and the source is not muted.
   SoundGenerator* playing_generator() const { return generating_ && !mute ? generator.get() : nullptr; }
@@ -73,6 +76,7 @@ class AudioSource : public Component {
   std::vector<Voice> one_shots_;
   bool generating_ = false;
   bool started_ = false;
+  int stops_ = 0;
 };
 
 class Mixer;

@@ -43,7 +43,7 @@ void Mixer::sync(const AudioSystem& audio) {
   for (const AudioSource* src : audio.sources()) {
     std::map<const AudioClip*, int> count;
     for (const Voice& v : src->voices())
-      next.push_back({src, count[v.clip.get()]++, v.clip, v.position, v.volume, v.pitch, v.loop});
+      next.push_back({src, count[v.clip.get()]++, v.clip, v.position, v.volume, v.pitch, v.loop, src->stops()});
     if (SoundGenerator* g = src->playing_generator()) {
       Generated e{src->generator, std::max(src->volume, 0.0f), 0};
       for (const auto& old : generated_)
@@ -53,10 +53,25 @@ void Mixer::sync(const AudioSystem& audio) {
   }
   // The model's clock runs a frame at a time; ours sample by sample. A small difference is
   // ours being ahead or behind by a block: keep ours. A large one is a jump.
-  for (auto& v : next)
-    for (const auto& p : playing_)
-      if (p.source == v.source && p.clip == v.clip && p.nth == v.nth && std::abs(p.position - v.position) < 0.25)
+  std::vector<bool> kept(playing_.size(), false);
+  for (auto& v : next) {
+    bool found = false;
+    for (std::size_t i = 0; i < playing_.size() && !found; ++i) {
+      const auto& p = playing_[i];
+      if (!kept[i] && p.source == v.source && p.clip == v.clip && p.nth == v.nth && std::abs(p.position - v.position) < 0.25) {
         v.position = p.position;
+        kept[i] = found = true;
+      }
+    }
+    if (!found && v.position < 0.1) v.position = 0;
+  }
+  for (std::size_t i = 0; i < playing_.size(); ++i) {
+    const auto& p = playing_[i];
+    if (kept[i] || p.loop) continue;
+    const auto& live = audio.sources();
+    const auto it = std::find_if(live.begin(), live.end(), [&](const AudioSource* s) { return s == p.source; });
+    if (it != live.end() && (*it)->stops() == p.stops && !(*it)->mute) next.push_back(p);
+  }
   playing_ = std::move(next);
   generated_ = std::move(gens);
 }

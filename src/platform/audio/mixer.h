@@ -2,8 +2,10 @@
 // The mixer: turns the world's playing voices and generators into mono samples, on the main
 // thread, a block at a time. The shell asks it for what the sound card needs each frame; a
 // headless recording asks for a frame's worth at the frame clock. It keeps its own playback
-// positions, so a clip plays sample by sample however the frames fall, and takes the model's
-// position only for a voice that is new or has jumped (a restarted clip).
+// positions, so a clip plays sample by sample however the frames fall: a voice new to it starts
+// at its beginning (the model's clock is already up to a frame into it), one that jumped (a
+// restarted clip) where the model says, and a one-shot the model has already seen end plays
+// to its own end unless its source was stopped.
 #include <memory>
 #include <vector>
 
@@ -18,6 +20,7 @@ struct MixVoice {
   double position = 0;  // seconds
   float volume = 1, pitch = 1;
   bool loop = false;
+  int stops = 0;  // the source's stop count when it was taken
 };
 
 // Adds the voices into out (mono, `frames` samples at `rate`) scaled by `gain`, advancing their
