@@ -83,10 +83,10 @@ double edge(const Wav& w, double from, double to) {
 
 class SoundBinaryTest : public app_test::GameBinary {
  protected:
-  Wav record(const std::string& script) {
+  Wav record(const std::string& script, const std::string& where = "--level 1") {
     if (data.empty()) data = designer_data();
     const std::string file = (dir / "run.wav").string();
-    const auto r = play(data, "--level 1 --record-audio '" + file + "'", script);
+    const auto r = play(data, where + " --record-audio '" + file + "'", script);
     EXPECT_EQ(r.code, 0) << r.out;
     return read_wav(file);
   }
@@ -130,6 +130,17 @@ TEST_F(SoundBinaryTest, LevelOneHasTheEngineFromTheStartTheRelayWithTheBlinkerAn
   float peak = 0;
   for (float s : off.s) peak = std::max(peak, std::abs(s));
   EXPECT_EQ(peak, 0.0f) << "the sound setting off is silence";
+}
+
+// Every driving scene has the car's engine from its first second: the second career, free
+// roam and the test track.
+TEST_F(SoundBinaryTest, EveryDrivingSceneHasTheEngine) {
+  for (const char* where : {"--level 1 --mode MOUNTAIN_LEVELS", "--level 1 --mode FREE", "--scene TestTrack"}) {
+    const Wav w = record("wait 1.5s\n", where);
+    ASSERT_GE(w.s.size(), static_cast<std::size_t>(1.4 * w.rate)) << where;
+    EXPECT_GT(rms(w, 0, 1), 0.01) << where;
+    EXPECT_GT(rms(w, 1, 1.4), 0.01) << where;
+  }
 }
 
 }  // namespace

@@ -11,19 +11,30 @@
 
 namespace mw {
 
-EngineNote engine_note(const VehicleController& car) {
+namespace {
+// Where each gear runs out of revs, as parts of the top speed.
+constexpr float kGearTop[5] = {0.22f, 0.4f, 0.6f, 0.8f, 1.05f};
+}  // namespace
+
+float Gearbox::rpm_in(int gear, float kmh, float top_kmh) {
+  const float top = kGearTop[std::clamp(gear, 0, 4)] * std::max(top_kmh, 10.0f);
+  return kIdleRpm + (kRedlineRpm - kIdleRpm) * std::abs(kmh) / top;
+}
+
+EngineNote Gearbox::step(float kmh, float pedal, float top_kmh) {
   EngineNote n;
-  if (!car.engine_running()) return n;
-  const DashboardReadout d = car.dashboard();
-  const float v = std::abs(car.forward_speed_kmh());
-  const float span = std::max(car.max_speed(), 5.0f) / 5.0f;
-  n.gear = std::min(static_cast<int>(v / span), 4);
-  const float in_gear = v / (static_cast<float>(n.gear + 1) * span);  // the top of each gear at the redline
-  const float pedal = d.reverse ? std::abs(car.throttle_input) : std::max(car.throttle_input, 0.0f);
-  const float still = 1 - std::clamp(v / 12.0f, 0.0f, 1.0f);  // the clutch lets the engine rev off the line
-  n.rpm = VehicleSound::kIdleRpm + (VehicleSound::kRedlineRpm - VehicleSound::kIdleRpm) * std::min(in_gear, 1.05f) +
-          pedal * still * 1800;
-  n.load = std::clamp(pedal, 0.0f, 1.0f);
+  pedal = std::clamp(pedal, 0.0f, 1.0f);
+  const float up_at = 2600 + 3000 * pedal;
+  if (gear_ < 4 && rpm_in(gear_, kmh, top_kmh) > up_at) {
+    ++gear_;
+    n.shifted_up = true;
+  } else if (gear_ > 0 && (rpm_in(gear_, kmh, top_kmh) < 1300 || (pedal > 0.85f && rpm_in(gear_ - 1, kmh, top_kmh) < 5000))) {
+    --gear_;
+  }
+  const float still = 1 - std::clamp(std::abs(kmh) / 12.0f, 0.0f, 1.0f);
+  n.gear = gear_;
+  n.rpm = std::min(rpm_in(gear_, kmh, top_kmh), kRedlineRpm * 1.03f) + pedal * still * 1800;
+  n.load = pedal;
   return n;
 }
 
@@ -46,11 +57,11 @@ void VehicleSound::on_create() {
 void VehicleSound::update() {
   auto* car = game_object().get_component<VehicleController>();
   if (!car) return;
-  EngineNote note = engine_note(*car);
-  if (note.gear != gear_) {
-    if (note.gear > gear_) shift_left_ = 0.18f;  // off the pedal while the next gear goes in
-    gear_ = note.gear;
-  }
+  // The pedal that drives: forwards, or backwards in reverse.
+  const bool reverse = car->gear() == Gear::Reverse;
+  const float pedal = reverse ? std::abs(car->throttle_input) : std::max(car->throttle_input, 0.0f);
+  EngineNote note = box_.step(car->speed_kmh(), car->engine_running() ? pedal : 0.0f, car->max_speed());
+  if (note.shifted_up) shift_left_ = 0.2f;  // off the pedal while the next gear goes in
   if (shift_left_ > 0) {
     shift_left_ -= time().unscaled_delta_time;
     note.load *= 0.2f;

@@ -12,19 +12,29 @@ namespace mw {
 class AudioSource;
 class VehicleController;
 
-// The engine speed and load the sound follows: a five-speed box over the car's speed range
-// (the change points the dashboard's gears use), the note falling at each change to where the
-// next gear takes it up again, and the engine revving freely while the car barely moves.
+// The engine speed and load the sound follows, from the road speed and the pedal: a five-speed
+// automatic box that changes up early on a light pedal and late on a full one, down as the car
+// slows or when the pedal goes down hard at low revs; the engine revs freely while the car
+// barely moves (the clutch slips).
 struct EngineNote {
   float rpm = 0;
   float load = 0;  // 0 coasting .. 1 the pedal down
   int gear = 0;    // 0 the first
+  bool shifted_up = false;  // in this step
 };
-EngineNote engine_note(const VehicleController& car);
+class Gearbox {
+ public:
+  static constexpr float kIdleRpm = 800, kRedlineRpm = 6200;
+  // kmh: road speed; pedal 0..1; top_kmh: the car's top speed.
+  EngineNote step(float kmh, float pedal, float top_kmh);
+  static float rpm_in(int gear, float kmh, float top_kmh);
+
+ private:
+  int gear_ = 0;
+};
 
 class VehicleSound : public Component {
  public:
-  static constexpr float kIdleRpm = 800, kRedlineRpm = 6200;
   float engine_volume = 0.9f, tyre_volume = 0.8f, wind_volume = 0.7f, effects_volume = 0.9f;
 
   void on_create() override;
@@ -39,7 +49,7 @@ class VehicleSound : public Component {
   std::shared_ptr<synth::TyreSynth> tyres_ = std::make_shared<synth::TyreSynth>();
   std::shared_ptr<synth::WindSynth> wind_ = std::make_shared<synth::WindSynth>();
   AudioSource* effects_ = nullptr;
-  int gear_ = 0;
+  Gearbox box_;
   float shift_left_ = 0;  // seconds of the gear change still to go (the pedal eases off)
   bool lamp_lit_ = false;
 };
