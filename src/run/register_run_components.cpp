@@ -152,6 +152,7 @@ void register_screens(ComponentRegistry& r) {
       .op("FreezVehicle", &HudMenuManager::FreezVehicle)
       .op("DisplayAds", &HudMenuManager::DisplayAds);
   r.add<PauseMenuManager>("PauseMenuManager")
+      .field("watchInstructor", &PauseMenuManager::watchInstructor)
       .op("Resume", &PauseMenuManager::Resume)
       .op("Continue", &PauseMenuManager::Continue)
       .op("Retry", &PauseMenuManager::Retry)
