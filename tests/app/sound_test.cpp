@@ -125,11 +125,14 @@ TEST_F(SoundBinaryTest, LevelOneHasTheEngineFromTheStartTheRelayWithTheBlinkerAn
   const std::string cmd = std::string("'") + SAVETOOL_BINARY + "' encode '" + edited.string() + "' '" +
                           (saves() / "GameState.Gd").string() + "' >/dev/null 2>&1";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
-  const Wav off = record("key down W\nwait 2s\nkey up W\nkey tap Q\nwait 1s\n");
-  ASSERT_GE(off.s.size(), static_cast<std::size_t>(2.9 * off.rate));
-  float peak = 0;
-  for (float s : off.s) peak = std::max(peak, std::abs(s));
-  EXPECT_EQ(peak, 0.0f) << "the sound setting off is silence";
+  // Also in a scene opened straight from the command line, with no menu to apply it.
+  for (const char* where : {"--level 1", "--scene TestTrack"}) {
+    const Wav off = record("key down W\nwait 2s\nkey up W\nkey tap Q\nwait 1s\n", where);
+    ASSERT_GE(off.s.size(), static_cast<std::size_t>(2.9 * off.rate)) << where;
+    float peak = 0;
+    for (float s : off.s) peak = std::max(peak, std::abs(s));
+    EXPECT_EQ(peak, 0.0f) << where << ": the sound setting off is silence";
+  }
 }
 
 // Every driving scene has the car's engine from its first second: the second career, free
