@@ -212,4 +212,18 @@ ClipRef relay_click(bool closing) {
   return closing ? tick : tock;
 }
 
+ClipRef starter() {
+  // The motor's whine with the pistons' compression strokes slowing it eight times a second,
+  // fading as the engine catches and takes over.
+  static const ClipRef c = make_clip("starter", 0.55f, [n = Noise{}, lp = 0.0f, ph = 0.0f](float t) mutable {
+    const float chug = 0.6f + 0.4f * std::sin(kTwoPi * 8 * t);
+    ph += (150 + 40 * chug) / 22050.0f;
+    ph -= std::floor(ph);
+    lp += (n.next() - lp) * 0.2f;
+    const float env = std::min(1.0f, t * 60) * std::clamp((0.55f - t) / 0.2f, 0.0f, 1.0f);
+    return env * chug * (0.35f * std::sin(kTwoPi * ph) + 0.2f * std::sin(2 * kTwoPi * ph) + 0.25f * lp);
+  });
+  return c;
+}
+
 }  // namespace mw::synth

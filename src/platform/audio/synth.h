@@ -95,5 +95,6 @@ ClipRef make_clip(std::string name, float seconds, const std::function<float(flo
 // One-shot clips.
 ClipRef impact(int strength);      // 0 a knock, 1 a bump, 2 a crash
 ClipRef relay_click(bool closing);  // the blinker relay: the tick as it closes, the tock as it opens
+ClipRef starter();  // the starter motor turning the engine over until it catches
 
 }  // namespace mw::synth

@@ -47,6 +47,7 @@ AudioSource* VehicleSound::source(std::shared_ptr<SoundGenerator> g, float volum
 }
 
 void VehicleSound::on_create() {
+  if (auto* car = game_object().get_component<VehicleController>()) running_ = car->engine_running();
   source(engine_, engine_volume);
   source(tyres_, tyre_volume);
   source(wind_, wind_volume);
@@ -67,6 +68,10 @@ void VehicleSound::update() {
     note.load *= 0.2f;
   }
   engine_->set(note.rpm, note.load, car->engine_running());
+  // A start from the key turns the starter over; the car that spawns running does not.
+  if (car->engine_running() && !running_ && effects_)
+    effects_->play_one_shot(synth::starter());
+  running_ = car->engine_running();
   float slip = 0;
   for (const VehicleWheel* w : car->wheels()) slip = std::max(slip, w->slip);
   tyres_->set(slip, car->speed_kmh());

@@ -1,5 +1,6 @@
 #pragma once
-// The player car's sounds: an engine voice that follows the engine's speed and the pedal, tyre
+// The player car's sounds: an engine voice that follows the engine's speed and the pedal (and
+// the starter as it starts), tyre
 // squeal from the wheels' slip, the wind with the road speed, impacts by how hard they hit,
 // and the blinker relay ticking with the lamps. All of it synthesised as it plays.
 #include <memory>
@@ -52,6 +53,7 @@ class VehicleSound : public Component {
   Gearbox box_;
   float shift_left_ = 0;  // seconds of the gear change still to go (the pedal eases off)
   bool lamp_lit_ = false;
+  bool running_ = false;
 };
 
 // Gives the car its sounds (once; the spawner does it for the player's car).

@@ -97,6 +97,13 @@ TEST(VehicleSound, ThePlayersCarSoundsAndADisplayCarDoesNot) {
   player.run.seconds(1.0f);
   listen();
   EXPECT_GT(sound->engine()->firing_hz(), 50) << "revving";
+  EXPECT_TRUE(std::find(audio(player.world).played().begin(), audio(player.world).played().end(), "starter") ==
+              audio(player.world).played().end())
+      << "a car that spawns running does not crank";
+  player.car->kill_engine();
+  EXPECT_EQ(player.played_during(0.2f), std::vector<std::string>{}) << "stopping is the engine winding down";
+  player.car->start_engine();
+  EXPECT_EQ(player.played_during(0.2f), std::vector<std::string>{"starter"});
   Car display(false);
   ASSERT_TRUE(display.car);
   EXPECT_FALSE(display.car->game_object().get_component<VehicleSound>());
