@@ -21,15 +21,20 @@ float Gearbox::rpm_in(int gear, float kmh, float top_kmh) {
   return kIdleRpm + (kRedlineRpm - kIdleRpm) * std::abs(kmh) / top;
 }
 
-EngineNote Gearbox::step(float kmh, float pedal, float top_kmh) {
+EngineNote Gearbox::step(float kmh, float pedal, float top_kmh, float dt) {
   EngineNote n;
   pedal = std::clamp(pedal, 0.0f, 1.0f);
-  const float up_at = 2600 + 3000 * pedal;
-  if (gear_ < 4 && rpm_in(gear_, kmh, top_kmh) > up_at) {
+  held_ += std::max(dt, 0.0f);
+  const float up_at = 2600 + 3000 * pedal, now = rpm_in(gear_, kmh, top_kmh);
+  // Past the redline it changes up at once; otherwise it waits for the last change to settle.
+  if (gear_ < 4 && now > up_at && (held_ >= kHoldSeconds || now > kRedlineRpm)) {
     ++gear_;
+    held_ = 0;
     n.shifted_up = true;
-  } else if (gear_ > 0 && (rpm_in(gear_, kmh, top_kmh) < 1300 || (pedal > 0.85f && rpm_in(gear_ - 1, kmh, top_kmh) < 5000))) {
+  } else if (gear_ > 0 && held_ >= kHoldSeconds &&
+             (now < 1300 || (pedal > 0.85f && rpm_in(gear_ - 1, kmh, top_kmh) < 5000))) {
     --gear_;
+    held_ = 0;
   }
   const float still = 1 - std::clamp(std::abs(kmh) / 12.0f, 0.0f, 1.0f);
   n.gear = gear_;
@@ -61,7 +66,7 @@ void VehicleSound::update() {
   // The pedal that drives: forwards, or backwards in reverse.
   const bool reverse = car->gear() == Gear::Reverse;
   const float pedal = reverse ? std::abs(car->throttle_input) : std::max(car->throttle_input, 0.0f);
-  EngineNote note = box_.step(car->speed_kmh(), car->engine_running() ? pedal : 0.0f, car->max_speed());
+  EngineNote note = box_.step(car->speed_kmh(), car->engine_running() ? pedal : 0.0f, car->max_speed(), time().delta_time);
   if (note.shifted_up) shift_left_ = 0.2f;  // off the pedal while the next gear goes in
   if (shift_left_ > 0) {
     shift_left_ -= time().unscaled_delta_time;

@@ -15,8 +15,8 @@ class VehicleController;
 
 // The engine speed and load the sound follows, from the road speed and the pedal: a five-speed
 // automatic box that changes up early on a light pedal and late on a full one, down as the car
-// slows or when the pedal goes down hard at low revs; the engine revs freely while the car
-// barely moves (the clutch slips).
+// slows or when the pedal goes down hard at low revs, one gear at a time; the engine revs
+// freely while the car barely moves (the clutch slips).
 struct EngineNote {
   float rpm = 0;
   float load = 0;  // 0 coasting .. 1 the pedal down
@@ -26,12 +26,14 @@ struct EngineNote {
 class Gearbox {
  public:
   static constexpr float kIdleRpm = 800, kRedlineRpm = 6200;
-  // kmh: road speed; pedal 0..1; top_kmh: the car's top speed.
-  EngineNote step(float kmh, float pedal, float top_kmh);
+  static constexpr float kHoldSeconds = 0.6f;  // the least time between two changes
+  // kmh: road speed; pedal 0..1; top_kmh: the car's top speed; dt: seconds since the last step.
+  EngineNote step(float kmh, float pedal, float top_kmh, float dt);
   static float rpm_in(int gear, float kmh, float top_kmh);
 
  private:
   int gear_ = 0;
+  float held_ = kHoldSeconds;
 };
 
 class VehicleSound : public Component {

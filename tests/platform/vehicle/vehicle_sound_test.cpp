@@ -29,7 +29,7 @@ TEST(Gearbox, ChangesUpEarlyOnALightPedalAndLateOnAFullOne) {
     std::vector<float> change_rpm;
     float last = 0, top = 0;
     for (float kmh = 0; kmh <= 140; kmh += 0.25f) {
-      const EngineNote n = box.step(kmh, pedal, 150);
+      const EngineNote n = box.step(kmh, pedal, 150, 0.1f);
       if (n.shifted_up) {
         change_rpm.push_back(last);
         EXPECT_LT(n.rpm, last - 500) << pedal << " at " << kmh;
@@ -45,16 +45,22 @@ TEST(Gearbox, ChangesUpEarlyOnALightPedalAndLateOnAFullOne) {
     }
     EXPECT_LE(top, Gearbox::kRedlineRpm * 1.03f + 1);
     EngineNote n;
-    for (float kmh = 140; kmh >= 0; kmh -= 0.25f) n = box.step(kmh, 0, 150);
+    for (float kmh = 140; kmh >= 0; kmh -= 0.25f) n = box.step(kmh, 0, 150, 0.1f);
     EXPECT_EQ(n.gear, 0);
     EXPECT_NEAR(n.rpm, Gearbox::kIdleRpm, 1);
   }
+  // Letting go at the top of first changes up one gear at a time, not straight to fifth.
+  Gearbox lifting;
+  for (float kmh = 0; kmh <= 32; kmh += 0.25f) lifting.step(kmh, 1, 150, 0.02f);
+  EXPECT_EQ(lifting.step(32, 0, 150, 0.02f).gear, 1);
+  EXPECT_EQ(lifting.step(32, 0, 150, 0.02f).gear, 1);
+  EXPECT_EQ(lifting.step(32, 0, 150, Gearbox::kHoldSeconds).gear, 2);
   Gearbox standing;
-  EXPECT_NEAR(standing.step(0, 1, 150).rpm, Gearbox::kIdleRpm + 1800, 1) << "the clutch lets it rev off the line";
+  EXPECT_NEAR(standing.step(0, 1, 150, 0.1f).rpm, Gearbox::kIdleRpm + 1800, 1) << "the clutch lets it rev off the line";
   Gearbox cruising;
-  for (float kmh = 0; kmh <= 80; kmh += 0.25f) cruising.step(kmh, 0.2f, 150);
-  const int high = cruising.step(80, 0.2f, 150).gear;
-  EXPECT_LT(cruising.step(80, 1, 150).gear, high) << "the pedal down hard at low revs changes down";
+  for (float kmh = 0; kmh <= 80; kmh += 0.25f) cruising.step(kmh, 0.2f, 150, 0.1f);
+  const int high = cruising.step(80, 0.2f, 150, 1).gear;
+  EXPECT_LT(cruising.step(80, 1, 150, 1).gear, high) << "the pedal down hard at low revs changes down";
 }
 
 struct Car {
