@@ -78,6 +78,7 @@ void EngineSynth::render(float* out, int frames, int rate) {
   const float fr = static_cast<float>(rate);
   // A running engine follows the pedal quickly; a stopped one winds down.
   const float a_rpm = glide(level_target_ > 0 ? 0.07f : 0.35f, rate), a_load = glide(0.05f, rate), a_level = glide(0.12f, rate);
+  const float a_burn = glide(0.004f, rate);
   // Filter settings from the state at the block's start: they move slowly enough.
   const float rpm0 = rpm_.value, load0 = load_.value;
   const float c_ex = 1 - std::exp(-kTwoPi * (250 + rpm0 * 0.12f + load0 * 900) / fr);
@@ -98,6 +99,11 @@ void EngineSynth::render(float* out, int frames, int rate) {
     const float tone = soft + (hard - soft) * load;
     // Each firing opens an exhaust valve: a puff of noise that dies before the next.
     const float fp = static_cast<float>(phase_) * cyl;
+    if (static_cast<int>(fp) != firing_) {
+      firing_ = static_cast<int>(fp);
+      strength_ = 1 + 0.12f * noise_.next();
+    }
+    const float burn = strength_glide_.step(strength_, a_burn);
     float pulse = 1 - (fp - std::floor(fp));
     pulse *= pulse;
     pulse *= pulse;
@@ -106,7 +112,7 @@ void EngineSynth::render(float* out, int frames, int rate) {
     intake_lp_ += (n - intake_lp_) * c_in;
     const float exhaust = exhaust_lp_ * pulse * (0.8f + 2.2f * load);
     const float intake = (n - intake_lp_) * 0.04f * load * std::min(rpm / 5000.0f, 1.5f);
-    const float x = 0.8f * tone + exhaust + intake;
+    const float x = (0.8f * tone + exhaust) * burn + intake;
     body1_ += (x - body1_) * c_body;
     body2_ += (body1_ - body2_) * c_body;
     const float loud = 0.3f * (0.55f + 0.45f * load) * (0.7f + 0.3f * std::min(rpm / 6000.0f, 1.2f));

@@ -58,6 +58,9 @@ class EngineSynth : public SoundGenerator {
   double phase_ = 0;  // 0..1 over one cycle
   Noise noise_;
   float exhaust_lp_ = 0, intake_lp_ = 0, body1_ = 0, body2_ = 0;
+  int firing_ = 0;           // which firing of the cycle sounds now
+  float strength_ = 1;       // how strong that firing is: no two burn quite alike
+  Smooth strength_glide_{1};
 };
 
 // Tyres at the edge of grip: a squeal that wavers in pitch, louder with more slip.
