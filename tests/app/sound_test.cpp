@@ -146,4 +146,11 @@ TEST_F(SoundBinaryTest, EveryDrivingSceneHasTheEngine) {
   }
 }
 
+// A recording that cannot be written fails the run and says why.
+TEST_F(SoundBinaryTest, ARecordingThatCannotBeWrittenFailsTheRun) {
+  const auto r = play(designer_data(), "--level 1 --record-audio '" + (dir / "no-such-dir" / "run.wav").string() + "'", "wait 5\n");
+  EXPECT_EQ(r.code, 1) << r.out;
+  EXPECT_NE(r.out.find("marrowind: --record-audio "), std::string::npos) << r.out;
+}
+
 }  // namespace
