@@ -93,6 +93,12 @@ void VehicleSound::on_collision_enter(const Collision& hit) {
   const float v = hit.relative_speed;  // metres per second
   if (v < 1.5f || !effects_) return;
   const int strength = v < 4 ? 0 : v < 9 ? 1 : 2;
+  // A contact that flickers along a wall is one scrape, not a drum roll: a weaker or equal hit
+  // within a moment of the last is not heard again.
+  const double now = time().unscaled_time;
+  if (now - last_impact_at_ < 0.15 && strength <= last_strength_) return;
+  last_impact_at_ = now;
+  last_strength_ = strength;
   effects_->play_one_shot(synth::impact(strength), std::clamp(v / 12.0f, 0.3f, 1.0f));
 }
 

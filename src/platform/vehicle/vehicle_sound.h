@@ -56,6 +56,8 @@ class VehicleSound : public Component {
   float shift_left_ = 0;  // seconds of the gear change still to go (the pedal eases off)
   bool lamp_lit_ = false;
   bool running_ = false;
+  double last_impact_at_ = -1;
+  int last_strength_ = -1;
 };
 
 // Gives the car its sounds (once; the spawner does it for the player's car).

@@ -140,6 +140,7 @@ TEST(VehicleSound, ImpactsByHowHardTheyHit) {
     const char* heard;  // empty: nothing
   } cases[] = {{1.0f, ""}, {2.5f, "impact knock"}, {6, "impact bump"}, {15, "impact crash"}};
   for (auto k : cases) {
+    c.run.seconds(0.2f);
     audio(c.world).played().clear();
     Collision hit;
     hit.relative_speed = k.speed;
@@ -152,6 +153,12 @@ TEST(VehicleSound, ImpactsByHowHardTheyHit) {
       EXPECT_TRUE(p.empty()) << k.speed;
     }
   }
+  // Right after the crash, a knock from the same contact flickering is not heard again.
+  audio(c.world).played().clear();
+  Collision again;
+  again.relative_speed = 3;
+  sound->on_collision_enter(again);
+  EXPECT_TRUE(audio(c.world).played().empty());
 }
 
 }  // namespace
