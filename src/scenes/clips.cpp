@@ -47,7 +47,7 @@ ClipRef horn() {
 
 ClipRef indicator_click() {
   static const ClipRef c = make_clip("indicator", 0.05f, [n = synth::Noise{}](float t) mutable {
-    return std::exp(-t * 220) * (0.5f * sine(2100, t) + 0.25f * n.next()) + 0.3f * std::exp(-t * 90) * sine(640, t);
+    return std::exp(-t * 220) * (0.38f * sine(2100, t) + 0.18f * n.next()) + 0.22f * std::exp(-t * 90) * sine(640, t);
   });
   return c;
 }

@@ -97,7 +97,9 @@ const std::vector<float>& Mixer::mix(AudioSystem& audio, int frames, int rate) {
   for (int i = 0; i < frames; ++i) {
     const float v = from + (to - from) * (static_cast<float>(i) + 1) / n;
     auto& s = block_[static_cast<std::size_t>(i)];
-    s = std::clamp(s * v, -1.0f, 1.0f);
+    s *= v;
+    // Cues that land together round off softly above 0.8 instead of clipping hard at 1.
+    if (const float a = std::abs(s); a > kKnee) s = std::copysign(kKnee + (1 - kKnee) * std::tanh((a - kKnee) / (1 - kKnee)), s);
   }
   volume_ = to;
   audio.record(block_.data(), frames, rate);

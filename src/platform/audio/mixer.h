@@ -32,9 +32,11 @@ void mix_voices(std::vector<MixVoice>& voices, float* out, int frames, int rate,
 class Mixer {
  public:
   static constexpr int kRate = 44100;  // the rate of a recording without a sound card
+  static constexpr float kKnee = 0.8f;  // above it the output is rounded off towards 1
 
   // The next `frames` samples at `rate` of what `audio` plays now, at its global volume (the
-  // volume glides over the block, so a mute never clicks). Recorded when `audio` records.
+  // volume glides over the block, so a mute never clicks), within -1..1. Recorded when `audio`
+  // records.
   const std::vector<float>& mix(AudioSystem& audio, int frames, int rate);
   // The frame clock: as many samples as `seconds` hold, fractions carried to the next call.
   const std::vector<float>& mix_for(AudioSystem& audio, double seconds, int rate = kRate);

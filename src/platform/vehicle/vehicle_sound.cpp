@@ -84,7 +84,7 @@ void VehicleSound::update() {
   // The relay closes as the lamps light and opens as they go out.
   if (const VehicleLights* lights = car->lights()) {
     const bool lit = lights->left_lamp_lit() || lights->right_lamp_lit();
-    if (lit != lamp_lit_ && effects_) effects_->play_one_shot(synth::relay_click(lit), 0.8f);
+    if (lit != lamp_lit_ && effects_) effects_->play_one_shot(synth::relay_click(lit), 0.55f);
     lamp_lit_ = lit;
   }
 }

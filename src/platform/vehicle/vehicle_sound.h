@@ -38,7 +38,7 @@ class Gearbox {
 
 class VehicleSound : public Component {
  public:
-  float engine_volume = 0.9f, tyre_volume = 0.8f, wind_volume = 0.7f, effects_volume = 0.9f;
+  float engine_volume = 1.3f, tyre_volume = 0.8f, wind_volume = 0.7f, effects_volume = 0.9f;
 
   void on_create() override;
   void update() override;

@@ -107,7 +107,7 @@ TEST(Mixer, ClipsPlaySampleBySampleWhateverTheFrames) {
   clip->name = "count";
   clip->sample_rate = 44100;
   clip->samples.resize(44100);
-  for (std::size_t i = 0; i < clip->samples.size(); ++i) clip->samples[i] = static_cast<float>(i % 1000) / 1000.0f;
+  for (std::size_t i = 0; i < clip->samples.size(); ++i) clip->samples[i] = static_cast<float>(i % 1000) / 2000.0f;
   auto& src = world.create_object("radio").add_component<AudioSource>();
   src.clip = clip;
   src.play();
@@ -118,19 +118,43 @@ TEST(Mixer, ClipsPlaySampleBySampleWhateverTheFrames) {
     a.mixer().mix_for(a, 1.0 / 60, 44100);
   }
   ASSERT_EQ(a.recorded().size(), 22050u);
-  // Each sample a thousandth above the last, but where the count starts again: no sample
+  // Each sample a two-thousandth above the last, but where the count starts again: no sample
   // skipped or repeated at a block's edge.
   int wraps = 0;
   for (std::size_t i = 1; i < a.recorded().size(); ++i) {
     const int d = a.recorded()[i] - a.recorded()[i - 1];
-    if (d < -32000) ++wraps;
-    else ASSERT_NEAR(d, 33, 2) << "sample " << i;
+    if (d < -16000) ++wraps;
+    else ASSERT_NEAR(d, 16.4, 1.5) << "sample " << i;
   }
   EXPECT_EQ(wraps, 22);
   src.play();  // restarted: back to the clip's start
   a.start_recording();
   a.mixer().mix(a, 100, 44100);
   EXPECT_LT(a.recorded()[0], 100);
+}
+
+// Loud sums are rounded off: below the knee untouched, above it squeezed towards 1, in order.
+TEST(Mixer, LoudSumsAreRoundedOffNotClipped) {
+  World world;
+  auto& src = world.create_object("loud").add_component<AudioSource>();
+  AudioSystem& a = audio(world);
+  float last = -1;
+  for (float level : {0.5f, 0.79f, 0.9f, 1.2f, 2.0f, 4.0f}) {
+    auto c = std::make_shared<AudioClip>();
+    c->name = "level";
+    c->samples.assign(100, level);
+    src.stop();
+    src.play_one_shot(c);
+    const float out = a.mixer().mix(a, 10, 44100)[5];
+    if (level < Mixer::kKnee) {
+      EXPECT_FLOAT_EQ(out, level);
+    }
+    EXPECT_LE(out, 1.0f) << level;
+    if (level <= 2) {
+      EXPECT_GT(out, last) << level;
+    }
+    last = out;
+  }
 }
 
 TEST(Mixer, RecordingStopsAtItsLengthAndWavRoundTrips) {
