@@ -170,7 +170,7 @@ float Instructor::StopAhead(float speed_mps) {
     const auto& stop = route_.stops[i];
     const float left = stop.at - s_;
     if (stop.zone) {
-      if (stop.zone->rewarded) restedFor_ += time().delta_time;
+      if (stop.zone->stopped) restedFor_ += time().delta_time;
       if (restedFor_ >= restSeconds || left < -3) stopDone_[i] = true, restedFor_ = 0;
       if (!stopDone_[i]) return left;
       continue;
@@ -180,10 +180,10 @@ float Instructor::StopAhead(float speed_mps) {
       stopDone_[i] = true;
       continue;
     }
-    if (phase == RuleTrafficLight::kGreen) return 1e9f;
+    if (phase == RuleTrafficLight::kGreen) continue;
     // Yellow with no room left to stop: through, as a driver would (only red is fined).
     const float hard = speed_mps * speed_mps / (2 * 6.0f);
-    if (phase == RuleTrafficLight::kYellow && left < hard) return 1e9f;
+    if (phase == RuleTrafficLight::kYellow && left < hard) continue;
     return left;
   }
   return 1e9f;
