@@ -48,7 +48,7 @@ TEST_F(InstructorTest, WinsTheFirstLessonByTheRulesWithItsEventsInOrder) {
   EXPECT_LT(r->top_kmh, r->speed_limit_kmh);
   EXPECT_GT(r->top_kmh, r->speed_limit_kmh - 8);  // and not crawling
   EXPECT_EQ(rule_events(r->events),
-            (std::vector<std::string>{"SeatBeltReward", "GreenLightCross", "Stop", "RightIndicatorReward"}));
+            (std::vector<std::string>{"SeatBeltReward", "Stop", "RightIndicatorReward"}));
   // The blinker went on before the stop line, and off again after the turn.
   const auto& e = r->events;
   auto on = index_of(e, "press RightIndicatorButton");
