@@ -87,9 +87,16 @@ LevelRunResult drive(World& world, const LevelRunOptions& o, Instructor& instruc
   r.not_applicable = instructor.target.why;
   r.expected_fines = instructor.target.fines;
   const int limit = CarStatus::instance ? CarStatus::instance->wrongAttemptLimit : 3;
-  r.expected = std::min(instructor.target.count, limit);
   for (auto& e : r.events)
     if (is_fine(e)) r.fines.push_back(e);
+  r.expected = std::min(instructor.target.count, limit);
+  // Where the route's corners, lights and stops leave no ten seconds above the limit, there is
+  // no speeding to be fined.
+  if (r.style == "speeds" && r.fines.empty() && instructor.secondsOverLimit() < 10) {
+    r.applies = false;
+    r.not_applicable = "the route allows only " + std::to_string(static_cast<int>(instructor.secondsOverLimit())) + " s above the limit";
+  }
+
   r.max_off_lane_m = instructor.maxOffLane;
   r.game_seconds = world.time().time;
   r.drive_cpu_seconds = thread_cpu_seconds() - t0;

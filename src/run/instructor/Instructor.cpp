@@ -82,7 +82,12 @@ void Instructor::on_create() {
   instance = this;
   if (!world().service<InstructorStage>())
     world().add_input_stage(world().add_service(std::make_shared<InstructorStage>()), kInstructorOrder);
-  CarStatus::ruleEventObserver = [this](const char* event, std::int32_t) { events.emplace_back(event); };
+  CarStatus::ruleEventObserver = [this](const char* event, std::int32_t) {
+    events.emplace_back(event);
+    // The blow struck: back to the lane.
+    if (style == "hits-parked-car" && std::string(event) == "CrashedWithOther_VehicleWarning") touchAt_ = -1;
+    if (std::string(event) == "SpeedLimitWarning") speedFined_ = true;
+  };
 }
 
 void Instructor::GiveBackXp() {
@@ -150,6 +155,7 @@ void Instructor::Plan(mw::VehicleController& car) {
   maxOffLane = 0;
   sawRed_.assign(route_.stops.size(), false);
   overFor_ = 0;
+  speedFined_ = false;
   PlanStyle();
 }
 
@@ -262,16 +268,24 @@ float Instructor::LightAhead(std::size_t i, float left, float speed_mps) {
     return sawRed_[i] && phase == RuleTrafficLight::kGreen ? 1e9f : left;
   }
   if (phase == RuleTrafficLight::kGreen) return 1e9f;
-  // Yellow with no room left to stop: through, as a driver would (only red is fined).
-  const float hard = speed_mps * speed_mps / (2 * 6.0f);
-  if (phase == RuleTrafficLight::kYellow && left < hard) return 1e9f;
+  // Yellow: through when the car is past the line before the red, or has no room left to
+  // stop, as a driver would (only red is fined).
+  if (phase == RuleTrafficLight::kYellow) {
+    const auto& ph = stop.light->phases;
+    const float yellow_left = ph.size() > 1 ? ph[1].duration - stop.light->time_in_phase() : 0;
+    const float to_line = left + shape.carHalfLength + 1.5f;
+    if (speed_mps > 1 && to_line / speed_mps < yellow_left - 0.3f) return 1e9f;
+    const float hard = speed_mps * speed_mps / (2 * 6.0f);
+    if (left < hard) return 1e9f;
+  }
   return left;
 }
 
 float Instructor::TargetSpeed(float speed_mps) {
   float v = std::max(5.0f, route_.speedLimit - speedMargin) / 3.6f;
   if (style == "slow") v = route_.speedLimit / 2 / 3.6f;
-  if (style == "speeds" && overFor_ < 15) v = (route_.speedLimit + 8) / 3.6f;
+  // Over the limit until fined and then five seconds more: 15 s as the monitor counts them.
+  if (style == "speeds" && (!speedFined_ || CarStatus::instance->time < 5)) v = (route_.speedLimit + 10) / 3.6f;
   // Gently into the line touch or the hit.
   if (touchAt_ >= 0 && s_ > touchAt_ - 30 && s_ < touchAt_ + touchLength_) v = std::min(v, 20 / 3.6f);
   auto reach = [&](float at_mps, float dist) { return std::sqrt(at_mps * at_mps + 2 * brakeRate * std::max(0.0f, dist)); };
@@ -329,6 +343,15 @@ float Instructor::Swerve(float s) const {
     return 0.7f * fade * std::sin(s * 2 * mw::kPi / 37);
   }
   if (touchAt_ < 0 || s <= touchAt_ || s >= touchAt_ + touchLength_) return 0;
+  if (style == "hits-parked-car") {
+    // Out beside the parked car with a little room, then drifting into its side while
+    // alongside it (a scrape the car drives on from), then back.
+    auto ease = [](float t) { return t * t * (3 - 2 * t); };
+    const float t = s - touchAt_;
+    if (t < 14) return (touchBy_ - 0.5f) * ease(t / 14);
+    if (t < 20) return touchBy_ - 0.5f + 0.7f * (t - 14) / 6;
+    return (touchBy_ + 0.2f) * ease(mw::clamp01(1 - (t - 20) / (touchLength_ - 20)));
+  }
   return touchBy_ * std::sin(mw::kPi * (s - touchAt_) / touchLength_);
 }
 
@@ -383,9 +406,9 @@ void Instructor::PlanStyle() {
       const float s = route_.locate(d->game_object().position());
       const float beside = route_.beside(d->game_object().position(), s);
       if (beside < 2 || beside > 6 || !away_from_corners(s, 25)) continue;
-      touchLength_ = 30;
-      touchAt_ = s - touchLength_ / 2;
-      touchBy_ = beside - 2 * hw + 0.5f;
+      touchLength_ = 36;
+      touchAt_ = s - 16;  // alongside it from 2 m before its middle
+      touchBy_ = beside - 2 * hw;
       break;
     }
     offence({"CrashedWithOther_VehicleWarning"}, touchAt_ >= 0 ? 1 : 0, "no parked car beside the lane");

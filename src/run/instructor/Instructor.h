@@ -49,7 +49,8 @@ class Instructor : public mw::Component {
     std::vector<std::string> fines;  // the rule events it may be fined with
     int count = 0;
   };
-  Target target;  // asks the application to quit a second after the results show
+  Target target;
+  float secondsOverLimit() const { return overFor_; }  // asks the application to quit a second after the results show
 
   // "Watch the instructor" on the pause panel: the next driving scene gets an instructor of its
   // own for that one run, which earns nothing (the results hand the XP back to what it was).
@@ -108,6 +109,7 @@ class Instructor : public mw::Component {
   std::vector<bool> stopDone_;
   std::vector<bool> sawRed_;
   float overFor_ = 0;        // seconds above the limit (speeds)
+  bool speedFined_ = false;
   float touchAt_ = -1;       // where the line touch or the hit begins along the lane; < 0: none
   float touchBy_ = 0;        // how far it swerves, metres right (negative: left)
   float touchLength_ = 0;
