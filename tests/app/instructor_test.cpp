@@ -160,4 +160,55 @@ TEST_F(InstructorTest, TheValidatorFailsOnALevelThatIsLost) {
   EXPECT_EQ(line["time_limit_s"], 10.0);
 }
 
+// The validator's verdict on a style's run: lawful styles need a clean win; an offence style
+// exactly its fines, of its kind, and a win unless those fines reached the limit.
+TEST(StyleVerdict, EachStyleIsHeldToItsOwnOutcome) {
+  struct {
+    const char* style;
+    bool won;
+    std::vector<std::string> fines;
+    int expected;
+    bool passes;
+  } const cases[] = {
+      {"wobble", true, {}, 0, true},
+      {"wobble", true, {"SolidLineCrossing"}, 0, false},
+      {"slow", false, {}, 0, false},
+      {"runs-red", true, {"RedLightCross", "RedLightCross"}, 2, true},
+      {"runs-red", true, {"RedLightCross"}, 2, false},                       // one light let go
+      {"runs-red", true, {"RedLightCross", "RedLightCross", "RedLightCross"}, 2, false},  // counted twice
+      {"runs-red", true, {"RedLightCross", "SolidLineCrossing"}, 2, false},  // something else
+      {"no-blinker", false, {"LeftIndicatorWarning", "RightIndicatorWarning", "LeftIndicatorWarning"}, 3, true},
+      {"no-belt", false, {"SeatBeltWarning"}, 1, false},  // lost by something else
+  };
+  for (const auto& c : cases) {
+    mw::app::LevelRunResult r;
+    r.style = c.style;
+    r.won = c.won;
+    r.time_limit_s = 100;
+    r.fines = c.fines;
+    r.mistakes = static_cast<int>(c.fines.size());
+    r.expected = c.expected;
+    r.expected_fines = {"RedLightCross", "LeftIndicatorWarning", "RightIndicatorWarning", "SeatBeltWarning"};
+    if (std::string(c.style) == "runs-red") r.expected_fines = {"RedLightCross"};
+    EXPECT_EQ(r.passed(), c.passes) << c.style << " " << c.fines.size();
+  }
+  mw::app::LevelRunResult none;
+  none.style = "runs-stop";
+  none.applies = false;
+  EXPECT_TRUE(none.passed());  // a style with nothing to do on a level
+}
+
+// Waiting at a red light the whole cycle is not a crossing: no fine on the second lesson.
+TEST_F(InstructorTest, WaitingThroughARedIsNeverFined) {
+  LevelRunOptions o{kData, MConstants::GAME_MODES::LEVEL, 2};
+  o.style = "waits-at-red";
+  auto r = mw::app::run_level_under_instructor(o);
+  ASSERT_TRUE(r.ok()) << r.error();
+  EXPECT_TRUE(r->passed());
+  EXPECT_TRUE(r->won);
+  EXPECT_EQ(r->mistakes, 0);
+  EXPECT_EQ(index_of(rule_events(r->events), "RedLightCross"), -1);
+  EXPECT_NE(index_of(rule_events(r->events), "GreenLightCross"), -1);
+}
+
 }  // namespace
