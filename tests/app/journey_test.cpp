@@ -69,7 +69,7 @@ TEST_F(GameBinary, TheFirstLessonUnderTheInstructorUnlocksAndSelectsTheSecond) {
   EXPECT_EQ(s["LastUnlockedLevel"], 2);
   EXPECT_EQ(s["currentSelectLevel"], 2);
   EXPECT_EQ(s["CurrentEnvironment"], 1);
-  EXPECT_EQ(s["xpoints"], 230);  // belt, green light, stop and blinker, and no fine
+  EXPECT_EQ(s["xpoints"], 130);  // belt, stop and blinker (the light is on yellow after the stop), no fine
   EXPECT_EQ(s["PlayerCash"], number_after(r, "label playerCashText: ") + reward);
 }
 
