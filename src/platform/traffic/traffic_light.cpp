@@ -26,6 +26,12 @@ void TrafficLight::follow(const TrafficLight* leader, bool crossing) {
   else if (mode == LightMode::Flashing) step_flashing();
 }
 
+int TrafficLight::phase_seen() const {
+  if (phases.empty() || flashing()) return -1;
+  if (leader_ && !is_active_and_enabled()) return leader_->current_phase();
+  return current_;
+}
+
 void TrafficLight::disable_collider() {
   if (trigger) trigger->set_enabled(false);
 }

@@ -47,6 +47,9 @@ class TrafficLight : public Component {
   // to the light's own mode.
   void follow(const TrafficLight* leader, bool crossing);
   const TrafficLight* leader() const { return leader_; }
+  // The phase a driver at this head sees: -1 while it blinks (nobody controls the junction);
+  // a head that stepped aside for a level's own light shows that light's phase.
+  int phase_seen() const;
 
   void disable_collider();
   void enable_collider();
