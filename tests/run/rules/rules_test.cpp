@@ -2,6 +2,7 @@
 // the speeding accumulator, free roam, message hiding, the traffic light, the zones, the turns
 // and the engine hook.
 #include <functional>
+#include <set>
 
 #include "platform/traffic/traffic_light.h"
 #include "run/rules/BlinkerCheck.h"
@@ -141,6 +142,30 @@ TEST_F(RulesTest, SpeedingAccumulatesOverTheWholeRun) {
   seconds(5.05);
   EXPECT_EQ(played_count("warning"), 3);
   EXPECT_EQ(message().text, "SPEED LIMIT 40KM/H \n-50 XP");
+}
+
+// The limit sign pulses from the first moment over the limit, long before the fine, and shows
+// its own colour again once under it; the fine then says how long and by how much.
+TEST_F(RulesTest, TheLimitSignPulsesWhileOverTheLimit) {
+  levels->Levels[0]->missionType = MissionType::SurvivalMission;
+  runner.set_frame_time(0.05f);
+  mw::Text& sign = *status_->speedText;
+  const mw::Color own = sign.color;
+  set_speed(52);
+  std::set<float> reds;
+  for (int i = 0; i < 20; ++i) {  // the first second
+    frame();
+    reds.insert(sign.color.g);
+  }
+  EXPECT_GT(reds.size(), 3u) << "a pulse, not a fixed colour";
+  EXPECT_EQ(played_count("warning"), 0);
+  set_speed(30);
+  frame();
+  EXPECT_EQ(sign.color, own);
+  set_speed(40.3f);
+  seconds(9.1);
+  EXPECT_EQ(played_count("warning"), 1);
+  EXPECT_EQ(status_->reasonStatus->text, "10 s over the 40 km/h limit, up to 12 km/h over");
 }
 
 TEST_F(RulesTest, FreeRoamIgnoresEveryEventButTheSeatBeltAnimation) {
@@ -352,6 +377,34 @@ TEST_F(RulesTest, EngineStartFinesAMissingBeltInTheDrivingSceneOnly) {
   car->kill_or_start_engine();
   EXPECT_TRUE(car->engine_running());
   EXPECT_EQ(record().xpoints, xp);
+}
+
+// Driving off without the belt is fined once, with its reason; a run whose engine start was
+// fined for the belt already is not fined again for moving.
+TEST_F(RulesTest, MovingOffWithoutTheBeltIsFinedOnce) {
+  world.load_scene_now("Alaska");
+  make_run();
+  world.create_object("EngineStartHook").add_component<EngineStartHook>();
+  record().xpoints = 1000;
+  set_speed(2);
+  frame();
+  EXPECT_EQ(status_->wrongAttempt, 0);  // creeping is not moving off
+  set_speed(15);
+  frame();
+  frame();
+  seconds(1);
+  EXPECT_EQ(status_->wrongAttempt, 1);
+  EXPECT_EQ(status_->warningStatus->text, "NO SEATBELT NO!  \n-100 XP");
+  EXPECT_EQ(status_->reasonStatus->text, "moving without the seat belt");
+
+  world.load_scene_now("Alaska");
+  make_run();
+  world.create_object("EngineStartHook").add_component<EngineStartHook>();
+  car->kill_engine();
+  car->kill_or_start_engine();  // fined for the start
+  set_speed(15);
+  seconds(1);
+  EXPECT_EQ(status_->wrongAttempt, 1);
 }
 
 // A stop pays once a run; leaving across the line without having stopped in that visit is a
