@@ -204,10 +204,10 @@ void Instructor::Steer(mw::VehicleController& car, Controls& out) {
   const mw::Vec3 lane_dir = tb - ta;
   const float ld = std::max(1e-4f, lane_dir.length());
   const mw::Vec3 lane_right{lane_dir.z / ld, 0, -lane_dir.x / ld};
-  const mw::Vec3 target = ta + lane_right * Swerve(s_ + ahead) - pos;
+  const mw::Vec3 aim = ta + lane_right * Swerve(s_ + ahead) - pos;
   const mw::Vec3 fwd = car.game_object().forward();
   const mw::Vec3 right{fwd.z, 0, -fwd.x};
-  const float alpha = std::atan2(mw::Vec3::dot(target, right), mw::Vec3::dot(target, {fwd.x, 0, fwd.z}));
+  const float alpha = std::atan2(mw::Vec3::dot(aim, right), mw::Vec3::dot(aim, {fwd.x, 0, fwd.z}));
   // The pursuit alone lets a car that runs wide on snow settle beside the lane in a long bend;
   // the cross-track term pulls it back in.
   const float off = route_.beside(pos, s_) - Swerve(s_);
