@@ -138,6 +138,10 @@ void Instructor::Drive(mw::World& w) {
       if (auto* app = mw::Application::current()) app->quit();
   }
   mw::InputState& in = w.input();
+  if (style == "keys") {
+    DriveByKeys(in, c.throttle, c.steer, c.handbrake);
+    return;
+  }
   in.set_axis("Vertical", c.throttle);
   in.set_axis("Horizontal", c.steer);
   in.set_button("Handbrake", c.handbrake);
@@ -413,4 +417,19 @@ void Instructor::PlanStyle() {
     }
     offence({"CrashedWithOther_VehicleWarning"}, touchAt_ >= 0 ? 1 : 0, "no parked car beside the lane");
   }
+}
+
+// The driving keys as a hand works them, read by the driving keys' stage next frame: the arrows
+// held while the eased steering is short of the wheel wanted and let go past it, Up tapped
+// often enough for the share of throttle wanted, Down held to brake, Space for the handbrake.
+void Instructor::DriveByKeys(mw::InputState& in, float throttle, float steer, bool handbrake) {
+  const float now = in.get_axis("Horizontal");
+  in.set_key(mw::Key::Right, steer > 0.02f && now < steer);
+  in.set_key(mw::Key::Left, steer < -0.02f && now > steer);
+  throttleShare_ += std::max(0.0f, throttle);
+  const bool up = throttleShare_ >= 1;
+  if (up) throttleShare_ -= 1;
+  in.set_key(mw::Key::Up, up);
+  in.set_key(mw::Key::Down, throttle < -0.2f && !handbrake);
+  in.set_key(mw::Key::Space, handbrake);
 }

@@ -14,6 +14,7 @@
 #include "run/instructor/InstructorRoute.h"
 
 namespace mw {
+class InputState;
 class VehicleController;
 class World;
 }  // namespace mw
@@ -97,6 +98,7 @@ class Instructor : public mw::Component {
   float Swerve(float s) const;
   void PlanStyle();
   void ReleaseKeys();
+  void DriveByKeys(mw::InputState& in, float throttle, float steer, bool handbrake);
 
   InstructorRoute route_;
   CarStatus* plannedFor_ = nullptr;
@@ -113,5 +115,6 @@ class Instructor : public mw::Component {
   float touchAt_ = -1;       // where the line touch or the hit begins along the lane; < 0: none
   float touchBy_ = 0;        // how far it swerves, metres right (negative: left)
   float touchLength_ = 0;
+  float throttleShare_ = 0;
   std::vector<int> keysDown_;  // keys pressed last frame, let go this one
 };
