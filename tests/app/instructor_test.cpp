@@ -211,4 +211,20 @@ TEST_F(InstructorTest, WaitingThroughARedIsNeverFined) {
   EXPECT_NE(index_of(rule_events(r->events), "GreenLightCross"), -1);
 }
 
+// The keys style works every control by its key: E before the first lesson's right turn earns
+// the blinker reward, and no HUD button is pressed.
+TEST_F(InstructorTest, TheKeysStyleSignalsWithEAndEarnsTheBlinkerReward) {
+  LevelRunOptions o{kData, MConstants::GAME_MODES::LEVEL, 1};
+  o.style = "keys";
+  auto r = mw::app::run_level_under_instructor(o);
+  ASSERT_TRUE(r.ok()) << r.error();
+  EXPECT_TRUE(r->passed());
+  const auto& e = r->events;
+  EXPECT_EQ(std::count_if(e.begin(), e.end(), [](const std::string& x) { return x.rfind("press ", 0) == 0; }), 0);
+  const auto e_key = index_of(e, "key RightIndicatorButton");
+  ASSERT_NE(e_key, -1);
+  EXPECT_GT(index_of(e, "RightIndicatorReward"), e_key);
+  EXPECT_EQ(index_of(e, "RightIndicatorWarning"), -1);
+}
+
 }  // namespace

@@ -33,8 +33,8 @@ class Instructor : public mw::Component {
   // How it drives (the fairness check's driving styles); empty: by the book, as always.
   //   lawful:  waits-at-red (reaches every light on red and waits through it), near-stop and
   //            far-stop (comes to rest at the near or the far end of each stop zone), wobble
-  //            (drifts up to 0.7 m either side of its lane), slow (half the limit), keys (the
-  //            belt, engine and blinkers by their keys instead of the HUD's buttons)
+  //            (drifts up to 0.7 m either side of its lane), slow (half the limit), keys (every
+  //            control by its key: arrows, Up and Down, Space, B, I, Q and E)
   //   offences: runs-red (through every light on red), runs-stop (through every stop zone
   //            without stopping), touches-line (one brief touch of the first solid line),
   //            speeds (15 s over the limit), no-blinker, no-belt, hits-parked-car (one glancing
