@@ -32,6 +32,7 @@ constexpr std::array kRows{
     fine(R::SolidLineCrossing, "SolidLineCrossing", "SOLID LINE CROSSING! \n-", W::SolidLine),
     fine(R::SpeedLimitWarning, "SpeedLimitWarning", "SPEED LIMIT {limit}KM/H \n-", W::Speeding),
     fine(R::CrashedWithOther_VehicleWarning, "CrashedWithOther_VehicleWarning", "CRASHED \n-", W::Crash),
+    fine(R::StopSignRun, "StopSignRun", "STOP SIGN RUN! \n-", W::StopSign),
 };
 
 std::string reason_of(RuleReason why, const RunFacts& run) {
@@ -42,8 +43,9 @@ std::string reason_of(RuleReason why, const RunFacts& run) {
     case W::RightBlinkerOff: return fine_reason::blinker(false, mw::IndicatorState::Off);
     case W::RedLight: return "light red";
     case W::SolidLine: return fine_reason::solid_line(run.speedKmh);
-    case W::Speeding: return fine_reason::speeding(run.speedKmh, run.speedingPeriodS, run.speedLimitKmh);
+    case W::Speeding: return fine_reason::speeding(run.speedingPeriodS, run.speedLimitKmh, run.speedKmh - run.speedLimitKmh);
     case W::Crash: return fine_reason::crash("something", run.speedKmh);
+    case W::StopSign: return fine_reason::stop_sign(run.speedKmh);
   }
   return {};
 }
