@@ -12,6 +12,7 @@
 #include "run/rules/EngineStartHook.h"
 #include "run/hud/FPSDisplay.h"
 #include "run/results/GameOverMenuManager.h"
+#include "run/hud/Briefing.h"
 #include "run/hud/HudMenuManager.h"
 #include "run/hud/LeftRightAnimation.h"
 #include "run/level/Level.h"
@@ -151,6 +152,7 @@ void register_screens(ComponentRegistry& r) {
       .op("GameComplete", &HudMenuManager::GameComplete)
       .op("FreezVehicle", &HudMenuManager::FreezVehicle)
       .op("DisplayAds", &HudMenuManager::DisplayAds);
+  r.add<Briefing>("Briefing").op("Go", &Briefing::Go);
   r.add<PauseMenuManager>("PauseMenuManager")
       .op("Resume", &PauseMenuManager::Resume)
       .op("Continue", &PauseMenuManager::Continue)

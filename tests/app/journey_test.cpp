@@ -172,7 +172,8 @@ TEST_F(GameBinary, TheFirstLessonDrivenByKeysIsJudgedAsTheSameDriveByTaps) {
     std::string steps = "wait 10\nkey tap B\nwait 2\nprint label warningStatus\n";
     steps += "key tap Escape\nwait 2\nprint shown gamePauseMenu\nkey tap Escape\nwait 2\nprint shown gamePauseMenu\n";
     steps += "pad tap Start\nwait 2\nprint shown gamePauseMenu\npad tap Start\nwait 2\nprint shown gamePauseMenu\n";
-    // Tab brings the focus ring onto the dashboard, the D-pad moves it, driving takes it away.
+    // Tab brings the focus ring onto the briefing's GO (the card is still up), the D-pad moves
+    // it over to the dashboard, driving takes it away and closes the card.
     steps += "key tap Tab\nwait 2\nprint focus\npad tap DPadRight\nwait 2\nprint focus\n";
     // Up held, then pulsed to keep about 37 km/h up the straight, the blinker well before the
     // check in front of the turn.
@@ -195,7 +196,7 @@ TEST_F(GameBinary, TheFirstLessonDrivenByKeysIsJudgedAsTheSameDriveByTaps) {
   };
   EXPECT_EQ(printed(keys, "shown gamePauseMenu: [a-z]+"),
             "shown gamePauseMenu: true|shown gamePauseMenu: false|shown gamePauseMenu: true|shown gamePauseMenu: false|");
-  EXPECT_EQ(printed(keys, "focus: [A-Za-z]*"), "focus: EngineStartButton|focus: GearButton|");
+  EXPECT_EQ(printed(keys, "focus: [A-Za-z]*"), "focus: briefingGo|focus: GearButton|");
   auto messages = [&](const GameRun& r) { return printed(r, "label warningStatus: [^\n]*\n[^\n]*"); };
   EXPECT_EQ(messages(keys).rfind("label warningStatus: SEATBELT ON \n+30 XP|", 0), 0u) << messages(keys);
   EXPECT_NE(messages(keys).find("BLINKER USAGE! \n+50 XP"), std::string::npos) << messages(keys);

@@ -11,6 +11,7 @@
 #include "platform/ui/ui_driver.h"
 #include "platform/ui/widgets.h"
 #include "platform/vehicle/vehicle.h"
+#include "run/hud/Briefing.h"
 #include "run/rules/CarStatus.h"
 #include "run/hud/HudMenuManager.h"
 #include "run/level/Level.h"
@@ -138,6 +139,7 @@ void Instructor::Prepare(mw::VehicleController& car, Controls& out) {
   }
   if (car.engine_running()) {
     if (MConstants::isGameStarted) phase_ = Phase::Drive;
+    else Press(Briefing::kGoButton);  // belted and ready: close the briefing
     return;
   }
   Press("EngineStartButton");
