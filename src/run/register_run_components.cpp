@@ -113,7 +113,9 @@ void register_rules(ComponentRegistry& r) {
       .op("CrashedWithOther_VehicleWarning", &CarStatus::CrashedWithOther_VehicleWarning)
       .op("HideWarningText", &CarStatus::HideWarningText);
   r.add<TurnStatus>("TurnStatus").field("turn", &TurnStatus::turn);
-  r.add<CarDamageImpact>("CarDamageImpact").field("damageConstant", &CarDamageImpact::damageConstant);
+  r.add<CarDamageImpact>("CarDamageImpact")
+      .field("damageConstant", &CarDamageImpact::damageConstant)
+      .field("what", &CarDamageImpact::what);
   r.add<RoadSides>("RoadSides").field("roadSides", &RoadSides::roadSides);
   r.add<RuleTrafficLight>("RuleTrafficLight")
       .field("durations", &RuleTrafficLight::durations)
