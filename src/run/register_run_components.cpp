@@ -13,6 +13,7 @@
 #include "run/hud/FPSDisplay.h"
 #include "run/results/GameOverMenuManager.h"
 #include "run/hud/Briefing.h"
+#include "run/hud/RouteGuide.h"
 #include "run/hud/HudMenuManager.h"
 #include "run/hud/LeftRightAnimation.h"
 #include "run/level/Level.h"
@@ -155,6 +156,9 @@ void register_screens(ComponentRegistry& r) {
       .op("FreezVehicle", &HudMenuManager::FreezVehicle)
       .op("DisplayAds", &HudMenuManager::DisplayAds);
   r.add<Briefing>("Briefing").op("Go", &Briefing::Go);
+  r.add<RouteGuide>("RouteGuide")
+      .field("announceAhead", &RouteGuide::announceAhead)
+      .field("offRoute", &RouteGuide::offRoute);
   r.add<PauseMenuManager>("PauseMenuManager")
       .op("Resume", &PauseMenuManager::Resume)
       .op("Continue", &PauseMenuManager::Continue)

@@ -31,6 +31,8 @@ struct MinimapView {
   // Road pieces near the target as screen quads, corner by corner (they may reach past the
   // viewport: the drawing clips them).
   std::vector<std::array<Vec2, 4>> roads;
+  // The route to follow as a line on the screen map, point by point (clipped by the drawing).
+  std::vector<Vec2> route;
 };
 
 class Minimap : public Component {
@@ -42,6 +44,8 @@ class Minimap : public Component {
   Rect viewport{1600, 40, 280, 280};
   // Meshes whose material has this pattern are the roads drawn on the map.
   std::string road_pattern = "road";
+  // A route to draw over the roads, as world points in order (the game sets it; empty: none).
+  std::vector<Vec3> route;
 
   GameObject* target() const;
   void set_target(GameObject* o);

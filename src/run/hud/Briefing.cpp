@@ -61,12 +61,13 @@ void Briefing::on_create() {
   if (auto* r = game_object().get_component<mw::RectTransform>()) r->size = kCard;
   // The mission panel's own line gives way to the card's heading.
   if (auto* own = game_object().find_child("MissionInfoText")) own->set_active(false);
-  auto& title = Label("briefingTitle", {0, -280}, {1120, 60}, 40, false);
+  auto& title = Label("briefingTitle", {0, -290}, {1120, 50}, 40, false);
   title.text = Heading();
   title.color = {1, 0.85f, 0.25f, 1};
-  Label("briefingFacts", {0, -220}, {1120, 50}, 32, false).text = Facts();
-  Label("briefingRules", {-290, 10}, {540, 380}, 25, true).text = Rules();
-  Label("briefingControls", {290, 10}, {540, 380}, 23, true).text = Controls();
+  Label("briefingMission", {0, -240}, {1120, 44}, 28, false).text = Mission();
+  Label("briefingFacts", {0, -190}, {1120, 44}, 30, false).text = Facts();
+  Label("briefingRules", {-290, 30}, {540, 380}, 25, true).text = Rules();
+  Label("briefingControls", {290, 30}, {540, 380}, 23, true).text = Controls();
   Label("briefingHint", {0, 215}, {1120, 40}, 24, false).text = "Fasten the belt first. GO, Enter or any driving control starts the clock.";
   auto& go = world().create_object(kGoButton, &game_object());
   auto& r = go.add_component<mw::RectTransform>();
@@ -81,10 +82,13 @@ void Briefing::on_create() {
 }
 
 std::string Briefing::Heading() const {
-  if (!career()) return "FREE DRIVE: explore the town";
-  std::string out = "LEVEL " + std::to_string(MConstants::currentLevelNumber);
-  if (Level* l = LevelsManager::Current()) out += ": " + l->MissionInfo;
-  return out;
+  return career() ? "LEVEL " + std::to_string(MConstants::currentLevelNumber) : "FREE DRIVE";
+}
+
+std::string Briefing::Mission() const {
+  if (!career()) return "explore the town";
+  Level* l = LevelsManager::Current();
+  return l ? l->MissionInfo : "";
 }
 
 std::string Briefing::Facts() const {

@@ -26,7 +26,8 @@ class Briefing : public mw::Component {
   bool closed() const { return closed_; }
 
   // The card's lines, written afresh when it opens.
-  std::string Heading() const;  // "LEVEL 3: drive to the market"
+  std::string Heading() const;  // "LEVEL 3"
+  std::string Mission() const;  // the level's mission
   std::string Facts() const;    // "Limit 40 km/h    Time 01 : 30"
   std::string Rules() const;
   std::string Controls();
