@@ -13,6 +13,7 @@
 #include "run/hud/FPSDisplay.h"
 #include "run/results/GameOverMenuManager.h"
 #include "run/hud/Briefing.h"
+#include "run/hud/FirstRunPrompts.h"
 #include "run/hud/RouteGuide.h"
 #include "run/hud/HudMenuManager.h"
 #include "run/hud/LeftRightAnimation.h"
@@ -156,6 +157,9 @@ void register_screens(ComponentRegistry& r) {
       .op("FreezVehicle", &HudMenuManager::FreezVehicle)
       .op("DisplayAds", &HudMenuManager::DisplayAds);
   r.add<Briefing>("Briefing").op("Go", &Briefing::Go);
+  r.add<FirstRunPrompts>("FirstRunPrompts")
+      .field("turnAhead", &FirstRunPrompts::turnAhead)
+      .field("stopAhead", &FirstRunPrompts::stopAhead);
   r.add<RouteGuide>("RouteGuide")
       .field("announceAhead", &RouteGuide::announceAhead)
       .field("offRoute", &RouteGuide::offRoute);
