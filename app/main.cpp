@@ -73,6 +73,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (!lock) app.report_storage_problem(lock.error());
+  // A game killed mid-write leaves the temporary file of that write behind; the names say
+  // whose, so only those of processes that are gone are removed.
+  if (lock) mw::files::remove_stale_temporaries_in(app.persistent_data_path());
   mw::log::open_file(app.persistent_data_path() + "/marrowind.log");
   mw::log::info("app", "data directory " + app.persistent_data_path());
   mw::log::info("app", "designer data " + designer_data);

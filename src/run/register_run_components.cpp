@@ -164,6 +164,7 @@ void register_screens(ComponentRegistry& r) {
       .field("announceAhead", &RouteGuide::announceAhead)
       .field("offRoute", &RouteGuide::offRoute);
   r.add<PauseMenuManager>("PauseMenuManager")
+      .field("watchInstructor", &PauseMenuManager::watchInstructor)
       .op("Resume", &PauseMenuManager::Resume)
       .op("Continue", &PauseMenuManager::Continue)
       .op("Retry", &PauseMenuManager::Retry)

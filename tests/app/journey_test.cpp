@@ -143,16 +143,18 @@ TEST_F(GameBinary, AFailedLevelSkippedForCashMakesTheNextOneCurrent) {
   EXPECT_EQ(s["currentSelectLevel"], 2);
 }
 
-// A lost run is over: the throttle held afterwards takes the car nowhere, and the straight
-// level's finish, 18 seconds down the road, is never reached.
-TEST_F(GameBinary, ALostRunsCarDrivesNoFurther) {
+// A lost run is over: the car is not braked or frozen, and with the throttle held it drives on
+// down the straight level past its finish, 18 seconds down the road, which wins nothing.
+TEST_F(GameBinary, ALostRunStaysLostWhenItsCarDrivesOnOverTheFinish) {
   const std::string steps = three_unbelted_starts() +
                             "wait 10\nkey down Up\nwait 5s\nprint label SpeedPanel/Speed\nwait 20s\nkey up Up\n"
                             "print shown gameOverMenu/winImage\nprint shown gameOverMenu/loseImage\n";
   const GameRun r = play(designer_data(), "--level 3", steps);
   ASSERT_EQ(r.code, 0) << r.out;
-  expect_lines(r, {"label SpeedPanel/Speed: 0 KM/H", "shown gameOverMenu/winImage: false",
-                   "shown gameOverMenu/loseImage: true"});
+  std::smatch speed;
+  ASSERT_TRUE(std::regex_search(r.out, speed, std::regex("label SpeedPanel/Speed: ([0-9]+) KM/H"))) << r.out;
+  EXPECT_GT(std::stoi(speed[1]), 0) << "the lost car is not held\n" << r.out;
+  expect_lines(r, {"shown gameOverMenu/winImage: false", "shown gameOverMenu/loseImage: true"});
   const auto s = save();
   EXPECT_EQ(s["currentSelectLevel"], 1);
   EXPECT_EQ(s["LastUnlockedLevel"], 1);

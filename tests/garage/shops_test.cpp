@@ -48,7 +48,11 @@ class AxleTest : public ShopTest {
     s.unlockWithCoins = &world.create_object("unlockWithCoins");
     s.buyCoinText = &label("buyCoinText");
   }
-  bool cash_button(const AxleShop& s) const { return shown(s.unlockWithCoins); }
+  // The two save buttons come and go together: cash and a watched advert.
+  bool cash_button(const AxleShop& s) const {
+    EXPECT_EQ(shown(s.freeUnlock), shown(s.unlockWithCoins)) << "the advert button goes with the cash button";
+    return shown(s.unlockWithCoins);
+  }
 };
 
 TEST_F(AxleTest, TheSlidersPreviewAtOnceAndOnlyANewSettingOffersToBeSaved) {
@@ -66,6 +70,7 @@ TEST_F(AxleTest, TheSlidersPreviewAtOnceAndOnlyANewSettingOffersToBeSaved) {
   EXPECT_EQ(s.buyCoinText->text, "100");
 
   s.frontCamber->set_value(3.0f);
+  EXPECT_TRUE(shown(s.freeUnlock));
   EXPECT_EQ(active()->front_left_wheel()->camber_angle, 3.0f);
   EXPECT_EQ(active()->front_right_wheel()->camber_angle, 3.0f);
   EXPECT_TRUE(cash_button(s));
@@ -147,6 +152,16 @@ TEST_F(AxleTest, SuspensionSlidersCountTenthsAndResetGoesBackToTheDesignerValues
   EXPECT_EQ(s.rearSuspensionValue, 0.3f);
   EXPECT_FALSE(cash_button(s));
   EXPECT_EQ(rec().PlayerCash, 0) << "reset is free";
+
+  // A new setting, saved for a watched advert: no cash taken, both buttons gone.
+  s.frontSuspension->set_value(4.0f);
+  ASSERT_TRUE(shown(s.freeUnlock));
+  s.UnlockCurrentSuspensionByAd();
+  services.Earn();
+  EXPECT_EQ(c.currentFrontSuspension, 0.4f);
+  EXPECT_EQ(on_file().CarsList[0].currentFrontSuspension, 0.4f);
+  EXPECT_EQ(rec().PlayerCash, 0);
+  EXPECT_FALSE(cash_button(s));
 }
 
 // ---- colours

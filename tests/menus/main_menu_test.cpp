@@ -316,12 +316,17 @@ class PlayTest : public MainMenuTest {
   }
 };
 
+// A career's run starts from that career's own selection, whatever level number another list
+// left behind; free roam keeps the number it has.
 TEST_F(PlayTest, PlayRecordsTheEnvironmentOfTheModeSavesAndLoadsBehindTheLoadingPopUp) {
-  const std::pair<Mode, int> modes[] = {{Mode::LEVEL, 1}, {Mode::MOUNTAIN_LEVELS, 2}, {Mode::FREE, 3}};
-  for (auto [mode, env] : modes) {
+  const std::tuple<Mode, int, int> modes[] = {{Mode::LEVEL, 1, 4}, {Mode::MOUNTAIN_LEVELS, 2, 2}, {Mode::FREE, 3, 7}};
+  rec().currentSelectLevel = 4;
+  rec().currentSelectMountainLevel = 2;
+  for (auto [mode, env, level] : modes) {
     SCOPED_TRACE(env);
     world.load_scene_now("UIScene");
     MConstants::CurrentGameMode = mode;
+    MConstants::currentLevelNumber = 7;
     rec().CurrentSelectedVehicle = 0;
     ASSERT_FALSE(rec().CarsList.empty());
     rec().CarsList[0].isLocked = false;
@@ -330,6 +335,7 @@ TEST_F(PlayTest, PlayRecordsTheEnvironmentOfTheModeSavesAndLoadsBehindTheLoading
     EXPECT_TRUE(shown(mm.subMenusList[static_cast<int>(S::LOADING)]));
     EXPECT_EQ(rec().CurrentEnvironment, env);
     EXPECT_EQ(on_file().CurrentEnvironment, env);
+    EXPECT_EQ(MConstants::currentLevelNumber, level);
     EXPECT_TRUE(driving_scene_loaded());
   }
 }

@@ -343,6 +343,12 @@ TEST_F(SelectionTest, UnlockingAnEnvironmentChecksTheBalanceFirst) {
       EXPECT_TRUE(services.events.empty());
     }
   }
+  rec().PlayerCash = 10;
+  second.isLocked = true;
+  second.UnlockPrice = -500;
+  world.create_object("envs").add_component<EnviornmentSelectionMenu>().UnlockEnviornment();
+  EXPECT_EQ(rec().PlayerCash, 10) << "a negative price pays nothing";
+  EXPECT_TRUE(second.isLocked);
 }
 
 TEST_F(SelectionTest, EnvironmentButtonsAndPopUpShowPriceLockAndShortfall) {

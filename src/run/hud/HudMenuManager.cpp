@@ -47,6 +47,7 @@ void HudMenuManager::GameOver() { run_ui::show(gameOverMenu, true); }
 void HudMenuManager::GameComplete() {
   if (RunDecided()) return;  // lost already: a finish crossed afterwards wins nothing
   EndRun();
+  StopVehicle();
   MConstants::isPlayerWin = true;
   MW_INVOKE(FreezVehicle, 3);
   MW_INVOKE(GameOver, 2);
@@ -64,10 +65,9 @@ bool HudMenuManager::RunDecided() {
   return MConstants::isGameOver || (instance && instance->gameOverMenu && instance->gameOverMenu->active_self());
 }
 
-void HudMenuManager::EndRun() {
-  MConstants::isGameOver = true;
-  StopVehicle();
-}
+// A lost run leaves the car as it is (no brake, no freeze): that it stays lost is kept by the
+// decided run itself, which no later rule event, checkpoint or finish changes.
+void HudMenuManager::EndRun() { MConstants::isGameOver = true; }
 
 // Throttle and steering no longer reach the car (the player's nor the instructor's); both
 // brakes hold until the scene goes.

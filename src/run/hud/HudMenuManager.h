@@ -1,8 +1,8 @@
 #pragma once
 // The in-run HUD controller: starts the run, pauses it, and ends it by showing the results
 // panel (at once on a failure, two seconds after the finish). Once a run is decided, won or
-// lost, it is over: the timer stops, no rule event, checkpoint or finish counts any more, and
-// the car is braked to a stop with its controls cut.
+// lost, it is over: the timer stops and no rule event, checkpoint or finish counts any more. A
+// finished run brakes the car to a stop with its controls cut; a lost one leaves it alone.
 #include <cstdint>
 
 #include "platform/core/component.h"

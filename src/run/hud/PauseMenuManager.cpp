@@ -8,6 +8,7 @@
 #include "run/instructor/Instructor.h"
 #include "run/run_scenes.h"
 #include "run/run_services.h"
+#include "state/MConstants.h"
 #include "state/PlayerDataController.h"
 
 namespace run_ui {
@@ -17,7 +18,12 @@ void restore_volume(mw::World& world) {
 }
 }  // namespace run_ui
 
+namespace {
+bool free_roam() { return MConstants::CurrentGameMode == MConstants::GAME_MODES::FREE; }
+}  // namespace
+
 void PauseMenuManager::on_enable() {
+  run_ui::show(watchInstructor, !free_roam());
   world().set_time_scale(kPausedTimeScale);
   mw::audio(world()).set_global_volume(0);
   if (run_services::ads_present()) {
@@ -55,6 +61,7 @@ void PauseMenuManager::Retry() {
 }
 
 void PauseMenuManager::WatchInstructor() {
+  if (free_roam()) return;
   Instructor::watchNextRun = true;
   Retry();
 }

@@ -20,6 +20,7 @@
 #include "run/run_services.h"
 #include "state/MConstants.h"
 #include "state/PlayerDataController.h"
+#include "state/amounts.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ void GameOverMenuManager::on_enable() {
   const std::int32_t cash_before = store->playerData.PlayerCash;
   AdvanceProgress(won);
   OfferSkip(won, cash_before);
-  store->playerData.PlayerCash += reward;
+  amounts::credit(store->playerData.PlayerCash, reward);
   store->Save();
   // The XP this run earned may have reached the next rank: the menu then offers the level-up.
   MainMenuManager::CheckRankUp(store->playerData);
@@ -124,8 +125,11 @@ void GameOverMenuManager::AdvanceProgress(bool won) {
     unlocked = step_up(unlocked, "the last unlocked level");
     selected = step_up(selected, "the selected level");
     if (!r.isRateUSDone && selected % 3 == 0) run_ui::show(RateUsUI, true);
-  } else {
+  } else if (MConstants::currentLevelNumber < unlocked) {  // an older level replayed
     selected = step_up(selected, "the selected level");
+  } else {  // a level past the career's progress moves nothing
+    mw::log::warn("run", "level " + std::to_string(MConstants::currentLevelNumber) + " is past the last unlocked level " +
+                             std::to_string(unlocked) + "; the selection stays");
   }
 }
 

@@ -17,6 +17,7 @@
 #include "run/run_animation.h"
 #include "state/MConstants.h"
 #include "state/PlayerDataController.h"
+#include "state/amounts.h"
 
 namespace {
 
@@ -107,7 +108,7 @@ void CarStatus::Reward(const std::string& text, std::int32_t shown, std::int32_t
   ShowReason("");
   if (auto* s = SoundManager::get("a rule reward")) s->RewardSound();
   if (auto* store = PlayerDataController::Instance) {
-    store->playerData.xpoints += XP;
+    amounts::credit(store->playerData.xpoints, XP);
     store->Save();
   }
   if (RunReport::instance) RunReport::instance->Record(RuleName(text), "", XP, false);
@@ -123,7 +124,7 @@ void CarStatus::Fine(const std::string& text, std::int32_t XP, const std::string
   if (auto* store = PlayerDataController::Instance) {
     // A fine never takes the balance to 0 or below: one as large as the balance is let go.
     if (XP < store->playerData.xpoints) {
-      store->playerData.xpoints -= XP;
+      amounts::credit(store->playerData.xpoints, -static_cast<std::int64_t>(XP));
       taken = XP;
     }
     store->Save();

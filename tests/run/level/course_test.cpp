@@ -179,14 +179,14 @@ class RouteTest : public run_test::RunWorld {
     l.set_phase(phase);
     return l;
   }
-  // After a loss the car drives on over the whole route, a green light and the finish: the run
-  // stays lost, the car is held, and nothing reaches the record or the save.
+  // After a loss the car is neither braked nor frozen and drives on over the whole route, a green
+  // light and the finish: the run stays lost and nothing reaches the record or the save.
   void drive_on_after_the_loss(const std::string& reason) {
     ASSERT_TRUE(shown(hud->gameOverMenu));
     EXPECT_EQ(results->reasonToFail->text, reason);
-    EXPECT_FALSE(car->controllable);
-    EXPECT_EQ(car->brake_input, 1);
-    EXPECT_EQ(car->handbrake_input, 1);
+    EXPECT_TRUE(car->controllable);
+    EXPECT_EQ(car->brake_input, 0);
+    EXPECT_EQ(car->handbrake_input, 0);
     const auto before = saved();
     const float clock = timer->time;
     played().clear();
@@ -195,6 +195,7 @@ class RouteTest : public run_test::RunWorld {
     reach(*mid, *car_collider);
     reach(*finish_point, *car_collider);
     seconds(3.5);
+    EXPECT_FALSE(car->game_object().get_component<mw::Rigidbody>()->is_kinematic()) << "a lost car is not frozen";
     EXPECT_TRUE(first->active_self()) << "a checkpoint counted";
     EXPECT_FALSE(MConstants::isPlayerWin);
     EXPECT_FALSE(shown(results->winImage));

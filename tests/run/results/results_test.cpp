@@ -81,6 +81,20 @@ TEST_F(ResultsTest, RewardBandsReachBothEndsAndNothingOutside) {
   EXPECT_EQ(seen.high, 49);
 }
 
+// Cash is a 32-bit number in the save file: a reward on a large balance stops at its largest value.
+TEST_F(ResultsTest, ARewardOnALargeBalanceStopsAtTheLargestCash) {
+  constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+  for (std::int32_t balance : {kMax - 20000, kMax - 1, kMax}) {
+    SCOPED_TRACE(balance);
+    hud->gameOverMenu->set_active(false);
+    record().PlayerCash = balance;
+    finish(16, true);
+    const std::int64_t expected = std::min<std::int64_t>(std::int64_t{balance} + reward(), kMax);
+    EXPECT_EQ(record().PlayerCash, expected);
+    EXPECT_EQ(saved().PlayerCash, expected);
+  }
+}
+
 // Crediting a run asks the menu for the level-up once the XP reaches the next rank.
 TEST_F(ResultsTest, TheRankUpIsRequestedWhenTheXpReachesTheNextRank) {
   const std::pair<int, bool> cases[] = {{1999, false}, {2000, true}};
@@ -129,6 +143,7 @@ TEST_F(ResultsTest, WinningTheNewestLevelUnlocksTheNextAndMayInviteARating) {
       {Mode::LEVEL, 3, 5, 3, false, 5, 4, false},            // an older level: selection only
       {Mode::MOUNTAIN_LEVELS, 2, 2, 2, false, 3, 3, true},   // the second career's fields
       {Mode::LEVEL, 16, 16, 16, false, 16, 16, false},       // the catalogue's last level
+      {Mode::MOUNTAIN_LEVELS, 9, 1, 1, false, 1, 1, false},  // past the career's progress: nothing moves
   };
   for (auto c : cases) {
     SCOPED_TRACE(c.level);

@@ -91,6 +91,18 @@ TEST_F(RulesTest, AFineNeverTakesTheBalanceToZeroOrBelow) {
   EXPECT_EQ(saved().xpoints, 0);  // the unchanged balance is still saved
 }
 
+// XP is a 32-bit number in the save file: a reward on a large balance stops at its largest value.
+TEST_F(RulesTest, ARewardOnALargeBalanceStopsAtTheLargestXp) {
+  constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+  const std::pair<std::int32_t, std::int32_t> cases[] = {{kMax - 30, kMax}, {kMax - 10, kMax}, {kMax, kMax}};
+  for (auto [balance, after] : cases) {
+    record().xpoints = balance;
+    cs().SeatBeltReward(30);
+    EXPECT_EQ(record().xpoints, after) << balance;
+    EXPECT_EQ(saved().xpoints, after) << balance;
+  }
+}
+
 TEST_F(RulesTest, TheThirdMistakeFailsTheRunAtTheNextCheck) {
   cs().RedLightCross(10);
   cs().SolidLineCrossing(10);
