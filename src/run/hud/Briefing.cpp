@@ -66,8 +66,8 @@ void Briefing::on_create() {
   title.color = {1, 0.85f, 0.25f, 1};
   Label("briefingMission", {0, -240}, {1120, 44}, 28, false).text = Mission();
   Label("briefingFacts", {0, -190}, {1120, 44}, 30, false).text = Facts();
-  Label("briefingRules", {-290, 30}, {540, 380}, 25, true).text = Rules();
-  Label("briefingControls", {290, 30}, {540, 380}, 23, true).text = Controls();
+  Label("briefingRules", {-290, 20}, {540, 380}, 25, true).text = Rules();
+  Label("briefingControls", {290, 15}, {540, 380}, 22, true).text = Controls();
   Label("briefingHint", {0, 215}, {1120, 40}, 24, false).text = "Fasten the belt first. GO, Enter or any driving control starts the clock.";
   auto& go = world().create_object(kGoButton, &game_object());
   auto& r = go.add_component<mw::RectTransform>();

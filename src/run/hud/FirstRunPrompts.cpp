@@ -45,13 +45,13 @@ void FirstRunPrompts::MakeLine() {
   auto& o = world().create_object("firstRunTip", &game_object());
   auto& r = o.add_component<mw::RectTransform>();
   r.anchor = {0.5f, 0};
-  r.offset = {0, 160};
-  r.size = {1100, 56};
+  r.offset = {0, 175};
+  r.size = {1100, 50};
   tip = &o.add_component<mw::Text>();
-  tip->font_size = 32;
+  tip->font_size = 30;
   tip->color = {0.08f, 0.08f, 0.1f, 1};
   tip->plate_color = {1, 0.86f, 0.25f, 0.95f};
-  tip->plate_padding = 16;
+  tip->plate_padding = 10;
   tip->min_pixel_size = 18;
   tip->raycast_target = false;
   o.set_active(false);
@@ -99,6 +99,7 @@ FirstRunPrompts::Tip FirstRunPrompts::Current() {
   if (!Done(Tip::Belt)) return Tip::Belt;
   if (!Done(Tip::Start)) return Tip::Start;
   bool left = false, rewarded = false;
+  if (guide_ && guide_->off_route()) return Tip::None;  // the turn and the stop are behind
   if (!Done(Tip::Blink) && TurnNear(&left)) return Tip::Blink;
   if (!Done(Tip::Stop) && StopNear(&rewarded)) return Tip::Stop;
   return Tip::None;

@@ -34,8 +34,8 @@ void RouteGuide::MakeSign() {
   auto& o = world().create_object("turnSign", &game_object());
   auto& r = o.add_component<mw::RectTransform>();
   r.anchor = {1, 0};
-  r.offset = {-180, 570};
-  r.size = {330, 80};
+  r.offset = {-180, 575};
+  r.size = {330, 90};
   sign = &o.add_component<mw::Text>();
   sign->font_size = 30;
   sign->color = mw::Color::white();
@@ -67,7 +67,7 @@ const InstructorRoute::Corner* RouteGuide::NextTurn(float s) const {
 }
 
 std::string RouteGuide::SignText(float s, float beside) const {
-  if (std::fabs(beside) > offRoute) return "off the route: follow the blue line";
+  if (std::fabs(beside) > offRoute) return "off the route:\nfollow the blue line";
   const InstructorRoute::Corner* c = NextTurn(s);
   if (!c) return "";
   const float ahead = c->from - s;
@@ -92,7 +92,7 @@ void RouteGuide::update() {
   const mw::Vec3 pos = car->game_object().position();
   s_ = route_.project(pos, &segment_);
   const mw::Vec3 on = route_.point_at(s_);
-  const float off = std::hypot(pos.x - on.x, pos.z - on.z);
+  const float off = off_ = std::hypot(pos.x - on.x, pos.z - on.z);
   const bool decided = HudMenuManager::RunDecided();
   if (decided) {
     if (map) map->route.clear();

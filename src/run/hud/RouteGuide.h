@@ -34,6 +34,8 @@ class RouteGuide : public mw::Component {
   std::string SignText(float s, float beside) const;
   const InstructorRoute& route() const { return route_; }
   float along() const { return s_; }
+  // The car is farther than `offRoute` from the lane (it missed a turn, or went astray).
+  bool off_route() const { return off_ > offRoute; }
 
  private:
   void MakeSign();
@@ -45,5 +47,6 @@ class RouteGuide : public mw::Component {
   std::vector<std::pair<CheckPoint*, float>> points_;  // each checkpoint and its distance along the lane
   std::size_t segment_ = 0;
   float s_ = 0;
+  float off_ = 0;
   bool planned_ = false;
 };
