@@ -23,7 +23,12 @@ T* first(Level& level) {
 
 }  // namespace
 
-std::string briefing_xp(std::int32_t xp) { return (xp >= 0 ? "+" : "") + std::to_string(xp) + " XP"; }
+std::string briefing_xp(std::int32_t xp) {
+  std::string out(xp >= 0 ? "+" : "");
+  out += std::to_string(xp);
+  out += " XP";
+  return out;
+}
 
 std::vector<BriefingRule> briefing_rules(Level& level) {
   std::vector<BriefingRule> out{{"seat belt fastened", kBeltReward}, {"engine started without the belt", -kBeltFine}};

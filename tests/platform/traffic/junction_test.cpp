@@ -95,7 +95,9 @@ TEST_F(Crossroads, UncontrolledHeadsBlinkAmberAndJudgeNothing) {
       todo.pop_back();
       for (auto* c : o->children()) todo.push_back(c);
       // Only the solid post: no volume that could judge a crossing.
-      if (auto* c = o->get_component<Collider>()) EXPECT_TRUE(!c->is_trigger && o->name() == "Pole") << o->name();
+      if (auto* c = o->get_component<Collider>()) {
+        EXPECT_TRUE(!c->is_trigger && o->name() == "Pole") << o->name();
+      }
       EXPECT_EQ(o->get_component<Light>(), nullptr) << o->name() << ": the lamps only glow";
     }
   }

@@ -22,8 +22,8 @@ class FirstRunPromptsTest : public run_test::AlaskaWorld {
     build(mode, 1);  // a stop zone, then a right turn
     tips = HudMenuManager::instance->game_object().get_component<FirstRunPrompts>();
     guide = HudMenuManager::instance->game_object().get_component<RouteGuide>();
-    car = mw::VehicleRegistry::of(world).active_player_vehicle();
-    ASSERT_TRUE(tips && guide && car);
+    player = mw::VehicleRegistry::of(world).active_player_vehicle();
+    ASSERT_TRUE(tips && guide && player);
     frame();
   }
   std::string line() {
@@ -33,14 +33,14 @@ class FirstRunPromptsTest : public run_test::AlaskaWorld {
   // The car set down on the route `s` metres along it, rolling at `kmh`.
   void put(float s, float kmh) {
     const InstructorRoute& r = guide->route();
-    car->game_object().set_position(r.point_at(s) + mw::Vec3{0, 0.8f, 0});
-    car->rigidbody()->teleport();
-    car->rigidbody()->set_velocity((r.point_at(s + 1) - r.point_at(s)) * (kmh / 3.6f));
+    player->game_object().set_position(r.point_at(s) + mw::Vec3{0, 0.8f, 0});
+    player->rigidbody()->teleport();
+    player->rigidbody()->set_velocity((r.point_at(s + 1) - r.point_at(s)) * (kmh / 3.6f));
     frame();
   }
   FirstRunPrompts* tips = nullptr;
   RouteGuide* guide = nullptr;
-  mw::VehicleController* car = nullptr;
+  mw::VehicleController* player = nullptr;
 };
 
 TEST_F(FirstRunPromptsTest, EachTipShowsInItsTurnAndGoesOnceDone) {
@@ -60,7 +60,7 @@ TEST_F(FirstRunPromptsTest, EachTipShowsInItsTurnAndGoesOnceDone) {
   ASSERT_NE(stop, nullptr);
   put(stop->at - 40, 20);
   EXPECT_EQ(line(), "Blink right before the turn: press E");
-  car->lights()->set_indicator(mw::IndicatorState::Right);
+  player->lights()->set_indicator(mw::IndicatorState::Right);
   frame();
   EXPECT_EQ(line().rfind("Stop at the stop line: hold S or Down", 0), 0u) << line();
   stop->zone->rewarded = true;

@@ -22,8 +22,8 @@ class RouteGuideTest : public run_test::AlaskaWorld {
     HudMenuManager::instance->StartGame();
     guide = HudMenuManager::instance->game_object().get_component<RouteGuide>();
     map = HudMenuManager::instance->miniMap;
-    car = mw::VehicleRegistry::of(world).active_player_vehicle();
-    ASSERT_TRUE(guide && map && car);
+    player = mw::VehicleRegistry::of(world).active_player_vehicle();
+    ASSERT_TRUE(guide && map && player);
     frame();
   }
   const InstructorRoute::Corner& turn() {
@@ -34,12 +34,12 @@ class RouteGuideTest : public run_test::AlaskaWorld {
   }
   RouteGuide* guide = nullptr;
   mw::Minimap* map = nullptr;
-  mw::VehicleController* car = nullptr;
+  mw::VehicleController* player = nullptr;
 };
 
 TEST_F(RouteGuideTest, TheLineRunsFromTheCarAlongTheRoute) {
   ASSERT_GE(map->route.size(), 2u);
-  EXPECT_LT(flat_distance(map->route.front(), car->game_object().position()), 3.0f);
+  EXPECT_LT(flat_distance(map->route.front(), player->game_object().position()), 3.0f);
   EXPECT_EQ(map->view().route.size(), map->route.size()) << "the view carries the line to the screen";
   // It ends at a checkpoint still to reach, ahead of the car.
   EXPECT_GT(guide->route().locate(map->route.back()), guide->along() + 10);
@@ -66,19 +66,19 @@ TEST_F(RouteGuideTest, AMissedTurnShowsOnTheMapBeforeTheTimeRunsOut) {
   const auto& c = turn();
   const InstructorRoute& r = guide->route();
   // Straight on where the route turns: 40 m past the corner's start, along the road before it.
-  const mw::Vec3 at = r.point_at(c.from), dir = (at - r.point_at(c.from - 5)) * 0.2f;
+  const mw::Vec3 at = r.point_at(c.from), ahead = (at - r.point_at(c.from - 5)) * 0.2f;
   // Drive up to the corner along the lane first, so the guide follows the car there.
   for (float s = guide->along(); s < c.from; s += 8) {
-    car->game_object().set_position(r.point_at(s) + mw::Vec3{0, 0.8f, 0});
-    car->rigidbody()->teleport();
+    player->game_object().set_position(r.point_at(s) + mw::Vec3{0, 0.8f, 0});
+    player->rigidbody()->teleport();
     frame();
   }
-  car->game_object().set_position(at + dir * 40 + mw::Vec3{0, 0.8f, 0});
-  car->rigidbody()->teleport();
+  player->game_object().set_position(at + ahead * 40 + mw::Vec3{0, 0.8f, 0});
+  player->rigidbody()->teleport();
   frame();
   EXPECT_FALSE(MConstants::isTimeOver);
   ASSERT_GE(map->route.size(), 2u);
-  EXPECT_GT(flat_distance(map->route.front(), car->game_object().position()), 20.0f) << "the line left the car";
+  EXPECT_GT(flat_distance(map->route.front(), player->game_object().position()), 20.0f) << "the line left the car";
   mw::GameObject* sign = world.find("turnSign");
   ASSERT_NE(sign, nullptr);
   EXPECT_EQ(sign->get_component<mw::Text>()->text, "off the route:\nfollow the blue line");

@@ -24,15 +24,15 @@ class CrashTest : public run_test::AlaskaWorld {
   }
   // The car set `gap` metres off the object on the side it faces, driven straight at it.
   void drive_into(mw::GameObject& target, float gap, float speed_mps) {
-    mw::VehicleController* car = mw::VehicleRegistry::of(world).active_player_vehicle();
-    ASSERT_NE(car, nullptr);
+    mw::VehicleController* player = mw::VehicleRegistry::of(world).active_player_vehicle();
+    ASSERT_NE(player, nullptr);
     mw::Vec3 f = target.forward();
     f = mw::Vec3{f.x, 0, f.z}.normalized();
     const mw::Vec3 at = target.position();
-    const mw::Vec3 start{at.x + f.x * gap, car->game_object().position().y, at.z + f.z * gap};
-    car->game_object().set_position(start);
-    car->game_object().set_euler_angles({0, std::atan2(-f.x, -f.z) * mw::kRadToDeg, 0});
-    auto* body = car->rigidbody();
+    const mw::Vec3 start{at.x + f.x * gap, player->game_object().position().y, at.z + f.z * gap};
+    player->game_object().set_position(start);
+    player->game_object().set_euler_angles({0, std::atan2(-f.x, -f.z) * mw::kRadToDeg, 0});
+    auto* body = player->rigidbody();
     body->teleport();
     body->set_velocity(mw::Vec3{-f.x, 0, -f.z} * speed_mps);
     body->set_angular_velocity({});
