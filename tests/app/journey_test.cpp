@@ -205,3 +205,27 @@ TEST_F(GameBinary, TheFirstLessonDrivenByKeysIsJudgedAsTheSameDriveByTaps) {
   EXPECT_EQ(messages(keys).find("WRONG BLINKER"), std::string::npos) << messages(keys);
   EXPECT_EQ(messages(keys), messages(taps));
 }
+
+// A newcomer's first career level, from the menus: the briefing holds the clock, the tips name
+// the controls of the kind in use (after the mouse in the menus, touch), GO starts the run, and
+// the route's turn is announced before it comes.
+TEST_F(GameBinary, ANewcomersFirstLevelOpensOnTheBriefingAndGuidesTheWay) {
+  std::string steps = std::string(kFirstLaunch) + kToLevelList + "tap \"Level 1\"\nwait 10\n";
+  steps += "print shown missionInfoMenu\nprint label firstRunTip\nprint label timerLabel\nwait 5s\nprint label timerLabel\n";
+  steps += "key tap B\nwait 2\nprint label firstRunTip\ntap briefingGo\nwait 2\n";
+  steps += "print shown missionInfoMenu\nwait 1.5s\nprint label timerLabel\nkey down Up\nwait 3.5s\nkey up Up\n";
+  for (int i = 0; i < 4; ++i) steps += "key down Up\nwait 0.45s\nkey up Up\nwait 1.55s\n";
+  steps += "print label turnSign\n";
+  const GameRun r = play(designer_data(), "", steps);
+  ASSERT_EQ(r.code, 0) << r.out;
+  expect_lines(r, {"shown missionInfoMenu: true", "label firstRunTip: Fasten the seat belt: tap the BELT button",
+                   "label firstRunTip: Drive off: hold the pedal at the right", "shown missionInfoMenu: false"});
+  // The clock stood still under the card and runs once it closed.
+  const std::regex clock("label timerLabel: ([0-9 :]+)");
+  std::vector<std::string> shown;
+  for (std::sregex_iterator it(r.out.begin(), r.out.end(), clock), end; it != end; ++it) shown.push_back((*it)[1]);
+  ASSERT_EQ(shown.size(), 3u) << r.out;
+  EXPECT_EQ(shown[0], shown[1]);
+  EXPECT_NE(shown[1], shown[2]);
+  EXPECT_TRUE(std::regex_search(r.out, std::regex("label turnSign: turn right in [0-9]+ m"))) << r.out;
+}

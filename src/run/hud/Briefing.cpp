@@ -120,7 +120,14 @@ bool Briefing::DrivingControlUsed() {
 }
 
 void Briefing::update() {
-  if (!closed_ && DrivingControlUsed()) Go();
+  if (closed_) return;
+  if (DrivingControlUsed()) return Go();
+  // The player took up another kind of control (a key after the mouse): its controls.
+  if (const ControlKind now = selected_control_kind(world()); now != kind_) {
+    kind_ = now;
+    if (mw::GameObject* o = game_object().find_child("briefingControls"))
+      if (auto* t = o->get_component<mw::Text>()) t->text = Controls();
+  }
 }
 
 void Briefing::Go() {

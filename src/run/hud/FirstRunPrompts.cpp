@@ -126,6 +126,7 @@ std::string FirstRunPrompts::TextOf(Tip t) const {
 
 void FirstRunPrompts::update() {
   if (!tip) return;
+  kind_ = selected_control_kind(world());  // the tips name the controls in use
   const Tip t = Current();
   tip->text = TextOf(t);
   tip->game_object().set_active(t != Tip::None);

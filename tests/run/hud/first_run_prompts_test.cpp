@@ -3,7 +3,6 @@
 // record), back after the settings' "SHOW TIPS AGAIN"; none in free roam.
 #include "menus/MessageSettings.h"
 #include "platform/physics/physics.h"
-#include "platform/ui/ui_driver.h"
 #include "platform/vehicle/vehicle.h"
 #include "run/hud/FirstRunPrompts.h"
 #include "run/hud/HudMenuManager.h"
@@ -46,7 +45,9 @@ class FirstRunPromptsTest : public run_test::AlaskaWorld {
 TEST_F(FirstRunPromptsTest, EachTipShowsInItsTurnAndGoesOnceDone) {
   start();
   EXPECT_EQ(line(), "Fasten the seat belt: press B");
-  ASSERT_TRUE(mw::UiDriver(world).click("seatBeltBtn").ok());
+  world.input().set_key(mw::Key::B, true);  // the key the tip names
+  frame();
+  world.input().set_key(mw::Key::B, false);
   frame();
   EXPECT_EQ(line(), "Drive off: hold W or Up");
   HudMenuManager::instance->StartGame();
