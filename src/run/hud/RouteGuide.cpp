@@ -67,7 +67,7 @@ const InstructorRoute::Corner* RouteGuide::NextTurn(float s) const {
 }
 
 std::string RouteGuide::SignText(float s, float beside) const {
-  if (std::fabs(beside) > offRoute) return "off the route:\nfollow the blue line";
+  if (std::fabs(beside) > offRoute) return "off the route:\nfollow the purple line";
   const InstructorRoute::Corner* c = NextTurn(s);
   if (!c) return "";
   const float ahead = c->from - s;

@@ -30,7 +30,7 @@ class RouteGuide : public mw::Component {
   void update() override;
 
   // What the sign says with the car `s` metres along the route and `beside` metres off it:
-  // "turn right in 80 m", "turn left now", "off the route: follow the blue line", or "".
+  // "turn right in 80 m", "turn left now", "off the route: follow the purple line", or "".
   std::string SignText(float s, float beside) const;
   const InstructorRoute& route() const { return route_; }
   float along() const { return s_; }

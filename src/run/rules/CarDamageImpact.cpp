@@ -19,6 +19,9 @@ void CarDamageImpact::start() {
 void CarDamageImpact::on_collision_enter(const mw::Collision& c) {
   if (!c.game_object || c.game_object->tag() != "Player") return;
   if (c.relative_speed <= damageConstant || !CarStatus::instance) return;
+  const double now = time().time;
+  if (now - lastHit_ < restSeconds) return;
+  lastHit_ = now;
   // What was hit, as the player saw it: what the scene names, else a car (parked or in
   // traffic) or anything else.
   std::string hit = what;

@@ -57,7 +57,7 @@ TEST_F(RouteGuideTest, TheSignAnnouncesTheNextTurnEarlyEnoughToBlink) {
                {44, std::string("turn ") + side + " in 40 m"},
                {5, std::string("turn ") + side + " now"}};
   for (const auto& k : cases) EXPECT_EQ(guide->SignText(c.from - k.before, 0), k.says) << k.before;
-  EXPECT_EQ(guide->SignText(c.from - 80, 30), "off the route:\nfollow the blue line");
+  EXPECT_EQ(guide->SignText(c.from - 80, 30), "off the route:\nfollow the purple line");
   // Before the blinker is judged (35 m before the corner) there is time to see the sign.
   EXPECT_GE(guide->announceAhead, 100);
 }
@@ -81,7 +81,7 @@ TEST_F(RouteGuideTest, AMissedTurnShowsOnTheMapBeforeTheTimeRunsOut) {
   EXPECT_GT(flat_distance(map->route.front(), player->game_object().position()), 20.0f) << "the line left the car";
   mw::GameObject* sign = world.find("turnSign");
   ASSERT_NE(sign, nullptr);
-  EXPECT_EQ(sign->get_component<mw::Text>()->text, "off the route:\nfollow the blue line");
+  EXPECT_EQ(sign->get_component<mw::Text>()->text, "off the route:\nfollow the purple line");
 }
 
 }  // namespace
