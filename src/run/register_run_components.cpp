@@ -4,11 +4,14 @@
 #include "platform/minimap/minimap.h"
 #include "platform/scene/registry.h"
 #include "platform/vehicle/controls.h"
+#include "run/hud/Briefing.h"
 #include "run/hud/FPSDisplay.h"
+#include "run/hud/FirstRunPrompts.h"
 #include "run/hud/HudMenuManager.h"
 #include "run/hud/LeftRightAnimation.h"
 #include "run/hud/MissionStatementController.h"
 #include "run/hud/PauseMenuManager.h"
+#include "run/hud/RouteGuide.h"
 #include "run/hud/RunDashboardButton.h"
 #include "run/hud/SoundManager.h"
 #include "run/hud/SpeedReadout.h"
@@ -93,7 +96,9 @@ void register_rules(ComponentRegistry& r) {
       .field("turn", &TurnStatus::turn)
       .field("blinkerCheck", &TurnStatus::blinkerCheck)
       .field("missedAfter", &TurnStatus::missedAfter);
-  r.add<CarDamageImpact>("CarDamageImpact").field("damageConstant", &CarDamageImpact::damageConstant);
+  r.add<CarDamageImpact>("CarDamageImpact")
+      .field("damageConstant", &CarDamageImpact::damageConstant)
+      .field("what", &CarDamageImpact::what);
   r.add<RoadSides>("RoadSides").field("roadSides", &RoadSides::roadSides);
   r.add<RuleTrafficLight>("RuleTrafficLight")
       .field("durations", &RuleTrafficLight::durations)
@@ -135,6 +140,13 @@ void register_screens(ComponentRegistry& r) {
       .op("GameComplete", &HudMenuManager::GameComplete)
       .op("FreezVehicle", &HudMenuManager::FreezVehicle)
       .op("DisplayAds", &HudMenuManager::DisplayAds);
+  r.add<Briefing>("Briefing").op("Go", &Briefing::Go);
+  r.add<FirstRunPrompts>("FirstRunPrompts")
+      .field("turnAhead", &FirstRunPrompts::turnAhead)
+      .field("stopAhead", &FirstRunPrompts::stopAhead);
+  r.add<RouteGuide>("RouteGuide")
+      .field("announceAhead", &RouteGuide::announceAhead)
+      .field("offRoute", &RouteGuide::offRoute);
   r.add<PauseMenuManager>("PauseMenuManager")
       .field("watchInstructor", &PauseMenuManager::watchInstructor)
       .op("Resume", &PauseMenuManager::Resume)

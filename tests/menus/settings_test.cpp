@@ -4,12 +4,12 @@
 
 #include "menu_fixture.h"
 #include "menus/ControlCheck.h"
-#include "platform/vehicle/driving_input.h"
 #include "menus/MessageSettings.h"
 #include "menus/SettingMenuManger.h"
 #include "platform/audio/audio.h"
 #include "platform/core/input.h"
 #include "platform/ui/script.h"
+#include "platform/vehicle/driving_input.h"
 #include "platform/vehicle/vehicle.h"
 
 namespace {
@@ -179,6 +179,20 @@ TEST_F(SettingsTest, MessagesStayLongerIsAPreferenceNotPartOfTheSave) {
   EXPECT_EQ(app->prefs().get_int("LongMessages", -1), 0);
   EXPECT_EQ(on_file().isSoundOn, saved.isSoundOn);
   EXPECT_EQ(on_file().SelectedControl, saved.SelectedControl);
+}
+
+TEST_F(SettingsTest, ShowTipsAgainClearsTheLearntTipsAndNothingElse) {
+  for (const char* key : MessageSettings::kTipKeys) app->prefs().set_int(key, 1);
+  app->prefs().set_int("LongMessages", 1);
+  auto& p = panel();
+  p.game_object().set_active(true);
+  ASSERT_NE(MessageSettings::of(world), nullptr);
+  auto* button = MessageSettings::of(world)->showTipsAgain;
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->game_object().name(), "showTipsAgain");
+  ASSERT_TRUE(button->click());
+  for (const char* key : MessageSettings::kTipKeys) EXPECT_EQ(app->prefs().get_int(key, -1), 0) << key;
+  EXPECT_EQ(app->prefs().get_int("LongMessages", -1), 1);
 }
 
 TEST_F(SettingsTest, TheControlCheckShowsScriptedInputLiveAndTwoDevicesSteering) {

@@ -4,6 +4,7 @@
 #include "platform/core/game_object.h"
 #include "platform/physics/physics.h"
 #include "platform/vehicle/vehicle.h"
+#include "run/hud/Briefing.h"
 #include "state/Career.h"
 #include "state/MConstants.h"
 #include "state/world_instance.h"
@@ -17,6 +18,7 @@ void show(mw::GameObject* o, bool on) {
 void HudMenuManager::on_create() {
   game::claim(world(), *this);
   Career::of(world()).isGameOver = false;
+  Career::of(world()).isGameStarted = false;  // a new run waits for its start
 }
 
 void HudMenuManager::on_destroy() {
@@ -25,6 +27,8 @@ void HudMenuManager::on_destroy() {
 
 void HudMenuManager::start() {
   run_ui::show(missionInfoMenu, true);
+  // A briefing card on the mission panel holds the start until the player closes it.
+  if (missionInfoMenu && missionInfoMenu->get_component<Briefing>()) return;
   StartGame();
 }
 

@@ -90,7 +90,7 @@ void CarStatus::on_destroy() { game::release(world(), *this); }
 
 void CarStatus::update() {
   speed = inputs ? inputs->speed_kmh() : 0.0f;
-  CheckSpeed();
+  if (Career::of(world()).isGameStarted) CheckSpeed();  // not while the briefing holds the start
   CheckMistakes();
 }
 
