@@ -27,13 +27,16 @@ function(marrowind_web_link)
     -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728 -sTOTAL_STACK=8388608
     -sMINIFY_HTML=0 -lidbfs.js
-    "-sEXPORTED_RUNTIME_METHODS=['FS','callMain']"
-    "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=['$autoResumeAudioContext','$dynCall']"
-    --shell-file ${web}/shell.html --pre-js ${web}/pre.js
+    -sEXPORTED_RUNTIME_METHODS=[FS]
+    # What SDL's audio and timers call from JavaScript (in a file: the names start with `$`,
+    # which no shell line keeps).
+    -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/cmake/web/library_funcs.json
+    "SHELL:--shell-file ${web}/shell.html" "SHELL:--pre-js ${web}/pre.js"
     # The designer data, and the fonts the UI reads at the paths it reads them from on Debian.
-    --preload-file ${CMAKE_SOURCE_DIR}/data@/data
-    --preload-file ${fonts}/dejavu/DejaVuSans-Bold.ttf@${fonts}/dejavu/DejaVuSans-Bold.ttf
-    --preload-file ${fonts}/dejavu/DejaVuSans.ttf@${fonts}/dejavu/DejaVuSans.ttf
-    --preload-file ${fonts}/font-awesome/fontawesome-webfont.ttf@${fonts}/font-awesome/fontawesome-webfont.ttf)
+    # (SHELL: keeps each option with its value: CMake folds repeated options together.)
+    "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data@/data"
+    "SHELL:--preload-file ${fonts}/dejavu/DejaVuSans-Bold.ttf@${fonts}/dejavu/DejaVuSans-Bold.ttf"
+    "SHELL:--preload-file ${fonts}/dejavu/DejaVuSans.ttf@${fonts}/dejavu/DejaVuSans.ttf"
+    "SHELL:--preload-file ${fonts}/font-awesome/fontawesome-webfont.ttf@${fonts}/font-awesome/fontawesome-webfont.ttf")
   set_property(TARGET marrowind APPEND PROPERTY LINK_DEPENDS ${web}/shell.html ${web}/pre.js)
 endfunction()

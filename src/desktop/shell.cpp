@@ -26,6 +26,7 @@
 #include "platform/audio/audio.h"
 #include "platform/core/files.h"
 #include "platform/core/log.h"
+#include "platform/core/notice.h"
 #include "platform/ui/script.h"
 
 namespace mw {
@@ -225,6 +226,10 @@ int run_headless(World& world, Application& app, const ShellOptions& o) {
 
 namespace {
 
+#ifdef __EMSCRIPTEN__
+void watch_persistence(World& world, std::string& shown);
+#endif
+
 // One window run, a frame at a time: the desktop loops over frame(); the browser calls it from
 // its animation frames, since a page must hand control back to the browser after each frame.
 class WindowRun {
@@ -276,6 +281,10 @@ class WindowRun {
     return !app_.quit_requested() && !(script_ && script_->finished());
   }
 
+#ifdef __EMSCRIPTEN__
+  void watch_persistence() { mw::watch_persistence(world_, refused_shown_); }
+#endif
+
   // The aids that come after the last frame; the exit code.
   int finish() {
     if (o_.frames < 0 && !o_.screenshot.empty() && rc_ == 0) {
@@ -304,16 +313,27 @@ class WindowRun {
   GlWindow win_;
   Presenters p_;  // after the window: it goes first, while the context still exists
   int rc_ = 0, frame_ = 0;
-  std::string pending_shot_;
+  std::string pending_shot_, refused_shown_;
   std::unique_ptr<ScriptRunner> script_;
   FrameStats stats_;
   double startup_ = -1, last_ = 0;
 };
 
 #ifdef __EMSCRIPTEN__
+// A save the browser would not keep (its storage quota) is told as a full disk is at start.
+void watch_persistence(World& world, std::string& shown) {
+  const files::Persisted p = files::persisted();
+  if (!p.refused.empty() && p.refused != shown)
+    Notice::of(world).show("Progress will not be kept: " + p.refused, world.time().realtime_since_startup, 8.0f);
+  shown = p.refused;
+}
+
 void web_frame(void* arg) {
   auto* run = static_cast<WindowRun*>(arg);
-  if (run->frame()) return;
+  if (run->frame()) {
+    run->watch_persistence();
+    return;
+  }
   emscripten_cancel_main_loop();
   const int rc = run->finish();
   log::info("shell", "the run ended with status " + std::to_string(rc));
@@ -329,16 +349,21 @@ int run_window(World& world, Application& app, const ShellOptions& o) {
   mallopt(M_MMAP_THRESHOLD, 64 << 20);
   mallopt(M_TRIM_THRESHOLD, 256 << 20);
 #endif
+#ifdef __EMSCRIPTEN__
+  // The browser calls web_frame at each animation frame, and this call does not return. The run
+  // lives on the heap for as long as the page does: the stack below the caller's frame is
+  // reused once the browser has control. (The caller's world and application stay where they are.)
+  auto* run = new WindowRun(world, app, o);
+  if (!run->start()) return 1;
+  emscripten_set_main_loop_arg(web_frame, run, 0, 1);
+  return 0;
+#else
   WindowRun run(world, app, o);
   if (!run.start()) return 1;
-#ifdef __EMSCRIPTEN__
-  // The browser calls web_frame at each animation frame. This call does not return: the stack
-  // (the world and this run among it) stays as it is while the page lives.
-  emscripten_set_main_loop_arg(web_frame, &run, 0, 1);
-#endif
   while (run.frame()) {
   }
   return run.finish();
+#endif
 }
 
 }  // namespace mw

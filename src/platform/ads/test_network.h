@@ -93,6 +93,7 @@ class TestAdNetwork : public AdNetwork, public std::enable_shared_from_this<Test
   friend class TestAd;
   void post(double delay_seconds, std::function<void()> job);
   void worker_loop();
+  void run_due_jobs();  // the browser's stand-in for the worker
   std::shared_ptr<TestAd> make_ad(Format f, const std::string& unit_id);
   void begin_load(const std::shared_ptr<TestAd>& ad, const AdRequest& request, LoadCallback done);
   void show(const std::shared_ptr<TestAd>& ad);

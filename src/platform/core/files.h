@@ -45,6 +45,15 @@ inline Status write_atomic(const std::string& path, const std::string& s) {
 bool is_temporary_of(const std::string& path, const std::string& candidate);
 // Removes temporary files of `path` left by processes that no longer run (a kill mid-save).
 void remove_stale_temporaries(const std::string& path);
+// Whether every replaced file is in lasting storage. On the desktop write_atomic returns once it
+// is; in the browser it is copied into the page's IndexedDB after the call, and until that is
+// done `done` is false; `refused` names why the browser would not keep them (its storage quota,
+// said as a full disk), until the next copy succeeds.
+struct Persisted {
+  bool done = true;
+  std::string refused;
+};
+Persisted persisted();
 // How many directory syncs write_atomic has done in this process: lets a test see that a
 // replace is made durable, which no file content can show.
 std::uint64_t directory_syncs();
