@@ -27,7 +27,7 @@ function(marrowind_web_link)
     -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728 -sTOTAL_STACK=8388608
     -sMINIFY_HTML=0 -lidbfs.js
-    -sEXPORTED_RUNTIME_METHODS=[FS]
+    -sEXPORTED_RUNTIME_METHODS=[FS,ccall,UTF8ToString] -sEXPORTED_FUNCTIONS=[_main,_free]
     # What SDL's audio and timers call from JavaScript (in a file: the names start with `$`,
     # which no shell line keeps).
     -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/cmake/web/library_funcs.json

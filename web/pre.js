@@ -36,6 +36,15 @@ var Module = typeof Module !== "undefined" ? Module : {};
     return {pending: syncing || again, failure: failure};
   };
 
+  // What the game says about one of its UI objects (page_query.h), for the page's tests.
+  Module.mwQuery = function (name) {
+    if (!Module.mwRun) return {found: false};
+    var p = ccall("mw_web_query", "number", ["number", "string"], [Module.mwRun, name]);
+    var text = UTF8ToString(p);
+    Module._free(p);
+    return JSON.parse(text);
+  };
+
   Module.preRun = Module.preRun || [];
   Module.preRun.push(function () {
     FS.mkdir(savesDir);

@@ -10,6 +10,7 @@
 #endif
 
 #include <chrono>
+#include <cstring>
 #include <ctime>
 #include <cstdio>
 #include <iostream>
@@ -18,6 +19,7 @@
 #include "desktop/audio_out.h"
 #include "desktop/frame_stats.h"
 #include "desktop/layout.h"
+#include "desktop/page_query.h"
 #include "desktop/png.h"
 #include "desktop/renderer.h"
 #include "desktop/sdl_clipboard.h"
@@ -283,6 +285,7 @@ class WindowRun {
 
 #ifdef __EMSCRIPTEN__
   void watch_persistence() { mw::watch_persistence(world_, refused_shown_); }
+  std::string query(const std::string& name) { return page_query(world_, win_.layout, name); }
 #endif
 
   // The aids that come after the last frame; the exit code.
@@ -328,6 +331,11 @@ void watch_persistence(World& world, std::string& shown) {
   shown = p.refused;
 }
 
+// The page keeps the run's address to ask about UI objects (mw_web_query, web/pre.js).
+EM_JS(void, web_publish_run, (void* run), {
+  Module.mwRun = run;
+});
+
 void web_frame(void* arg) {
   auto* run = static_cast<WindowRun*>(arg);
   if (run->frame()) {
@@ -355,6 +363,7 @@ int run_window(World& world, Application& app, const ShellOptions& o) {
   // reused once the browser has control. (The caller's world and application stay where they are.)
   auto* run = new WindowRun(world, app, o);
   if (!run->start()) return 1;
+  web_publish_run(run);
   emscripten_set_main_loop_arg(web_frame, run, 0, 1);
   return 0;
 #else
@@ -367,3 +376,11 @@ int run_window(World& world, Application& app, const ShellOptions& o) {
 }
 
 }  // namespace mw
+
+#ifdef __EMSCRIPTEN__
+// page_query for the page: `run` is the address web_publish_run gave it. The text is the
+// caller's to free.
+extern "C" EMSCRIPTEN_KEEPALIVE char* mw_web_query(void* run, const char* name) {
+  return strdup(static_cast<mw::WindowRun*>(run)->query(name).c_str());
+}
+#endif
