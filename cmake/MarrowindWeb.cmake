@@ -13,11 +13,22 @@ macro(marrowind_web_compile)
     add_link_options(-fexceptions)
     # What the web's C++ library lacks (coroutine, charconv's floats, make_unique_for_overwrite).
     include_directories(BEFORE SYSTEM ${CMAKE_SOURCE_DIR}/src/platform/core/compat)
+    if(MARROWIND_TESTS)
+      # The suite's programs run under node, on the machine's own files.
+      add_link_options(-sNODERAWFS=1 -sENVIRONMENT=node -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1
+                       -sTOTAL_STACK=8388608)
+    endif()
   endif()
 endmacro()
 
 function(marrowind_web_link)
   if(NOT MARROWIND_WEB OR NOT TARGET marrowind)
+    return()
+  endif()
+  if(MARROWIND_TESTS)
+    # The suite's build runs its programs under node: the game too, as marrowind.js (headless
+    # runs work there); the page is built without the tests.
+    target_link_options(marrowind PRIVATE -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2)
     return()
   endif()
   set(web ${CMAKE_SOURCE_DIR}/web)

@@ -3,14 +3,25 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
 
 namespace {
+
+float from_bits(std::uint32_t b) {
+  float f;
+  std::memcpy(&f, &b, sizeof f);
+  return f;
+}
+std::uint32_t bits_of(float f) {
+  std::uint32_t b;
+  std::memcpy(&b, &f, sizeof b);
+  return b;
+}
 
 template <typename T>
 std::string real_text(T v) {
@@ -42,10 +53,10 @@ TEST(FloatChars, WritesWhatTheLibraryWritesForRandomBitPatterns) {
   std::mt19937 rng(22);
   int mismatches = 0;
   for (int i = 0; i < 100000 && mismatches < 5; ++i) {
-    const float f = std::bit_cast<float>(static_cast<std::uint32_t>(rng()));
+    const float f = from_bits(static_cast<std::uint32_t>(rng()));
     if (stand_in_text(f) != real_text(f)) {
       ++mismatches;
-      ADD_FAILURE() << "bits " << std::bit_cast<std::uint32_t>(f) << ": " << stand_in_text(f) << " vs " << real_text(f);
+      ADD_FAILURE() << "bits " << bits_of(f) << ": " << stand_in_text(f) << " vs " << real_text(f);
     }
   }
   // Values a game prints: speeds, distances and scores with a few decimals.
