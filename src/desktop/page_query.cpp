@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/notice.h"
 #include "platform/ui/ui_driver.h"
 #include "platform/ui/widgets.h"
 
@@ -9,7 +10,7 @@ namespace mw {
 
 std::string page_query(World& world, const Layout& layout, const std::string& name) {
   UiDriver ui(world);
-  nlohmann::json out = {{"found", false}};
+  nlohmann::json out = {{"found", false}, {"notice", Notice::of(world).text(world.time().realtime_since_startup)}};
   auto o = ui.find(name);
   if (!o) return out.dump();
   out["found"] = true;

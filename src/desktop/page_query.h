@@ -1,8 +1,8 @@
 #pragma once
 // What the browser page may ask the running game about one of its UI objects, for the page's
 // own tests and tools: whether it is there and shown, where it is in window pixels (the page's
-// CSS pixels) and its label. One JSON object, e.g.
-//   {"found":true,"shown":true,"x":640,"y":380,"w":220,"h":80,"label":"PLAY"}
+// CSS pixels) and its label, and the on-screen notice. One JSON object, e.g.
+//   {"found":true,"shown":true,"x":640,"y":380,"w":220,"h":80,"label":"PLAY","notice":""}
 #include <string>
 
 #include "desktop/layout.h"

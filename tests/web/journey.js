@@ -1,7 +1,8 @@
 // The game in a real browser: the page loads without a WebGL error, touch goes through the
 // greeting and the menus to level 1, two fingers drive it (gas and steering at once) while a
-// rule event is recorded, and after a reload the progress is still there; offline, the page
-// still opens from the service worker's copy.
+// rule event is recorded, and after a reload the progress is still there; a save the browser
+// refuses is told on screen; the page installs as an app, and offline it still opens from the
+// service worker's copy.
 //
 //   node tests/web/journey.js BUILD_WEB_DIR
 // Exit status 77 (ctest's "skipped") with the reason when build-web/, a Chromium or
@@ -66,16 +67,17 @@ function check(cond, what) {
 async function main() {
   const server = await serve();
   const url = "http://127.0.0.1:" + server.address().port + "/";
-  const browser = await pw.chromium.launch({
+  // A profile of its own (an incognito one cannot install apps), on a phone held sideways.
+  const profile = fs.mkdtempSync(path.join(require("os").tmpdir(), "web-journey-"));
+  const context = await pw.chromium.launchPersistentContext(profile, {
     executablePath: chromiumPath,
     args: ["--headless=new", "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--ignore-gpu-blocklist",
            "--disable-background-networking", "--disable-component-update", "--disable-sync", "--no-first-run"],
+    viewport: { width: 844, height: 390 }, hasTouch: true, isMobile: true,
   });
   const failures = [];
   try {
-    // A phone held sideways.
-    const context = await browser.newContext({ viewport: { width: 844, height: 390 }, hasTouch: true, isMobile: true });
-    const page = await context.newPage();
+    const page = context.pages()[0] || await context.newPage();
     const log = [];
     page.on("console", (m) => log.push(m.text()));
     page.on("pageerror", (e) => failures.push("page error: " + e.message));
@@ -117,6 +119,9 @@ async function main() {
           await page.evaluate(() => document.getElementById("canvas").getBoundingClientRect().height) === 390,
           "the game fills the phone's landscape page");
     check((await glError()) === 0, "the menu draws without a WebGL error");
+    const install = await cdp.send("Page.getInstallabilityErrors");
+    check(install.installabilityErrors.length === 0,
+          "the page installs as an app " + JSON.stringify(install.installabilityErrors));
 
     await tap("CONGRATS_POPUP/giveReward");
     await until("the greeting to close", async () => !(await query("CONGRATS_POPUP")).shown);
@@ -161,6 +166,19 @@ async function main() {
     check(r2 && r2.events.length === events.length, "after a reload the run report is kept");
     check(xp === 0 || (await query("XPText")).label !== "0", "after a reload the XP is kept (" + (await query("XPText")).label + ")");
 
+    // A browser that refuses to store (its quota): the game says so as it does for a full disk.
+    await page.evaluate(() => {
+      Module.realSyncfs = FS.syncfs;
+      FS.syncfs = (populate, done) => { const e = new Error("quota exceeded"); e.name = "QuotaExceededError"; done(e); };
+    });
+    await tap("OnClick_Settings");
+    await tap("toggleLongMessages");
+    const notice = await until("the storage notice", async () => (await query("MAIN_MENU")).notice || null, 20);
+    check(/^Progress will not be kept: No space left on device/.test(notice), "a refused save is told: " + notice);
+    await page.evaluate(() => { FS.syncfs = Module.realSyncfs; });
+    await tap("toggleLongMessages");  // back as it was, and stored
+    await until("the saves to reach IndexedDB", () => page.evaluate(() => !Module.mwPersistState().pending && !Module.mwPersistState().failure));
+
     await until("the service worker to take the page", () => page.evaluate(() => !!navigator.serviceWorker.controller), 30)
       .catch(async () => { await page.reload(); await until("the service worker", () => page.evaluate(() => !!navigator.serviceWorker.controller), 30); });
     await context.setOffline(true);
@@ -168,12 +186,12 @@ async function main() {
     await loadMenu();
     check((await query("playerCashText")).label === cash, "offline, the page opens from its copy with the progress");
     check((await glError()) === 0, "no WebGL error");
-    await context.close();
   } catch (e) {
     failures.push(e.message);
   } finally {
-    await browser.close();
+    await context.close();
     server.close();
+    fs.rmSync(profile, { recursive: true, force: true });
   }
   if (failures.length) {
     console.log("FAILED: " + failures.join("\n"));
