@@ -149,11 +149,14 @@ async function main() {
       await cdp.send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: [p1, p2] });
       speed = Math.max(speed, parseFloat((await query("Speed")).label) || 0);
       const r = await report();
-      return speed > 5 && r && r.events && r.events.length > 0;
+      // One while driving: the belt's is earned standing still.
+      return speed > 5 && r && r.events && r.events.some((e) => e.speed > 1);
     }, 120);
     await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
     const events = (await report()).events;
     check(true, "two fingers drove the car (" + speed + " km/h) to a rule event: " + events.map((e) => e.rule).join(", "));
+    // Numbers in messages are written as the desktop writes them ("40", never "4e+01").
+    check(events.every((e) => !/\de[+-]\d/.test(e.rule + " " + e.reason)), "the messages' numbers read as on the desktop");
     check((await glError()) === 0, "the level draws without a WebGL error");
     const xp = (await report()).events.reduce((s, e) => s + (e.xpChange || 0), 0);
     await until("the saves to reach IndexedDB", () => page.evaluate(() => !Module.mwPersistState().pending));
