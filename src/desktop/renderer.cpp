@@ -170,7 +170,9 @@ void Renderer::Impl::shadow_pass(FrameView& f) {
 void Renderer::Impl::begin_scene_pass(FrameView& f) {
   const int sw = std::max(1, static_cast<int>(std::lround(static_cast<float>(f.fb_w) * f.q.render_scale)));
   const int sh = std::max(1, static_cast<int>(std::lround(static_cast<float>(f.fb_h) * f.q.render_scale)));
-  const bool scaled = sw < f.fb_w || sh < f.fb_h;
+  // Antialiasing resolves into the offscreen image too: OpenGL ES refuses a multisampled blit
+  // into the window's own framebuffer.
+  const bool scaled = sw < f.fb_w || sh < f.fb_h || f.q.msaa > 0;
   ensure_scaled(scaled ? sw : 0, scaled ? sh : 0);
   ensure_msaa(sw, sh, f.q.msaa);
   f.scene_fbo = scaled_fbo ? scaled_fbo : 0;

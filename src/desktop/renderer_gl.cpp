@@ -147,10 +147,12 @@ void destroy_mesh(Mesh& m) {
   glDeleteVertexArrays(1, &m.vao);
 }
 
+// Sources come without `#version`: it is put in front here, the desktop's or the browser's.
 Result<GLuint> compile(const char* vs, const char* fs) {
   auto stage = [](GLenum kind, const char* src) -> Result<GLuint> {
     GLuint s = glCreateShader(kind);
-    glShaderSource(s, 1, &src, nullptr);
+    const char* parts[] = {gl::kShaderVersion, src};
+    glShaderSource(s, 2, parts, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -201,7 +203,7 @@ void flat_shaded(const MeshRenderer& mr, std::vector<Vertex>& v, std::vector<std
 }
 
 Result<MeshProg> compile_mesh(int pattern, int shadows, int lights, bool cheap, bool batched) {
-  const std::string head = "#version 330 core\n#define PATTERN " + std::to_string(pattern) + "\n#define SHADOWS " +
+  const std::string head = "#define PATTERN " + std::to_string(pattern) + "\n#define SHADOWS " +
                            std::to_string(shadows) + "\n#define LIGHTS " + std::to_string(lights) + "\n#define CHEAP " +
                            (cheap ? "1" : "0") + "\n#define BATCHED " + (batched ? "1" : "0") + "\n";
   auto r = compile((head + shaders::kMeshVs).c_str(), (head + shaders::kMeshFs).c_str());
@@ -291,11 +293,13 @@ void Renderer::Impl::ensure_shadow(int size) {
   }
   shadow_size = size;
   if (!size) return;
-  shadow_tex = target_texture(GL_DEPTH_COMPONENT24, size, size, GL_DEPTH_COMPONENT, GL_FLOAT, GL_NEAREST);
+  // Unsigned integers: the one type OpenGL ES takes for a 24-bit depth texture.
+  shadow_tex = target_texture(GL_DEPTH_COMPONENT24, size, size, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, GL_NEAREST);
   glGenFramebuffers(1, &shadow_fbo);
   glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadow_tex, 0);
-  glDrawBuffer(GL_NONE);
+  const GLenum none = GL_NONE;  // glDrawBuffers: OpenGL ES has no glDrawBuffer
+  glDrawBuffers(1, &none);
   glReadBuffer(GL_NONE);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
@@ -348,7 +352,7 @@ Renderer::~Renderer() {
 Status Renderer::init() {
   auto& d = *impl_;
   for (std::size_t cheap = 0; cheap < 2; ++cheap) {
-    const std::string head = std::string("#version 330 core\n#define CHEAP ") + (cheap ? "1" : "0") + "\n";
+    const std::string head = std::string("#define CHEAP ") + (cheap ? "1" : "0") + "\n";
     auto r = compile((head + shaders::kSkyVs).c_str(), (head + shaders::kSkyFs).c_str());
     if (!r) return Error{r.error()};
     d.sky_progs[cheap] = *r;
@@ -395,14 +399,17 @@ Status Renderer::init() {
 
 std::vector<std::uint8_t> Renderer::read_pixels(int fb_w, int fb_h) {
   const auto w = static_cast<std::size_t>(fb_w), h = static_cast<std::size_t>(fb_h);
-  std::vector<std::uint8_t> raw(w * h * 3), out(w * h * 3);
+  // RGBA: the readback format OpenGL ES always takes; the alpha is dropped on the way out.
+  std::vector<std::uint8_t> raw(w * h * 4), out(w * h * 3);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
   glReadBuffer(GL_BACK);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, fb_w, fb_h, GL_RGB, GL_UNSIGNED_BYTE, raw.data());
-  for (std::size_t y = 0; y < h; ++y)
-    std::copy_n(raw.begin() + static_cast<std::ptrdiff_t>((h - 1 - y) * w * 3), w * 3,
-                out.begin() + static_cast<std::ptrdiff_t>(y * w * 3));
+  glReadPixels(0, 0, fb_w, fb_h, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+  for (std::size_t y = 0; y < h; ++y) {
+    const std::uint8_t* src = raw.data() + (h - 1 - y) * w * 4;
+    std::uint8_t* dst = out.data() + y * w * 3;
+    for (std::size_t x = 0; x < w; ++x) std::copy_n(src + x * 4, 3, dst + x * 3);
+  }
   return out;
 }
 

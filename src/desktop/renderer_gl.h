@@ -1,7 +1,7 @@
 #pragma once
 // The renderer's OpenGL side, shared by its files: meshes, shader variants, off-screen targets
 // (renderer_gl.cpp) and one frame's view and passes (renderer.cpp).
-#include <epoxy/gl.h>
+#include "desktop/gl_api.h"
 
 #include <algorithm>
 #include <array>

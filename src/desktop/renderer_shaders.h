@@ -1,5 +1,6 @@
 #pragma once
-// GLSL 3.30 sources of the renderer.
+// GLSL sources of the renderer, written in what GLSL 3.30 and GLSL ES 3.00 share; compile() puts
+// the `#version` line (gl_api.h) in front of each.
 
 namespace mw::shaders {
 
@@ -197,12 +198,12 @@ void main() {
 }
 )";
 
-inline const char* kDepthVs = R"(#version 330 core
+inline const char* kDepthVs = R"(
 layout(location = 0) in vec3 a_pos;
 uniform mat4 u_mvp;
 void main() { gl_Position = u_mvp * vec4(a_pos, 1.0); }
 )";
-inline const char* kDepthFs = R"(#version 330 core
+inline const char* kDepthFs = R"(
 void main() {}
 )";
 
@@ -240,7 +241,7 @@ void main() {
 
 // A lamp's pool of light on the ground at low quality, drawn over the finished scene and
 // multiplied into it (blend: dst * src + dst), so only the pixels near the lamp pay for it.
-inline const char* kPoolVs = R"(#version 330 core
+inline const char* kPoolVs = R"(
 layout(location = 0) in vec2 a_pos;
 uniform mat4 u_view_proj;
 uniform vec3 u_centre, u_half_x, u_half_z;
@@ -250,7 +251,7 @@ void main() {
   gl_Position = u_view_proj * vec4(v_world, 1.0);
 }
 )";
-inline const char* kPoolFs = R"(#version 330 core
+inline const char* kPoolFs = R"(
 in vec3 v_world;
 out vec4 o_color;
 uniform vec3 u_pos, u_dir, u_color, u_eye;
@@ -270,7 +271,7 @@ void main() {
 
 // Upscales the scene image to the window: a plain textured rectangle, which a software
 // rasteriser can draw on its fast path for simple copies.
-inline const char* kUpscaleVs = R"(#version 330 core
+inline const char* kUpscaleVs = R"(
 layout(location = 0) in vec2 a_pos;
 out vec2 v_uv;
 void main() {
@@ -278,14 +279,14 @@ void main() {
   gl_Position = vec4(a_pos, 0.0, 1.0);
 }
 )";
-inline const char* kUpscaleFs = R"(#version 330 core
+inline const char* kUpscaleFs = R"(
 in vec2 v_uv;
 out vec4 o_color;
 uniform sampler2D u_image;
 void main() { o_color = texture(u_image, v_uv); }
 )";
 
-inline const char* kParticleVs = R"(#version 330 core
+inline const char* kParticleVs = R"(
 layout(location = 0) in vec3 a_pos;
 layout(location = 1) in vec2 a_uv;
 layout(location = 2) in vec4 a_color;
@@ -298,7 +299,7 @@ void main() {
   gl_Position = u_view_proj * vec4(a_pos, 1.0);
 }
 )";
-inline const char* kParticleFs = R"(#version 330 core
+inline const char* kParticleFs = R"(
 in vec2 v_uv;
 in vec4 v_color;
 out vec4 o_color;

@@ -166,16 +166,9 @@ bool SdlInput::handle(const SDL_Event& e, InputState& in, const Layout& layout, 
     case SDL_FINGERUP: {
       Vec2 pos = layout.to_reference({e.tfinger.x * static_cast<float>(window_w), e.tfinger.y * static_cast<float>(window_h)});
       int id = static_cast<int>(e.tfinger.fingerId % 1000);
-      auto& list = in.touches();
-      auto it = std::find_if(list.begin(), list.end(), [&](const Touch& t) { return t.id == id; });
-      if (e.type == SDL_FINGERDOWN) {
-        if (it == list.end()) list.push_back({id, pos, {}, TouchPhase::Began});
-      } else if (it != list.end()) {
-        it->delta = it->delta + (pos - it->position);
-        it->position = pos;
-        if (e.type == SDL_FINGERUP) it->phase = TouchPhase::Ended;
-        else if (it->phase != TouchPhase::Began) it->phase = TouchPhase::Moved;
-      }
+      if (e.type == SDL_FINGERDOWN) in.touch_down(id, pos);
+      else if (e.type == SDL_FINGERMOTION) in.touch_move(id, pos);
+      else in.touch_up(id, pos);
       in.set_pointer(pos);
       return true;
     }

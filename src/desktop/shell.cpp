@@ -1,12 +1,16 @@
 #include "desktop/shell.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
+#include "desktop/gl_api.h"
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <chrono>
+#include <cstring>
 #include <ctime>
 #include <cstdio>
 #include <iostream>
@@ -15,6 +19,7 @@
 #include "desktop/audio_out.h"
 #include "desktop/frame_stats.h"
 #include "desktop/layout.h"
+#include "desktop/page_query.h"
 #include "desktop/png.h"
 #include "desktop/renderer.h"
 #include "desktop/sdl_clipboard.h"
@@ -24,6 +29,7 @@
 #include "platform/audio/mixer.h"
 #include "platform/core/files.h"
 #include "platform/core/log.h"
+#include "platform/core/notice.h"
 #include "platform/ui/script.h"
 
 namespace mw {
@@ -102,9 +108,10 @@ class GlWindow {
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return Error{std::string("cannot start video: ") + SDL_GetError()};
     sdl_ = true;
+    // OpenGL 3.3 core on the desktop, OpenGL ES 3.0 (WebGL 2) in the browser.
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gl::kEs ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, gl::kEs ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -112,7 +119,7 @@ class GlWindow {
     window_ = SDL_CreateWindow("Marrowind Express", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
     if (!window_) return Error{std::string("cannot open a window: ") + SDL_GetError()};
     ctx_ = SDL_GL_CreateContext(window_);
-    if (!ctx_) return Error{std::string("no OpenGL 3.3 core context: ") + SDL_GetError()};
+    if (!ctx_) return Error{std::string(gl::kEs ? "no OpenGL ES 3.0 context: " : "no OpenGL 3.3 core context: ") + SDL_GetError()};
     log::info("shell", std::string("OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
                            reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     measure();
@@ -222,6 +229,131 @@ int run_headless(World& world, Application& app, const ShellOptions& o) {
   return 0;
 }
 
+namespace {
+
+#ifdef __EMSCRIPTEN__
+void watch_persistence(World& world, std::string& shown);
+#endif
+
+// One window run, a frame at a time: the desktop loops over frame(); the browser calls it from
+// its animation frames, since a page must hand control back to the browser after each frame.
+class WindowRun {
+ public:
+  WindowRun(World& world, Application& app, const ShellOptions& o) : world_(world), app_(app), o_(o) {}
+  WindowRun(const WindowRun&) = delete;
+  WindowRun& operator=(const WindowRun&) = delete;
+
+  // Opens the window and loads the script; false (with the reason printed) when it cannot.
+  bool start() {
+    if (auto st = win_.open(o_); !st) return say(st);
+    // Measured runs draw as fast as they can; play follows the display.
+    SDL_GL_SetSwapInterval(measured() ? 0 : 1);
+    if (auto st = p_.init(win_); !st) return say(st);
+    if (!o_.script.empty()) {
+      auto s = load_script(world_, o_.script, {[this](const std::string& path) { pending_shot_ = path; }, &std::cout});
+      if (!s) return say(Status(Error{s.error()}));
+      script_ = std::move(*s);
+    }
+    world_.set_draw_callback([this] { draw_frame(world_, app_, win_, p_, pending_shot_, rc_); });
+    Sharing::of(world_).set_clipboard(&p_.clipboard);
+    last_ = now_seconds();
+    return true;
+  }
+
+  // One frame; false once the run is over (the window closed, the frames counted, quit asked).
+  bool frame() {
+    if (o_.frames >= 0 && frame_ >= o_.frames) return false;
+    const double t0 = now_seconds();
+    if (!poll_events(world_, win_, p_, world_.input())) return false;
+    if (!script_before_frame(script_.get())) {
+      rc_ = 1;
+      return false;
+    }
+    const float real_dt = static_cast<float>(t0 - last_);
+    last_ = t0;
+    if (o_.frames >= 0 && frame_ == o_.frames - 1 && !o_.screenshot.empty()) pending_shot_ = o_.screenshot;
+    if (o_.measure && frame_ == o_.measure->warmup_frames) o_.measure->cpu_seconds = -process_cpu_seconds();
+    const float dt = measured() ? 1.0f / 60.0f : std::max(real_dt, 1e-4f);
+    world_.step(dt);
+    p_.audio_out.play(audio(world_), dt);
+    SDL_GL_SwapWindow(win_.window());
+    if (startup_ < 0) startup_ = now_seconds() - o_.start_seconds;
+    stats_.add(now_seconds() - t0);
+    if (o_.measure && frame_ >= o_.measure->warmup_frames) {
+      o_.measure->frames.add(now_seconds() - t0);
+      o_.measure->draws_per_frame += p_.renderer->stats().drawn;
+    }
+    ++frame_;
+    return !app_.quit_requested() && !(script_ && script_->finished());
+  }
+
+#ifdef __EMSCRIPTEN__
+  void watch_persistence() { mw::watch_persistence(world_, refused_shown_); }
+  std::string query(const std::string& name) { return page_query(world_, win_.layout, name); }
+#endif
+
+  // The aids that come after the last frame; the exit code.
+  int finish() {
+    if (o_.frames < 0 && !o_.screenshot.empty() && rc_ == 0) {
+      // Asked for a picture without a frame count: one more frame, captured.
+      pending_shot_ = o_.screenshot;
+      world_.step(1.0f / 60.0f);
+    }
+    if (o_.measure) finish_measure(*o_.measure);
+    if (o_.report) print_report(stats_, startup_);
+    log::info("shell", "start-up to first frame " + std::to_string(static_cast<int>(startup_ * 1000)) + " ms");
+    world_.set_draw_callback(nullptr);
+    Sharing::of(world_).set_clipboard(nullptr);
+    return rc_;
+  }
+
+ private:
+  bool measured() const { return o_.frames >= 0 || !o_.script.empty() || !o_.screenshot.empty() || o_.report; }
+  static bool say(const Status& st) {
+    std::fprintf(stderr, "marrowind: %s\n", st.error().c_str());
+    return false;
+  }
+
+  World& world_;
+  Application& app_;
+  const ShellOptions& o_;
+  GlWindow win_;
+  Presenters p_;  // after the window: it goes first, while the context still exists
+  int rc_ = 0, frame_ = 0;
+  std::string pending_shot_, refused_shown_;
+  std::unique_ptr<ScriptRunner> script_;
+  FrameStats stats_;
+  double startup_ = -1, last_ = 0;
+};
+
+#ifdef __EMSCRIPTEN__
+// A save the browser would not keep (its storage quota) is told as a full disk is at start.
+void watch_persistence(World& world, std::string& shown) {
+  const files::Persisted p = files::persisted();
+  if (!p.refused.empty() && p.refused != shown)
+    Notice::of(world).show("Progress will not be kept: " + p.refused, world.time().realtime_since_startup, 8.0f);
+  shown = p.refused;
+}
+
+// The page keeps the run's address to ask about UI objects (mw_web_query, web/pre.js).
+EM_JS(void, web_publish_run, (void* run), {
+  Module.mwRun = run;
+});
+
+void web_frame(void* arg) {
+  auto* run = static_cast<WindowRun*>(arg);
+  if (run->frame()) {
+    run->watch_persistence();
+    return;
+  }
+  emscripten_cancel_main_loop();
+  const int rc = run->finish();
+  log::info("shell", "the run ended with status " + std::to_string(rc));
+}
+#endif
+
+}  // namespace
+
 int run_window(World& world, Application& app, const ShellOptions& o) {
 #ifdef __GLIBC__
   // The software GL driver and the UI backend allocate and free large vertex and command
@@ -229,69 +361,30 @@ int run_window(World& world, Application& app, const ShellOptions& o) {
   mallopt(M_MMAP_THRESHOLD, 64 << 20);
   mallopt(M_TRIM_THRESHOLD, 256 << 20);
 #endif
-  GlWindow win;
-  if (auto st = win.open(o); !st) {
-    std::fprintf(stderr, "marrowind: %s\n", st.error().c_str());
-    return 1;
+#ifdef __EMSCRIPTEN__
+  // The browser calls web_frame at each animation frame, and this call does not return. The run
+  // lives on the heap for as long as the page does: the stack below the caller's frame is
+  // reused once the browser has control. (The caller's world and application stay where they are.)
+  auto* run = new WindowRun(world, app, o);
+  if (!run->start()) return 1;
+  web_publish_run(run);
+  emscripten_set_main_loop_arg(web_frame, run, 0, 1);
+  return 0;
+#else
+  WindowRun run(world, app, o);
+  if (!run.start()) return 1;
+  while (run.frame()) {
   }
-  const bool measured = o.frames >= 0 || !o.script.empty() || !o.screenshot.empty() || o.report;
-  // Measured runs draw as fast as they can; play follows the display.
-  SDL_GL_SetSwapInterval(measured ? 0 : 1);
-  Presenters p;
-  if (auto st = p.init(win); !st) {
-    std::fprintf(stderr, "marrowind: %s\n", st.error().c_str());
-    return 1;
-  }
-  int rc = 0;
-  std::string pending_shot;
-  std::unique_ptr<ScriptRunner> script;
-  if (!o.script.empty()) {
-    auto s = load_script(world, o.script, {[&](const std::string& path) { pending_shot = path; }, &std::cout});
-    if (!s) {
-      std::fprintf(stderr, "marrowind: %s\n", s.error().c_str());
-      return 1;
-    }
-    script = std::move(*s);
-  }
-  world.set_draw_callback([&] { draw_frame(world, app, win, p, pending_shot, rc); });
-  Sharing::of(world).set_clipboard(&p.clipboard);
-
-  FrameStats stats;
-  double startup = -1, last = now_seconds();
-  for (int frame = 0; o.frames < 0 || frame < o.frames; ++frame) {
-    const double t0 = now_seconds();
-    if (!poll_events(world, win, p, world.input())) break;
-    if (!script_before_frame(script.get())) {
-      rc = 1;
-      break;
-    }
-    const float real_dt = static_cast<float>(t0 - last);
-    last = t0;
-    if (o.frames >= 0 && frame == o.frames - 1 && !o.screenshot.empty()) pending_shot = o.screenshot;
-    if (o.measure && frame == o.measure->warmup_frames) o.measure->cpu_seconds = -process_cpu_seconds();
-    const float dt = measured ? 1.0f / 60.0f : std::max(real_dt, 1e-4f);
-    world.step(dt);
-    p.audio_out.play(audio(world), dt);
-    SDL_GL_SwapWindow(win.window());
-    if (startup < 0) startup = now_seconds() - o.start_seconds;
-    stats.add(now_seconds() - t0);
-    if (o.measure && frame >= o.measure->warmup_frames) {
-      o.measure->frames.add(now_seconds() - t0);
-      o.measure->draws_per_frame += p.renderer->stats().drawn;
-    }
-    if (app.quit_requested() || (script && script->finished())) break;
-  }
-  if (o.frames < 0 && !o.screenshot.empty() && rc == 0) {
-    // Asked for a picture without a frame count: one more frame, captured.
-    pending_shot = o.screenshot;
-    world.step(1.0f / 60.0f);
-  }
-  if (o.measure) finish_measure(*o.measure);
-  if (o.report) print_report(stats, startup);
-  log::info("shell", "start-up to first frame " + std::to_string(static_cast<int>(startup * 1000)) + " ms");
-  world.set_draw_callback(nullptr);
-  Sharing::of(world).set_clipboard(nullptr);
-  return rc;
+  return run.finish();
+#endif
 }
 
 }  // namespace mw
+
+#ifdef __EMSCRIPTEN__
+// page_query for the page: `run` is the address web_publish_run gave it. The text is the
+// caller's to free.
+extern "C" EMSCRIPTEN_KEEPALIVE char* mw_web_query(void* run, const char* name) {
+  return strdup(static_cast<mw::WindowRun*>(run)->query(name).c_str());
+}
+#endif

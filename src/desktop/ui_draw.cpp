@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "desktop/ad_draw.h"
+#include "desktop/gl_api.h"
 #include "desktop/ui_extras.h"
 #include "desktop/ui_model_draw.h"
 #include "platform/core/files.h"
@@ -42,7 +43,7 @@ Status UiDraw::init(SDL_Window* window, void* gl_context, float pixel_ratio) {
   merge_icon_font(48.0f * std::max(1.0f, pixel_ratio));
   font_ = font;
   if (!ImGui_ImplSDL2_InitForOpenGL(window, gl_context)) return Error{"ImGui could not start its SDL backend"};
-  if (!ImGui_ImplOpenGL3_Init("#version 330 core")) return Error{"ImGui could not start its OpenGL backend"};
+  if (!ImGui_ImplOpenGL3_Init(gl::kUiShaderVersion)) return Error{"ImGui could not start its OpenGL backend"};
   ready_ = true;
   return {};
 }

@@ -126,6 +126,34 @@ TEST_F(Feed, PointerAndTouchesLandInTheReferenceFrame) {
   EXPECT_TRUE(in.touches().empty());
 }
 
+// A tap whose finger goes down and up between two frames, while two other fingers hold a
+// pedal and turn the wheel: each finger keeps its own phase, and the tap is seen.
+TEST_F(Feed, AQuickTapIsSeenAndEachFingerHasItsOwnPhase) {
+  send(finger(SDL_FINGERDOWN, 1, 0.9f, 0.8f));  // the pedal
+  send(finger(SDL_FINGERDOWN, 2, 0.1f, 0.8f));  // the wheel
+  in.end_frame();
+  send(finger(SDL_FINGERMOTION, 2, 0.15f, 0.8f));
+  send(finger(SDL_FINGERDOWN, 3, 0.5f, 0.1f));
+  send(finger(SDL_FINGERUP, 3, 0.5f, 0.1f));
+  auto phase = [&](int id) {
+    for (const Touch& t : in.touches())
+      if (t.id == id) return t.phase;
+    return TouchPhase::Canceled;  // not there
+  };
+  EXPECT_EQ(phase(1), TouchPhase::Stationary);
+  EXPECT_EQ(phase(2), TouchPhase::Moved);
+  EXPECT_EQ(phase(3), TouchPhase::Began) << "the frame sees the tap go down";
+  in.end_frame();
+  EXPECT_EQ(phase(3), TouchPhase::Ended) << "and go up in the next";
+  EXPECT_EQ(phase(1), TouchPhase::Stationary);
+  send(finger(SDL_FINGERUP, 1, 0.9f, 0.8f));
+  EXPECT_EQ(phase(1), TouchPhase::Ended) << "a finger held for frames ends at once";
+  in.end_frame();
+  ASSERT_EQ(in.touches().size(), 1u);
+  EXPECT_EQ(in.touches()[0].id, 2);
+  EXPECT_EQ(in.touches()[0].phase, TouchPhase::Stationary);
+}
+
 TEST_F(Feed, PadButtonsStayPadButtonsBackAndStartAreKeysToo) {
   const SDL_JoystickID p = plug_in("Pad");
   send(pad(p, SDL_CONTROLLER_BUTTON_A, true));

@@ -61,7 +61,9 @@ void TestAd::destroy() {
 
 TestAdNetwork::TestAdNetwork(TestNetworkSettings settings, MainThreadExecutor& main_thread)
     : main_thread_(main_thread), settings_(std::move(settings)) {
+#ifndef __EMSCRIPTEN__
   worker_ = std::thread([this] { worker_loop(); });
+#endif
 }
 
 TestAdNetwork::~TestAdNetwork() {
@@ -118,8 +120,27 @@ void TestAdNetwork::advance_world_clock(float seconds) {
   std::unique_lock lock(jobs_mutex_);
   if (!world_clock_) return;
   world_seconds_ += std::max(0.0f, seconds);
+#ifdef __EMSCRIPTEN__
+  lock.unlock();
+  run_due_jobs();
+#else
   jobs_cv_.notify_all();
   jobs_cv_.wait(lock, [&] { return stop_ || (running_ == 0 && !due_locked()); });
+#endif
+}
+
+// A page has no threads to spare: in the browser the jobs run on the main thread, from update()
+// and wait_idle(), when they are due. What they hand the game still goes through the executor.
+void TestAdNetwork::run_due_jobs() {
+  std::unique_lock lock(jobs_mutex_);
+  while (!stop_ && due_locked()) {
+    auto job = std::move(jobs_.begin()->second);
+    jobs_.erase(jobs_.begin());
+    lock.unlock();
+    job();
+    job = nullptr;
+    lock.lock();
+  }
 }
 
 void TestAdNetwork::worker_loop() {
@@ -153,7 +174,15 @@ void TestAdNetwork::wait_idle(double seconds) const {
     if (world_clock_) return running_ == 0 && !due_locked();
     return running_ == 0 && (jobs_.empty() || jobs_.begin()->first > now() + seconds);
   };
+#ifdef __EMSCRIPTEN__
+  while (!idle()) {
+    lock.unlock();
+    const_cast<TestAdNetwork*>(this)->run_due_jobs();
+    lock.lock();
+  }
+#else
   while (!idle()) jobs_cv_.wait_for(lock, std::chrono::milliseconds(1));
+#endif
 }
 
 void TestAdNetwork::run_on_main_thread(std::function<void()> work) { main_thread_.post(std::move(work)); }
@@ -308,6 +337,9 @@ void TestAdNetwork::open_ad_inspector(std::function<void(std::optional<AdError>)
 
 void TestAdNetwork::update(InputState& input, float unscaled_dt) {
   advance_world_clock(unscaled_dt);
+#ifdef __EMSCRIPTEN__
+  run_due_jobs();
+#endif
   std::shared_ptr<TestAd> earned;
   Reward reward;
   {

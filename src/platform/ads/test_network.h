@@ -109,6 +109,7 @@ class TestAdNetwork : public AdNetwork, public std::enable_shared_from_this<Test
   double clock_locked() const;
   bool due_locked() const;
   void advance_world_clock(float seconds);
+  void run_due_jobs();  // the browser's stand-in for the worker
   std::shared_ptr<TestAd> make_ad(Format f, const std::string& unit_id);
   void begin_load(const std::shared_ptr<TestAd>& ad, const AdRequest& request, LoadCallback done);
   void show(const std::shared_ptr<TestAd>& ad);

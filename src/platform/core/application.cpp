@@ -1,5 +1,8 @@
 #include "platform/core/application.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -15,6 +18,20 @@ namespace mw {
 namespace {
 Application* g_current = nullptr;
 
+#ifdef __EMSCRIPTEN__
+// In the browser an address opens in a new tab; a blocked pop-up is the one failure it reports.
+EM_JS(int, web_open_url, (const char* url), {
+  var w = window.open(UTF8ToString(url), "_blank");
+  if (!w) return 0;
+  w.opener = null;  // the page opened knows nothing of the game's
+  return 1;
+});
+
+Status spawn_xdg_open(const std::string& url) {
+  if (!web_open_url(url.c_str())) return Error{"the browser did not open a new tab"};
+  return {};
+}
+#else
 Status spawn_xdg_open(const std::string& url) {
   // Reap browsers started earlier so they do not linger as zombies.
   while (::waitpid(-1, nullptr, WNOHANG) > 0) {
@@ -26,6 +43,7 @@ Status spawn_xdg_open(const std::string& url) {
   if (rc != 0) return Error{"cannot start xdg-open"};
   return {};
 }
+#endif
 
 std::string prefs_path(const std::string& dir) { return dir.empty() ? std::string{} : dir + "/preferences.json"; }
 }  // namespace

@@ -1,5 +1,8 @@
 #include "platform/core/files.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -64,6 +67,17 @@ std::string dir_of(const std::string& path) {
 
 // The rename is an entry in the directory: without this a power cut can lose it even though the
 // file's data is on disk.
+#ifdef __EMSCRIPTEN__
+EM_JS(void, web_persist, (), {
+  if (Module.mwPersist) Module.mwPersist();
+});
+EM_JS(int, web_persist_state, (char* why, int size), {
+  var s = Module.mwPersistState ? Module.mwPersistState() : {pending: false, failure: ""};
+  if (s.failure) stringToUTF8(s.failure, why, size);
+  return s.failure ? 2 : s.pending ? 1 : 0;
+});
+#endif
+
 Status sync_directory(const std::string& dir) {
   int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return Error{"cannot open directory " + dir + " to sync it: " + why_errno()};
@@ -72,6 +86,10 @@ Status sync_directory(const std::string& dir) {
   ::close(fd);
   if (rc != 0) return Error{"cannot sync directory " + dir + ": " + why};
   g_directory_syncs.fetch_add(1, std::memory_order_relaxed);
+#ifdef __EMSCRIPTEN__
+  // In the browser the files live in memory until copied into the page's IndexedDB (web/pre.js).
+  web_persist();
+#endif
   return {};
 }
 
@@ -232,6 +250,17 @@ void remove_stale_temporaries(const std::string& path) {
 
 void remove_stale_temporaries_in(const std::string& dir) {
   remove_stale(dir, [](const std::string&) { return true; });
+}
+
+Persisted persisted() {
+#ifdef __EMSCRIPTEN__
+  char why[256] = {0};
+  const int state = web_persist_state(why, sizeof why);
+  if (state == 2) return {false, why};
+  return {state == 0, {}};
+#else
+  return {true, {}};
+#endif
 }
 
 std::uint64_t directory_syncs() { return g_directory_syncs.load(std::memory_order_relaxed); }

@@ -54,6 +54,15 @@ void remove_stale_temporaries(const std::string& path);
 // The same for every file in `dir`: whatever replaced its files whole there (saves, preferences,
 // reports, ...), the temporaries of writers that no longer run go. Called once at start.
 void remove_stale_temporaries_in(const std::string& dir);
+// Whether every replaced file is in lasting storage. On the desktop write_atomic returns once it
+// is; in the browser it is copied into the page's IndexedDB after the call, and until that is
+// done `done` is false; `refused` names why the browser would not keep them (its storage quota,
+// said as a full disk), until the next copy succeeds.
+struct Persisted {
+  bool done = true;
+  std::string refused;
+};
+Persisted persisted();
 // How many directory syncs write_atomic has done in this process: lets a test see that a
 // replace is made durable, which no file content can show.
 std::uint64_t directory_syncs();

@@ -18,9 +18,31 @@ void InputState::end_frame() {
   pointer_delta_ = {};
   std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
   for (auto& t : touches_) {
-    t.phase = TouchPhase::Stationary;
+    t.phase = t.ends_next_frame ? TouchPhase::Ended : TouchPhase::Stationary;
     t.delta = {};
   }
+}
+
+void InputState::touch_down(int id, Vec2 pos) {
+  auto it = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.id == id; });
+  if (it == touches_.end()) touches_.push_back({id, pos, {}, TouchPhase::Began});
+}
+
+void InputState::touch_move(int id, Vec2 pos) {
+  auto it = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.id == id; });
+  if (it == touches_.end() || it->ends_next_frame) return;
+  it->delta = it->delta + (pos - it->position);
+  it->position = pos;
+  if (it->phase != TouchPhase::Began) it->phase = TouchPhase::Moved;
+}
+
+void InputState::touch_up(int id, Vec2 pos) {
+  auto it = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.id == id; });
+  if (it == touches_.end()) return;
+  it->delta = it->delta + (pos - it->position);
+  it->position = pos;
+  if (it->phase == TouchPhase::Began) it->ends_next_frame = true;
+  else it->phase = TouchPhase::Ended;
 }
 
 void InputState::set_key(Key k, bool down) {

@@ -57,6 +57,7 @@ struct Touch {
   Vec2 position;  // pixels in the 16:9 reference layout, origin top-left
   Vec2 delta;     // movement since the previous frame
   TouchPhase phase = TouchPhase::Began;
+  bool ends_next_frame = false;  // lifted in the frame it began: Ended comes a frame later
 };
 
 class InputState {
@@ -121,6 +122,13 @@ class InputState {
   // Takes this frame's press of a button out of the input, for a stage that used it (an advert
   // over the UI): later stages see the button neither go down nor held, nor its release.
   void consume_mouse_press(int b);
+
+  // Fingers as the system reports them. A touch that begins and ends before any frame sees it
+  // (a quick tap) is Began for one frame and Ended in the next, so the tap is never lost; one
+  // that began in an earlier frame ends at once. Each finger has its own phase.
+  void touch_down(int id, Vec2 pos);
+  void touch_move(int id, Vec2 pos);
+  void touch_up(int id, Vec2 pos);
 
   std::vector<Touch>& touches() { return touches_; }
   const std::vector<Touch>& touches() const { return touches_; }

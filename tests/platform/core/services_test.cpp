@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <iterator>
+#include <random>
 #include <set>
 #include <unistd.h>
 
@@ -39,6 +42,28 @@ TEST(Random, IntegerRangeExcludesUpperBound) {
 
 // The world's source is the game's one: seeding it fixes every later draw, and without a seed
 // two worlds (two launches) start from different entropy.
+// A seed gives the same draws wherever the game runs; on the desktop they are what the C++
+// library's distributions draw from the same engine.
+TEST(Random, DrawsAreTheDesktopLibrarysForTheSameSeed) {
+#ifndef __GLIBCXX__
+  GTEST_SKIP() << "the reference draws are GNU libstdc++'s";
+#else
+  const std::pair<int, int> ints[] = {{0, 2}, {0, 4}, {-5, 5}, {1, 17}, {0, 1000003}, {-2147483647, 2147483647}};
+  const std::pair<float, float> floats[] = {{0.0f, 1.0f}, {-3.5f, 2.25f}, {10.0f, 10.5f}, {0.0f, 1e6f}};
+  for (std::uint64_t seed : {1ull, 42ull, 0x9e3779b97f4a7c15ull}) {
+    mw::Random ours(seed);
+    std::mt19937_64 engine(seed);
+    for (int i = 0; i < 2000; ++i) {
+      const auto [lo, hi] = ints[static_cast<std::size_t>(i) % std::size(ints)];
+      ASSERT_EQ(ours.range(lo, hi), std::uniform_int_distribution<int>(lo, hi - 1)(engine)) << seed << " " << i;
+      const auto [flo, fhi] = floats[static_cast<std::size_t>(i) % std::size(floats)];
+      float want = std::uniform_real_distribution<float>(flo, std::nextafter(fhi, fhi + 1.0f))(engine);
+      ASSERT_EQ(ours.range(flo, fhi), want > fhi ? fhi : want) << seed << " " << i;
+    }
+  }
+#endif
+}
+
 TEST(Random, TheWorldsSourceIsSeededFromEntropyAndFixedBySeeding) {
   auto draws = [](mw::World& w) {
     std::vector<float> out;
