@@ -8,6 +8,8 @@
 #include "platform/core/game_object.h"
 #include "platform/core/input.h"
 #include "platform/core/world.h"
+#include "platform/traffic/traffic_light.h"
+#include "platform/traffic/traffic_system.h"
 #include "platform/ui/ui_driver.h"
 #include "platform/ui/widgets.h"
 #include "platform/vehicle/vehicle.h"
@@ -40,6 +42,32 @@ float wheelbase(const mw::VehicleController& car) {
   float front = -1e9f, rear = 1e9f;
   for (auto& w : car.blueprint.wheels) front = std::max(front, w.position.z), rear = std::min(rear, w.position.z);
   return front > rear ? front - rear : 2.6f;
+}
+
+// The speed from which the car stops within `dist` metres at the comfortable rate.
+float stopping_speed(float dist, float rate) { return dist <= 0.3f ? 0.0f : std::sqrt(2 * rate * (dist - 0.3f)); }
+
+// A car with priority coming to `node` soon (not one standing at its own line), or any car
+// crossing the node now.
+bool junction_busy(const mw::TrafficSystem& t, int node, int from_lane, bool give_way, float within_s) {
+  const auto& lanes = t.graph().lanes;
+  for (const auto& c : t.cars()) {
+    const mw::Lane& l = lanes[static_cast<std::size_t>(c.lane)];
+    if (l.connector && l.in_lane >= 0 && lanes[static_cast<std::size_t>(l.in_lane)].to_node == node) return true;
+  }
+  if (!give_way) return false;
+  for (int k : t.priority_cars_approaching(node, from_lane, 80)) {
+    const auto& c = t.cars()[static_cast<std::size_t>(k)];
+    const float left = lanes[static_cast<std::size_t>(c.lane)].length() - c.s;
+    if (!c.parked && c.speed > 0.8f && left / c.speed < within_s) return true;
+  }
+  return false;
+}
+
+bool walking_across(const mw::TrafficSystem& t, int crossing) {
+  for (int i : t.pedestrians_at_crossing(crossing))
+    if (t.pedestrians()[static_cast<std::size_t>(i)].state == mw::WalkState::Crossing) return true;
+  return false;
 }
 
 bool belt_fastened() {
@@ -207,9 +235,50 @@ float Instructor::TargetSpeed(float speed_mps) {
   return v;
 }
 
+// The traffic's part of the pace: the gap to the car ahead, a junction to give way at, a
+// crossing someone walks across; a large number with none of them.
+float Instructor::InTraffic(mw::VehicleController& car) {
+  auto* t = mw::TrafficSystem::of(world());
+  if (!t) return 1e9f;
+  float cap = 1e9f, s = 0;
+  const int lane = t->lane_at(car.game_object().position(), car.game_object().forward(), &s);
+  if (lane >= 0) {
+    const mw::GapAhead ahead = t->gap_ahead(lane, s);
+    if (ahead.found && !ahead.player) cap = std::max(0.0f, (ahead.distance - standGap) / followGap);
+    const mw::Lane& l = t->graph().lanes[static_cast<std::size_t>(lane)];
+    const float left = l.length() - s;
+    const bool give_way = l.rule == mw::LaneRule::GiveWay || l.rule == mw::LaneRule::Stop;
+    // The wait counts from when the car will reach the line: from rest, it gathers speed first.
+    const float v = std::abs(car.forward_speed_kmh()) / 3.6f;
+    const float to_line = std::max(0.0f, left) / std::max(v, 1.0f) + (v < 3 ? 2.0f : 0.0f);
+    const bool lit = l.light && l.light->phase_seen() >= 0;  // a blinking head rules nothing
+    if (!lit && left < 40 && junction_busy(*t, l.to_node, lane, give_way, priorityWait + to_line))
+      cap = std::min(cap, stopping_speed(left - 1, brakeRate));
+  }
+  // Anything across the way ahead (a car turning or crossing in a junction), not one driving
+  // along it, which the gap above keeps to.
+  const mw::Vec3 fwd = car.game_object().forward();
+  for (const auto& c : t->cars()) {
+    if (c.lane == lane || mw::Vec3::dot(c.heading, fwd) > 0.7f) continue;
+    for (float d = 3; d <= 24; d += 1.5f)
+      if (mw::Vec3::distance(route_.point_at(s_ + d), c.position) < 2.8f) {
+        cap = std::min(cap, stopping_speed(d - 6, brakeRate));
+        break;
+      }
+  }
+  // Stopped with the bumper clear of the crossing's stripes: the rule looks 4 m from its middle.
+  for (float d = 0; d <= 40; d += 2) {
+    const int c = t->crossing_near(route_.point_at(s_ + d), 3.5f);
+    if (c < 0) continue;
+    if (walking_across(*t, c)) cap = std::min(cap, stopping_speed(d - 7, brakeRate));
+    break;
+  }
+  return cap;
+}
+
 void Instructor::Pace(mw::VehicleController& car, Controls& out) {
   const float v = car.forward_speed_kmh() / 3.6f;
-  const float want = TargetSpeed(v);
+  const float want = std::min(TargetSpeed(v), InTraffic(car));
   if (want <= 0.01f && v < 1.5f) {
     out.handbrake = true;
     return;

@@ -4,7 +4,9 @@
 // before each turn of the route, comes to rest in stop zones and at red lights, keeps its lane
 // and stays under the limit. It only works the controls a player has: the throttle, brake and
 // steering axes and the handbrake button of the input state (an input stage after the driving
-// keys), and the HUD's buttons clicked through the UI. It plans each run afresh (a retry, the
+// keys), and the HUD's buttons clicked through the UI. In traffic it keeps a safe time gap to
+// the car ahead, waits at a give-way or stop line until no car with priority is coming and the
+// junction is clear, and stops before a zebra crossing while someone walks across it. It plans each run afresh (a retry, the
 // next level) and records the rule events in their order.
 #include <cstdint>
 #include <string>
@@ -30,6 +32,9 @@ class Instructor : public mw::Component {
   float brakeRate = 2.5f;     // m/s², the comfortable slowing the plan allows for
   float restSeconds = 1.0f;   // at rest in a stop zone after its reward
   float crossTrackGain = 1.5f;  // 1/s: steering back towards the lane per metre beside it, at speed
+  float followGap = 2.6f;     // seconds behind the car ahead (the rule asks for 2)
+  float standGap = 5;         // metres to the car ahead when both stand
+  float priorityWait = 4.5f;    // seconds: a priority car nearer its junction than this is waited for
   InstructorRouteShape shape;
   bool quitWhenDone = false;  // asks the application to quit a second after the results show
 
@@ -73,6 +78,7 @@ class Instructor : public mw::Component {
   void Signal(mw::VehicleController& car);
   float StopAhead(float speed_mps);
   float TargetSpeed(float speed_mps);
+  float InTraffic(mw::VehicleController& car);
 
   InstructorRoute route_;
   CarStatus* plannedFor_ = nullptr;

@@ -13,6 +13,7 @@
 #include "run/level/LevelsManager.h"
 #include "run/report/RunReport.h"
 #include "run/rules/RecordKeeper.h"
+#include "run/rules/TrafficRules.h"
 #include "run/run_animation.h"
 #include "state/Career.h"
 #include "state/MConstants.h"
@@ -66,6 +67,10 @@ void CarStatus::Register(mw::ComponentRegistry& r) {
       .op("SolidLineCrossing", &CarStatus::SolidLineCrossing)
       .op("SpeedLimitWarning", &CarStatus::SpeedLimitWarning)
       .op("CrashedWithOther_VehicleWarning", &CarStatus::CrashedWithOther_VehicleWarning)
+      .op("PedestrianCrossingWarning", &CarStatus::PedestrianCrossingWarning)
+      .op("GiveWayWarning", &CarStatus::GiveWayWarning)
+      .op("FollowingTooCloseWarning", &CarStatus::FollowingTooCloseWarning)
+      .op("HitPedestrian", &CarStatus::HitPedestrian)
       .op("HideWarningText", &CarStatus::HideWarningText);
 }
 
@@ -76,6 +81,7 @@ void CarStatus::on_create() {
   inputs = game_object().get_component_in_parent<mw::DashboardInputs>();
   ensure<RuleMessageLine>(game_object());
   ensure<RecordKeeper>(game_object());
+  ensure<TrafficRules>(game_object());
   // Each run has its report beside the monitor (a scene may place its own).
   if (!RunReport::of(world())) game_object().add_component<RunReport>();
   if (Level* l = LevelsManager::Current(world())) speedLimit = l->speedLimit;
@@ -142,3 +148,12 @@ void CarStatus::Stop(std::int32_t XP) { Judge(Rule::Stop, XP); }
 void CarStatus::SolidLineCrossing(std::int32_t XP) { Judge(Rule::SolidLineCrossing, XP); }
 void CarStatus::SpeedLimitWarning(std::int32_t XP) { Judge(Rule::SpeedLimitWarning, XP); }
 void CarStatus::CrashedWithOther_VehicleWarning(std::int32_t XP) { Judge(Rule::CrashedWithOther_VehicleWarning, XP); }
+void CarStatus::PedestrianCrossingWarning(std::int32_t XP) { Judge(Rule::PedestrianCrossingWarning, XP); }
+void CarStatus::GiveWayWarning(std::int32_t XP) { Judge(Rule::GiveWayWarning, XP); }
+void CarStatus::FollowingTooCloseWarning(std::int32_t XP) { Judge(Rule::FollowingTooCloseWarning, XP); }
+
+void CarStatus::HitPedestrian(std::int32_t XP) {
+  if (!Judge(Rule::HitPedestrian, XP).counts) return;
+  Career::of(world()).isPlayerWin = false;
+  if (auto* hud = HudMenuManager::of(world())) hud->GameFailed();
+}

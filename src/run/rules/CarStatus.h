@@ -72,6 +72,11 @@ class CarStatus : public mw::Component {
   void SolidLineCrossing(std::int32_t XP);
   void SpeedLimitWarning(std::int32_t XP);
   void CrashedWithOther_VehicleWarning(std::int32_t XP);
+  // The traffic's rules (raised by TrafficRules); hitting a pedestrian also fails the run at once.
+  void PedestrianCrossingWarning(std::int32_t XP);
+  void GiveWayWarning(std::int32_t XP);
+  void FollowingTooCloseWarning(std::int32_t XP);
+  void HitPedestrian(std::int32_t XP);
 
   void HideWarningText();
 
