@@ -479,7 +479,7 @@ void SceneParser::read_parts(std::size_t idx) {
       fail("an object of fields", it.value());
     }
     // A copy of the factory: a checked scene does not need the registry to stay.
-    out_.objects_[idx].parts.push_back(SceneFile::Part{type, t->factory(), {}});
+    out_.objects_[idx].parts.push_back(SceneFile::Part{type, t->factory(), {}, {}});
   }
 }
 
