@@ -8,6 +8,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/input.h"
 #include "platform/core/world.h"
+#include "platform/physics/physics.h"
 #include "platform/traffic/traffic_light.h"
 #include "platform/traffic/traffic_system.h"
 #include "platform/ui/ui_driver.h"
@@ -16,6 +17,7 @@
 #include "run/hud/HudMenuManager.h"
 #include "run/level/Level.h"
 #include "run/level/LevelsManager.h"
+#include "run/rules/CarDamageImpact.h"
 #include "run/rules/CarStatus.h"
 #include "run/rules/RuleTrafficLight.h"
 #include "run/rules/StopZone.h"
@@ -145,6 +147,37 @@ void Instructor::Plan(mw::VehicleController& car) {
   restedFor_ = 0;
   doneFor_ = 0;
   maxOffLane = 0;
+  FindObstacles();
+}
+
+// The level's parked cars and poles (what the crash detector sits on) that stand in the lane.
+void Instructor::FindObstacles() {
+  obstacles_.clear();
+  for (auto* hit : world().find_components<CarDamageImpact>()) {
+    mw::GameObject& o = hit->game_object();
+    auto* box = o.get_component<mw::BoxCollider>();
+    if (!box || !o.active_in_hierarchy()) continue;
+    float dist = 0;
+    const float at = route_.locate(o.position(), &dist);
+    const float right = route_.beside(o.position(), at);
+    const float edge = right - box->size.x / 2;
+    if (dist > 8 || right < 0 || edge > carHalfWidth + passClearance) continue;
+    obstacles_.push_back({at, box->size.z / 2, edge});
+  }
+}
+
+// How far left of the lane's centre the car keeps at s: clear of an obstacle abreast, eased in
+// before it and out after it, and never so far that it touches the centre line.
+float Instructor::Aside(float s) const {
+  constexpr float kFull = 4, kEase = 14;  // metres before and after at the full shift; of easing
+  const float most = shape.laneOffset - 0.3f - carHalfWidth;
+  float aside = 0;
+  for (const auto& o : obstacles_) {
+    const float from = std::abs(s - o.at) - o.halfLength - kFull;
+    const float share = from <= 0 ? 1 : std::max(0.0f, 1 - from / kEase);
+    aside = std::max(aside, share * (carHalfWidth + passClearance - o.edge));
+  }
+  return std::min(aside, most);
 }
 
 bool Instructor::Press(const std::string& name) {
@@ -178,13 +211,15 @@ void Instructor::Steer(mw::VehicleController& car, Controls& out) {
   s_ = route_.project(pos, &segment_);
   const float v = std::abs(car.forward_speed_kmh()) / 3.6f;
   const float ahead = std::max(4.5f, v * 0.9f);
-  const mw::Vec3 target = route_.point_at(s_ + ahead) - pos;
+  const float aim = s_ + ahead;
+  const mw::Vec3 along = route_.point_at(aim + 0.5f) - route_.point_at(aim - 0.5f);
+  const mw::Vec3 target = route_.point_at(aim) - mw::Vec3{along.z, 0, -along.x} * Aside(aim) - pos;
   const mw::Vec3 fwd = car.game_object().forward();
   const mw::Vec3 right{fwd.z, 0, -fwd.x};
   const float alpha = std::atan2(mw::Vec3::dot(target, right), mw::Vec3::dot(target, {fwd.x, 0, fwd.z}));
   // The pursuit alone lets a car that runs wide on snow settle beside the lane in a long bend;
   // the cross-track term pulls it back in.
-  const float off = route_.beside(pos, s_);
+  const float off = route_.beside(pos, s_) + Aside(s_);
   maxOffLane = std::max(maxOffLane, std::abs(off));
   const float angle = (std::atan(2 * wheelbase(car) * std::sin(alpha) / ahead) - std::atan(crossTrackGain * off / (v + 1))) * mw::kRadToDeg;
   const float t = mw::clamp01(v * 3.6f / 120.0f);

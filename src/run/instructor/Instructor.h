@@ -6,7 +6,9 @@
 // steering axes and the handbrake button of the input state (an input stage after the driving
 // keys), and the HUD's buttons clicked through the UI. In traffic it keeps a safe time gap to
 // the car ahead, waits at a give-way or stop line until no car with priority is coming and the
-// junction is clear, and stops before a zebra crossing while someone walks across it. It plans each run afresh (a retry, the
+// junction is clear, and stops before a zebra crossing while someone walks across it. It passes
+// a parked car or a pole that stands in its lane by keeping to the left of the lane beside it,
+// never over the centre line. It plans each run afresh (a retry, the
 // next level) and records the rule events in their order.
 #include <cstdint>
 #include <string>
@@ -34,6 +36,8 @@ class Instructor : public mw::Component {
   float crossTrackGain = 1.5f;  // 1/s: steering back towards the lane per metre beside it, at speed
   float followGap = 2.6f;     // seconds behind the car ahead (the rule asks for 2)
   float standGap = 5;         // metres to the car ahead when both stand
+  float passClearance = 0.6f;  // metres kept from a parked car or pole beside the lane
+  float carHalfWidth = 1.0f;
   float priorityWait = 4.5f;    // seconds: a priority car nearer its junction than this is waited for
   InstructorRouteShape shape;
   bool quitWhenDone = false;  // asks the application to quit a second after the results show
@@ -79,6 +83,8 @@ class Instructor : public mw::Component {
   float StopAhead(float speed_mps);
   float TargetSpeed(float speed_mps);
   float InTraffic(mw::VehicleController& car);
+  void FindObstacles();
+  float Aside(float s) const;
 
   InstructorRoute route_;
   CarStatus* plannedFor_ = nullptr;
@@ -89,4 +95,9 @@ class Instructor : public mw::Component {
   float restedFor_ = 0;
   float doneFor_ = 0;
   std::vector<bool> stopDone_;
+  struct Obstacle {
+    float at = 0, halfLength = 0;
+    float edge = 0;  // its near side, metres right of the lane's centre
+  };
+  std::vector<Obstacle> obstacles_;
 };
