@@ -20,10 +20,9 @@ void register_game_components(ComponentRegistry& registry) {
 void provide_game_clips(World& world) {
   run_clips::provide(world, "horn", clips::horn());
   run_clips::provide(world, "indicator", clips::indicator_click());
-  auto chime = clips::reward_chime();
-  run_clips::provide(world, "reward", chime);
+  run_clips::provide(world, "reward", clips::reward_chime());
   run_clips::provide(world, "warning", clips::warning_buzz());
-  run_clips::provide(world, "pick", chime);
+  run_clips::provide(world, "pick", clips::checkpoint_ding());
 }
 
 }  // namespace mw
