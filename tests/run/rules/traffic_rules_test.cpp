@@ -1,9 +1,11 @@
 // The traffic's rules, watched from the player's car: the zebra crossing, the give-way line,
-// the gap to the car ahead, and the traffic's hits on a traffic car and a pedestrian.
+// the gap to the car ahead, and the traffic's hits on a traffic car and a pedestrian, each in
+// the run report.
 #include "run/rules/TrafficRules.h"
 
 #include "platform/traffic/road_sign.h"
 #include "platform/traffic/traffic_system.h"
+#include "run/report/RunReport.h"
 #include "run/run_world.h"
 
 namespace {
@@ -166,6 +168,14 @@ TEST_F(TrafficRulesTest, HittingATrafficCarIsTheCrashFineAndAPedestrianEndsTheRu
   EXPECT_TRUE(HudMenuManager::RunDecided(world));
   EXPECT_FALSE(Career::of(world).isPlayerWin);
   EXPECT_EQ(record().xpoints, 1000 - 150 - 300);
+  // The run report has both, where the car was.
+  const auto& events = RunReport::of(world)->events;
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0].rule, "CRASHED");
+  EXPECT_EQ(events[1].rule, "HIT A PEDESTRIAN!");
+  EXPECT_EQ(events[1].reason, "hit a pedestrian at 22 km/h");
+  EXPECT_TRUE(events[1].mistake);
+  EXPECT_LT(Vec3::distance(events[1].position, car->game_object().position()), 0.5f);
 }
 
 }  // namespace
