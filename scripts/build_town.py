@@ -715,23 +715,29 @@ def junction_sensors(net, lv, node, frm, to, k, start_red=False):
     out = []
     if net.degree(node) > 2 and turn != "straight":
         cap = turn.capitalize()
-        out.append(trigger(f"BlinkerCheck{cap}{k}", at(p, h_in, -20, lane), 1.2, h_in, (net.half(), 2, 4),
+        # the approach, up to the stop line, sees the blinker; the turn is judged on the road it
+        # leads into, where a car that went another way never comes
+        out.append(trigger(f"BlinkerCheck{cap}{k}", at(p, h_in, -19, lane), 1.2, h_in, (net.half(), 2, 22),
                            {"BlinkerCheck": {"turn": turn, "amount": 50}}))
-        # the whole quadrant the car sweeps through while it turns
-        quad = at(p, h_out, 8.5, 1) if turn == "right" else at(p, h_out, 6, 0)
-        out.append(trigger(f"Turn{cap}{k}", quad, 1.25, h_out, (11, 2.5, 11), {"TurnStatus": {"turn": turn}}))
+        out.append(trigger(f"Turn{cap}{k}", at(p, h_out, 12, 0), 1.25, h_out, (2 * net.half(), 2.5, 6),
+                           {"TurnStatus": {"turn": turn, "blinkerCheck": f"../BlinkerCheck{cap}{k}"}}))
     if "stop" in control:
+        # the last 8 m before the stop line, ending at it
         out.append(trigger(f"StopZone{k}", at(p, h_in, -12, lane), 1.2, h_in, (net.half(), 2, 8), {"StopZone": {"amount": 50}}))
     if "light" in control:
         lp = light_post(net, p, h_in)
-        # the light faces the cars coming; its volume lies over the lane at the stop line
+        # the light faces the cars coming; its volume lies over the lane just past the stop line,
+        # so a car waiting at the line is not in it
         out.append(obj(f"TrafficLight{k}", (lp[0], 0, lp[1]), {"RuleTrafficLight": {
-            "durations": lv.get("durations", [7, 2, 9]), "triggerSize": [net.half(), 3, 2], "triggerOffset": [3.25, 1.5, 3],
+            "durations": lv.get("durations", [7, 2, 9]), "triggerSize": [net.half(), 3, 2], "triggerOffset": [3.25, 1.5, 1],
             **({"startPhase": 2} if start_red else {})}}, (yaw(h_in) + 180) % 360))
     return out
 
 
 def solid_sensors(net, route, finish_leg_end):
+    """One sensor per solid line of the route: a straight line is one volume; along a bend the
+    volume is cut into chords, children of the line's own object, a little longer so they
+    overlap, and the line counts a car on any of them once."""
     out = []
     for i in range(len(route) - 1):
         a, b = route[i], route[i + 1]
@@ -739,13 +745,20 @@ def solid_sensors(net, route, finish_leg_end):
             continue
         path = net.path(a, b)
         end = path.length - CURB_MARGIN if i + 1 < len(route) - 1 else min(path.length - CURB_MARGIN, finish_leg_end)
-        d = CURB_MARGIN + 5
-        while d <= end - 5:
-            # along a bend each sensor lies on the arc, turned to it
-            p, h = path.pose(d)
-            out.append({"template": "SolidLine", "name": "SolidLine", "position": vec(p[0], path.rise(d) + 1.2, p[1]),
-                        "rotation": [0, yaw(h), 0]})
-            d += 10
+        if end <= CURB_MARGIN + 1:
+            continue
+        pieces = []
+        for d0, d1, bent in path.chords(CURB_MARGIN, end):
+            pa, pb = path.at(d0), path.at(d1)
+            h, chord = unit(pa, pb)
+            y = (path.rise(d0) + path.rise(d1)) / 2 + 1.2
+            pieces.append(((pa[0] + pb[0]) / 2, y, (pa[1] + pb[1]) / 2, yaw(h), chord + (0.4 if bent else 0)))
+        x0, y0, z0 = pieces[0][:3]
+        children = [{"template": "SolidLine", "name": f"Piece{n + 1}", "position": vec(x - x0, y - y0, z - z0),
+                     "rotation": [0, ya, 0], "components": {"BoxCollider": {"size": vec(0.5, 2, length)}}}
+                    for n, (x, y, z, ya, length) in enumerate(pieces)]
+        out.append({"name": f"SolidLine{a}{b}", "position": vec(x0, y0, z0), "components": {"SolidLineTrigger": {"amount": 100}},
+                    "children": children})
     return out
 
 
@@ -769,7 +782,7 @@ def bends(net, route, finish_at):
 # means leaving the lane's middle, on a solid centre line without touching it; a pole stands at
 # the lane's outer edge, clear of a car that keeps its lane.
 PARKED_FROM_EDGE = -0.5
-POLE_FROM_EDGE = -0.4
+POLE_FROM_EDGE = -0.2
 
 
 def obstacles(net, lv):

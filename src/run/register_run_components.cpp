@@ -1,38 +1,38 @@
 #include "run/register_run_components.h"
 
+#include "look/LoadVehicleCustomization.h"
 #include "platform/minimap/minimap.h"
 #include "platform/scene/registry.h"
 #include "platform/vehicle/controls.h"
-#include "run/rules/BlinkerCheck.h"
-#include "run/rules/CarDamageImpact.h"
-#include "run/rules/CarStatus.h"
+#include "run/hud/FPSDisplay.h"
+#include "run/hud/HudMenuManager.h"
+#include "run/hud/LeftRightAnimation.h"
+#include "run/hud/MissionStatementController.h"
+#include "run/hud/PauseMenuManager.h"
+#include "run/hud/RunDashboardButton.h"
+#include "run/hud/SoundManager.h"
+#include "run/hud/SpeedReadout.h"
+#include "run/hud/Timer.h"
+#include "run/instructor/RoadBend.h"
 #include "run/level/CheckPoint.h"
 #include "run/level/CheckPointController.h"
 #include "run/level/DrivingScene.h"
-#include "run/rules/EngineStartHook.h"
-#include "run/hud/FPSDisplay.h"
-#include "run/results/GameOverMenuManager.h"
-#include "run/hud/HudMenuManager.h"
-#include "run/hud/LeftRightAnimation.h"
 #include "run/level/Level.h"
-#include "run/level/NightLook.h"
 #include "run/level/LevelSpawner.h"
 #include "run/level/LevelsManager.h"
-#include "look/LoadVehicleCustomization.h"
-#include "run/hud/MissionStatementController.h"
+#include "run/level/NightLook.h"
 #include "run/level/ObjectRepositioner.h"
-#include "run/hud/PauseMenuManager.h"
-#include "run/instructor/RoadBend.h"
 #include "run/level/RoadSides.h"
-#include "run/rules/RuleTrafficLight.h"
-#include "run/hud/RunDashboardButton.h"
-#include "run/hud/SoundManager.h"
-#include "run/rules/SolidLineTrigger.h"
-#include "run/hud/SpeedReadout.h"
-#include "run/rules/StopZone.h"
-#include "run/hud/Timer.h"
-#include "run/rules/TurnStatus.h"
 #include "run/level/VehicleSpawner.h"
+#include "run/results/GameOverMenuManager.h"
+#include "run/rules/BlinkerCheck.h"
+#include "run/rules/CarDamageImpact.h"
+#include "run/rules/CarStatus.h"
+#include "run/rules/EngineStartHook.h"
+#include "run/rules/RuleTrafficLight.h"
+#include "run/rules/SolidLineTrigger.h"
+#include "run/rules/StopZone.h"
+#include "run/rules/TurnStatus.h"
 
 namespace {
 
@@ -89,7 +89,10 @@ void register_catalogue(ComponentRegistry& r) {
 
 void register_rules(ComponentRegistry& r) {
   CarStatus::Register(r);
-  r.add<TurnStatus>("TurnStatus").field("turn", &TurnStatus::turn);
+  r.add<TurnStatus>("TurnStatus")
+      .field("turn", &TurnStatus::turn)
+      .field("blinkerCheck", &TurnStatus::blinkerCheck)
+      .field("missedAfter", &TurnStatus::missedAfter);
   r.add<CarDamageImpact>("CarDamageImpact").field("damageConstant", &CarDamageImpact::damageConstant);
   r.add<RoadSides>("RoadSides").field("roadSides", &RoadSides::roadSides);
   r.add<RuleTrafficLight>("RuleTrafficLight")
@@ -99,7 +102,10 @@ void register_rules(ComponentRegistry& r) {
       .field("startPhase", &RuleTrafficLight::startPhase)
       .op("ColliderActive", &RuleTrafficLight::ColliderActive);
   r.add<EngineStartHook>("EngineStartHook");
-  r.add<StopZone>("StopZone").field("amount", &StopZone::amount).field("restSpeed", &StopZone::restSpeed);
+  r.add<StopZone>("StopZone")
+      .field("amount", &StopZone::amount)
+      .field("fineAmount", &StopZone::fineAmount)
+      .field("restSpeed", &StopZone::restSpeed);
   r.add<SolidLineTrigger>("SolidLineTrigger").field("amount", &SolidLineTrigger::amount);
   r.add<BlinkerCheck>("BlinkerCheck").field("turn", &BlinkerCheck::turn).field("amount", &BlinkerCheck::amount);
   r.add<RoadBend>("RoadBend").field("radius", &RoadBend::radius).field("angle", &RoadBend::angle);

@@ -41,6 +41,7 @@ void TrafficLight::enable_collider() {
 bool TrafficLight::collider_enabled() const { return trigger && trigger->enabled(); }
 
 void TrafficLight::on_collider_entered(Collider&) {}
+void TrafficLight::on_collider_left(Collider&) {}
 
 void TrafficLight::on_create() {
   const bool cycles = mode == LightMode::Cycle;
@@ -118,6 +119,10 @@ void TrafficLight::show() {
 
 void TrafficLightTrigger::on_trigger_enter(Collider& other) {
   if (light && light->is_active_and_enabled() && light->collider_enabled()) light->on_collider_entered(other);
+}
+
+void TrafficLightTrigger::on_trigger_exit(Collider& other) {
+  if (light && light->is_active_and_enabled()) light->on_collider_left(other);
 }
 
 namespace {

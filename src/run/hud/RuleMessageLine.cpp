@@ -14,25 +14,33 @@ void RuleMessageLine::on_create() {
 }
 
 void RuleMessageLine::Show(const RuleVerdict& v) {
+  ShowLine(v.message, v.row->color, v.fine());
+  ShowReason(v.reason);
+  const bool warning = v.row->sound == RuleSound::Warning;
+  if (auto* s = SoundManager::get(world(), warning ? "a rule fine" : "a rule reward")) warning ? s->WarningSound() : s->RewardSound();
+}
+
+void RuleMessageLine::ShowNotice(const std::string& text, const std::string& hint, mw::Color color) {
+  ShowLine(text, color, false);
+  ShowReason(hint);
+}
+
+void RuleMessageLine::ShowLine(const std::string& text, mw::Color color, bool fine) {
   if (!monitor_) return;
-  const mw::Color color = v.row->color;
-  if (auto* text = monitor_->warningStatus) {
-    text->game_object().set_active(true);
-    text->color = color;
-    text->text = v.message;
+  if (auto* line = monitor_->warningStatus) {
+    line->game_object().set_active(true);
+    line->color = color;
+    line->text = text;
   }
   MakeReasonLine();
   if (auto* icon = monitor_->messageIcon) {
-    icon->sprite = mw::icon_sprite(v.fine() ? "close" : "check");
+    icon->sprite = mw::icon_sprite(fine ? "close" : "check");
     icon->color = color;
   }
   auto* app = mw::Application::current();
   const bool longer = app && app->prefs().get_int(CarStatus::kLongMessagesKey, 0) == 1;
   // An earlier hide is left standing: it hides this message too, as designed.
   MW_INVOKE(HideWarningText, longer ? monitor_->delayToHide * CarStatus::kLongMessagesFactor : monitor_->delayToHide);
-  ShowReason(v.reason);
-  const bool warning = v.row->sound == RuleSound::Warning;
-  if (auto* s = SoundManager::get(world(), warning ? "a rule fine" : "a rule reward")) warning ? s->WarningSound() : s->RewardSound();
 }
 
 void RuleMessageLine::HideWarningText() {

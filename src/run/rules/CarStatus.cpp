@@ -1,5 +1,7 @@
 #include "run/rules/CarStatus.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "platform/core/application.h"
@@ -12,6 +14,7 @@
 #include "run/level/Level.h"
 #include "run/level/LevelsManager.h"
 #include "run/report/RunReport.h"
+#include "run/rules/FineReason.h"
 #include "run/rules/RecordKeeper.h"
 #include "run/rules/TrafficRules.h"
 #include "run/run_animation.h"
@@ -65,6 +68,7 @@ void CarStatus::Register(mw::ComponentRegistry& r) {
       .op("GreenLightCross", &CarStatus::GreenLightCross)
       .op("Stop", &CarStatus::Stop)
       .op("SolidLineCrossing", &CarStatus::SolidLineCrossing)
+      .op("StopSignRun", &CarStatus::StopSignRun)
       .op("SpeedLimitWarning", &CarStatus::SpeedLimitWarning)
       .op("CrashedWithOther_VehicleWarning", &CarStatus::CrashedWithOther_VehicleWarning)
       .op("PedestrianCrossingWarning", &CarStatus::PedestrianCrossingWarning)
@@ -97,13 +101,36 @@ void CarStatus::update() {
 }
 
 // Speeding time adds up over the whole run; each full period above the limit is one fine.
+// While above it the limit sign pulses, so the fine never comes unannounced.
 void CarStatus::CheckSpeed() {
-  if (speed <= speedLimit) return;
+  const bool over = speed > speedLimit;
+  PulseLimitSign(over && !free_mode(world()) && !HudMenuManager::RunDecided(world()));
+  if (!over) return;
+  topOver_ = std::max(topOver_, speed - speedLimit);
   time += this->mw::Component::time().delta_time;
   if (time >= interpolationPeriod) {
     time -= interpolationPeriod;
+    nextReason = fine_reason::speeding(interpolationPeriod, speedLimit, topOver_);
     SpeedLimitWarning(speedLimitFine);
+    topOver_ = 0;
   }
+}
+
+// Twice a second between the sign's own colour and the fine's red, and its own colour back
+// once under the limit.
+void CarStatus::PulseLimitSign(bool over) {
+  if (!speedText) return;
+  if (!over) {
+    if (pulsing_) speedText->color = signColor_;
+    pulsing_ = false;
+    return;
+  }
+  if (!pulsing_) signColor_ = speedText->color, pulsing_ = true;
+  const float t = static_cast<float>(this->mw::Component::time().time);
+  const float k = 0.5f + 0.5f * std::sin(t * 4 * mw::kPi);
+  const mw::Color& a = signColor_;
+  const mw::Color& b = kFineColor;
+  speedText->color = {mw::lerp(a.r, b.r, k), mw::lerp(a.g, b.g, k), mw::lerp(a.b, b.b, k), a.a};
 }
 
 // A run decided already (finish reached, time over) keeps its outcome.
@@ -148,6 +175,14 @@ void CarStatus::Stop(std::int32_t XP) { Judge(Rule::Stop, XP); }
 void CarStatus::SolidLineCrossing(std::int32_t XP) { Judge(Rule::SolidLineCrossing, XP); }
 void CarStatus::SpeedLimitWarning(std::int32_t XP) { Judge(Rule::SpeedLimitWarning, XP); }
 void CarStatus::CrashedWithOther_VehicleWarning(std::int32_t XP) { Judge(Rule::CrashedWithOther_VehicleWarning, XP); }
+void CarStatus::StopSignRun(std::int32_t XP) { Judge(Rule::StopSignRun, XP); }
+
+// Not judged: a notice on the message line (the run's rules are as they were).
+void CarStatus::WrongWay(const std::string& hint) {
+  if (free_mode(world()) || HudMenuManager::RunDecided(world())) return;
+  if (auto* line = game_object().get_component<RuleMessageLine>()) line->ShowNotice("WRONG WAY!", hint, kNoticeColor);
+}
+
 void CarStatus::PedestrianCrossingWarning(std::int32_t XP) { Judge(Rule::PedestrianCrossingWarning, XP); }
 void CarStatus::GiveWayWarning(std::int32_t XP) { Judge(Rule::GiveWayWarning, XP); }
 void CarStatus::FollowingTooCloseWarning(std::int32_t XP) { Judge(Rule::FollowingTooCloseWarning, XP); }

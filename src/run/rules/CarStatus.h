@@ -72,6 +72,10 @@ class CarStatus : public mw::Component {
   void SolidLineCrossing(std::int32_t XP);
   void SpeedLimitWarning(std::int32_t XP);
   void CrashedWithOther_VehicleWarning(std::int32_t XP);
+  // Leaving a stop zone across its line without having stopped.
+  void StopSignRun(std::int32_t XP);
+  // Not a rule event: the car went past a turn of its route; no XP, no mistake.
+  void WrongWay(const std::string& hint);
   // The traffic's rules (raised by TrafficRules); hitting a pedestrian also fails the run at once.
   void PedestrianCrossingWarning(std::int32_t XP);
   void GiveWayWarning(std::int32_t XP);
@@ -87,11 +91,16 @@ class CarStatus : public mw::Component {
   static std::string LimitText(float limit) { return limit_text(limit); }
   static constexpr mw::Color kRewardColor = kRuleRewardColor;
   static constexpr mw::Color kFineColor = kRuleFineColor;
+  static constexpr mw::Color kNoticeColor{1.0f, 0.78f, 0.1f, 1};
 
   // Names the class, its designer fields and its operations for scene files.
   static void Register(mw::ComponentRegistry& registry);
 
  private:
   void CheckSpeed();
+  void PulseLimitSign(bool over);
   void CheckMistakes();
+  float topOver_ = 0;  // km/h: the most above the limit since the last speeding fine
+  mw::Color signColor_{};
+  bool pulsing_ = false;
 };

@@ -24,7 +24,7 @@ TEST(RuleBook, EachRowSitsAtItsRuleAndNamesItsOwnOperation) {
     EXPECT_TRUE(events.insert(row.event).second) << row.event;
     EXPECT_EQ(row.sound, row.fine ? RuleSound::Warning : RuleSound::Reward) << row.event;
   }
-  EXPECT_EQ(events.size(), 16u);
+  EXPECT_EQ(events.size(), 17u);
 }
 
 TEST(RuleBook, AVerdictIsTheMessageTheReasonAndTheXpTheRecordCanGive) {
@@ -43,7 +43,7 @@ TEST(RuleBook, AVerdictIsTheMessageTheReasonAndTheXpTheRecordCanGive) {
       {Rule::SeatBeltReward, 30, 1000, "", "SEATBELT ON \n+30 XP", "", 30},
       {Rule::LeftIndicatorReward, 80, 1000, "", "BLINKER USAGE! \n+50 XP", "", 80},  // shows 50, pays 80
       {Rule::Stop, 20, 1000, "", "STOP! \n+50 XP", "", 20},
-      {Rule::SpeedLimitWarning, 50, 1000, "", "SPEED LIMIT 37.5KM/H \n-50 XP", "62 km/h for 10 s in a 37.5 zone", -50},
+      {Rule::SpeedLimitWarning, 50, 1000, "", "SPEED LIMIT 37.5KM/H \n-50 XP", "10 s over the 37.5 km/h limit, up to 25 km/h over", -50},
       {Rule::RedLightCross, 200, 1000, "", "RED LIGHT CROSSING! \n-200 XP", "light red", -200},
       {Rule::RedLightCross, 200, 1000, "light red for 1.4 s", "RED LIGHT CROSSING! \n-200 XP", "light red for 1.4 s", -200},
       {Rule::SolidLineCrossing, 75, 75, "", "SOLID LINE CROSSING! \n-75 XP", "crossed the solid line at 62 km/h", 0},  // never to 0
