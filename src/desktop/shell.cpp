@@ -24,6 +24,7 @@
 #include "platform/core/files.h"
 #include "platform/core/log.h"
 #include "platform/ui/script.h"
+#include "platform/ui/ui_screen.h"
 
 namespace mw {
 
@@ -180,6 +181,7 @@ bool poll_events(World& world, GlWindow& win, Presenters& p, InputState& in) {
 // when one is pending; a screenshot that cannot be written fails the run.
 void draw_frame(World& world, Application& app, GlWindow& win, Presenters& p, std::string& pending_shot, int& rc) {
   win.measure();
+  UiScreen::of(world).set_window(static_cast<float>(win.w), static_cast<float>(win.h));
   p.renderer->set_quality(app.quality_level());
   p.renderer->render(world, win.fb_w, win.fb_h);
   p.ui.draw(world, win.layout, win.w, win.h);
@@ -206,6 +208,8 @@ int run_headless(World& world, Application& app, const ShellOptions& o) {
     script = std::move(*s);
   }
   if (!o.screenshot.empty()) log::warn("shell", "--screenshot needs a window; ignored with --headless");
+  // No window, but the screen of --size all the same: scripts then lay out what a window would.
+  UiScreen::of(world).set_window(static_cast<float>(o.width), static_cast<float>(o.height));
   const int frames = o.frames >= 0 ? o.frames : (script ? -1 : 60);
   FrameStats stats;
   for (int i = 0; (frames < 0 || i < frames) && !app.quit_requested(); ++i) {
@@ -239,6 +243,7 @@ int run_window(World& world, Application& app, const ShellOptions& o) {
     std::fprintf(stderr, "marrowind: %s\n", st.error().c_str());
     return 1;
   }
+  UiScreen::of(world).set_window(static_cast<float>(win.w), static_cast<float>(win.h));
   int rc = 0;
   std::string pending_shot;
   std::unique_ptr<ScriptRunner> script;

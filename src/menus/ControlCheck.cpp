@@ -119,7 +119,15 @@ ControlCheck& ControlCheck::Attach(mw::GameObject& settings) {
 
 void ControlCheck::on_create() {
   instance = this;
-  if (!controlCheckButton) controlCheckButton = &button(world(), "controlCheckButton", &game_object(), {350, 250}, "CONTROL CHECK");
+  if (!controlCheckButton) {
+    // The bottom row of the settings panel, left of CLOSE (RATE US is on its right).
+    controlCheckButton = &button(world(), "controlCheckButton", &game_object(), {0, 0}, "CONTROL CHECK");
+    auto* rt = controlCheckButton->game_object().get_component<mw::RectTransform>();
+    rt->anchor = {0, 1};
+    rt->offset = {190, -80};
+    rt->size = {280, 100};
+    controlCheckButton->game_object().get_component<mw::Text>()->font_size = 30;
+  }
   controlCheckButton->on_click.add_listener([this] { Open(); });
 }
 

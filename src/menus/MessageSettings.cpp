@@ -21,14 +21,14 @@ void MessageSettings::on_create() {
   auto& o = world().create_object("toggleLongMessages", &game_object());
   auto& r = o.add_component<mw::RectTransform>();
   r.anchor = {0.5f, 0};
-  r.offset = {-200, 650};
+  r.offset = {-200, 620};
   r.size = {90, 90};
   toggleLongMessages = &o.add_component<mw::Toggle>();
   auto& l = world().create_object("Label", &o);
   auto& lr = l.add_component<mw::RectTransform>();
   lr.anchor = {1, 0.5f};
-  lr.offset = {200, 0};
-  lr.size = {300, 60};
+  lr.offset = {280, 0};
+  lr.size = {460, 60};
   auto& t = l.add_component<mw::Text>();
   t.text = "MESSAGES STAY LONGER";
   t.font_size = 38;

@@ -238,6 +238,7 @@ GameObject& build_dashboard(World& world, GameObject& canvas,
 
 MobileControls& build_mobile_controls(World& world, GameObject& canvas) {
   auto& root = ui_object(world, canvas, "MobileControls", {0.5f, 0.5f}, {}, {1920, 1080});
+  root.get_component<RectTransform>()->stretch = true;  // the window's corners, whatever its shape
   auto button = [&](const char* name, Vec2 anchor, Vec2 offset, Vec2 size) -> TouchButton& {
     auto& o = ui_object(world, root, name, anchor, offset, size);
     o.add_component<Image>().color = {1, 1, 1, 0.35f};
