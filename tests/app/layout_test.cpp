@@ -26,7 +26,8 @@ std::map<std::string, std::vector<mw::LayoutEntry>> screens_of(const std::string
   std::string screen;
   std::istringstream in(out);
   for (std::string line; std::getline(in, line);) {
-    if (line.rfind("shown ", 0) == 0) screen = line.substr(6, line.find(':') - 6);
+    // A screen that did not open is kept apart: its name is then missing.
+    if (line.rfind("shown ", 0) == 0) screen = line.substr(6, line.find(':') - 6) + (line.ends_with("true") ? "" : " (hidden)");
     else if (auto e = mw::parse_layout_line(line)) screens[screen].push_back(*e);
   }
   return screens;
@@ -46,7 +47,7 @@ class Layouts : public GameBinary {
       for (const std::string& name : expected) {
         auto it = screens.find(name);
         if (it == screens.end() || it->second.empty()) {
-          ADD_FAILURE() << s.name << ": " << name << " printed no layout";
+          ADD_FAILURE() << s.name << ": " << name << " was not shown";
           continue;
         }
         std::string faults;
@@ -83,6 +84,56 @@ TEST_F(Layouts, MainMenuItsScreensAndPopUps) {
   check("", script,
         {"CONGRATS_POPUP", "MAIN_MENU", "SETTING_MENU", "controlCheckPanel", "RateDialog", "UI2", "FREE_GOLD_POPUP",
          "PRIVACY_POLICY", "exitMenu", "MODE_SELCT_MENU", "EnvironmentPanel", "EnvironmentPopup", "LevelPanel"});
+}
+
+// The garage with a car too dear for the cash, the customize screen and each of its shops.
+TEST_F(Layouts, GarageCustomizeAndEveryShop) {
+  std::string script = "wait 3\ntap CONGRATS_POPUP/giveReward\nwait 2\n" + visit("GARAGE_MENU", "OnClick_Garage") +
+                       visit("OUT_OF_CASH", "OnClick_LoadNextCar,GARAGE_MENU/buyButton") +
+                       "tap OUT_OF_CASH/Panel/CloseSubMenu\nwait 2\ntap GARAGE_MENU/BackToStartMenu\nwait 2\n" +
+                       visit("CUSTOMIZE_MENU", "OnClick_Customize");
+  std::vector<std::string> screens = {"GARAGE_MENU", "OUT_OF_CASH", "CUSTOMIZE_MENU"};
+  for (const char* shop : {"wheels", "suspension", "camber", "speed", "paint", "brakes", "engineTorque", "headlightColor",
+                           "wheelSmokeColor"}) {
+    script += visit(std::string(shop) + "Store", std::string(shop) + "Button");
+    screens.push_back(std::string(shop) + "Store");
+  }
+  check("", script, screens, 0);
+}
+
+// From the first launch to level 1 with the control kind chosen in the settings.
+std::string to_level_one(int control_kind) {
+  return "wait 3\ntap CONGRATS_POPUP/giveReward\nwait 2\ntap OnClick_Settings\nwait 2\ntap ChangeController(" +
+         std::to_string(control_kind) + ")\nwait 2\ntap SETTING_MENU/Panel/CloseSubMenu\nwait 2\n"
+         "tap OnClick_Career\nwait 2\ntap \"Environment 1\"\nwait 2\ntap \"Level 1\"\nwait 3s\n";
+}
+
+// The driving screen with each kind of on-screen controls, its pause panel, a lost run's
+// results and its report.
+TEST_F(Layouts, DrivingScreenPauseResultsAndReport) {
+  for (int kind = 0; kind < 4; ++kind) {
+    SCOPED_TRACE("control kind " + std::to_string(kind));
+    std::string script = to_level_one(kind) + visit("HUD") + "key tap Escape\nwait 2\n" + visit("gamePauseMenu") +
+                         "key tap Escape\nwait 2\n";
+    if (kind == 0) {
+      for (int i = 0; i < 3; ++i) script += "tap EngineStartButton\nwait 2\ntap EngineStartButton\nwait 2\n";
+      script += "wait 1s\n" + visit("gameOverMenu") + visit("reportPanel", "reportButton") +
+                visit("skipMenu", "closeReport,gameOverMenu/skipButton");
+    }
+    check("", script, kind == 0 ? std::vector<std::string>{"HUD", "gamePauseMenu", "gameOverMenu", "reportPanel", "skipMenu"}
+                                : std::vector<std::string>{"HUD", "gamePauseMenu"},
+          10000);  // enough to skip a level
+  }
+}
+
+// Won runs under the instructor: the results, the report, and after the second level the
+// rate-us question over the results.
+TEST_F(Layouts, WonResultsReportAndRateUs) {
+  check("--autopilot",
+        to_level_one(0) + "wait 45s\n" + visit("gameOverMenu") + visit("reportPanel", "reportButton") +
+            "tap closeReport\nwait 2\ntap completeUiButtons/NextLevel\nwait 3s\ntap \"Environment 1\"\nwait 2\n"
+            "tap \"Level 2\"\nwait 45s\n" + visit("RateUsUI"),
+        {"gameOverMenu", "reportPanel", "RateUsUI"});
 }
 
 }  // namespace
