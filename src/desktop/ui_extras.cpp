@@ -36,7 +36,7 @@ bool draw_icon(ImDrawList* dl, ImFont* font, const Image& img, const ImVec2& a, 
   const ImU32 dark = IM_COL32(28, 32, 40, 225);
   const ImU32 pad = icon->highlighted ? to_imgui(img.color) : dark;
   const ImU32 glyph = icon->highlighted ? IM_COL32(20, 22, 28, 255) : to_imgui(img.color);
-  dl->AddRectFilled(a, b, pad, round);
+  if (!icon->bare) dl->AddRectFilled(a, b, pad, round);
   if (icon->highlighted) dl->AddRect(a, b, IM_COL32(255, 255, 255, 235), round, 0, 4 * s);
   const char32_t code = *icon_glyph(icon->name);
   // Without the icon font (not installed, or a test's bare font) the pad alone shows.

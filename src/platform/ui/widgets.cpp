@@ -23,8 +23,9 @@ Rect RectTransform::screen_rect() const {
   }
   if (stretch)
     return {parent.x + margin + offset.x, parent.y + margin + offset.y, parent.w - 2 * margin, parent.h - 2 * margin};
-  float cx = parent.x + anchor.x * parent.w + offset.x;
-  float cy = parent.y + anchor.y * parent.h + offset.y;
+  const float cy = parent.y + anchor.y * parent.h + offset.y;
+  if (stretch_width) return {parent.x + margin + offset.x, cy - size.y / 2, parent.w - 2 * margin, size.y};
+  const float cx = parent.x + anchor.x * parent.w + offset.x;
   return {cx - size.x / 2, cy - size.y / 2, size.x, size.y};
 }
 
