@@ -1,7 +1,9 @@
 #include "menus/LevelUIController.h"
 
 #include "menus/MenuServices.h"
+#include "platform/ui/icons.h"
 #include "platform/ui/widgets.h"
+#include "state/best_stars.h"
 #include "state/MConstants.h"
 #include "state/records.h"
 
@@ -29,4 +31,17 @@ void LevelUIController::RefreshState() {
   show(lockImage, !open && !next);
   show(currentImage, open && levelID == selected);
   if (levelButton) levelButton->interactable = open || next;
+  ShowStars();
+}
+
+// A won level's tile shows its best stars under its number: filled for earned, hollow for not.
+void LevelUIController::ShowStars() {
+  mw::GameObject* row = game_object().find_child("stars");
+  auto* text = row ? row->get_component<mw::Text>() : nullptr;
+  if (!text) return;
+  const int earned = best_stars::Get(static_cast<int>(MConstants::CurrentGameMode), levelID);
+  std::string s;
+  for (int i = 0; i < best_stars::kMax; ++i) s += mw::icon_utf8(*mw::icon_glyph(i < earned ? "star" : "star_empty"));
+  text->text = s;
+  row->set_active(earned > 0);
 }

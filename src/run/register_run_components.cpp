@@ -15,6 +15,7 @@
 #include "run/hud/HudMenuManager.h"
 #include "run/hud/LeftRightAnimation.h"
 #include "run/hud/LimitSign.h"
+#include "run/hud/RunSummary.h"
 #include "run/level/Level.h"
 #include "run/level/NightLook.h"
 #include "run/level/LevelSpawner.h"
@@ -202,6 +203,7 @@ void register_screens(ComponentRegistry& r) {
       .field("type", static_cast<mw::DashboardButtonType RunDashboardButton::*>(&mw::DashboardButton::type));
   r.add<SpeedReadout>("SpeedReadout").field("label", &SpeedReadout::label);
   r.add<LeftRightAnimation>("LeftRightAnimation").field("showSeconds", &LeftRightAnimation::showSeconds);
+  r.add<RunSummary>("RunSummary");
   r.add<LimitSign>("LimitSign").field("source", &LimitSign::source).field("number", &LimitSign::number);
   r.add<FPSDisplay>("FPSDisplay");
   r.add<ObjectRepositioner>("ObjectRepositioner").field("enemy", &ObjectRepositioner::enemy);

@@ -1,6 +1,7 @@
 #include "run/hud/LimitSign.h"
 
 #include <cctype>
+#include <string>
 
 #include "platform/core/game_object.h"
 #include "platform/ui/widgets.h"
@@ -16,7 +17,7 @@ std::string LimitSign::NumberOf(const std::string& text) {
 
 void LimitSign::start() {
   // The line stays for whoever reads it; the sign draws the number instead.
-  if (source) source->color.a = 0;
+  if (source) source->game_object().set_active(false);
   update();
 }
 
