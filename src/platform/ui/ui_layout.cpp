@@ -40,6 +40,8 @@ bool is_within(const GameObject* o, const GameObject* ancestor) {
   return false;
 }
 
+bool same(Rect a, Rect b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
+
 Rect united(Rect a, Rect b) {
   const float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
   return {x0, y0, std::max(a.x + a.w, b.x + b.w) - x0, std::max(a.y + a.h, b.y + b.h) - y0};
@@ -91,7 +93,8 @@ std::vector<LayoutEntry> ui_layout(World& world) {
     if (!it.visible() || !o.active_in_hierarchy()) continue;
     const bool input = takes_input(o);
     if (!input && !draws(o)) continue;
-    const Rect r = clipped(it);
+    // Cut to the scroll view it shows in, but never to the window: what reaches outside says so.
+    const Rect r = same(it.clip, screen.rect()) ? it.rect : clipped(it);
     const bool control = input && !blocked(order, i, r);
     if (control) control_entry[&o] = out.size();
     out.push_back({path_of(o, *canvas_of[i]), r, control});
