@@ -43,7 +43,7 @@ void GarageHeader::on_create() {
   icon.color = {0.45f, 0.9f, 0.45f, 1};
   icon.raycast_target = false;
   cash_ = &text(part(w, "cashText", plate, {0, 0.5f}, {80 + 105, 0}, {210, 60}), 40, mw::TextAlign::Left, {1, 0.85f, 0.2f, 1});
-  vehicle_ = &text(part(w, "vehicleName", game_object(), {0.5f, 0}, {0, 125}, {700, 50}), 36, mw::TextAlign::Center,
+  vehicle_ = &text(part(w, "vehicleName", game_object(), {0.5f, 0}, {0, 150}, {700, 50}), 34, mw::TextAlign::Center,
                    {0.85f, 0.9f, 1, 1});
 }
 

@@ -67,11 +67,11 @@ ReportScreen& ReportScreen::Attach(mw::GameObject& results) {
 void ReportScreen::on_create() {
   instance = this;
   if (!reportButton) {
-    // In the results panel's top-right corner, where it belongs to the panel at any window shape.
+    // In the results panel, right of the cash row: it belongs to the panel at any window shape.
     mw::GameObject* panel = &game_object();
     for (auto* c : game_object().children())
       if (c->name() == "GameOverMenu") panel = c;
-    reportButton = &button(world(), "reportButton", panel, {1, 0}, {-150, 65}, "Report");
+    reportButton = &button(world(), "reportButton", panel, {1, 0.5f}, {-150, 115}, "Report");
     reportButton->game_object().get_component<mw::RectTransform>()->size = {220, 80};
   }
   reportButton->on_click.add_listener([this] { Open(); });
