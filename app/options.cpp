@@ -21,6 +21,9 @@ std::string usage() {
          "  --headless         run the game without a window\n"
          "  --frames N         stop after N frames\n"
          "  --screenshot FILE  write a PNG of the last frame to FILE (with --frames: then exit)\n"
+         "  --record-audio FILE\n"
+         "                     write what the mixer plays to FILE (a mono WAV) at exit; with\n"
+         "                     --headless the mixer runs at the frame clock\n"
          "  --report           print frames=.. fps=.. frame_ms_p50=.. frame_ms_p99=.. at exit\n"
          "  --script FILE      play the timed input steps of FILE (the format is described\n"
          "                     at the top of src/platform/ui/script.h)\n"
@@ -70,11 +73,15 @@ Result<Options> parse_options(const std::vector<std::string>& args) {
       o.autopilot = true;
     } else if (a == "--fullscreen") {
       o.fullscreen = true;
-    } else if (a == "--data-dir" || a == "--data" || a == "--screenshot" || a == "--script") {
+    } else if (a == "--data-dir" || a == "--data" || a == "--screenshot" || a == "--script" || a == "--record-audio") {
       auto v = value(a == "--data-dir" || a == "--data" ? "a directory" : "a file");
       if (!v) return Error{v.error()};
       if (v->empty()) return Error{a + " needs a non-empty path"};
-      (a == "--data-dir" ? o.data_dir : a == "--data" ? o.designer_data : a == "--screenshot" ? o.screenshot : o.script) = *v;
+      (a == "--data-dir"       ? o.data_dir
+       : a == "--data"         ? o.designer_data
+       : a == "--screenshot"   ? o.screenshot
+       : a == "--record-audio" ? o.record_audio
+                               : o.script) = *v;
     } else if (a == "--scene") {
       auto v = value("a scene name");
       if (!v) return Error{v.error()};

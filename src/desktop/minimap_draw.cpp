@@ -16,6 +16,7 @@ void draw_minimap(ImDrawList* dl, const MinimapView& v, const Layout& layout) {
   dl->AddRectFilled(a, b, IM_COL32(230, 236, 240, 230), 20 * s);
   dl->PushClipRect(a, b, true);
   for (const auto& q : v.roads) dl->AddQuadFilled(P(q[0]), P(q[1]), P(q[2]), P(q[3]), IM_COL32(70, 74, 82, 255));
+  for (const auto& d : v.traffic) dl->AddCircleFilled(P(d.at), d.radius * s, to_imgui(d.color), 10);
   if (v.has_marker) {
     ImVec2 m = P(v.marker_on_map);
     // Pinned to the edge it is pulled in a little, so the whole pin shows.

@@ -21,6 +21,7 @@
 #include "desktop/sdl_input.h"
 #include "desktop/ui_draw.h"
 #include "platform/audio/audio.h"
+#include "platform/audio/mixer.h"
 #include "platform/core/files.h"
 #include "platform/core/log.h"
 #include "platform/ui/script.h"
@@ -216,6 +217,8 @@ int run_headless(World& world, Application& app, const ShellOptions& o) {
     double t0 = now_seconds();
     if (!script_before_frame(script.get())) return 1;
     world.step(1.0f / 60.0f);
+    // Without a sound card the mixer runs only for a recording, at the frame clock.
+    if (audio(world).recording()) audio(world).mixer().mix_for(audio(world), 1.0 / 60.0);
     stats.add(now_seconds() - t0);
     if (script && script->finished()) break;
   }
@@ -271,8 +274,9 @@ int run_window(World& world, Application& app, const ShellOptions& o) {
     last = t0;
     if (o.frames >= 0 && frame == o.frames - 1 && !o.screenshot.empty()) pending_shot = o.screenshot;
     if (o.measure && frame == o.measure->warmup_frames) o.measure->cpu_seconds = -process_cpu_seconds();
-    world.step(measured ? 1.0f / 60.0f : std::max(real_dt, 1e-4f));
-    p.audio_out.sync(audio(world));
+    const float dt = measured ? 1.0f / 60.0f : std::max(real_dt, 1e-4f);
+    world.step(dt);
+    p.audio_out.play(audio(world), dt);
     SDL_GL_SwapWindow(win.window());
     if (startup < 0) startup = now_seconds() - o.start_seconds;
     stats.add(now_seconds() - t0);

@@ -110,10 +110,14 @@ void register_rules(ComponentRegistry& r) {
       .op("GreenLightCross", &CarStatus::GreenLightCross)
       .op("Stop", &CarStatus::Stop)
       .op("SolidLineCrossing", &CarStatus::SolidLineCrossing)
+      .op("StopSignRun", &CarStatus::StopSignRun)
       .op("SpeedLimitWarning", &CarStatus::SpeedLimitWarning)
       .op("CrashedWithOther_VehicleWarning", &CarStatus::CrashedWithOther_VehicleWarning)
       .op("HideWarningText", &CarStatus::HideWarningText);
-  r.add<TurnStatus>("TurnStatus").field("turn", &TurnStatus::turn);
+  r.add<TurnStatus>("TurnStatus")
+      .field("turn", &TurnStatus::turn)
+      .field("blinkerCheck", &TurnStatus::blinkerCheck)
+      .field("missedAfter", &TurnStatus::missedAfter);
   r.add<CarDamageImpact>("CarDamageImpact").field("damageConstant", &CarDamageImpact::damageConstant);
   r.add<RoadSides>("RoadSides").field("roadSides", &RoadSides::roadSides);
   r.add<RuleTrafficLight>("RuleTrafficLight")
@@ -123,7 +127,10 @@ void register_rules(ComponentRegistry& r) {
       .field("startPhase", &RuleTrafficLight::startPhase)
       .op("ColliderActive", &RuleTrafficLight::ColliderActive);
   r.add<EngineStartHook>("EngineStartHook");
-  r.add<StopZone>("StopZone").field("amount", &StopZone::amount).field("restSpeed", &StopZone::restSpeed);
+  r.add<StopZone>("StopZone")
+      .field("amount", &StopZone::amount)
+      .field("fineAmount", &StopZone::fineAmount)
+      .field("restSpeed", &StopZone::restSpeed);
   r.add<SolidLineTrigger>("SolidLineTrigger").field("amount", &SolidLineTrigger::amount);
   r.add<BlinkerCheck>("BlinkerCheck").field("turn", &BlinkerCheck::turn).field("amount", &BlinkerCheck::amount);
   r.add<RoadBend>("RoadBend").field("radius", &RoadBend::radius).field("angle", &RoadBend::angle);

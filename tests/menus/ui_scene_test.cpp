@@ -324,6 +324,9 @@ TEST_F(UISceneTest, ThePromotionIconShowsAnUntappedGameByPictureAndName) {
       {"Snow Plough", {"icon:truck", "https://example.invalid/store/snow-plough"}}};
   ASSERT_FALSE(promos.playerData.PromoListList.empty());
   promos.playerData.PromoListList[0].isPromoClicked = true;  // Bus Depot was tapped in an earlier run
+  // The icon draws a bounded number of times and may stay hidden by chance (about one run in a
+  // hundred on the last untapped game); a fixed seed keeps this test about what is drawn.
+  world.random().seed(7);
   open();
   std::set<std::string> seen;
   for (int tap = 0; tap < 3; ++tap) {

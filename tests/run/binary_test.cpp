@@ -106,7 +106,8 @@ TEST_F(BinaryTest, TheFirstLessonDrivenByTheRulesUnlocksTheSecond) {
   auto rec = save();
   EXPECT_EQ(rec.LastUnlockedLevel, 2);
   EXPECT_EQ(rec.currentSelectLevel, 2);
-  EXPECT_EQ(rec.xpoints, 230);  // belt 30, green light 100, stop 50, blinker 50, and no fine
+  EXPECT_EQ(rec.xpoints, 130);  // belt 30, stop 50, blinker 50, and no fine (the light is left
+                                // on yellow after the stop)
 }
 
 // A stuck player asks the pause panel for the instructor: the level restarts with it driving,

@@ -16,6 +16,13 @@ namespace mw {
 
 class GameObject;
 
+// A road user of the town's traffic on the map.
+struct MapDot {
+  Vec2 at;
+  Color color;
+  float radius = 5;  // reference pixels
+};
+
 struct MinimapView {
   bool has_target = false;
   Rect viewport;             // where the map sits on screen (reference pixels)
@@ -31,6 +38,7 @@ struct MinimapView {
   // Road pieces near the target as screen quads, corner by corner (they may reach past the
   // viewport: the drawing clips them).
   std::vector<std::array<Vec2, 4>> roads;
+  std::vector<MapDot> traffic;  // cars and pedestrians near the target (drawn under the arrow)
 };
 
 class Minimap : public Component {
@@ -42,6 +50,9 @@ class Minimap : public Component {
   Rect viewport{1600, 40, 280, 280};
   // Meshes whose material has this pattern are the roads drawn on the map.
   std::string road_pattern = "road";
+  bool show_traffic = true;
+  Color car_color{0.15f, 0.42f, 0.9f, 1};
+  Color pedestrian_color{0.1f, 0.6f, 0.25f, 1};
 
   GameObject* target() const;
   void set_target(GameObject* o);
@@ -57,6 +68,7 @@ class Minimap : public Component {
   struct Frame;
   Frame frame() const;
   std::vector<std::array<Vec2, 4>> road_quads(const Frame& f) const;
+  std::vector<MapDot> traffic_dots(const Frame& f) const;
   std::weak_ptr<GameObject> target_, marker_;
 };
 

@@ -8,6 +8,7 @@
 #include "platform/traffic/road_sign.h"
 #include "platform/traffic/traffic_junction.h"
 #include "platform/traffic/traffic_light.h"
+#include "platform/traffic/traffic_system.h"
 #include "platform/ui/ui_shortcuts.h"
 #include "platform/ui/widgets.h"
 
@@ -170,10 +171,34 @@ void register_traffic(ComponentRegistry& r) {
   r.add_enum<SignKind>({{"Stop", SignKind::Stop},
                         {"SpeedLimit", SignKind::SpeedLimit},
                         {"GiveWay", SignKind::GiveWay},
-                        {"Priority", SignKind::Priority}});
+                        {"Priority", SignKind::Priority},
+                        {"Crossing", SignKind::Crossing}});
   r.add<TrafficLight>("TrafficLight").field("mode", &TrafficLight::mode).field("flash_period", &TrafficLight::flash_period);
   r.add<TrafficJunction>("TrafficJunction").field("radius", &TrafficJunction::radius);
   r.add<RoadSign>("RoadSign").field("kind", &RoadSign::kind).field("text", &RoadSign::text).field("height", &RoadSign::height);
+  r.add_struct<LaneData>("LaneData")
+      .field("from", &LaneData::from)
+      .field("to", &LaneData::to)
+      .field("points", &LaneData::points)
+      .field("light", &LaneData::light)
+      .field("walkable", &LaneData::walkable);
+  r.add_struct<CrossingData>("CrossingData")
+      .field("position", &CrossingData::position)
+      .field("from", &CrossingData::from)
+      .field("to", &CrossingData::to);
+  r.add<TrafficSystem>("TrafficSystem")
+      .field("lanes", &TrafficSystem::lanes)
+      .field("crossings", &TrafficSystem::crossings)
+      .field("pavementOffset", &TrafficSystem::pavementOffset);
+  r.add<TrafficDensity>("TrafficDensity")
+      .field("cars", &TrafficDensity::cars)
+      .field("pedestrians", &TrafficDensity::pedestrians)
+      .field("parked", &TrafficDensity::parked)
+      .field("speedLimit", &TrafficDensity::speedLimit)
+      .field("route", &TrafficDensity::route)
+      .field("clearOf", &TrafficDensity::clearOf)
+      .field("night", &TrafficDensity::night)
+      .field("clearRadius", &TrafficDensity::clearRadius);
 }
 
 }  // namespace

@@ -26,6 +26,12 @@ void TrafficLight::follow(const TrafficLight* leader, bool crossing) {
   else if (mode == LightMode::Flashing) step_flashing();
 }
 
+int TrafficLight::phase_seen() const {
+  if (phases.empty() || flashing()) return -1;
+  if (leader_ && !is_active_and_enabled()) return leader_->current_phase();
+  return current_;
+}
+
 void TrafficLight::disable_collider() {
   if (trigger) trigger->set_enabled(false);
 }
@@ -35,6 +41,7 @@ void TrafficLight::enable_collider() {
 bool TrafficLight::collider_enabled() const { return trigger && trigger->enabled(); }
 
 void TrafficLight::on_collider_entered(Collider&) {}
+void TrafficLight::on_collider_left(Collider&) {}
 
 void TrafficLight::on_create() {
   const bool cycles = mode == LightMode::Cycle;
@@ -112,6 +119,10 @@ void TrafficLight::show() {
 
 void TrafficLightTrigger::on_trigger_enter(Collider& other) {
   if (light && light->is_active_and_enabled() && light->collider_enabled()) light->on_collider_entered(other);
+}
+
+void TrafficLightTrigger::on_trigger_exit(Collider& other) {
+  if (light && light->is_active_and_enabled()) light->on_collider_left(other);
 }
 
 namespace {

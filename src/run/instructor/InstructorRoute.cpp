@@ -177,7 +177,9 @@ void plan_stops(InstructorRoute& r, Level& level, const InstructorRouteShape& sh
   for (auto* z : under<StopZone>(level.game_object())) {
     float beside = 0;
     const float s = r.locate(z->game_object().position(), &beside);
-    if (std::abs(beside) < 6) r.stops.push_back({s, z, nullptr});
+    if (std::abs(beside) >= 6) continue;
+    const float half = box_depth(z->game_object(), unit(r.point_at(s + 1) - r.point_at(s))) / 2;
+    r.stops.push_back({s, z, nullptr, half});
   }
   for (auto* l : under<RuleTrafficLight>(level.game_object())) {
     if (!l->trigger) continue;
@@ -186,7 +188,10 @@ void plan_stops(InstructorRoute& r, Level& level, const InstructorRouteShape& sh
     const float s = r.locate(volume.position(), &beside);
     if (std::abs(beside) > 6) continue;
     const float half = box_depth(volume, unit(r.point_at(s + 1) - r.point_at(s))) / 2;
-    r.stops.push_back({s - half - shape.carHalfLength - 1.0f, nullptr, l});
+    InstructorRoute::Stop stop{s - half - shape.carHalfLength - 1.0f, nullptr, l};
+    for (auto& z : r.stops)
+      if (z.zone && z.at < stop.at + 2 && z.at > stop.at - 12) stop.zoneBefore = z.at - z.half;
+    r.stops.push_back(stop);
   }
   std::sort(r.stops.begin(), r.stops.end(), [](auto& a, auto& b) { return a.at < b.at; });
 }

@@ -25,6 +25,8 @@ struct InstructorRoute {
     float at = 0;  // where the car's centre comes to rest
     StopZone* zone = nullptr;
     RuleTrafficLight* light = nullptr;  // set: a stop only while it is not green
+    float half = 0;          // a zone's half depth along the lane
+    float zoneBefore = -1;   // a light's: where a stop zone just before it begins; < 0: none
   };
   struct Signal {
     float from = 0, to = 0;  // the blinker of `side` is on in between

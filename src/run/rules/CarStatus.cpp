@@ -1,6 +1,8 @@
 #include "run/rules/CarStatus.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 
 #include "platform/core/application.h"
 #include "platform/core/game_object.h"
@@ -70,13 +72,36 @@ void CarStatus::update() {
 }
 
 // Speeding time adds up over the whole run; each full period above the limit is one fine.
+// While above it the limit sign pulses, so the fine never comes unannounced.
 void CarStatus::CheckSpeed() {
-  if (speed <= speedLimit) return;
+  const bool over = speed > speedLimit;
+  PulseLimitSign(over && judged());
+  if (!over) return;
+  topOver_ = std::max(topOver_, speed - speedLimit);
   time += this->mw::Component::time().delta_time;
   if (time >= interpolationPeriod) {
     time -= interpolationPeriod;
+    nextReason = fine_reason::speeding(interpolationPeriod, speedLimit, topOver_);
     SpeedLimitWarning(speedLimitFine);
+    topOver_ = 0;
   }
+}
+
+// Twice a second between the sign's own colour and the fine's red, and its own colour back
+// once under the limit.
+void CarStatus::PulseLimitSign(bool over) {
+  if (!speedText) return;
+  if (!over) {
+    if (pulsing_) speedText->color = signColor_;
+    pulsing_ = false;
+    return;
+  }
+  if (!pulsing_) signColor_ = speedText->color, pulsing_ = true;
+  const float t = static_cast<float>(this->mw::Component::time().time);
+  const float k = 0.5f + 0.5f * std::sin(t * 4 * mw::kPi);
+  const mw::Color& a = signColor_;
+  const mw::Color& b = kFineColor;
+  speedText->color = {mw::lerp(a.r, b.r, k), mw::lerp(a.g, b.g, k), mw::lerp(a.b, b.b, k), a.a};
 }
 
 // A run decided already (finish reached, time over) keeps its outcome.
@@ -216,8 +241,17 @@ void CarStatus::SolidLineCrossing(std::int32_t XP) {
   if (judged()) Note(__func__, XP), Fine("SOLID LINE CROSSING! \n-", XP, fine_reason::solid_line(speed));
 }
 void CarStatus::SpeedLimitWarning(std::int32_t XP) {
-  if (judged()) Note(__func__, XP), Fine("SPEED LIMIT " + LimitText(speedLimit) + "KM/H \n-", XP, fine_reason::speeding(speed, interpolationPeriod, speedLimit));
+  if (judged()) Note(__func__, XP), Fine("SPEED LIMIT " + LimitText(speedLimit) + "KM/H \n-", XP, fine_reason::speeding(interpolationPeriod, speedLimit, speed - speedLimit));
 }
 void CarStatus::CrashedWithOther_VehicleWarning(std::int32_t XP) {
   if (judged()) Note(__func__, XP), Fine("CRASHED \n-", XP, fine_reason::crash("something", speed));
+}
+void CarStatus::StopSignRun(std::int32_t XP) {
+  if (judged()) Note(__func__, XP), Fine("STOP SIGN RUN! \n-", XP, fine_reason::stop_sign(speed));
+}
+
+void CarStatus::WrongWay(const std::string& hint) {
+  if (!judged()) return;
+  Show("WRONG WAY!", kNoticeColor);
+  ShowReason(hint);
 }

@@ -63,6 +63,10 @@ class CarStatus : public mw::Component {
   void SolidLineCrossing(std::int32_t XP);
   void SpeedLimitWarning(std::int32_t XP);
   void CrashedWithOther_VehicleWarning(std::int32_t XP);
+  // Leaving a stop zone across its line without having stopped.
+  void StopSignRun(std::int32_t XP);
+  // Not a rule event: the car went past a turn of its route; no XP, no mistake.
+  void WrongWay(const std::string& hint);
 
   void HideWarningText();
 
@@ -70,6 +74,7 @@ class CarStatus : public mw::Component {
   static std::string LimitText(float limit);
   static constexpr mw::Color kRewardColor{0.2f, 0.95f, 0.3f, 1};
   static constexpr mw::Color kFineColor{1.0f, 0.18f, 0.15f, 1};
+  static constexpr mw::Color kNoticeColor{1.0f, 0.78f, 0.1f, 1};
 
  private:
   void Reward(const std::string& text, std::int32_t shown, std::int32_t XP);
@@ -79,5 +84,9 @@ class CarStatus : public mw::Component {
   void Note(const char* event, std::int32_t XP);
   void Show(const std::string& message, mw::Color color);
   void CheckSpeed();
+  void PulseLimitSign(bool over);
   void CheckMistakes();
+  float topOver_ = 0;  // km/h: the most above the limit since the last speeding fine
+  mw::Color signColor_{};
+  bool pulsing_ = false;
 };

@@ -18,8 +18,10 @@ std::string seconds(float s) {
   return out;
 }
 
-std::string speeding(float speed_kmh, float period_s, float limit_kmh) {
-  return kmh(speed_kmh) + " km/h for " + seconds(period_s) + " s in a " + CarStatus::LimitText(limit_kmh) + " zone";
+std::string speeding(float period_s, float limit_kmh, float top_over_kmh) {
+  const float over = std::max(top_over_kmh, 0.0f);
+  const std::string by = over < 10 ? seconds(over) : kmh(over);
+  return seconds(period_s) + " s over the " + CarStatus::LimitText(limit_kmh) + " km/h limit, up to " + by + " km/h over";
 }
 
 std::string red_light(float red_for_s) { return "light red for " + seconds(red_for_s) + " s"; }
@@ -29,6 +31,10 @@ std::string solid_line(float speed_kmh) { return "crossed the solid line at " + 
 std::string crash(const std::string& what, float speed_kmh) { return "hit " + what + " at " + kmh(speed_kmh) + " km/h"; }
 
 std::string seat_belt() { return "engine started without the seat belt"; }
+
+std::string moving_unbelted() { return "moving without the seat belt"; }
+
+std::string stop_sign(float speed_kmh) { return "crossed the stop line at " + kmh(speed_kmh) + " km/h without stopping"; }
 
 std::string blinker(bool left_turn, mw::IndicatorState shown) {
   const std::string side = left_turn ? "left" : "right";

@@ -1,6 +1,9 @@
 #pragma once
-// The traffic package's light with the game's rule check: the player entering the stop-line
-// volume on red is fined, on green rewarded; the volume then rests for five seconds.
+// The traffic package's light with the game's rule check: the player entering the volume just
+// past the stop line on red is fined, on green rewarded; the volume then rests for five seconds.
+// A car still inside when the volume comes back has not crossed again: it counts only once it
+// has left and comes in anew.
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/math.h"
@@ -18,5 +21,13 @@ class RuleTrafficLight : public mw::TrafficLight {
   int startPhase = kGreen;
   void on_create() override;
   void on_collider_entered(mw::Collider& other) override;
+  void on_collider_left(mw::Collider& other) override;
   void ColliderActive();
+
+ private:
+  // The physics step at which the volume came back: what it finds inside on the next step was
+  // there already.
+  std::uint64_t backAtStep_ = 0;
+  bool back_ = false;
+  std::vector<const mw::Collider*> stillInside_;
 };

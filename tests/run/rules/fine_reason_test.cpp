@@ -9,6 +9,7 @@
 #include "run/rules/FineReason.h"
 #include "run/rules/RuleTrafficLight.h"
 #include "run/rules/SolidLineTrigger.h"
+#include "run/rules/TurnStatus.h"
 #include "run/run_world.h"
 
 namespace {
@@ -40,7 +41,7 @@ TEST_F(FineReasonTest, EachSensorsFineCarriesWhatWasMeasured) {
   drive_at(62);
   seconds(10);
   EXPECT_EQ(message(), "SPEED LIMIT 40KM/H \n-50 XP");
-  EXPECT_EQ(reason(), "62 km/h for 10 s in a 40 zone");
+  EXPECT_EQ(reason(), "10 s over the 40 km/h limit, up to 22 km/h over");
 
   // Red light, entered 1.4 s after it turned red.
   auto& light = mw::build_traffic_light<RuleTrafficLight>(world, "Light", {}, {}, {8, 2, 8});
@@ -63,16 +64,28 @@ TEST_F(FineReasonTest, EachSensorsFineCarriesWhatWasMeasured) {
   EXPECT_EQ(message(), "CRASHED \n-150 XP");
   EXPECT_EQ(reason(), "hit a parked car at 31 km/h");
 
-  auto& check = world.create_object("Blinker").add_component<BlinkerCheck>();
-  check.turn = BlinkerCheck::Turn::left;
-  car->lights()->set_indicator(mw::IndicatorState::Off);
-  check.on_trigger_enter(*car_collider);
-  EXPECT_EQ(message(), "WRONG BLINKER USAGE! \n-50 XP");
-  EXPECT_EQ(reason(), "left blinker off at the turn");
-  car->lights()->set_indicator(mw::IndicatorState::Left);
-  check.turn = BlinkerCheck::Turn::right;
-  check.on_trigger_enter(*car_collider);
-  EXPECT_EQ(reason(), "left blinker on at a right turn");
+  // A turn taken with the wrong blinker, or none: the approach saw it, the turn says so.
+  struct {
+    mw::IndicatorState shown;
+    BlinkerCheck::Turn turn;
+    const char* why;
+  } const turns[] = {{mw::IndicatorState::Off, BlinkerCheck::Turn::left, "left blinker off at the turn"},
+                     {mw::IndicatorState::Left, BlinkerCheck::Turn::right, "left blinker on at a right turn"}};
+  for (auto t : turns) {
+    auto& check = world.create_object("Blinker").add_component<BlinkerCheck>();
+    check.game_object().set_position(car_collider->game_object().position() - mw::Vec3{0, 0, 5});
+    check.turn = t.turn;
+    auto& turn = world.create_object("Turn").add_component<TurnStatus>();
+    turn.turn = t.turn;
+    turn.blinkerCheck = &check;
+    car->lights()->set_indicator(t.shown);
+    check.on_trigger_enter(*car_collider);
+    check.on_trigger_stay(*car_collider);
+    check.on_trigger_exit(*car_collider);
+    turn.on_trigger_exit(*car_collider);
+    EXPECT_EQ(message(), "WRONG BLINKER USAGE! \n-50 XP");
+    EXPECT_EQ(reason(), t.why);
+  }
   EXPECT_TRUE(reason_shown());
 }
 
@@ -96,7 +109,9 @@ TEST(FineReasonText, SecondsDropAWholeDecimalAndNeverGoNegative) {
   EXPECT_EQ(fine_reason::seconds(10), "10");
   EXPECT_EQ(fine_reason::seconds(1.44f), "1.4");
   EXPECT_EQ(fine_reason::seconds(-2), "0");
-  EXPECT_EQ(fine_reason::speeding(41.6f, 10, 37.5f), "42 km/h for 10 s in a 37.5 zone");
+  // How long and by how much: a whole km/h from 10 over, a tenth below it.
+  EXPECT_EQ(fine_reason::speeding(10, 37.5f, 12.4f), "10 s over the 37.5 km/h limit, up to 12 km/h over");
+  EXPECT_EQ(fine_reason::speeding(10, 40, 0.3f), "10 s over the 40 km/h limit, up to 0.3 km/h over");
   EXPECT_EQ(fine_reason::blinker(false, mw::IndicatorState::Hazard), "hazard lights on at a right turn");
 }
 

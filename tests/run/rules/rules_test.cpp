@@ -1,6 +1,8 @@
 // The rule monitor and its sensors: the rule table, the fine rule, mistakes and the limit,
-// the speeding accumulator, free roam, message hiding, the traffic light and the engine hook.
+// the speeding accumulator, free roam, message hiding, the traffic light, the zones, the turns
+// and the engine hook.
 #include <functional>
+#include <set>
 
 #include "platform/traffic/traffic_light.h"
 #include "run/rules/BlinkerCheck.h"
@@ -142,6 +144,30 @@ TEST_F(RulesTest, SpeedingAccumulatesOverTheWholeRun) {
   EXPECT_EQ(message().text, "SPEED LIMIT 40KM/H \n-50 XP");
 }
 
+// The limit sign pulses from the first moment over the limit, long before the fine, and shows
+// its own colour again once under it; the fine then says how long and by how much.
+TEST_F(RulesTest, TheLimitSignPulsesWhileOverTheLimit) {
+  levels->Levels[0]->missionType = MissionType::SurvivalMission;
+  runner.set_frame_time(0.05f);
+  mw::Text& sign = *status_->speedText;
+  const mw::Color own = sign.color;
+  set_speed(52);
+  std::set<float> reds;
+  for (int i = 0; i < 20; ++i) {  // the first second
+    frame();
+    reds.insert(sign.color.g);
+  }
+  EXPECT_GT(reds.size(), 3u) << "a pulse, not a fixed colour";
+  EXPECT_EQ(played_count("warning"), 0);
+  set_speed(30);
+  frame();
+  EXPECT_EQ(sign.color, own);
+  set_speed(40.3f);
+  seconds(9.1);
+  EXPECT_EQ(played_count("warning"), 1);
+  EXPECT_EQ(status_->reasonStatus->text, "10 s over the 40 km/h limit, up to 12 km/h over");
+}
+
 TEST_F(RulesTest, FreeRoamIgnoresEveryEventButTheSeatBeltAnimation) {
   MConstants::CurrentGameMode = MConstants::GAME_MODES::FREE;
   played().clear();
@@ -219,16 +245,59 @@ TEST_F(RulesTest, NoSoundManagerMeansSilenceAndOneLogLine) {
 
 // ---------------------------------------------------------------- sensors
 
-TEST_F(RulesTest, TurnTriggersRewardTheirSideWhenAnythingLeaves) {
-  auto& o = world.create_object("Turn");
-  auto& t = o.add_component<TurnStatus>();
-  t.turn = TurnStatus::Turn::right;
-  auto& stranger = world.create_object("Traffic").add_component<mw::BoxCollider>();
-  t.on_trigger_exit(stranger);  // no tag check: the layers decide who reaches it
-  EXPECT_EQ(record().xpoints, 1050);
-  t.turn = TurnStatus::Turn::left;
-  t.on_trigger_exit(*car_collider);
-  EXPECT_EQ(record().xpoints, 1100);
+// A turn's one verdict: given when the player's car leaves the turn's trigger having come
+// through the approach, by what the approach saw of the blinker; traffic earns nothing.
+TEST_F(RulesTest, EachTurnGetsOneVerdictByTheBlinkerTheApproachSaw) {
+  struct {
+    mw::IndicatorState shown;
+    std::int32_t xp_change;
+    int mistakes;
+  } const cases[] = {{mw::IndicatorState::Right, 50, 0}, {mw::IndicatorState::Off, -50, 1}, {mw::IndicatorState::Left, -50, 1}};
+  for (auto c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.shown));
+    const auto xp = record().xpoints;
+    const int mistakes = cs().wrongAttempt;
+    auto& check = world.create_object("Approach").add_component<BlinkerCheck>();
+    check.turn = BlinkerCheck::Turn::right;
+    check.game_object().set_position(car_collider->game_object().position() - mw::Vec3{0, 0, 5});  // the car is past it
+    auto& turn = world.create_object("Turn").add_component<TurnStatus>();
+    turn.turn = TurnStatus::Turn::right;
+    turn.blinkerCheck = &check;
+    turn.on_trigger_exit(*car_collider);  // not come through the approach: nothing
+    EXPECT_EQ(record().xpoints, xp);
+    car->lights()->set_indicator(c.shown);
+    check.on_trigger_enter(*car_collider);
+    check.on_trigger_stay(*car_collider);
+    car->lights()->set_indicator(mw::IndicatorState::Off);  // cancelled before the turn: it was on
+    check.on_trigger_exit(*car_collider);
+    auto& stranger = world.create_object("Traffic").add_component<mw::BoxCollider>();
+    turn.on_trigger_exit(stranger);
+    EXPECT_EQ(record().xpoints, xp);
+    turn.on_trigger_exit(*car_collider);
+    turn.on_trigger_exit(*car_collider);  // one verdict however often it leaves
+    EXPECT_EQ(record().xpoints, xp + c.xp_change);
+    EXPECT_EQ(cs().wrongAttempt, mistakes + c.mistakes);
+  }
+}
+
+// Through the approach and on past the junction without taking the turn: no verdict, a notice.
+TEST_F(RulesTest, AMissedTurnShowsWrongWayAndNoVerdict) {
+  auto& check = world.create_object("Approach").add_component<BlinkerCheck>();
+  check.turn = BlinkerCheck::Turn::left;
+  check.game_object().set_position(car->game_object().position() - mw::Vec3{0, 0, 5});
+  auto& turn = world.create_object("Turn").add_component<TurnStatus>();
+  turn.turn = TurnStatus::Turn::left;
+  turn.blinkerCheck = &check;
+  turn.game_object().set_position(car->game_object().position() + mw::Vec3{-12, 0, 10});
+  check.on_trigger_enter(*car_collider);
+  check.on_trigger_exit(*car_collider);
+  frame();
+  EXPECT_FALSE(message().game_object().active_self() && message().text == "WRONG WAY!");
+  car->game_object().set_position(car->game_object().position() + mw::Vec3{0, 0, 45});
+  frame();
+  EXPECT_EQ(message().text, "WRONG WAY!");
+  EXPECT_EQ(record().xpoints, 1000);
+  EXPECT_EQ(cs().wrongAttempt, 0);
 }
 
 TEST_F(RulesTest, CrashDetectorFinesOnlyHardHitsByThePlayer) {
@@ -310,35 +379,109 @@ TEST_F(RulesTest, EngineStartFinesAMissingBeltInTheDrivingSceneOnly) {
   EXPECT_EQ(record().xpoints, xp);
 }
 
-TEST_F(RulesTest, OurZonesRaiseStopSolidLineAndBlinkerWarnings) {
+// Driving off without the belt is fined once, with its reason; a run whose engine start was
+// fined for the belt already is not fined again for moving.
+TEST_F(RulesTest, MovingOffWithoutTheBeltIsFinedOnce) {
+  world.load_scene_now("Alaska");
+  make_run();
+  world.create_object("EngineStartHook").add_component<EngineStartHook>();
+  record().xpoints = 1000;
+  set_speed(2);
+  frame();
+  EXPECT_EQ(status_->wrongAttempt, 0);  // creeping is not moving off
+  set_speed(15);
+  frame();
+  frame();
+  seconds(1);
+  EXPECT_EQ(status_->wrongAttempt, 1);
+  EXPECT_EQ(status_->warningStatus->text, "NO SEATBELT NO!  \n-100 XP");
+  EXPECT_EQ(status_->reasonStatus->text, "moving without the seat belt");
+
+  world.load_scene_now("Alaska");
+  make_run();
+  world.create_object("EngineStartHook").add_component<EngineStartHook>();
+  car->kill_engine();
+  car->kill_or_start_engine();  // fined for the start
+  set_speed(15);
+  seconds(1);
+  EXPECT_EQ(status_->wrongAttempt, 1);
+}
+
+// A stop pays once a run; leaving across the line without having stopped in that visit is a
+// fine; leaving backwards is not.
+TEST_F(RulesTest, AStopZonePaysOnceAndFinesRunningItsLine) {
   auto& zone = world.create_object("StopZone").add_component<StopZone>();
-  zone.amount = 50;
+  auto& o = zone.game_object();
+  auto past_line = [&](float z) { o.set_position(car_collider->game_object().position() - mw::Vec3{0, 0, z}); };
   set_speed(20);
   zone.on_trigger_stay(*car_collider);
   EXPECT_EQ(record().xpoints, 1000);  // still rolling
   set_speed(0.5f);
   zone.on_trigger_stay(*car_collider);
   zone.on_trigger_stay(*car_collider);
-  EXPECT_EQ(record().xpoints, 1050);  // once per visit
+  EXPECT_EQ(record().xpoints, 1050);
+  past_line(6);
+  zone.on_trigger_exit(*car_collider);  // stopped, then on across the line
+  EXPECT_EQ(cs().wrongAttempt, 0);
+  zone.on_trigger_stay(*car_collider);  // back and stopped again: no second reward
   zone.on_trigger_exit(*car_collider);
+  EXPECT_EQ(record().xpoints, 1050);
+  set_speed(20);
   zone.on_trigger_stay(*car_collider);
-  EXPECT_EQ(record().xpoints, 1100);
+  past_line(-6);
+  zone.on_trigger_exit(*car_collider);  // out backwards, never stopped
+  EXPECT_EQ(cs().wrongAttempt, 0);
+  past_line(6);
+  zone.on_trigger_exit(*car_collider);  // across the line without stopping
+  EXPECT_EQ(cs().wrongAttempt, 1);
+  EXPECT_EQ(message().text, "STOP SIGN RUN! \n-100 XP");
+  EXPECT_EQ(status_->reasonStatus->text, "crossed the stop line at 20 km/h without stopping");
+}
 
+// A line of pieces counts the car once while it is on any of them, and again once it has left.
+TEST_F(RulesTest, ASolidLineFinesOnceACrossingOverAllItsPieces) {
   auto& line = world.create_object("SolidLine").add_component<SolidLineTrigger>();
   line.amount = 100;
-  line.on_trigger_enter(*car_collider);
-  EXPECT_EQ(record().xpoints, 1000);
+  auto& a = world.create_object("Piece1", &line.game_object()).add_component<SolidLineTrigger>();
+  auto& b = world.create_object("Piece2", &line.game_object()).add_component<SolidLineTrigger>();
+  a.on_trigger_enter(*car_collider);
+  b.on_trigger_enter(*car_collider);  // over the joint
+  a.on_trigger_exit(*car_collider);
+  EXPECT_EQ(cs().wrongAttempt, 1);
   EXPECT_EQ(message().text, "SOLID LINE CROSSING! \n-100 XP");
+  b.on_trigger_exit(*car_collider);
+  b.on_trigger_enter(*car_collider);  // back onto it
+  EXPECT_EQ(cs().wrongAttempt, 2);
+  auto& stranger = world.create_object("Traffic").add_component<mw::BoxCollider>();
+  a.on_trigger_enter(stranger);
+  EXPECT_EQ(cs().wrongAttempt, 2);
+}
 
-  auto& check = world.create_object("Blinker").add_component<BlinkerCheck>();
-  check.turn = BlinkerCheck::Turn::left;
-  check.amount = 40;
-  car->lights()->set_indicator(mw::IndicatorState::Right);
-  check.on_trigger_enter(*car_collider);
-  EXPECT_EQ(record().xpoints, 960);
-  car->lights()->set_indicator(mw::IndicatorState::Left);
-  check.on_trigger_enter(*car_collider);
-  EXPECT_EQ(record().xpoints, 960);
+// With real physics: a car standing in the light's volume when it comes back is not a new
+// crossing; out and in again is.
+TEST_F(RulesTest, ALightCountsACarStandingInItsVolumeOnce) {
+  mw::PhysicsWorld::install(world);
+  car->game_object().set_active(false);
+  make_car();  // a car the simulation knows
+  car->rigidbody()->use_gravity = false;
+  auto& light = mw::build_traffic_light<RuleTrafficLight>(world, "Light", {}, {}, {8, 2, 30});
+  light.set_phase(RuleTrafficLight::kRed);
+  auto put = [&](float z) {
+    car->game_object().set_position({0, 1.5f, z});
+    car->rigidbody()->teleport();
+    set_speed(0);
+  };
+  put(-10);
+  seconds(0.5);
+  put(4);  // in the volume, 4 m in front of the pole
+  seconds(0.5);
+  EXPECT_EQ(cs().wrongAttempt, 1);
+  seconds(12);  // standing there while the volume rests and comes back, twice over
+  EXPECT_EQ(cs().wrongAttempt, 1);
+  put(-10);
+  seconds(0.5);
+  put(4);
+  seconds(0.5);
   EXPECT_EQ(cs().wrongAttempt, 2);
 }
 
