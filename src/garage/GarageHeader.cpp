@@ -32,9 +32,11 @@ mw::Text& text(mw::GameObject& o, float size, mw::TextAlign align, mw::Color c) 
 
 }  // namespace
 
-void GarageHeader::on_create() {
+void GarageHeader::start() {
   auto& w = world();
-  auto& plate = part(w, "cashPlate", game_object(), {0, 0}, {170, 60}, {300, 80});
+  // Top-left in the garage; left of the title on customize, whose categories fill the left edge.
+  auto& plate = customizing ? part(w, "cashPlate", game_object(), {0.5f, 0}, {-480, 60}, {300, 80})
+                            : part(w, "cashPlate", game_object(), {0, 0}, {170, 60}, {300, 80});
   auto& bg = plate.add_component<mw::Image>();
   bg.sprite = "button";
   bg.color = {0.05f, 0.07f, 0.12f, 0.75f};

@@ -13,7 +13,7 @@ class GarageHeader : public mw::Component {
   // Customize shows the vehicle being customized (the selected one); the garage the one browsed.
   bool customizing = false;
 
-  void on_create() override;
+  void start() override;  // builds its labels once the screen's fields are set
   void update() override;
 
  private:
