@@ -391,15 +391,22 @@ def junction_lights(net):
             # the heading the road arrives with: a bent road does not point at its far node
             _, h_in = arrival(net, frm, n)
             lp = light_post(net, p, h_in)
-            heads.append(obj(f"Light{frm}", (lp[0] - p[0], 0, lp[1] - p[1]), {"TrafficLight": {"mode": "Flashing"}},
+            heads.append(obj(f"Light{frm}", (lp[0] - p[0], 0, lp[1] - p[1]),
+                             {"TrafficLight": {"mode": "Flashing"}, **crash_detector("a traffic light", 2.0)},
                              (yaw(h_in) + 180) % 360))
         out.append(obj(f"Junction{n}", (p[0], net.heights[n], p[1]), {"TrafficJunction": {}}, None, heads))
     return out
 
 
+def crash_detector(what, damage=3.0):
+    """A crash detector: a hit by the player's car harder than `damage` m/s is a crash fine."""
+    return {"CarDamageImpact": {"damageConstant": damage, "what": what}}
+
+
 def lamp(name, p, facing, y=0):
     return obj(name, (p[0], y, p[1]), None, yaw(facing), [
-        obj("Post", (0, 3, 0), mesh("Cylinder", (0.22, 6, 0.22), [0.18, 0.2, 0.24])),
+        obj("Post", (0, 3, 0), {**mesh("Cylinder", (0.22, 6, 0.22), [0.18, 0.2, 0.24]),
+                                "BoxCollider": {"size": [0.3, 6, 0.3]}, **crash_detector("a lamp post", 2.0)}),
         obj("Arm", (0, 5.9, 0.9), mesh("Box", (0.12, 0.12, 1.9), [0.18, 0.2, 0.24])),
         # lit on night levels only (StreetLamp); the renderer takes the lamps nearest the eye
         obj("Head", (0, 5.75, 1.7), {**mesh("Box", (0.5, 0.22, 0.8), [1, 0.95, 0.8], shadows=False),
@@ -456,6 +463,7 @@ def gable_building(name, c, size, color, facing):
     ]
     comps = mesh("Box", size, color, "windows")
     comps["BoxCollider"] = {"size": vec(*size)}
+    comps.update(crash_detector("a building"))
     return obj(name, (c[0], hgt / 2, c[1]), comps, yaw(facing), children)
 
 
@@ -730,7 +738,7 @@ def junction_sensors(net, lv, node, frm, to, k, start_red=False):
         # so a car waiting at the line is not in it
         out.append(obj(f"TrafficLight{k}", (lp[0], 0, lp[1]), {"RuleTrafficLight": {
             "durations": lv.get("durations", [7, 2, 9]), "triggerSize": [net.half(), 3, 2], "triggerOffset": [3.25, 1.5, 1],
-            **({"startPhase": 2} if start_red else {})}}, (yaw(h_in) + 180) % 360))
+            **({"startPhase": 2} if start_red else {})}, **crash_detector("a traffic light", 2.0)}, (yaw(h_in) + 180) % 360))
     return out
 
 
@@ -820,7 +828,7 @@ def sign(name, path, d, edge, kind, text=None):
         comp["text"] = text
     p, h = path.pose(d)
     q = at(p, h, 0, edge)
-    return obj(name, (q[0], path.rise(d), q[1]), {"RoadSign": comp}, (yaw(h) + 180) % 360)
+    return obj(name, (q[0], path.rise(d), q[1]), {"RoadSign": comp, **crash_detector("a sign", 2.0)}, (yaw(h) + 180) % 360)
 
 
 def level_signs(net, lv):

@@ -12,6 +12,9 @@
 #include "run/rules/EngineStartHook.h"
 #include "run/hud/FPSDisplay.h"
 #include "run/results/GameOverMenuManager.h"
+#include "run/hud/Briefing.h"
+#include "run/hud/FirstRunPrompts.h"
+#include "run/hud/RouteGuide.h"
 #include "run/hud/HudMenuManager.h"
 #include "run/hud/LeftRightAnimation.h"
 #include "run/hud/LimitSign.h"
@@ -118,7 +121,9 @@ void register_rules(ComponentRegistry& r) {
       .field("turn", &TurnStatus::turn)
       .field("blinkerCheck", &TurnStatus::blinkerCheck)
       .field("missedAfter", &TurnStatus::missedAfter);
-  r.add<CarDamageImpact>("CarDamageImpact").field("damageConstant", &CarDamageImpact::damageConstant);
+  r.add<CarDamageImpact>("CarDamageImpact")
+      .field("damageConstant", &CarDamageImpact::damageConstant)
+      .field("what", &CarDamageImpact::what);
   r.add<RoadSides>("RoadSides").field("roadSides", &RoadSides::roadSides);
   r.add<RuleTrafficLight>("RuleTrafficLight")
       .field("durations", &RuleTrafficLight::durations)
@@ -160,6 +165,13 @@ void register_screens(ComponentRegistry& r) {
       .op("GameComplete", &HudMenuManager::GameComplete)
       .op("FreezVehicle", &HudMenuManager::FreezVehicle)
       .op("DisplayAds", &HudMenuManager::DisplayAds);
+  r.add<Briefing>("Briefing").op("Go", &Briefing::Go);
+  r.add<FirstRunPrompts>("FirstRunPrompts")
+      .field("turnAhead", &FirstRunPrompts::turnAhead)
+      .field("stopAhead", &FirstRunPrompts::stopAhead);
+  r.add<RouteGuide>("RouteGuide")
+      .field("announceAhead", &RouteGuide::announceAhead)
+      .field("offRoute", &RouteGuide::offRoute);
   r.add<PauseMenuManager>("PauseMenuManager")
       .field("watchInstructor", &PauseMenuManager::watchInstructor)
       .op("Resume", &PauseMenuManager::Resume)

@@ -174,7 +174,8 @@ TEST_F(GameBinary, TheFirstLessonDrivenByKeysIsJudgedAsTheSameDriveByTaps) {
     std::string steps = "wait 10\nkey tap B\nwait 2\nprint label warningStatus\n";
     steps += "key tap Escape\nwait 2\nprint shown gamePauseMenu\nkey tap Escape\nwait 2\nprint shown gamePauseMenu\n";
     steps += "pad tap Start\nwait 2\nprint shown gamePauseMenu\npad tap Start\nwait 2\nprint shown gamePauseMenu\n";
-    // Tab brings the focus ring onto the dashboard, the D-pad moves it, driving takes it away.
+    // Tab brings the focus ring onto the briefing's GO (the card is still up), the D-pad moves
+    // it over to the dashboard, driving takes it away and closes the card.
     steps += "key tap Tab\nwait 2\nprint focus\npad tap DPadRight\nwait 2\nprint focus\n";
     // Up held, then pulsed to keep about 37 km/h up the straight, the blinker well before the
     // check in front of the turn.
@@ -197,11 +198,35 @@ TEST_F(GameBinary, TheFirstLessonDrivenByKeysIsJudgedAsTheSameDriveByTaps) {
   };
   EXPECT_EQ(printed(keys, "shown gamePauseMenu: [a-z]+"),
             "shown gamePauseMenu: true|shown gamePauseMenu: false|shown gamePauseMenu: true|shown gamePauseMenu: false|");
-  EXPECT_EQ(printed(keys, "focus: [A-Za-z]*"), "focus: EngineStartButton|focus: GearButton|");
+  EXPECT_EQ(printed(keys, "focus: [A-Za-z]*"), "focus: briefingGo|focus: GearButton|");
   auto messages = [&](const GameRun& r) { return printed(r, "label warningStatus: [^\n]*\n[^\n]*"); };
   EXPECT_EQ(messages(keys).rfind("label warningStatus: SEATBELT ON \n+30 XP|", 0), 0u) << messages(keys);
   // The drive goes straight on where the lesson turns: no blinker verdict either way (the
   // instructor's `keys` style takes the turn with E and earns the reward).
   EXPECT_EQ(messages(keys).find("BLINKER"), std::string::npos) << messages(keys);
   EXPECT_EQ(messages(keys), messages(taps));
+}
+
+// A newcomer's first career level, from the menus: the briefing holds the clock, the tips name
+// the controls of the kind in use (after the mouse in the menus, touch), GO starts the run, and
+// the route's turn is announced before it comes.
+TEST_F(GameBinary, ANewcomersFirstLevelOpensOnTheBriefingAndGuidesTheWay) {
+  std::string steps = std::string(kFirstLaunch) + kToLevelList + "tap \"Level 1\"\nwait 10\n";
+  steps += "print shown missionInfoMenu\nprint label firstRunTip\nprint label timerLabel\nwait 5s\nprint label timerLabel\n";
+  steps += "key tap B\nwait 2\nprint label firstRunTip\ntap briefingGo\nwait 2\n";
+  steps += "print shown missionInfoMenu\nwait 1.5s\nprint label timerLabel\nkey down Up\nwait 3.5s\nkey up Up\n";
+  for (int i = 0; i < 4; ++i) steps += "key down Up\nwait 0.45s\nkey up Up\nwait 1.55s\n";
+  steps += "print label turnSign\n";
+  const GameRun r = play(designer_data(), "", steps);
+  ASSERT_EQ(r.code, 0) << r.out;
+  expect_lines(r, {"shown missionInfoMenu: true", "label firstRunTip: Fasten the seat belt: tap the BELT button",
+                   "label firstRunTip: Drive off: hold the pedal at the right", "shown missionInfoMenu: false"});
+  // The clock stood still under the card and runs once it closed.
+  const std::regex clock("label timerLabel: ([0-9 :]+)");
+  std::vector<std::string> shown;
+  for (std::sregex_iterator it(r.out.begin(), r.out.end(), clock), end; it != end; ++it) shown.push_back((*it)[1]);
+  ASSERT_EQ(shown.size(), 3u) << r.out;
+  EXPECT_EQ(shown[0], shown[1]);
+  EXPECT_NE(shown[1], shown[2]);
+  EXPECT_TRUE(std::regex_search(r.out, std::regex("label turnSign: turn right in [0-9]+ m"))) << r.out;
 }

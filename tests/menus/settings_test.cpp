@@ -181,6 +181,20 @@ TEST_F(SettingsTest, MessagesStayLongerIsAPreferenceNotPartOfTheSave) {
   EXPECT_EQ(on_file().SelectedControl, saved.SelectedControl);
 }
 
+TEST_F(SettingsTest, ShowTipsAgainClearsTheLearntTipsAndNothingElse) {
+  for (const char* key : MessageSettings::kTipKeys) app->prefs().set_int(key, 1);
+  app->prefs().set_int("LongMessages", 1);
+  auto& p = panel();
+  p.game_object().set_active(true);
+  ASSERT_NE(MessageSettings::instance, nullptr);
+  auto* button = MessageSettings::instance->showTipsAgain;
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->game_object().name(), "showTipsAgain");
+  ASSERT_TRUE(button->click());
+  for (const char* key : MessageSettings::kTipKeys) EXPECT_EQ(app->prefs().get_int(key, -1), 0) << key;
+  EXPECT_EQ(app->prefs().get_int("LongMessages", -1), 1);
+}
+
 TEST_F(SettingsTest, TheControlCheckShowsScriptedInputLiveAndTwoDevicesSteering) {
   rec().SelectedControl = 2;
   auto& p = panel();

@@ -108,6 +108,8 @@ MinimapView Minimap::view() const {
   v.target_heading = rotate_with_target ? 0.0f : heading_of(*t);
   const Frame f = frame();
   v.roads = road_quads(f);
+  v.route.reserve(route.size());
+  for (const Vec3& p : route) v.route.push_back(f.place(p));
   v.traffic = traffic_dots(f);
   if (GameObject* m = marker(); m && m->active_in_hierarchy()) {
     v.has_marker = true;

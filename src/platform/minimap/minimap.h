@@ -38,6 +38,8 @@ struct MinimapView {
   // Road pieces near the target as screen quads, corner by corner (they may reach past the
   // viewport: the drawing clips them).
   std::vector<std::array<Vec2, 4>> roads;
+  // The route to follow as a line on the screen map, point by point (clipped by the drawing).
+  std::vector<Vec2> route;
   std::vector<MapDot> traffic;  // cars and pedestrians near the target (drawn under the arrow)
 };
 
@@ -50,6 +52,8 @@ class Minimap : public Component {
   Rect viewport{1600, 40, 280, 280};
   // Meshes whose material has this pattern are the roads drawn on the map.
   std::string road_pattern = "road";
+  // A route to draw over the roads, as world points in order (the game sets it; empty: none).
+  std::vector<Vec3> route;
   bool show_traffic = true;
   Color car_color{0.15f, 0.42f, 0.9f, 1};
   Color pedestrian_color{0.1f, 0.6f, 0.25f, 1};

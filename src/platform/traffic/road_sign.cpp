@@ -4,6 +4,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
+#include "platform/physics/physics.h"
 #include "platform/render/render.h"
 #include "platform/render/shapes.h"
 
@@ -55,6 +56,8 @@ void RoadSign::on_create() {
   pm.shape = MeshShape::Cylinder;
   pm.size = {0.08f, height, 0.08f};
   pm.material.color = kGrey;
+  // Solid, so the car stops against it (a scene can put a crash detector on the sign).
+  pole.add_component<BoxCollider>().size = {0.15f, height, 0.15f};
   plate_ = part("Plate", 0);
   GameObject* face = part("Face", kFaceZ);
   const std::string words = legend_text();

@@ -152,6 +152,7 @@ void attach_traffic_light_parts(World& world, TrafficLight& light, const std::ve
   auto& pole = world.create_object("Pole", &o);
   pole.set_local_position({0, 1.75f, 0});
   add_mesh(pole, MeshShape::Cylinder, {0.15f, 3.5f, 0.15f}, {0.25f, 0.25f, 0.27f, 1});
+  pole.add_component<BoxCollider>().size = {0.22f, 3.5f, 0.22f};  // solid: the car stops against it
   // the dark housing the lamps sit in, as tall as the three of them
   auto& housing = world.create_object("Housing", &o);
   housing.set_local_position({0, 3.35f, -0.05f});

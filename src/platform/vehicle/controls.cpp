@@ -102,10 +102,11 @@ void DashboardButton::update() {
       break;
     case DashboardButtonType::Gear: {
       const char letter = gear_letter(v->gear());
-      const std::string gear = std::string("Gear ") + letter;
+      std::string gear = "Gear ";
+      gear += letter;
       if (text && text->text != gear) text->text = gear;
       if (Text* big = icon_object ? icon_object->get_component<Text>() : nullptr) {
-        big->text = std::string(1, letter);
+        big->text.assign(1, letter);
         big->color = letter == 'R' ? Color{1, 0.35f, 0.3f, 1} : letter == 'N' ? kDashboardAmber : kDashboardGreen;
       }
       break;
@@ -265,12 +266,13 @@ GameObject& build_dashboard(World& world, GameObject& canvas,
     auto& icon = ui_object(world, b, "Icon", {0.5f, 0}, {0, 38}, {60, 60});
     if (*d.icon) {
       auto& img = icon.add_component<Image>();
-      img.sprite = std::string("icon:") + d.icon + ":glyph";
+      img.sprite = "icon:";
+      img.sprite += d.icon;
+      img.sprite += ":glyph";
       img.color = kDashboardIdle;
       img.raycast_target = false;
     } else {
-      auto& letter = icon.add_component<Text>();
-      letter.text = "N";
+      auto& letter = icon.add_component<Text>();  // the gear's letter, from the car (update)
       letter.font_size = 52;
       letter.raycast_target = false;
     }

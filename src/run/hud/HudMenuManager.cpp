@@ -3,6 +3,7 @@
 #include "platform/core/game_object.h"
 #include "platform/physics/physics.h"
 #include "platform/vehicle/vehicle.h"
+#include "run/hud/Briefing.h"
 #include "run/run_services.h"
 #include "state/MConstants.h"
 
@@ -15,6 +16,7 @@ void show(mw::GameObject* o, bool on) {
 void HudMenuManager::on_create() {
   instance = this;
   MConstants::isGameOver = false;
+  MConstants::isGameStarted = false;  // a new run waits for its start
 }
 
 void HudMenuManager::on_destroy() {
@@ -23,6 +25,8 @@ void HudMenuManager::on_destroy() {
 
 void HudMenuManager::start() {
   run_ui::show(missionInfoMenu, true);
+  // A briefing card on the mission panel holds the start until the player closes it.
+  if (missionInfoMenu && missionInfoMenu->get_component<Briefing>()) return;
   StartGame();
 }
 

@@ -12,6 +12,7 @@
 #include "platform/ui/ui_driver.h"
 #include "platform/ui/widgets.h"
 #include "platform/vehicle/vehicle.h"
+#include "run/hud/Briefing.h"
 #include "run/rules/CarStatus.h"
 #include "run/hud/HudMenuManager.h"
 #include "run/level/Level.h"
@@ -52,7 +53,8 @@ struct KeyFor {
 constexpr KeyFor kKeys[] = {{"LeftIndicatorButton", mw::Key::Q},
                             {"RightIndicatorButton", mw::Key::E},
                             {"EngineStartButton", mw::Key::I},
-                            {"seatBeltBtn", mw::Key::B}};
+                            {"seatBeltBtn", mw::Key::B},
+                            {"briefingGo", mw::Key::Enter}};  // Enter closes the briefing
 
 float half_width(const mw::VehicleController& car) {
   return car.blueprint.body_size.x > 0 ? car.blueprint.body_size.x / 2 : 0.95f;
@@ -193,6 +195,7 @@ void Instructor::Prepare(mw::VehicleController& car, Controls& out) {
   }
   if (car.engine_running()) {
     if (MConstants::isGameStarted) phase_ = Phase::Drive;
+    else Press(Briefing::kGoButton);  // belted and ready: close the briefing
     return;
   }
   Press("EngineStartButton");

@@ -67,7 +67,7 @@ void CarStatus::on_destroy() {
 
 void CarStatus::update() {
   speed = inputs ? inputs->speed_kmh() : 0.0f;
-  CheckSpeed();
+  if (MConstants::isGameStarted) CheckSpeed();  // not while the briefing holds the start
   CheckMistakes();
 }
 
