@@ -34,7 +34,8 @@ void LevelUIController::RefreshState() {
   ShowStars();
 }
 
-// A won level's tile shows its best stars under its number: filled for earned, hollow for not.
+// A won level's tile shows its best stars under its number, filled for earned and hollow for
+// not, unless it is the selected level (its own mark takes that place).
 void LevelUIController::ShowStars() {
   mw::GameObject* row = game_object().find_child("stars");
   auto* text = row ? row->get_component<mw::Text>() : nullptr;
@@ -43,5 +44,5 @@ void LevelUIController::ShowStars() {
   std::string s;
   for (int i = 0; i < best_stars::kMax; ++i) s += mw::icon_utf8(*mw::icon_glyph(i < earned ? "star" : "star_empty"));
   text->text = s;
-  row->set_active(earned > 0);
+  row->set_active(earned > 0 && !(currentImage && currentImage->active_self()));
 }
