@@ -44,14 +44,14 @@ bool ground_patch(Vec3 lo, Vec3 hi, Vec3 position, Quat rotation, Vec3 scale, Ve
   c.y = ground_y;
   // Stretched away from the sun by half the throw of the top, when the sun is up.
   const float height = std::max(top, 0.0f);
-  float strength = 0.42f;
+  float strength = 0.5f;
   if (sun_dir.y < -0.15f) {
     const Vec3 throw_by = flat(sun_dir) * (std::min(height / -sun_dir.y, height * kLongest) * 0.5f);
     c = c + throw_by;
     hu += std::abs(Vec3::dot(throw_by, u));
     hv += std::abs(Vec3::dot(throw_by, v));
   } else {
-    strength = 0.3f;  // no sun: only the darkness right under the object
+    strength = 0.35f;  // no sun: only the darkness right under the object
   }
   // Things in the air leave a lighter patch.
   strength *= std::clamp(1.0f - bottom / kHighest, 0.3f, 1.0f);

@@ -260,7 +260,7 @@ void Renderer::Impl::ground_patches(FrameView& f) {
     const MeshPlacement p = placement_of(*dr.mr);
     GroundPatch gp;
     const bool round = dr.mr->shape == MeshShape::Sphere || dr.mr->shape == MeshShape::Cylinder || dr.mr->shape == MeshShape::Cone;
-    if (ground_patch(dr.mesh->lo, dr.mesh->hi, p.position, p.rotation, p.size, f.sun_dir, kGroundY, round, gp))
+    if (ground_patch(dr.mesh->lo, dr.mesh->hi, p.position, p.rotation, p.size, f.sun_dir, kPatchY, round, gp))
       append_patch(gp, patch_verts);
   }
   if (patch_verts.empty()) return;

@@ -101,7 +101,7 @@ const std::vector<float>& Renderer::Impl::batch_patches(const StaticBatches::Bat
     const MeshPlacement& p = b.placements[i];
     const bool round = mr.shape == MeshShape::Sphere || mr.shape == MeshShape::Cylinder || mr.shape == MeshShape::Cone;
     GroundPatch gp;
-    if (ground_patch(mesh->lo, mesh->hi, p.position, p.rotation, p.size, sun_dir, kGroundY, round, gp)) append_patch(gp, bm.patches);
+    if (ground_patch(mesh->lo, mesh->hi, p.position, p.rotation, p.size, sun_dir, kPatchY, round, gp)) append_patch(gp, bm.patches);
   }
   return bm.patches;
 }

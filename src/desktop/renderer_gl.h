@@ -55,6 +55,8 @@ struct MeshProg {
 
 // The height of the game's flat ground and road tops, where low quality draws lamp light.
 constexpr float kGroundY = 0.02f;
+// The ground patches lie a centimetre above it: the depth test keeps them over every road.
+constexpr float kPatchY = kGroundY + 0.01f;
 
 // One object, or one batch of merged static objects (mr null).
 struct Draw {

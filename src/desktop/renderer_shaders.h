@@ -15,6 +15,9 @@ namespace mw::shaders {
 // the world position and normal, the local position and the extent from the vertices instead
 // of the model matrix and u_size, so one call draws many objects.
 inline const char* kMeshVs = R"(
+// The sky's light on the faces turned from the sun: without it a colour on the shaded side of
+// a car reads as a much darker one.
+const float kFill = 0.4;
 layout(location = 0) in vec3 a_pos;
 layout(location = 1) in vec3 a_normal;
 #if BATCHED
@@ -52,7 +55,7 @@ void main() {
   v_world = w.xyz;
 #if CHEAP
   float d = dot(normalize(n), -u_sun_dir);
-  v_ndl = vec2(max(d, 0.0), max(-d, 0.0));
+  v_ndl = kFill + (1.0 - kFill) * vec2(max(d, 0.0), max(-d, 0.0));
 #else
   v_normal = n;
 #endif
@@ -64,6 +67,7 @@ void main() {
 )";
 
 inline const char* kMeshFs = R"(
+const float kFill = 0.4;  // as in the vertex shader
 in vec3 v_world;
 #if CHEAP
 in vec2 v_ndl;
@@ -174,6 +178,7 @@ void main() {
   if (!gl_FrontFacing) n = -n;
   float ndl = max(dot(n, -u_sun_dir), 0.0);
   float sh = shadow_at(n);
+  ndl = kFill + (1.0 - kFill) * ndl;
   vec3 h = normalize(normalize(to_eye) - u_sun_dir);
   float gloss = 1.0 - u_roughness;
   float glint = gloss * pow(max(dot(n, h), 0.0), 8.0 + 120.0 * gloss);
