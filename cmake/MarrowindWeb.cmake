@@ -9,7 +9,7 @@ macro(marrowind_web_compile)
       message(FATAL_ERROR "MARROWIND_WEB needs the emscripten toolchain: run scripts/web-build")
     endif()
     # The code catches exceptions; the C++ library's coroutines are still the TS's.
-    add_compile_options(-fexceptions -fcoroutines-ts)
+    add_compile_options(-fexceptions -fcoroutines-ts -Wno-deprecated-experimental-coroutine)
     add_link_options(-fexceptions)
     # What the web's C++ library lacks (coroutine, charconv's floats, make_unique_for_overwrite).
     include_directories(BEFORE SYSTEM ${CMAKE_SOURCE_DIR}/src/platform/core/compat)
