@@ -15,7 +15,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
-#include "run/Instructor.h"
+#include "run/instructor/Instructor.h"
 #include "run/run_start.h"
 #include "scenes/scene_list.h"
 #include "scenes/startup.h"

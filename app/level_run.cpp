@@ -12,11 +12,11 @@
 #include "platform/core/headless.h"
 #include "platform/core/world.h"
 #include "platform/vehicle/vehicle.h"
-#include "run/CarStatus.h"
-#include "run/Instructor.h"
-#include "run/Level.h"
-#include "run/LevelsManager.h"
-#include "run/Timer.h"
+#include "run/rules/CarStatus.h"
+#include "run/instructor/Instructor.h"
+#include "run/level/Level.h"
+#include "run/level/LevelsManager.h"
+#include "run/hud/Timer.h"
 #include "run/run_start.h"
 #include "scenes/scene_list.h"
 #include "scenes/startup.h"
@@ -40,6 +40,13 @@ struct TempDir {
     if (!path.empty()) fs::remove_all(path, ec);
   }
 };
+
+bool is_fine(const std::string& event) {
+  for (const char* f : {"SeatBeltWarning", "LeftIndicatorWarning", "RightIndicatorWarning", "RedLightCross", "SolidLineCrossing",
+                        "SpeedLimitWarning", "CrashedWithOther_VehicleWarning", "StopSignRun"})
+    if (event == f) return true;
+  return false;
+}
 
 int xpoints() { return PlayerDataController::Instance ? PlayerDataController::Instance->playerData.xpoints : 0; }
 
@@ -75,6 +82,21 @@ LevelRunResult drive(World& world, const LevelRunOptions& o, Instructor& instruc
   r.xp_change = xpoints() - xp0;
   r.stars = Timer::Instance && r.won ? Timer::Instance->getStars() : 0;
   r.events = instructor.events;
+  r.style = instructor.style;
+  r.applies = instructor.target.applies;
+  r.not_applicable = instructor.target.why;
+  r.expected_fines = instructor.target.fines;
+  const int limit = CarStatus::instance ? CarStatus::instance->wrongAttemptLimit : 3;
+  for (auto& e : r.events)
+    if (is_fine(e)) r.fines.push_back(e);
+  r.expected = std::min(instructor.target.count, limit);
+  // Where the route's corners, lights and stops leave no ten seconds above the limit, there is
+  // no speeding to be fined.
+  if (r.style == "speeds" && r.fines.empty() && instructor.secondsOverLimit() < 10) {
+    r.applies = false;
+    r.not_applicable = "the route allows only " + std::to_string(static_cast<int>(instructor.secondsOverLimit())) + " s above the limit";
+  }
+
   r.max_off_lane_m = instructor.maxOffLane;
   r.game_seconds = world.time().time;
   r.drive_cpu_seconds = thread_cpu_seconds() - t0;
@@ -100,10 +122,20 @@ Result<LevelRunResult> run_level_under_instructor(const LevelRunOptions& o) {
     auto& holder = world.create_object("Instructor");
     holder.dont_destroy_on_load();
     auto& instructor = holder.add_component<Instructor>();
+    instructor.style = o.style;
     out = drive(world, o, instructor);
   }
   MConstants::reset();
   return out;
+}
+
+bool LevelRunResult::passed() const {
+  if (!applies) return true;
+  if (Instructor::Lawful(style)) return won_in_time() && mistakes == 0;
+  for (auto& f : fines)
+    if (std::find(expected_fines.begin(), expected_fines.end(), f) == expected_fines.end()) return false;
+  const bool failed_by_fines = expected >= 3;
+  return static_cast<int>(fines.size()) == expected && mistakes == expected && (failed_by_fines || won_in_time());
 }
 
 double thread_cpu_seconds() {
@@ -115,12 +147,19 @@ double thread_cpu_seconds() {
 std::string to_json_line(const LevelRunResult& r) {
   nlohmann::ordered_json events = nlohmann::ordered_json::array();
   for (auto& e : r.events)
-    if (e.rfind("press ", 0) != 0) events.push_back(e);
+    if (e.rfind("press ", 0) != 0 && e.rfind("key ", 0) != 0) events.push_back(e);
   auto centi = [](float s) { return std::round(static_cast<double>(s) * 100) / 100; };
   nlohmann::ordered_json j = {{"level", r.level},         {"won", r.won},
                               {"mistakes", r.mistakes},   {"xp_change", r.xp_change},
                               {"time_s", centi(r.time_s)}, {"time_limit_s", centi(r.time_limit_s)},
                               {"stars", r.stars},         {"events", events}};
+  if (!r.style.empty()) {
+    j["style"] = r.style;
+    j["max_off_lane_m"] = centi(r.max_off_lane_m);
+    if (!r.applies) j["not_applicable"] = r.not_applicable;
+    else if (!Instructor::Lawful(r.style)) j["expected_fines"] = r.expected, j["fines"] = r.fines;
+    j["pass"] = r.passed();
+  }
   return j.dump();
 }
 

@@ -22,6 +22,7 @@ struct LevelRunOptions {
   int level = 1;
   double max_seconds = 0;   // of game time; 0: the level's time and two minutes more
   bool kill_engine = false;  // start with the engine off (the instructor must start it)
+  std::string style;         // the instructor's driving style (Instructor::style); empty: by the book
   // Called once, inside the run, when game time first reaches probe_at (benchmarks time a
   // step of the running level there).
   std::function<void(World&)> probe;
@@ -43,7 +44,16 @@ struct LevelRunResult {
   float top_height_m = 0;           // the highest the car's centre rose (the mountain road climbs)
   double game_seconds = 0;          // simulated, start-up to the end
   double drive_cpu_seconds = 0;     // this thread's CPU time for the driving, the scene already built
-  bool passed() const { return won && mistakes == 0 && time_s <= time_limit_s; }
+  std::string style;
+  bool applies = true;              // the style has something to do on this level
+  std::string not_applicable;       // why not
+  std::vector<std::string> expected_fines;  // the events the style is out for
+  int expected = 0;                 // how many (at most the mistake limit: the run stops there)
+  std::vector<std::string> fines;   // the fines the run got, in order
+  bool won_in_time() const { return won && time_s <= time_limit_s; }
+  // By the book and the lawful styles: won in time with no mistake. An offence style: fined
+  // exactly for its offence, once each time, and for nothing else; won unless the fines failed it.
+  bool passed() const;
 };
 
 Result<LevelRunResult> run_level_under_instructor(const LevelRunOptions& options);

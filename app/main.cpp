@@ -8,12 +8,16 @@
 #include "designer_data_dir.h"
 #include "desktop/shell.h"
 #include "options.h"
+#include "platform/ads/test_network.h"
+#include "platform/audio/audio.h"
+#include "platform/audio/mixer.h"
+#include "platform/audio/wav.h"
 #include "platform/core/application.h"
 #include "platform/core/files.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/core/game_object.h"
-#include "run/Instructor.h"
+#include "run/instructor/Instructor.h"
 #include "run/run_start.h"
 #include "scenes/scene_list.h"
 #include "scenes/startup.h"
@@ -72,6 +76,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (!lock) app.report_storage_problem(lock.error());
+  // A game killed mid-write leaves the temporary file of that write behind; the names say
+  // whose, so only those of processes that are gone are removed.
+  if (lock) mw::files::remove_stale_temporaries_in(app.persistent_data_path());
   mw::log::open_file(app.persistent_data_path() + "/marrowind.log");
   mw::log::info("app", "data directory " + app.persistent_data_path());
   mw::log::info("app", "designer data " + designer_data);
@@ -98,6 +105,11 @@ int main(int argc, char** argv) {
       return 1;
     }
 
+    // Without a window the game plays many seconds per wall second: the test ad network then
+    // counts its delays in game seconds, or no advert would load before the run ends.
+    if (opts->headless)
+      if (auto* net = world.service<mw::ads::TestAdNetwork>()) net->count_on_world_clock();
+
     // The instructor outlives the scenes: it drives every run of this launch.
     Instructor* instructor = nullptr;
     if (opts->autopilot) {
@@ -120,7 +132,17 @@ int main(int argc, char** argv) {
       instructor->quitWhenDone = true;
       so.frames = 60 * 60 * 60;
     }
+    if (!opts->record_audio.empty()) mw::audio(world).start_recording();
     rc = opts->headless ? mw::run_headless(world, app, so) : mw::run_window(world, app, so);
+    if (!opts->record_audio.empty()) {
+      const auto& a = mw::audio(world);
+      if (auto st = mw::wav::write(opts->record_audio, a.recorded(), a.recorded_rate() ? a.recorded_rate() : mw::Mixer::kRate); !st) {
+        std::fprintf(stderr, "marrowind: --record-audio %s: %s\n", opts->record_audio.c_str(), st.error().c_str());
+        if (rc == 0) rc = 1;
+      } else {
+        mw::log::info("app", "recorded " + std::to_string(a.recorded().size()) + " samples of sound to " + opts->record_audio);
+      }
+    }
     mw::log::info("app", "stopped after " + std::to_string(world.time().frame_count) + " frames");
   }
   mw::log::close_file();

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstddef>
 
+#include "platform/vehicle/driving_input.h"
+
 namespace mw::app {
 
 std::string usage() {
@@ -19,6 +21,9 @@ std::string usage() {
          "  --headless         run the game without a window\n"
          "  --frames N         stop after N frames\n"
          "  --screenshot FILE  write a PNG of the last frame to FILE (with --frames: then exit)\n"
+         "  --record-audio FILE\n"
+         "                     write what the mixer plays to FILE (a mono WAV) at exit; with\n"
+         "                     --headless the mixer runs at the frame clock\n"
          "  --report           print frames=.. fps=.. frame_ms_p50=.. frame_ms_p99=.. at exit\n"
          "  --script FILE      play the timed input steps of FILE (the format is described\n"
          "                     at the top of src/platform/ui/script.h)\n"
@@ -34,8 +39,12 @@ std::string usage() {
          "  --autopilot        the instructor drives each level by the rules (watch it, or\n"
          "                     with --headless: the run ends with the level)\n"
          "\n"
-         "keys: arrows or WASD drive, Space handbrake, Q/E blinkers, H horn, L lights,\n"
-         "      Escape back, F11 fullscreen\n";
+         "keys: arrows or WASD drive (a pad: left stick, right trigger, left trigger brakes),\n"
+         "      F11 fullscreen; in the menus the arrows, Tab or the D-pad move the focus,\n"
+         "      Enter or pad A presses, Escape or pad B goes back. In a level:\n" +
+         describe_driving_controls() +
+         "      Tab or the D-pad move the focus over the level's buttons, Enter or pad A\n"
+         "      presses; the brake held at a standstill holds the car, pressed again it reverses\n";
 }
 
 template <typename T>
@@ -64,11 +73,15 @@ Result<Options> parse_options(const std::vector<std::string>& args) {
       o.autopilot = true;
     } else if (a == "--fullscreen") {
       o.fullscreen = true;
-    } else if (a == "--data-dir" || a == "--data" || a == "--screenshot" || a == "--script") {
+    } else if (a == "--data-dir" || a == "--data" || a == "--screenshot" || a == "--script" || a == "--record-audio") {
       auto v = value(a == "--data-dir" || a == "--data" ? "a directory" : "a file");
       if (!v) return Error{v.error()};
       if (v->empty()) return Error{a + " needs a non-empty path"};
-      (a == "--data-dir" ? o.data_dir : a == "--data" ? o.designer_data : a == "--screenshot" ? o.screenshot : o.script) = *v;
+      (a == "--data-dir"       ? o.data_dir
+       : a == "--data"         ? o.designer_data
+       : a == "--screenshot"   ? o.screenshot
+       : a == "--record-audio" ? o.record_audio
+                               : o.script) = *v;
     } else if (a == "--scene") {
       auto v = value("a scene name");
       if (!v) return Error{v.error()};

@@ -18,6 +18,7 @@ struct Options {
   std::string scene;          // --scene: the scene to open; empty: the main menu
   int frames = -1;       // stop after this many frames (-1: run until quit)
   std::string screenshot;  // write a PNG of the last frame here, then exit
+  std::string record_audio;  // write what the mixer played here (a WAV) at exit
   bool report = false;     // print frame-time statistics at exit
   std::string script;      // a file of timed input steps (see src/platform/ui/script.h)
   int quality = -1;        // 0..5 for this launch; -1: the record's choice

@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/files.h"
-#include "run/RunReport.h"
+#include "run/report/RunReport.h"
 #include "tools.h"
 
 namespace mw::app {

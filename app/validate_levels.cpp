@@ -1,6 +1,7 @@
 // `marrowind validate-levels`: plays each level of the driving scene headless under the
 // instructor and prints one JSON line per level; exit 0 only when every level is won with no
 // mistake inside its time.
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <string>
@@ -8,6 +9,7 @@
 #include "designer_data_dir.h"
 #include "level_run.h"
 #include "platform/core/log.h"
+#include "run/instructor/Instructor.h"
 #include "run/run_start.h"
 #include "scenes/scene_list.h"
 #include "tools.h"
@@ -18,13 +20,34 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: marrowind validate-levels [--mode LEVEL|MOUNTAIN_LEVELS] [--level N] [--data DIR]\n"
-    "  --mode   the career whose levels are driven (default LEVEL)\n"
-    "  --level  only level N (default: every level of the scene)\n"
-    "  --data   designer data directory (default: the game's own data folder)\n";
+    "                                 [--drivers [STYLE,...]]\n"
+    "  --mode     the career whose levels are driven (default LEVEL)\n"
+    "  --level    only level N (default: every level of the scene)\n"
+    "  --data     designer data directory (default: the game's own data folder)\n"
+    "  --drivers  drive each level in every driving style (or the styles named), one line per\n"
+    "             level and style: lawful styles must win with no mistake, offence styles be\n"
+    "             fined exactly for their offence. Styles: ";
 
 int usage(const std::string& why) {
-  std::fprintf(stderr, "validate-levels: %s\n%s", why.c_str(), kUsage);
+  std::string styles;
+  for (auto& st : Instructor::Styles()) styles += (styles.empty() ? "" : ", ") + st;
+  std::fprintf(stderr, "validate-levels: %s\n%s%s\n", why.c_str(), kUsage, styles.c_str());
   return 2;
+}
+
+// "a,b" into its names; each must be a style.
+Result<std::vector<std::string>> parse_styles(const std::string& list) {
+  std::vector<std::string> out;
+  std::size_t at = 0;
+  while (at <= list.size()) {
+    const std::size_t comma = std::min(list.find(',', at), list.size());
+    std::string name = list.substr(at, comma - at);
+    const auto& all = Instructor::Styles();
+    if (std::find(all.begin(), all.end(), name) == all.end()) return Error{"no driving style " + name};
+    out.push_back(name);
+    at = comma + 1;
+  }
+  return out;
 }
 
 }  // namespace
@@ -32,7 +55,19 @@ int usage(const std::string& why) {
 int validate_levels_main(const std::vector<std::string>& args) {
   std::string mode_name = "LEVEL", data;
   int only = 0;
+  std::vector<std::string> styles{""};
   for (std::size_t i = 0; i < args.size(); i += 2) {
+    if (args[i] == "--drivers") {
+      styles = Instructor::Styles();
+      if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
+        --i;  // no list: every style
+        continue;
+      }
+      auto named = parse_styles(args[i + 1]);
+      if (!named) return usage(named.error());
+      styles = *named;
+      continue;
+    }
     if (i + 1 >= args.size()) return usage("missing value after " + args[i]);
     const std::string& a = args[i];
     const std::string& v = args[i + 1];
@@ -54,16 +89,19 @@ int validate_levels_main(const std::vector<std::string>& args) {
   if (only > *count) return usage("--level needs a level from 1 to " + std::to_string(*count));
   log::set_stderr(false);
   bool all = true;
-  for (int n = only ? only : 1; n <= (only ? only : *count); ++n) {
-    auto r = run_level_under_instructor({data, *mode, n});
-    if (!r) {
-      std::fprintf(stderr, "validate-levels: level %d: %s\n", n, r.error().c_str());
-      return 1;
+  for (int n = only ? only : 1; n <= (only ? only : *count); ++n)
+    for (auto& style : styles) {
+      LevelRunOptions o{data, *mode, n};
+      o.style = style;
+      auto r = run_level_under_instructor(o);
+      if (!r) {
+        std::fprintf(stderr, "validate-levels: level %d: %s\n", n, r.error().c_str());
+        return 1;
+      }
+      std::printf("%s\n", to_json_line(*r).c_str());
+      std::fflush(stdout);
+      all = all && r->passed();
     }
-    std::printf("%s\n", to_json_line(*r).c_str());
-    std::fflush(stdout);
-    all = all && r->passed();
-  }
   return all ? 0 : 1;
 }
 

@@ -19,19 +19,22 @@ namespace mw::app {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: marrowind vehicle-test --vehicle N --throttle T --steer S --seconds D [--brake-at B] [--max-speed K]\n"
-    "                              [--brake U] [--torque Q] [--surface G]\n"
+    "usage: marrowind vehicle-test --vehicle N --throttle T --steer S --seconds D [--lift-at L] [--brake-at B]\n"
+    "                              [--release-at R] [--max-speed K] [--brake U] [--torque Q] [--surface G]\n"
     "  N  vehicle index in data/vehicles.json (from 0)\n"
     "  T  throttle, -1..1 (negative reverses)     S  steering, -1 (left)..1 (right)\n"
     "  D  game seconds to drive, above 0, at most 3600\n"
+    "  L  game second at which the throttle is released: the car coasts in gear\n"
     "  B  game second at which the throttle is released and the brakes applied fully\n"
+    "  R  game second at which the brakes are released again (after B): the car should stand\n"
     "  K  maximum speed in km/h, above 0, at most 100000 (default: the vehicle's top speed)\n"
     "  U  maximum brake in brake units, the player record's scale, above 0, at most 100000\n"
     "     (default: the vehicle's brake_rating)\n"
     "  Q  engine torque in N.m, above 0, at most 100000 (default: the vehicle's engine_torque_nm)\n"
     "  G  the ground's material slot: 0 road (default), 1 snow, 2 ice, 3 gravel (surface_grip)\n"
     "  --data DIR  designer data directory (default: the game's own data folder)\n"
-    "Each line: t (s), speed_kmh, x, z (m), yaw_deg, lateral_g (sideways acceleration, + to the right)\n";
+    "Each line: t (s), speed_kmh, x, z (m), yaw_deg, lateral_g (sideways acceleration, + to the right),\n"
+    "  accel (m/s^2 along the car's nose over the last 0.1 s), gear (D, N or R)\n";
 
 constexpr double kMaxSpeedLimit = 100000;  // also the limit of --brake and --torque
 
@@ -48,7 +51,7 @@ std::optional<double> number(const std::string& s) {
 }
 
 struct Options {
-  std::optional<double> vehicle, throttle, steer, seconds, brake_at, max_speed, brake, torque, surface;
+  std::optional<double> vehicle, throttle, steer, seconds, lift_at, brake_at, release_at, max_speed, brake, torque, surface;
   std::string data_dir;  // empty: the game's own, found beside the executable
 };
 
@@ -66,7 +69,9 @@ std::optional<std::string> parse(const std::vector<std::string>& args, Options& 
                                   : a == "--throttle"  ? &o.throttle
                                   : a == "--steer"     ? &o.steer
                                   : a == "--seconds"   ? &o.seconds
+                                  : a == "--lift-at"   ? &o.lift_at
                                   : a == "--brake-at"  ? &o.brake_at
+                                  : a == "--release-at" ? &o.release_at
                                   : a == "--max-speed" ? &o.max_speed
                                   : a == "--brake"     ? &o.brake
                                   : a == "--torque"    ? &o.torque
@@ -82,6 +87,8 @@ std::optional<std::string> parse(const std::vector<std::string>& args, Options& 
   if (std::abs(*o.steer) > 1) return "--steer must be within -1..1";
   if (*o.seconds <= 0 || *o.seconds > 3600) return "--seconds must be above 0 and at most 3600";
   if (o.brake_at && *o.brake_at < 0) return "--brake-at must be 0 or more";
+  if (o.lift_at && *o.lift_at < 0) return "--lift-at must be 0 or more";
+  if (o.release_at && (!o.brake_at || *o.release_at < *o.brake_at)) return "--release-at needs --brake-at and must not come before it";
   if (o.surface && (*o.surface < 0 || *o.surface > 3 || std::floor(*o.surface) != *o.surface))
     return "--surface must be a whole number from 0 to 3";
   // Checked before the narrowing to float, which is undefined for a value out of its range.
@@ -106,10 +113,13 @@ void drive(World& world, VehicleController& car, const Options& o) {
   // One physics step per frame; every fifth step is 0.1 s.
   HeadlessRunner run(world, Time::kFixedDeltaTime);
   const long total = std::lround(*o.seconds / Time::kFixedDeltaTime);
+  auto from = [](const std::optional<double>& at, double t) { return at && t >= *at - 1e-9; };
+  float last_kmh = 0;
   for (long step = 1; step <= total; ++step) {
     double t = static_cast<double>(step - 1) * Time::kFixedDeltaTime;
-    bool braking = o.brake_at && t >= *o.brake_at - 1e-9;
-    car.throttle_input = braking ? 0.0f : static_cast<float>(*o.throttle);
+    bool braking = from(o.brake_at, t) && !from(o.release_at, t);
+    bool lifted = from(o.lift_at, t) || from(o.brake_at, t);
+    car.throttle_input = lifted ? 0.0f : static_cast<float>(*o.throttle);
     car.brake_input = braking ? 1.0f : 0.0f;
     car.steer_input = static_cast<float>(*o.steer);
     run.frame();
@@ -117,10 +127,14 @@ void drive(World& world, VehicleController& car, const Options& o) {
       Vec3 p = car.game_object().position();
       float yaw = car.game_object().euler_angles().y;
       if (yaw > 180) yaw -= 360;
-      std::printf("{\"t\":%.2f,\"speed_kmh\":%.3f,\"x\":%.3f,\"z\":%.3f,\"yaw_deg\":%.3f,\"lateral_g\":%.3f}\n",
+      const float kmh = car.forward_speed_kmh();
+      const double accel = static_cast<double>(kmh - last_kmh) / 3.6 / (5 * Time::kFixedDeltaTime);
+      last_kmh = kmh;
+      std::printf("{\"t\":%.2f,\"speed_kmh\":%.3f,\"x\":%.3f,\"z\":%.3f,\"yaw_deg\":%.3f,\"lateral_g\":%.3f,"
+                  "\"accel\":%.3f,\"gear\":\"%c\"}\n",
                   static_cast<double>(step) * Time::kFixedDeltaTime, static_cast<double>(car.speed_kmh()),
                   static_cast<double>(p.x), static_cast<double>(p.z), static_cast<double>(yaw),
-                  static_cast<double>(lateral_g(car)));
+                  static_cast<double>(lateral_g(car)), accel, gear_letter(car.gear()));
     }
   }
 }

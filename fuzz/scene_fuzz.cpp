@@ -65,28 +65,47 @@ const mw::ComponentRegistry& registry() {
   return *r;
 }
 
-// One included file the inputs may name.
+// A good included file the inputs may name as "fixed.json", and as "inc.json" when they bring
+// no included file of their own.
 const char* kIncluded = R"({"templates": {"Inc": {"name": "inc", "components": {"Text": {"text": "x"}},
   "children": [{"name": "k", "components": {"Probe": {"obj": "..", "text": ".."}}}]}}})";
+
+// An input is the scene file, then optionally a NUL byte and the text "inc.json" reads: so the
+// fuzzer shapes included files too and reaches the faults inside them.
+struct Input {
+  std::string_view scene;
+  std::string_view included;
+  bool has_included = false;
+};
+
+Input split(std::string_view all) {
+  auto nul = all.find('\0');
+  if (nul == std::string_view::npos) return {all, {}, false};
+  return {all.substr(0, nul), all.substr(nul + 1), true};
+}
+
+bool starts_with(const std::string& s, std::string_view p) { return s.compare(0, p.size(), p) == 0; }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static bool quiet = (mw::log::set_stderr(false), true);
   (void)quiet;
-  std::string_view text(reinterpret_cast<const char*>(data), size);
+  const Input in = split(std::string_view(reinterpret_cast<const char*>(data), size));
   mw::SceneLimits lim;
   lim.max_bytes = 64 << 10;
   lim.max_expanded = 256 << 10;
   lim.max_objects = 2000;
-  auto include = [](const std::string& name) -> mw::Result<std::string> {
-    if (name == "inc.json") return std::string(kIncluded);
+  auto include = [&in](const std::string& name) -> mw::Result<std::string> {
+    if (name == "inc.json") return std::string(in.has_included ? in.included : std::string_view(kIncluded));
+    if (name == "fixed.json") return std::string(kIncluded);
     return mw::Error{"no such file"};
   };
-  auto file = mw::SceneFile::parse(text, "fuzz.json", registry(), include, lim);
+  auto file = mw::SceneFile::parse(in.scene, "fuzz.json", registry(), include, lim);
   if (!file) {
     // A refusal always says where and why.
-    if (file.error().rfind("fuzz.json: ", 0) != 0 && file.error().rfind("inc.json: ", 0) != 0) __builtin_trap();
+    const std::string& e = file.error();
+    if (!starts_with(e, "fuzz.json: ") && !starts_with(e, "inc.json: ") && !starts_with(e, "fixed.json: ")) __builtin_trap();
     return 0;
   }
   if ((*file)->object_count() > lim.max_objects) __builtin_trap();

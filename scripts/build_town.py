@@ -391,15 +391,22 @@ def junction_lights(net):
             # the heading the road arrives with: a bent road does not point at its far node
             _, h_in = arrival(net, frm, n)
             lp = light_post(net, p, h_in)
-            heads.append(obj(f"Light{frm}", (lp[0] - p[0], 0, lp[1] - p[1]), {"TrafficLight": {"mode": "Flashing"}},
+            heads.append(obj(f"Light{frm}", (lp[0] - p[0], 0, lp[1] - p[1]),
+                             {"TrafficLight": {"mode": "Flashing"}, **crash_detector("a traffic light", 2.0)},
                              (yaw(h_in) + 180) % 360))
         out.append(obj(f"Junction{n}", (p[0], net.heights[n], p[1]), {"TrafficJunction": {}}, None, heads))
     return out
 
 
+def crash_detector(what, damage=3.0):
+    """A crash detector: a hit by the player's car harder than `damage` m/s is a crash fine."""
+    return {"CarDamageImpact": {"damageConstant": damage, "what": what}}
+
+
 def lamp(name, p, facing, y=0):
     return obj(name, (p[0], y, p[1]), None, yaw(facing), [
-        obj("Post", (0, 3, 0), mesh("Cylinder", (0.22, 6, 0.22), [0.18, 0.2, 0.24])),
+        obj("Post", (0, 3, 0), {**mesh("Cylinder", (0.22, 6, 0.22), [0.18, 0.2, 0.24]),
+                                "BoxCollider": {"size": [0.3, 6, 0.3]}, **crash_detector("a lamp post", 2.0)}),
         obj("Arm", (0, 5.9, 0.9), mesh("Box", (0.12, 0.12, 1.9), [0.18, 0.2, 0.24])),
         # lit on night levels only (StreetLamp); the renderer takes the lamps nearest the eye
         obj("Head", (0, 5.75, 1.7), {**mesh("Box", (0.5, 0.22, 0.8), [1, 0.95, 0.8], shadows=False),
@@ -456,6 +463,7 @@ def gable_building(name, c, size, color, facing):
     ]
     comps = mesh("Box", size, color, "windows")
     comps["BoxCollider"] = {"size": vec(*size)}
+    comps.update(crash_detector("a building"))
     return obj(name, (c[0], hgt / 2, c[1]), comps, yaw(facing), children)
 
 
@@ -557,6 +565,93 @@ def parked_cars(net, items):
     return out
 
 
+# ---------------------------------------------------------------- traffic
+
+LANE_TRIM_JUNCTION = 8  # a lane into a junction ends at its stop line
+LANE_TRIM_CORNER = 6
+LANE_TRIM_END = 3  # at a dead end cars turn round just before the road stops
+CROSSING_LENGTH = 3  # metres of a zebra crossing along the road
+
+
+def lane_trim(net, node):
+    degree = net.degree(node)
+    return LANE_TRIM_JUNCTION if degree > 2 else LANE_TRIM_CORNER if degree == 2 else LANE_TRIM_END
+
+
+def r1(v):
+    return round(v, 2)
+
+
+def lane_points(net, path, d0, d1):
+    """The lane's centre from d0 to d1, a point where each straight piece ends, every few
+    metres along an arc and every step of a climb, on the road's height."""
+    lane = net.road["lane"]
+    cuts = [d0] + [b for _, b, _ in path.chords(d0, d1, 3.0)]
+    out = []
+    for d in cuts:
+        p = path.at(d, lane)
+        out.append([r1(p[0]), r1(path.rise(d)), r1(p[1])])
+    return out
+
+
+def traffic_lanes(net):
+    """One lane per direction of each road, from where it leaves a node to where it arrives at
+    the next (stop line, corner or turning place); the head of the junction light it meets."""
+    out = []
+    for s in net.segments:
+        for a, b in ((s["from"], s["to"]), (s["to"], s["from"])):
+            path = net.path(a, b)
+            lane = {"from": a, "to": b, "points": lane_points(net, path, lane_trim(net, a), path.length - lane_trim(net, b))}
+            if net.degree(b) > 2:
+                lane["light"] = f"../Junction{b}/Light{a}"
+            if s.get("mountain"):
+                lane["walkable"] = False
+            out.append(lane)
+    return out
+
+
+def crossing_pose(net, c):
+    a, b = c["on"]
+    path = net.path(a, b)
+    if path.in_arc(c["at"], CROSSING_LENGTH):
+        raise SystemExit(f"town.json: the crossing {c['at']} m from {a} towards {b} lies on a bend: move it")
+    p, h = path.pose(c["at"])
+    return path, p, h
+
+
+def zebra_crossings(net, crossings):
+    """White bars across the road and a crossing sign on each side, facing each way."""
+    out = []
+    half = net.half()
+    for c in crossings:
+        path, p, h = crossing_pose(net, c)
+        y = path.rise(c["at"])
+        bars = []
+        n = 8
+        for i in range(n):
+            off = -half + 0.6 + i * (2 * half - 1.2) / (n - 1)
+            bars.append(obj("Bar", (off, 0, 0), mesh("Box", (0.5, 0.01, CROSSING_LENGTH), [0.97, 0.97, 0.97], shadows=False)))
+        out.append(obj("ZebraCrossing", (p[0], y + 0.031, p[1]), None, yaw(h), bars))
+        back = path_reverse(net, c)
+        out.append(sign("CrossingSign", path, c["at"] - CROSSING_LENGTH / 2 - 1, half + 1, "Crossing"))
+        out.append(sign("CrossingSign", back, back.length - c["at"] - CROSSING_LENGTH / 2 - 1, half + 1, "Crossing"))
+    return out
+
+
+def path_reverse(net, c):
+    a, b = c["on"]
+    return net.path(b, a)
+
+
+def traffic_system(net, town):
+    crossings = []
+    for c in town.get("crossings", []):
+        _, p, _ = crossing_pose(net, c)
+        crossings.append({"position": vec(p[0], 0, p[1]), "from": c["on"][0], "to": c["on"][1]})
+    return obj("Traffic", (0, 0, 0), {"TrafficSystem": {"lanes": traffic_lanes(net), "crossings": crossings,
+                                                        "pavementOffset": r2(net.half() + net.road["pavement"] / 2 - net.road["lane"])}})
+
+
 def build_town(net, town, levels, rng):
     # the ground in tiles of 800 m: one box of 1400 m made the car crawl (its wheels' contact)
     children = [obj("Ground", (x, -0.5, z), {**mesh("Box", (800, 1, 800), [0.93, 0.95, 0.98], "snow"),
@@ -572,6 +667,8 @@ def build_town(net, town, levels, rng):
     children += buildings(net, town["blocks"], rng)
     children += trees_and_mountains(net, town["blocks"], rng)
     children += parked_cars(net, town["parked"])
+    children += zebra_crossings(net, town.get("crossings", []))
+    children.append(traffic_system(net, town))
     return {"name": "Town", "children": children}
 
 
@@ -626,23 +723,29 @@ def junction_sensors(net, lv, node, frm, to, k, start_red=False):
     out = []
     if net.degree(node) > 2 and turn != "straight":
         cap = turn.capitalize()
-        out.append(trigger(f"BlinkerCheck{cap}{k}", at(p, h_in, -20, lane), 1.2, h_in, (net.half(), 2, 4),
+        # the approach, up to the stop line, sees the blinker; the turn is judged on the road it
+        # leads into, where a car that went another way never comes
+        out.append(trigger(f"BlinkerCheck{cap}{k}", at(p, h_in, -19, lane), 1.2, h_in, (net.half(), 2, 22),
                            {"BlinkerCheck": {"turn": turn, "amount": 50}}))
-        # the whole quadrant the car sweeps through while it turns
-        quad = at(p, h_out, 8.5, 1) if turn == "right" else at(p, h_out, 6, 0)
-        out.append(trigger(f"Turn{cap}{k}", quad, 1.25, h_out, (11, 2.5, 11), {"TurnStatus": {"turn": turn}}))
+        out.append(trigger(f"Turn{cap}{k}", at(p, h_out, 12, 0), 1.25, h_out, (2 * net.half(), 2.5, 6),
+                           {"TurnStatus": {"turn": turn, "blinkerCheck": f"../BlinkerCheck{cap}{k}"}}))
     if "stop" in control:
+        # the last 8 m before the stop line, ending at it
         out.append(trigger(f"StopZone{k}", at(p, h_in, -12, lane), 1.2, h_in, (net.half(), 2, 8), {"StopZone": {"amount": 50}}))
     if "light" in control:
         lp = light_post(net, p, h_in)
-        # the light faces the cars coming; its volume lies over the lane at the stop line
+        # the light faces the cars coming; its volume lies over the lane just past the stop line,
+        # so a car waiting at the line is not in it
         out.append(obj(f"TrafficLight{k}", (lp[0], 0, lp[1]), {"RuleTrafficLight": {
-            "durations": lv.get("durations", [7, 2, 9]), "triggerSize": [net.half(), 3, 2], "triggerOffset": [3.25, 1.5, 3],
-            **({"startPhase": 2} if start_red else {})}}, (yaw(h_in) + 180) % 360))
+            "durations": lv.get("durations", [7, 2, 9]), "triggerSize": [net.half(), 3, 2], "triggerOffset": [3.25, 1.5, 1],
+            **({"startPhase": 2} if start_red else {})}, **crash_detector("a traffic light", 2.0)}, (yaw(h_in) + 180) % 360))
     return out
 
 
 def solid_sensors(net, route, finish_leg_end):
+    """One sensor per solid line of the route: a straight line is one volume; along a bend the
+    volume is cut into chords, children of the line's own object, a little longer so they
+    overlap, and the line counts a car on any of them once."""
     out = []
     for i in range(len(route) - 1):
         a, b = route[i], route[i + 1]
@@ -650,13 +753,20 @@ def solid_sensors(net, route, finish_leg_end):
             continue
         path = net.path(a, b)
         end = path.length - CURB_MARGIN if i + 1 < len(route) - 1 else min(path.length - CURB_MARGIN, finish_leg_end)
-        d = CURB_MARGIN + 5
-        while d <= end - 5:
-            # along a bend each sensor lies on the arc, turned to it
-            p, h = path.pose(d)
-            out.append({"template": "SolidLine", "name": "SolidLine", "position": vec(p[0], path.rise(d) + 1.2, p[1]),
-                        "rotation": [0, yaw(h), 0]})
-            d += 10
+        if end <= CURB_MARGIN + 1:
+            continue
+        pieces = []
+        for d0, d1, bent in path.chords(CURB_MARGIN, end):
+            pa, pb = path.at(d0), path.at(d1)
+            h, chord = unit(pa, pb)
+            y = (path.rise(d0) + path.rise(d1)) / 2 + 1.2
+            pieces.append(((pa[0] + pb[0]) / 2, y, (pa[1] + pb[1]) / 2, yaw(h), chord + (0.4 if bent else 0)))
+        x0, y0, z0 = pieces[0][:3]
+        children = [{"template": "SolidLine", "name": f"Piece{n + 1}", "position": vec(x - x0, y - y0, z - z0),
+                     "rotation": [0, ya, 0], "components": {"BoxCollider": {"size": vec(0.5, 2, length)}}}
+                    for n, (x, y, z, ya, length) in enumerate(pieces)]
+        out.append({"name": f"SolidLine{a}{b}", "position": vec(x0, y0, z0), "components": {"SolidLineTrigger": {"amount": 100}},
+                    "children": children})
     return out
 
 
@@ -718,7 +828,7 @@ def sign(name, path, d, edge, kind, text=None):
         comp["text"] = text
     p, h = path.pose(d)
     q = at(p, h, 0, edge)
-    return obj(name, (q[0], path.rise(d), q[1]), {"RoadSign": comp}, (yaw(h) + 180) % 360)
+    return obj(name, (q[0], path.rise(d), q[1]), {"RoadSign": comp, **crash_detector("a sign", 2.0)}, (yaw(h) + 180) % 360)
 
 
 def level_signs(net, lv):
@@ -745,6 +855,25 @@ def level_signs(net, lv):
             into = net.path(frm, node)
             out.append(sign(name, into, into.length - 12, edge, kind))
     return out
+
+
+DEFAULT_TRAFFIC = {"cars": 20, "pedestrians": 30, "parked": 3}
+
+
+def traffic_density(traffic, limit, route=None, keep_clear=None, night=False):
+    """How much traffic a level has, its limit, and the lanes the player drives (traffic keeps
+    out of them ahead of the player)."""
+    unknown = set(traffic) - set(DEFAULT_TRAFFIC)
+    if unknown:
+        raise SystemExit(f"levels.json: traffic: unknown field {sorted(unknown)[0]}")
+    comp = {**DEFAULT_TRAFFIC, **traffic, "speedLimit": limit}
+    if route:
+        comp["route"] = route
+    if keep_clear:
+        comp["clearOf"] = keep_clear
+    if night:
+        comp["night"] = True
+    return obj("Traffic", (0, 0, 0), {"TrafficDensity": comp})
 
 
 def build_level(net, lv, n):
@@ -776,6 +905,7 @@ def build_level(net, lv, n):
     children += solid_sensors(net, route, lv["finishAt"])
     children += obstacles(net, lv)
     children += level_signs(net, lv)
+    children.append(traffic_density(lv.get("traffic", {}), lv["speedLimit"], route, "../Start", lv.get("night", False)))
     level = {"MissionInfo": lv["mission"], "LastKnownPosition": "./Start", "missionType": lv["type"],
              "time": time_limit(net, lv), "speedLimit": lv["speedLimit"]}
     if lv.get("night"):
@@ -783,8 +913,9 @@ def build_level(net, lv, n):
     return {"name": f"Level{n}", "active": False, "components": {"Level": level}, "children": children}
 
 
-def free_roam():
+def free_roam(traffic):
     return {"name": "FreeRoam", "active": False, "children": [
+        traffic_density(traffic, 50),
         obj("Ramp", (40, 0.2, 20), {**mesh("Box", (6, 1, 10), [0.6, 0.62, 0.66]), "BoxCollider": {"size": [6, 1, 10]}},
             rotation=[-6, 90, 0]),
         pine((60, 35)), pine((70, 5)),
@@ -796,7 +927,7 @@ def templates(net, town, levels):
     out = {"Town": build_town(net, town, levels, rng)}
     for n, lv in enumerate(levels, start=1):
         out[f"Level{n}"] = build_level(net, lv, n)
-    out["FreeRoamContent"] = free_roam()
+    out["FreeRoamContent"] = free_roam(town.get("traffic", {}))
     return out
 
 

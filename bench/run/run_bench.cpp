@@ -16,6 +16,7 @@
 #include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "platform/physics/physics.h"
+#include "platform/traffic/traffic_system.h"
 #include "platform/vehicle/vehicle.h"
 
 namespace {
@@ -73,10 +74,37 @@ std::string data_with_levels(int levels) {
   return (dir / "data").string();
 }
 
+// The town's traffic taken out of a copy of the data: every density places nothing.
+void without_traffic(const std::string& data) {
+  const fs::path town = fs::path(data) / "scenes/town.json";
+  std::string text;
+  {
+    std::ifstream in(town);
+    text.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  // each density is written {"cars":N,"pedestrians":M,...}: both numbers become 0
+  std::string out;
+  std::size_t at = 0;
+  while (true) {
+    std::size_t d = text.find("\"TrafficDensity\":{", at);
+    if (d == std::string::npos) break;
+    for (const std::string key : {"\"cars\":", "\"pedestrians\":"}) {
+      const std::size_t k = text.find(key, d) + key.size();
+      out.append(text, at, k - at).append("0");
+      at = d = text.find_first_not_of("0123456789", k);
+    }
+  }
+  out.append(text, at, std::string::npos);
+  text = out;
+  std::ofstream(town) << text;
+}
+
+// range(0): levels in the scene; range(1): 0 takes the traffic out.
 void BM_LevelUnderInstructor(benchmark::State& state) {
   mw::log::set_stderr(false);
   const int levels = static_cast<int>(state.range(0));
   const std::string data = data_with_levels(levels);
+  if (state.range(1) == 0) without_traffic(data);
   double game = 0, cpu = 0, driving = 0;
   bool won = true;
   for (auto _ : state) {
@@ -99,7 +127,31 @@ void BM_LevelUnderInstructor(benchmark::State& state) {
   state.counters["won"] = won ? 1 : 0;
   fs::remove_all(fs::path(data).parent_path());
 }
-BENCHMARK(BM_LevelUnderInstructor)->Arg(1)->Arg(3)->Arg(16)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelUnderInstructor)
+    ->ArgNames({"levels", "traffic"})
+    ->Args({1, 1})
+    ->Args({3, 1})
+    ->Args({16, 1})
+    ->Args({1, 0})
+    ->Unit(benchmark::kMillisecond);
+
+// One step of the town's traffic ten seconds into level 1 (its default: 20 cars, 30
+// pedestrians), the instructor at the wheel.
+void BM_TrafficStep(benchmark::State& state) {
+  mw::log::set_stderr(false);
+  mw::app::LevelRunOptions o{kData, MConstants::GAME_MODES::LEVEL, 1};
+  o.probe = [&](mw::World& world) {
+    auto* traffic = mw::TrafficSystem::of(world);
+    if (!traffic) return state.SkipWithError("no traffic in the town");
+    for (auto _ : state) traffic->step(mw::Time::kFixedDeltaTime);
+    state.counters["cars"] = static_cast<double>(traffic->cars().size());
+    state.counters["pedestrians"] = static_cast<double>(traffic->pedestrians().size());
+  };
+  o.max_seconds = 11;
+  auto r = mw::app::run_level_under_instructor(o);
+  if (!r) state.SkipWithError(r.error().c_str());
+}
+BENCHMARK(BM_TrafficStep)->Unit(benchmark::kMicrosecond);
 
 // One physics step of the town ten seconds into level 1, the instructor at the wheel: the car's
 // own step and the physics world's.

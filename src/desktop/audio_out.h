@@ -1,29 +1,19 @@
 #pragma once
-// The sound card side of the audio model: a small mixer fed from the world's audio sources.
-// The main thread copies the playing voices into a snapshot under a lock once per frame; the
-// SDL audio callback mixes from its own copy, keeping its own playback positions so sound
-// stays smooth between frames. With SDL_AUDIODRIVER=dummy it runs silent.
+// The sound card side: what the world's mixer makes each frame is queued to an SDL audio device
+// (SDL's own callback plays the queue; no thread of ours). The queue is kept a little ahead of
+// the frame clock, more when frames are slow, so a late frame does not leave a gap. With
+// SDL_AUDIODRIVER=dummy it runs silent; without a device, a recording still follows the frames.
 #include <cstdint>
-#include <mutex>
-#include <vector>
 
 #include "platform/audio/audio.h"
 #include "platform/core/result.h"
 
 namespace mw {
 
-struct MixVoice {
-  const void* source = nullptr;  // identity: source, clip and the how-many-th voice of that clip
-  int nth = 0;
-  ClipRef clip;
-  double position = 0;  // seconds
-  float volume = 1, pitch = 1;
-  bool loop = false;
-};
-
-// Adds the voices into out (mono, `frames` samples at `rate`), advancing their positions; voices
-// that reach their end are removed. Samples are clipped to -1..1.
-void mix_voices(std::vector<MixVoice>& voices, float* out, int frames, int rate, float global_volume);
+// How many samples to mix now so the queue holds `lead` seconds: what the queue lacks.
+int samples_to_queue(int queued, double lead, int rate);
+// The lead for frames of `frame_seconds`: two frames, within 50 to 250 ms.
+double queue_lead(double frame_seconds);
 
 class AudioOut {
  public:
@@ -34,20 +24,12 @@ class AudioOut {
 
   Status open();
   bool is_open() const { return device_ != 0; }
-  // Main thread, once per frame: hands the current voices and volume to the callback.
-  void sync(const AudioSystem& audio);
+  // Main thread, once per frame: mixes what plays now and queues it.
+  void play(AudioSystem& audio, double frame_seconds);
 
  private:
-  static void callback(void* self, std::uint8_t* stream, int len);
   std::uint32_t device_ = 0;
   int rate_ = 44100;
-  std::mutex mutex_;
-  std::vector<MixVoice> pending_;
-  bool have_pending_ = false;
-  float pending_volume_ = 1;
-  // Owned by the callback thread.
-  std::vector<MixVoice> playing_;
-  float volume_ = 1;
 };
 
 }  // namespace mw

@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include <cmath>
+#include <vector>
 
 #include "desktop/imgui_convert.h"
 
@@ -16,6 +17,14 @@ void draw_minimap(ImDrawList* dl, const MinimapView& v, const Layout& layout) {
   dl->AddRectFilled(a, b, IM_COL32(230, 236, 240, 230), 20 * s);
   dl->PushClipRect(a, b, true);
   for (const auto& q : v.roads) dl->AddQuadFilled(P(q[0]), P(q[1]), P(q[2]), P(q[3]), IM_COL32(70, 74, 82, 255));
+  for (const auto& d : v.traffic) dl->AddCircleFilled(P(d.at), d.radius * s, to_imgui(d.color), 10);
+  if (v.route.size() >= 2) {
+    std::vector<ImVec2> line;
+    line.reserve(v.route.size());
+    for (Vec2 p : v.route) line.push_back(P(p));
+    dl->AddPolyline(line.data(), static_cast<int>(line.size()), IM_COL32(20, 20, 30, 200), 0, 11 * s);
+    dl->AddPolyline(line.data(), static_cast<int>(line.size()), IM_COL32(170, 70, 240, 255), 0, 7 * s);
+  }
   if (v.has_marker) {
     ImVec2 m = P(v.marker_on_map);
     // Pinned to the edge it is pulled in a little, so the whole pin shows.

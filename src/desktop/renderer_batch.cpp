@@ -1,13 +1,11 @@
-// Merged static meshes on the OpenGL side: which meshes may merge, each batch's vertex buffer
-// built from its members when its version changes, and the batches in view for this frame.
+// Merged static meshes on the OpenGL side: each batch's vertex buffer built from its members
+// when its version changes, and the batches in view for this frame. Which meshes merge is
+// decided by the batches themselves (platform/render/batching.h).
 #include <algorithm>
 #include <cmath>
 
 #include "desktop/ground_shadow.h"
 #include "desktop/renderer_gl.h"
-#include "platform/core/game_object.h"
-#include "platform/physics/physics.h"
-#include "platform/render/animation.h"
 
 namespace mw {
 
@@ -34,17 +32,6 @@ void append_member(const MeshPlacement& p, const std::vector<Vertex>& v, const s
 }
 
 }  // namespace
-
-// Kept apart: what is sorted back to front (transparent), what orders the opaque pass (the big
-// slabs), what an animator or the physics moves.
-bool Renderer::Impl::may_batch(const MeshRenderer& mr) {
-  const Material& m = mr.material;
-  if (sorted_transparent(m)) return false;
-  const Mesh* mesh = mesh_for(mr);
-  if (!mesh || mesh_radius(*mesh, placement_of(mr).size) > kSlabRadius) return false;
-  const GameObject& o = mr.game_object();
-  return !o.get_component_in_parent<Animator>() && !o.get_component_in_parent<Rigidbody>();
-}
 
 Mesh Renderer::Impl::build_batch(const StaticBatches::Batch& b) {
   std::vector<BatchVertex> v;

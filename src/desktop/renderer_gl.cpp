@@ -361,7 +361,6 @@ Renderer::~Renderer() {
 
 Status Renderer::init() {
   auto& d = *impl_;
-  d.static_batches.may_batch = [&d](const MeshRenderer& mr) { return d.may_batch(mr); };
   for (std::size_t cheap = 0; cheap < 2; ++cheap) {
     const std::string head = std::string("#define CHEAP ") + (cheap ? "1" : "0") + "\n";
     auto r = compile((head + shaders::kSkyVs).c_str(), (head + shaders::kSkyFs).c_str());

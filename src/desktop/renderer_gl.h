@@ -38,10 +38,6 @@ struct Mesh {
 inline float mesh_radius(const Mesh& mesh, Vec3 size) {
   return mesh.radius * std::max({std::abs(size.x), std::abs(size.y), std::abs(size.z)});
 }
-// Ground and road slabs reach past this: they draw last, smallest first, and are never merged.
-inline constexpr float kSlabRadius = 100;
-// Drawn back to front after the opaque pass, and never merged.
-inline bool sorted_transparent(const Material& m) { return m.transparent || m.color.a < 0.999f; }
 
 // One compiled variant of the mesh shader with its uniform locations.
 struct MeshProg {
@@ -148,8 +144,7 @@ struct Renderer::Impl {
   // The colour and depth target of the 3D scene when it is drawn below the window's size.
   void ensure_scaled(int w, int h);
   const Mesh* mesh_for(const MeshRenderer& mr);
-  // Batches (renderer_batch.cpp): which meshes may merge, and the batches' buffers kept in step.
-  bool may_batch(const MeshRenderer& mr);
+  // Batches (renderer_batch.cpp): their buffers kept in step with the batches.
   void sync_batches();
   Mesh build_batch(const StaticBatches::Batch& b);
   void collect_batches(FrameView& f, const gl::Frustum& view, Stats& stats);

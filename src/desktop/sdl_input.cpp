@@ -54,6 +54,10 @@ static PadButton pad_button(Uint8 button) {
     case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return PadButton::RightShoulder;
     case SDL_CONTROLLER_BUTTON_BACK: return PadButton::Back;
     case SDL_CONTROLLER_BUTTON_START: return PadButton::Start;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return PadButton::DPadUp;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return PadButton::DPadDown;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return PadButton::DPadLeft;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return PadButton::DPadRight;
     default: return PadButton::Count;
   }
 }

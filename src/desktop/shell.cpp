@@ -26,6 +26,7 @@
 #include "desktop/sdl_input.h"
 #include "desktop/ui_draw.h"
 #include "platform/audio/audio.h"
+#include "platform/audio/mixer.h"
 #include "platform/core/files.h"
 #include "platform/core/log.h"
 #include "platform/core/notice.h"
@@ -219,6 +220,8 @@ int run_headless(World& world, Application& app, const ShellOptions& o) {
     double t0 = now_seconds();
     if (!script_before_frame(script.get())) return 1;
     world.step(1.0f / 60.0f);
+    // Without a sound card the mixer runs only for a recording, at the frame clock.
+    if (audio(world).recording()) audio(world).mixer().mix_for(audio(world), 1.0 / 60.0);
     stats.add(now_seconds() - t0);
     if (script && script->finished()) break;
   }
@@ -270,8 +273,9 @@ class WindowRun {
     last_ = t0;
     if (o_.frames >= 0 && frame_ == o_.frames - 1 && !o_.screenshot.empty()) pending_shot_ = o_.screenshot;
     if (o_.measure && frame_ == o_.measure->warmup_frames) o_.measure->cpu_seconds = -process_cpu_seconds();
-    world_.step(measured() ? 1.0f / 60.0f : std::max(real_dt, 1e-4f));
-    p_.audio_out.sync(audio(world_));
+    const float dt = measured() ? 1.0f / 60.0f : std::max(real_dt, 1e-4f);
+    world_.step(dt);
+    p_.audio_out.play(audio(world_), dt);
     SDL_GL_SwapWindow(win_.window());
     if (startup_ < 0) startup_ = now_seconds() - o_.start_seconds;
     stats_.add(now_seconds() - t0);

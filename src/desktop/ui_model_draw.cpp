@@ -17,7 +17,6 @@
 #include "platform/ui/ui_focus.h"
 #include "platform/ui/ui_input.h"
 #include "platform/ui/widgets.h"
-#include "platform/vehicle/onscreen_controls.h"
 
 namespace mw {
 
@@ -107,7 +106,7 @@ struct Box {
   float radius() const { return std::min(b.x - a.x, b.y - a.y) / 2; }
 };
 
-void draw_wheel(const Box& x, const SteeringWheelControl& w, Color c) {
+void draw_wheel(const Box& x, const WheelDial& w, Color c) {
   ImVec2 m = x.mid();
   float rad = x.radius() - 10 * x.s, ang = w.angle * kDegToRad;
   // A positive angle steers right, so the spokes turn clockwise on the screen (y runs down).
@@ -117,7 +116,7 @@ void draw_wheel(const Box& x, const SteeringWheelControl& w, Color c) {
   x.dl->AddCircleFilled(m, rad * 0.2f, to_imgui(c, 0.9f), 24);
 }
 
-void draw_stick(const Box& x, const JoystickControl& j) {
+void draw_stick(const Box& x, const ThumbStick& j) {
   ImVec2 m = x.mid();
   float rad = x.radius();
   x.dl->AddCircleFilled(m, rad, IM_COL32(255, 255, 255, 60), 40);
@@ -218,11 +217,11 @@ void draw_text(const Box& x, ImFont* font, const Text& tx) {
   }
 }
 
-// The object's picture: on-screen controls by their type, else its image.
+// The object's picture: a wheel, a stick or a map by its model, else its image.
 void draw_picture(const Box& x, const Layout& layout, const GameObject& o, const Image* img) {
   Color c = img ? img->color : Color::white();
-  if (auto* w = o.get_component<SteeringWheelControl>()) draw_wheel(x, *w, c);
-  else if (auto* j = o.get_component<JoystickControl>()) draw_stick(x, *j);
+  if (auto* w = o.get_component<WheelDial>()) draw_wheel(x, *w, c);
+  else if (auto* j = o.get_component<ThumbStick>()) draw_stick(x, *j);
   else if (auto* map = o.get_component<Minimap>()) draw_minimap(x.dl, map->view(), layout);
   else if (auto* plan = o.get_component<RoadPlan>()) draw_road_plan(x.dl, plan->view(), layout);
   else if (img) draw_image(x.dl, *img, x.a, x.b, x.s);
@@ -238,7 +237,7 @@ void draw_item(const UiCanvasPaint& paint, const UiItem& it, const GameObject* p
   auto* img = o.get_component<Image>();
   if (!img || !draw_icon(x.dl, paint.font, *img, x.a, x.b, x.s)) draw_picture(x, paint.layout, o, img);
   if (auto* btn = o.get_component<Button>()) draw_button(x, *btn, img != nullptr, &o == pressed);
-  if (auto* pedal = o.get_component<TouchButton>(); pedal && pedal->pressed)
+  if (auto* held = o.get_component<HoldButton>(); held && held->pressed)
     x.dl->AddRectFilled(x.a, x.b, IM_COL32(0, 0, 0, 70), 16 * x.s);  // held down
   if (auto* tg = o.get_component<Toggle>()) draw_toggle(x, *tg);
   if (auto* sl = o.get_component<Slider>()) draw_slider(x, *sl);

@@ -1,7 +1,7 @@
 #pragma once
-// Draws the UI model of a world (platform/ui and the vehicle package's on-screen controls) into
-// a Dear ImGui draw list, each object by the type of its components. Needs an ImGui context
-// with a built font, but no window and no renderer backend, so tests draw it too.
+// Draws the UI model of a world (platform/ui, with the minimap's models) into a Dear ImGui draw
+// list, each object by the type of its components. Needs an ImGui context with a built font, but
+// no window and no renderer backend, so tests draw it too.
 #include "desktop/layout.h"
 #include "platform/core/world.h"
 

@@ -100,7 +100,9 @@ void AxleShop::RefreshContent() {
     garage::show(freeUnlock, false);
     garage::show(unlockWithCoins, false);
   } else {
+    // A new setting is offered for cash and, beside it, for a watched advert.
     garage::show(unlockWithCoins, true);
+    garage::show(freeUnlock, true);
   }
 }
 

@@ -8,7 +8,7 @@
 #include "platform/core/world.h"
 #include "platform/ui/widgets.h"
 #include "platform/vehicle/vehicle.h"
-#include "run/LoadVehicleCustomization.h"
+#include "look/LoadVehicleCustomization.h"
 #include "state/PlayerDataController.h"
 
 std::string ColorShop::ColorToHex(mw::Color c) { return PlayerDataController::ColorToHex(c); }

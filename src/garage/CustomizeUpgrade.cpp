@@ -3,6 +3,7 @@
 #include <string>
 
 #include "garage/VehicleCustomizationMenu.h"
+#include "garage/VehicleMenuManager.h"
 #include "garage/garage_common.h"
 #include "menus/MainMenuManager.h"
 #include "menus/MenuServices.h"
@@ -57,7 +58,14 @@ void UpgradeShop::RefreshContent() {
   garage::set_text(nextUpgradePrice, std::to_string(price));
 }
 
+// Every press of the upgrade button is the garage's "Upgrade" event, bought or not (the off-road
+// garage has none; its menu scene sends nothing).
 void UpgradeShop::OnClick_Upgrade() {
+  buy_step();
+  if (VehicleMenuManager::instance) VehicleMenuManager::instance->Upgrade();
+}
+
+void UpgradeShop::buy_step() {
   PlayerDataSerializeable* r = record();
   PlayerCar* car = garage::customized_car(r, name_);
   std::int32_t price = 0, increase = 0;

@@ -43,6 +43,7 @@ class UpgradeShop : public mw::Component {
 
  private:
   PlayerDataSerializeable* record() const;
+  void buy_step();
   // Entry L of both tables when a step is left, else false.
   bool next_step(const PlayerCar& car, std::int32_t& price, std::int32_t& increase) const;
   ShopStat stat_;

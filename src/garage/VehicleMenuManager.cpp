@@ -11,7 +11,7 @@
 #include "platform/physics/physics.h"
 #include "platform/ui/widgets.h"
 #include "platform/vehicle/vehicle.h"
-#include "run/LoadVehicleCustomization.h"
+#include "look/LoadVehicleCustomization.h"
 #include "state/PlayerDataController.h"
 
 void VehicleMenuManager::on_create() {

@@ -32,6 +32,11 @@ PlayerCar* car_at(PlayerDataSerializeable* record, int index, const char* who) {
 }
 
 bool can_pay(const PlayerDataSerializeable& record, int price, MainMenuManager* menuManager) {
+  // A negative price (a damaged or edited save) would pay the buyer: nothing is sold for it.
+  if (price < 0) {
+    mw::log::warn("garage", "price " + std::to_string(price) + " is negative; nothing bought");
+    return false;
+  }
   if (record.PlayerCash >= price) return true;
   if (auto* m = menu(menuManager)) m->ShowSubMenu(SubMenuNames::OUT_OF_CASH);
   return false;

@@ -32,7 +32,7 @@ inline PlayerCar* customized_car(PlayerDataSerializeable* record, const char* wh
 }
 
 // A balance below the price opens the out-of-cash pop-up and answers false; an equal balance
-// is enough.
+// is enough. A negative price is refused (logged).
 bool can_pay(const PlayerDataSerializeable& record, int price, MainMenuManager* menuManager);
 // After a record change: save it, then refresh the main menu's cash display.
 void save_and_refresh(MainMenuManager* menuManager);

@@ -7,6 +7,7 @@
 #include "platform/core/input.h"
 #include "platform/core/world.h"
 #include "platform/ui/widgets.h"
+#include "platform/vehicle/driving_input.h"
 #include "platform/vehicle/vehicle.h"
 #include "state/PlayerDataController.h"
 
@@ -133,6 +134,11 @@ void ControlCheck::BuildPanel() {
   readings->font_size = 28;
   readings->align = mw::TextAlign::Left;
   BuildTryOut();
+  // The keys of a level, as the driving keys define them (and --help lists them).
+  auto& keys = ui(world(), "keyList", controlCheckPanel, {0, 318}, {1640, 34}).add_component<mw::Text>();
+  keys.text = "Keys: " + mw::driving_keys_line();
+  keys.font_size = 20;
+  keys.color = {0.7f, 0.75f, 0.8f, 1};
   button(world(), "closeControlCheck", controlCheckPanel, {0, 380}, "CLOSE").on_click.add_listener([this] { Close(); });
 }
 

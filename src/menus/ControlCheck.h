@@ -5,9 +5,9 @@
 // (those of the chosen control kind, to try), what the car receives, and the control kind
 // chosen, so the player sees the wheel turn before starting a level. Two devices steering at
 // once, two controllers included, are named as such.
-// Names a script can reach: controlCheckButton, controlCheckPanel, readings, closeControlCheck,
-// and the on-screen controls checkGas, checkBrake, checkHandbrake, checkLeft, checkRight,
-// checkWheel, checkStick.
+// Names a script can reach: controlCheckButton, controlCheckPanel, readings, keyList (the keys
+// of a level), closeControlCheck, and the on-screen controls checkGas, checkBrake,
+// checkHandbrake, checkLeft, checkRight, checkWheel, checkStick.
 #include <string>
 #include <vector>
 

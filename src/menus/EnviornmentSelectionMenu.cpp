@@ -2,6 +2,7 @@
 
 #include "menus/MainMenuManager.h"
 #include "menus/MenuServices.h"
+#include "menus/ScreenSwitch.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "state/records.h"
@@ -15,24 +16,41 @@ PlayerEnvironment* environment(PlayerDataSerializeable& r, int id) {
 }
 }  // namespace menus
 
+// Environment 1 is the first career and 2 the second: choosing one switches to that career and
+// to its own selected level, so a level number looked at in the other career never carries over.
 void EnviornmentSelectionMenu::SelectEnviornMent(int id) {
-  if (auto* r = menus::record("SelectEnviornMent")) r->CurrentEnvironment = id;  // saved by the run
-  const std::string* scene = id == 3   ? &MConstants::FreeModeEnv
-                             : id == 2 ? &MConstants::storyTwoEnvironment
-                             : id == 1 ? &MConstants::storyOneEnvironment
-                                       : nullptr;
-  if (scene) world().load_scene_async(*scene);
-  if (menuManger) menuManger->ShowSubMenu(SubMenuNames::LOADING);
+  auto* r = menus::record("SelectEnviornMent");
+  if (r) r->CurrentEnvironment = id;  // saved by the run
+  const bool career = id == 1 || id == 2;
+  if (career) {
+    MConstants::CurrentGameMode = id == 1 ? MConstants::GAME_MODES::LEVEL : MConstants::GAME_MODES::MOUNTAIN_LEVELS;
+    if (r) MConstants::currentLevelNumber = menus::CareerSelection(*r);
+  }
+  if (career && levelList) {
+    levelList->Apply();
+  } else {
+    const std::string* scene = id == 3   ? &MConstants::FreeModeEnv
+                               : id == 2 ? &MConstants::storyTwoEnvironment
+                               : id == 1 ? &MConstants::storyOneEnvironment
+                                         : nullptr;
+    if (scene) world().load_scene_async(*scene);
+    if (menuManger) menuManger->ShowSubMenu(SubMenuNames::LOADING);
+  }
   menus::AddEvent("SelectEnviroment", {{"Enviroment", std::to_string(id)}});
 }
 
-// The balance is checked first: below the price the out-of-cash pop-up opens and nothing changes.
+// The balance is checked first: below the price the out-of-cash pop-up opens and nothing changes;
+// a negative price sells nothing.
 void EnviornmentSelectionMenu::UnlockEnviornment() {
   auto* r = menus::record("UnlockEnviornment");
   if (!r) return;
   const int id = r->CurrentEnvironment;
   PlayerEnvironment* env = menus::environment(*r, id);
   if (!env) return;
+  if (env->UnlockPrice < 0) {  // a damaged or edited save: a negative price would pay the buyer
+    mw::log::warn("menus", "environment " + std::to_string(id) + " has a negative price; not unlocked");
+    return;
+  }
   if (r->PlayerCash < env->UnlockPrice) {
     if (menuManger) menuManger->ShowSubMenu(SubMenuNames::OUT_OF_CASH);
     return;

@@ -59,9 +59,7 @@ void LevelSelectionMenuManager::on_destroy() {
 void LevelSelectionMenuManager::on_enable() {
   playerData = menus::record("LevelSelectionMenuManager");
   if (!playerData) return;
-  MConstants::currentLevelNumber = MConstants::CurrentGameMode == Mode::MOUNTAIN_LEVELS
-                                       ? playerData->currentSelectMountainLevel
-                                       : playerData->currentSelectLevel;
+  MConstants::currentLevelNumber = menus::CareerSelection(*playerData);
 }
 
 // The first career's progress places the list in both careers. A level past the last position

@@ -3,16 +3,17 @@
 #include "menus/MenuServices.h"
 #include "platform/ui/widgets.h"
 #include "state/records.h"
+#include "state/amounts.h"
 
 void LevelUpMenuManager::on_enable() {
   playerData = menus::record("LevelUpMenuManager");
   if (requiredCoins) requiredCoins->text = std::to_string(Reward);
-  if (playerData && rankText) rankText->text = std::to_string(playerData->Rank + 1);
+  if (playerData && rankText) rankText->text = std::to_string(static_cast<std::int64_t>(playerData->Rank) + 1);
 }
 
 void LevelUpMenuManager::giveReward() {
   if (!playerData) return;
-  playerData->PlayerCash += Reward;
-  playerData->Rank += 1;
+  amounts::credit(playerData->PlayerCash, Reward);
+  amounts::credit(playerData->Rank, 1);
   menus::SaveRecord();
 }

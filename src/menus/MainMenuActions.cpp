@@ -10,6 +10,7 @@
 #include "platform/ui/widgets.h"
 #include "state/PlayerDataController.h"
 #include "state/designer_data.h"
+#include "state/amounts.h"
 
 namespace {
 constexpr std::string_view kTag = "menus";
@@ -110,6 +111,8 @@ void MainMenuManager::Onclick_OpenGameMode() {
     scene = MConstants::storyTwoEnvironment;
     environment = 2;
   }
+  // A career's run starts from that career's own selection, whatever list was looked at last.
+  if (environment != 3) MConstants::currentLevelNumber = menus::CareerSelection(PlayerDataController::Instance->playerData);
   PlayerDataController::Instance->playerData.CurrentEnvironment = environment;
   menus::SaveRecord();
   load_driving_scene(scene);
@@ -142,7 +145,7 @@ void MainMenuManager::GiveReward() {
   menus::RemoveRewardHandler(*this, "GiveReward");
   auto* r = menus::record("GiveReward");
   if (!r) return;
-  r->PlayerCash += 100;
+  amounts::credit(r->PlayerCash, 100);
   if (playerCashText) playerCashText->text = std::to_string(r->PlayerCash);
   menus::SaveRecord();
 }

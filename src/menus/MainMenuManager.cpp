@@ -1,12 +1,14 @@
 #include "menus/MainMenuManager.h"
 
 #include "menus/MenuServices.h"
+#include "menus/Popups.h"
 #include "platform/core/application.h"
 #include "platform/core/input.h"
 #include "platform/core/log.h"
 #include "platform/ui/ui_focus.h"
 #include "platform/ui/widgets.h"
 #include "state/PlayerDataController.h"
+#include "state/amounts.h"
 #include "state/designer_data.h"
 
 namespace {
@@ -124,13 +126,18 @@ void MainMenuManager::on_enable() {
   greet_first_launch();
 }
 
-// The first launch is greeted with the congratulations pop-up and its reward, once: the
-// record notes it at once.
+// The first launch is greeted with the congratulations pop-up, once. Its reward is paid before
+// it shows, in the same save that notes the greeting, so the gift is kept however the pop-up is
+// closed (its button, Back, Escape) and never paid twice.
 void MainMenuManager::greet_first_launch() {
   auto* r = menus::record("activation");
   if (!r || r->isNotFirstTime || isSubMenuVisible) return;
+  const auto at = static_cast<std::size_t>(SubMenuNames::CONGRATS_POPUP);
+  mw::GameObject* popup = at < subMenusList.size() ? subMenusList[at] : nullptr;
+  if (auto* gift = popup ? popup->get_component<CongratsPopup>() : nullptr) amounts::credit(r->PlayerCash, gift->Reward);
   r->isNotFirstTime = true;
   menus::SaveRecord();
+  RefreshData();
   ShowSubMenu(SubMenuNames::CONGRATS_POPUP);
 }
 

@@ -51,6 +51,11 @@ bool BackPressed(const mw::InputState& in) {
   return in.get_key_down(mw::kBackKey) || in.pad_button_down(mw::PadButton::B);
 }
 
+std::int32_t CareerSelection(const PlayerDataSerializeable& r) {
+  return MConstants::CurrentGameMode == MConstants::GAME_MODES::MOUNTAIN_LEVELS ? r.currentSelectMountainLevel
+                                                                               : r.currentSelectLevel;
+}
+
 PlayerDataSerializeable* record(const char* who) {
   if (PlayerDataController::Instance) return &PlayerDataController::Instance->playerData;
   mw::log::warn(kTag, std::string(who) + ": no player data store");

@@ -3,6 +3,7 @@
 // rewarded video, the player record and the engine's settings (sound, quality, control kind).
 // The calls go to AnalyticsScript.instance and AdsManager.instance (nothing happens while one
 // is absent); a test may set a backend that stands in for both.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -49,6 +50,9 @@ bool IsAdapterReady();
 
 // The player record of the store, or null (logged) when there is no store.
 PlayerDataSerializeable* record(const char* who);
+// The level a run of the current career starts from: that career's own selection
+// (currentSelectMountainLevel in the second career, else currentSelectLevel).
+std::int32_t CareerSelection(const PlayerDataSerializeable& r);
 void SaveRecord();
 
 #define MW_MENU_REWARD(method) \

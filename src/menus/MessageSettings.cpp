@@ -6,7 +6,7 @@
 #include "platform/ui/widgets.h"
 
 namespace {
-// The same key the rule monitor reads (run/CarStatus.h).
+// The same key the rule monitor reads (run/rules/CarStatus.h).
 constexpr const char* kKey = "LongMessages";
 }  // namespace
 
@@ -34,6 +34,17 @@ void MessageSettings::on_create() {
   t.font_size = 38;
   t.align = mw::TextAlign::Left;
   toggleLongMessages->on_value_changed.add_listener([this](bool on) { ToggleLongMessages(on); });
+  auto& b = world().create_object("showTipsAgain", &game_object());
+  auto& br = b.add_component<mw::RectTransform>();
+  br.anchor = {0.5f, 0};
+  br.offset = {0, 760};
+  br.size = {420, 80};
+  b.add_component<mw::Image>().color = {0.12f, 0.3f, 0.55f, 0.95f};
+  auto& bt = b.add_component<mw::Text>();
+  bt.text = "SHOW TIPS AGAIN";
+  bt.font_size = 34;
+  showTipsAgain = &b.add_component<mw::Button>();
+  showTipsAgain->on_click.add_listener([] { ShowTipsAgain(); });
   on_enable();
 }
 
@@ -48,4 +59,10 @@ void MessageSettings::on_destroy() {
 
 void MessageSettings::ToggleLongMessages(bool on) {
   if (auto* app = mw::Application::current()) app->prefs().set_int(kKey, on ? 1 : 0);
+}
+
+void MessageSettings::ShowTipsAgain() {
+  auto* app = mw::Application::current();
+  if (!app) return;
+  for (const char* key : kTipKeys) app->prefs().set_int(key, 0);
 }

@@ -7,6 +7,7 @@
 #include "platform/ui/widgets.h"
 #include "state/MConstants.h"
 #include "state/records.h"
+#include "state/amounts.h"
 
 namespace {
 void show(mw::GameObject* o, bool on) {
@@ -52,7 +53,7 @@ void CongratsPopup::on_enable() {
 
 void CongratsPopup::giveReward() {
   if (!playerData) return;
-  playerData->PlayerCash += Reward;
+  amounts::credit(playerData->PlayerCash, Reward);
   menus::SaveRecord();
 }
 

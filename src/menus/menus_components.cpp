@@ -100,6 +100,7 @@ void register_selection(mw::ComponentRegistry& r) {
       .op("showAd", &ModeSelectionMenu::showAd);
   r.add<EnviornmentSelectionMenu>("EnviornmentSelectionMenu")
       .field("menuManger", &EnviornmentSelectionMenu::menuManger)
+      .field("levelList", &EnviornmentSelectionMenu::levelList)
       .op("SelectEnviornMent", &EnviornmentSelectionMenu::SelectEnviornMent)
       .op("UnlockEnviornment", &EnviornmentSelectionMenu::UnlockEnviornment);
   r.add<EnvironmentLockController>("EnvironmentLockController")

@@ -3,36 +3,39 @@
 #include "platform/minimap/minimap.h"
 #include "platform/scene/registry.h"
 #include "platform/vehicle/controls.h"
-#include "run/BlinkerCheck.h"
-#include "run/CarDamageImpact.h"
-#include "run/CarStatus.h"
-#include "run/CheckPoint.h"
-#include "run/CheckPointController.h"
-#include "run/DrivingScene.h"
-#include "run/EngineStartHook.h"
-#include "run/FPSDisplay.h"
-#include "run/GameOverMenuManager.h"
-#include "run/HudMenuManager.h"
-#include "run/LeftRightAnimation.h"
-#include "run/Level.h"
-#include "run/NightLook.h"
-#include "run/LevelSpawner.h"
-#include "run/LevelsManager.h"
-#include "run/LoadVehicleCustomization.h"
-#include "run/MissionStatementController.h"
-#include "run/ObjectRepositioner.h"
-#include "run/PauseMenuManager.h"
-#include "run/RoadBend.h"
-#include "run/RoadSides.h"
-#include "run/RuleTrafficLight.h"
-#include "run/RunDashboardButton.h"
-#include "run/SoundManager.h"
-#include "run/SolidLineTrigger.h"
-#include "run/SpeedReadout.h"
-#include "run/StopZone.h"
-#include "run/Timer.h"
-#include "run/TurnStatus.h"
-#include "run/VehicleSpawner.h"
+#include "run/rules/BlinkerCheck.h"
+#include "run/rules/CarDamageImpact.h"
+#include "run/rules/CarStatus.h"
+#include "run/level/CheckPoint.h"
+#include "run/level/CheckPointController.h"
+#include "run/level/DrivingScene.h"
+#include "run/rules/EngineStartHook.h"
+#include "run/hud/FPSDisplay.h"
+#include "run/results/GameOverMenuManager.h"
+#include "run/hud/Briefing.h"
+#include "run/hud/FirstRunPrompts.h"
+#include "run/hud/RouteGuide.h"
+#include "run/hud/HudMenuManager.h"
+#include "run/hud/LeftRightAnimation.h"
+#include "run/level/Level.h"
+#include "run/level/NightLook.h"
+#include "run/level/LevelSpawner.h"
+#include "run/level/LevelsManager.h"
+#include "look/LoadVehicleCustomization.h"
+#include "run/hud/MissionStatementController.h"
+#include "run/level/ObjectRepositioner.h"
+#include "run/hud/PauseMenuManager.h"
+#include "run/instructor/RoadBend.h"
+#include "run/level/RoadSides.h"
+#include "run/rules/RuleTrafficLight.h"
+#include "run/hud/RunDashboardButton.h"
+#include "run/hud/SoundManager.h"
+#include "run/rules/SolidLineTrigger.h"
+#include "run/hud/SpeedReadout.h"
+#include "run/rules/StopZone.h"
+#include "run/hud/Timer.h"
+#include "run/rules/TurnStatus.h"
+#include "run/level/VehicleSpawner.h"
 
 namespace {
 
@@ -108,11 +111,17 @@ void register_rules(ComponentRegistry& r) {
       .op("GreenLightCross", &CarStatus::GreenLightCross)
       .op("Stop", &CarStatus::Stop)
       .op("SolidLineCrossing", &CarStatus::SolidLineCrossing)
+      .op("StopSignRun", &CarStatus::StopSignRun)
       .op("SpeedLimitWarning", &CarStatus::SpeedLimitWarning)
       .op("CrashedWithOther_VehicleWarning", &CarStatus::CrashedWithOther_VehicleWarning)
       .op("HideWarningText", &CarStatus::HideWarningText);
-  r.add<TurnStatus>("TurnStatus").field("turn", &TurnStatus::turn);
-  r.add<CarDamageImpact>("CarDamageImpact").field("damageConstant", &CarDamageImpact::damageConstant);
+  r.add<TurnStatus>("TurnStatus")
+      .field("turn", &TurnStatus::turn)
+      .field("blinkerCheck", &TurnStatus::blinkerCheck)
+      .field("missedAfter", &TurnStatus::missedAfter);
+  r.add<CarDamageImpact>("CarDamageImpact")
+      .field("damageConstant", &CarDamageImpact::damageConstant)
+      .field("what", &CarDamageImpact::what);
   r.add<RoadSides>("RoadSides").field("roadSides", &RoadSides::roadSides);
   r.add<RuleTrafficLight>("RuleTrafficLight")
       .field("durations", &RuleTrafficLight::durations)
@@ -121,7 +130,10 @@ void register_rules(ComponentRegistry& r) {
       .field("startPhase", &RuleTrafficLight::startPhase)
       .op("ColliderActive", &RuleTrafficLight::ColliderActive);
   r.add<EngineStartHook>("EngineStartHook");
-  r.add<StopZone>("StopZone").field("amount", &StopZone::amount).field("restSpeed", &StopZone::restSpeed);
+  r.add<StopZone>("StopZone")
+      .field("amount", &StopZone::amount)
+      .field("fineAmount", &StopZone::fineAmount)
+      .field("restSpeed", &StopZone::restSpeed);
   r.add<SolidLineTrigger>("SolidLineTrigger").field("amount", &SolidLineTrigger::amount);
   r.add<BlinkerCheck>("BlinkerCheck").field("turn", &BlinkerCheck::turn).field("amount", &BlinkerCheck::amount);
   r.add<RoadBend>("RoadBend").field("radius", &RoadBend::radius).field("angle", &RoadBend::angle);
@@ -151,7 +163,15 @@ void register_screens(ComponentRegistry& r) {
       .op("GameComplete", &HudMenuManager::GameComplete)
       .op("FreezVehicle", &HudMenuManager::FreezVehicle)
       .op("DisplayAds", &HudMenuManager::DisplayAds);
+  r.add<Briefing>("Briefing").op("Go", &Briefing::Go);
+  r.add<FirstRunPrompts>("FirstRunPrompts")
+      .field("turnAhead", &FirstRunPrompts::turnAhead)
+      .field("stopAhead", &FirstRunPrompts::stopAhead);
+  r.add<RouteGuide>("RouteGuide")
+      .field("announceAhead", &RouteGuide::announceAhead)
+      .field("offRoute", &RouteGuide::offRoute);
   r.add<PauseMenuManager>("PauseMenuManager")
+      .field("watchInstructor", &PauseMenuManager::watchInstructor)
       .op("Resume", &PauseMenuManager::Resume)
       .op("Continue", &PauseMenuManager::Continue)
       .op("Retry", &PauseMenuManager::Retry)

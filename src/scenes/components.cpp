@@ -19,7 +19,7 @@ void register_game_components(ComponentRegistry& registry) {
   run_clips::provide("indicator", clips::indicator_click());
   run_clips::provide("reward", clips::reward_chime());
   run_clips::provide("warning", clips::warning_buzz());
-  run_clips::provide("pick", clips::reward_chime());
+  run_clips::provide("pick", clips::checkpoint_ding());
   register_menus_components(registry);
   register_garage_components(registry);
 }

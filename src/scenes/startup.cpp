@@ -1,14 +1,17 @@
 #include "scenes/startup.h"
 
 #include "menus/MainMenuManager.h"
+#include "platform/audio/audio.h"
 #include "platform/core/log.h"
 #include "platform/scene/registry.h"
 #include "platform/vehicle/catalogue.h"
 #include "platform/vehicle/vehicle.h"
+#include "scenes/clips.h"
 #include "scenes/components.h"
 #include "scenes/game_state.h"
 #include "scenes/scene_list.h"
 #include "scenes/test_track.h"
+#include "state/PlayerDataController.h"
 #include "state/MConstants.h"
 
 namespace mw {
@@ -44,6 +47,10 @@ Status start_game(World& world, const StartUp& start, const std::function<void(W
                  kTestTrackScene + ")"};
   // Created before the first scene so its components find the stores' instances at creation.
   if (auto st = create_game_state(world, start.data_dir); !st) return st;
+  // The record's sound setting from the first frame, whichever scene opens first (the main
+  // menu applies it again as it activates).
+  if (auto* store = PlayerDataController::Instance) audio(world).set_global_volume(store->playerData.isSoundOn ? 1.0f : 0.0f);
+  clips::install_interface_sounds(world);
   if (before_first_scene) before_first_scene(world);
   world.load_scene_now(start.first_scene);
   return {};

@@ -104,12 +104,11 @@ class TrackGate : public Component {
   }
 };
 
-// The HUD speed label, the engine note, the horn and blinker clicks. (Which controls drive is
-// the vehicle package's: the input mode follows the device in use.)
+// The HUD speed label, the horn and blinker clicks; the car makes its own engine note. (Which
+// controls drive is the vehicle package's: the input mode follows the device in use.)
 class TrackHud : public Component {
  public:
   Text* speed = nullptr;
-  AudioSource* engine = nullptr;
   AudioSource* effects = nullptr;
   void update() override {
     VehicleController* car = VehicleRegistry::of(world()).active_player_vehicle();
@@ -119,16 +118,14 @@ class TrackHud : public Component {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%d km/h", static_cast<int>(std::lround(kmh)));
     if (speed) speed->text = buf;
-    if (engine) engine->pitch = car->engine_running() ? 0.8f + std::min(car->dashboard().rpm, 7000.0f) / 2500.0f : 0.0f;
     if (effects) {
       if (in.get_button_down("Horn")) effects->play_one_shot(clips::horn());
       if (in.get_button_up("Horn")) effects->stop();
     }
-    if (auto* l = car->lights()) {
-      if (in.get_button_down("LeftIndicator")) l->toggle_left_indicator(), effects && (effects->play_one_shot(clips::indicator_click()), true);
-      if (in.get_button_down("RightIndicator")) l->toggle_right_indicator(), effects && (effects->play_one_shot(clips::indicator_click()), true);
-      if (in.get_button_down("Lights")) l->toggle_headlights();
-    }
+    // The blinker and light keys click the dashboard's buttons through their shortcuts; here
+    // only the blinker's click sounds.
+    if (effects && (in.get_button_down("LeftIndicator") || in.get_button_down("RightIndicator")))
+      effects->play_one_shot(clips::indicator_click());
   }
 };
 
@@ -231,7 +228,7 @@ void build_car(World& w, const TrackData& d, std::shared_ptr<const VehicleCatalo
 }
 
 // The speed panel, the gate's label, the minimap, the dashboard and the on-screen controls,
-// with the engine note and the effects' sound.
+// with the effects' sound (the car brings its engine note).
 void build_hud(World& w, TrackGate& gate) {
   auto& canvas = w.create_object("HUD");
   canvas.add_component<Canvas>();
@@ -255,12 +252,6 @@ void build_hud(World& w, TrackGate& gate) {
 
   auto& hud = canvas.add_component<TrackHud>();
   hud.speed = &st;
-  auto& eng = canvas.add_component<AudioSource>();
-  eng.clip = clips::engine_loop();
-  eng.loop = true;
-  eng.volume = 0.35f;
-  eng.play_on_awake = true;
-  hud.engine = &eng;
   auto& fx = w.create_object("Effects");
   hud.effects = &fx.add_component<AudioSource>();
 }

@@ -110,7 +110,7 @@ void PlayerDataController::LoadSaveDeafultData() {
   Save();
 }
 
-void PlayerDataController::Save() { file_.save(path(), playerData); }
+void PlayerDataController::Save() { file_.tell(world(), file_.save(path(), playerData)); }
 
 std::string PlayerDataController::ColorToHex(mw::Color c) {
   auto byte = [](float v) {

@@ -39,4 +39,4 @@ void PromoDataController::LoadSaveDeafultData() {
   Save();
 }
 
-void PromoDataController::Save() { file_.save(path(), playerData); }
+void PromoDataController::Save() { file_.tell(world(), file_.save(path(), playerData)); }

@@ -17,6 +17,24 @@ VehicleDriveType drive(const Field& f, const char* k) {
 }
 UpgradeLevel level(const Field& f, const char* k) { return static_cast<UpgradeLevel>(f.i32(k, 0, 20)); }
 
+// The seeding draws each price table entry as the previous plus the constant plus up to 9, and
+// each stat increase as the constant plus up to 3. Refused here when the dearest price, or the
+// stat after every step the shop sells, would not fit the record's 32 bits; the message names
+// the start price or the constant, whichever makes up most of the dearest price.
+void check_upgrade_room(const Field& f, const char* const* name, int steps, std::int64_t start, std::int64_t price_const,
+                        std::int64_t constant, std::int64_t stat, const char* stat_name) {
+  constexpr std::int64_t kMax = INT32_MAX;
+  if (steps == 0) return;
+  const std::int64_t dearest = start + (steps - 1) * (price_const + 9);
+  if (dearest > kMax)
+    f.fail_at(start > (steps - 1) * (price_const + 9) ? name[2] : name[3], "the dearest of " + std::to_string(steps) + " steps would cost up to " + std::to_string(dearest) +
+                           ", more than the largest price " + std::to_string(kMax));
+  const std::int64_t top = stat + (steps - 1) * (constant + 3);
+  if (constant + 3 > kMax || top > kMax)
+    f.fail_at(name[5], "after " + std::to_string(steps - 1) + " steps " + stat_name + " would reach up to " +
+                           std::to_string(top) + ", more than " + std::to_string(kMax));
+}
+
 DataContainerCar car(const Field& f) {
   DataContainerCar c;
   c.ID = f.i32("ID");
@@ -50,6 +68,13 @@ DataContainerCar car(const Field& f) {
     c.*d.price_constant = f.i32(name[3], 0);
     c.*d.constant = f.i32(name[5], 0);
   }
+  const std::int32_t stats[] = {c.speed, c.hp, c.engineTorqueInNm, c.brake};
+  const char* stat_names[] = {"speed", "hp", "engineTorqueInNm", "brake"};
+  for (std::size_t k = 0; k < std::size(kUpgradeStats); ++k) {
+    const DesignerUpgradeStat& d = kDesignerUpgradeStats[k];
+    check_upgrade_room(f, kUpgradeStats[k].names, static_cast<int>(c.*d.max), c.*d.start_price, c.*d.price_constant,
+                       c.*d.constant, stats[k], stat_names[k]);
+  }
   return c;
 }
 
@@ -67,7 +92,7 @@ std::string picture(const Field& e) {
 mw::Result<PlayerDefaults> load_player_defaults(const std::string& path) {
   return mw::data::read_file<PlayerDefaults>(path, [](const Field& f) {
     PlayerDefaults d;
-    d.PlayerCash = f.i32("PlayerCash");
+    d.PlayerCash = f.i32("PlayerCash", 0);
     d.CurrentPlayerLevel = f.i32("CurrentPlayerLevel");
     d.CurrentMode = f.i32("CurrentMode");
     f.each("CarsList", [&](const Field& c) { d.CarsList.push_back(car(c)); });

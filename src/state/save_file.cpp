@@ -9,6 +9,7 @@
 #include "platform/core/application.h"
 #include "platform/core/files.h"
 #include "platform/core/log.h"
+#include "platform/core/notice.h"
 #include "state/nrbf/codec.h"
 
 namespace save_file {
@@ -30,7 +31,7 @@ LoadOutcome RecordFile<Record>::load(const std::string& path, Record& into) {
   // save not its own was left by a kill mid-save.
   mw::files::remove_stale_temporaries(path);
   mw::files::ReadFault fault = mw::files::ReadFault::None;
-  auto bytes = mw::files::read(path, kMaxSaveBytes, &fault);
+  auto bytes = mw::files::read_own(path, kMaxSaveBytes, &fault);
   if (fault == mw::files::ReadFault::Missing) return LoadOutcome::Missing;
   mw::log::info(kTag, "Path " + path);
   if (fault == mw::files::ReadFault::Io) {
@@ -59,17 +60,30 @@ LoadOutcome RecordFile<Record>::load(const std::string& path, Record& into) {
 }
 
 template <typename Record>
-void RecordFile<Record>::save(const std::string& path, const Record& r) {
+SaveOutcome RecordFile<Record>::save(const std::string& path, const Record& r) {
   if (!held_.empty()) {
     last_save_error_ = "not saved: " + held_;
     mw::log::warn(kTag, last_save_error_);
-    return;
+    return SaveOutcome::Held;
   }
   thread_local std::vector<std::uint8_t> bytes;
   nrbf::encode(r, bytes);
   auto st = mw::files::write_atomic(path, bytes);
   last_save_error_ = st ? std::string() : st.error();
-  if (!st) mw::log::error(kTag, what_ + " not saved: " + st.error());
+  if (st) return SaveOutcome::Saved;
+  mw::log::error(kTag, what_ + " not saved: " + st.error());
+  return SaveOutcome::Failed;
+}
+
+template <typename Record>
+void RecordFile<Record>::tell(mw::World& world, SaveOutcome outcome) const {
+  auto& notice = mw::Notice::of(world);
+  if (outcome == SaveOutcome::Saved) notice.release(what_);
+  if (outcome != SaveOutcome::Failed) return;
+  // The system's words close the message ("No space left on device", "File too large").
+  const auto colon = last_save_error_.rfind(": ");
+  const std::string why = colon == std::string::npos ? last_save_error_ : last_save_error_.substr(colon + 2);
+  notice.hold(what_, "Progress is not being kept: the " + what_ + " cannot be written (" + why + ")");
 }
 
 template class RecordFile<PlayerDataSerializeable>;

@@ -9,6 +9,10 @@
 #include "platform/core/result.h"
 #include "state/records.h"
 
+namespace mw {
+class World;
+}
+
 namespace save_file {
 
 // A save is a few kilobytes; anything this large is not one and is refused before it is read.
@@ -17,8 +21,15 @@ inline constexpr std::size_t kMaxSaveBytes = 8u << 20;
 enum class LoadOutcome {
   Missing,     // no file: a first run; nothing is logged
   Loaded,      // after the "Path " log line and a good decode
-  Unreadable,  // bad content (or a directory, or too large): moved aside, with a warning
+  Unreadable,  // bad content (or a directory, a pipe, a device, or too large): moved aside, with a warning
   ReadFailed,  // the system could not read it (EIO, no permission): left in place, saves held
+};
+
+enum class SaveOutcome {
+  Saved,   // replaced whole on disk
+  Held,    // nothing written: the file on disk is one this run could not read (saves_held)
+  Failed,  // the write failed (a full disk, the file-size limit, ...): the old file stays, the
+           // record stays in memory and the next save writes it whole again
 };
 
 // One record file. Record is PlayerDataSerializeable or PromoDataSrialized.
@@ -32,7 +43,10 @@ class RecordFile {
   LoadOutcome load(const std::string& path, Record& into);
   // Writes the record through mw::files::write_atomic. While saves are held nothing is written:
   // the file on disk is one this run could not read, and replacing it would lose it.
-  void save(const std::string& path, const Record& r);
+  SaveOutcome save(const std::string& path, const Record& r);
+  // Puts a failed save on the world's notice at once, held until a save of this file succeeds:
+  // a player whose progress is not being kept is told so, and why, while still playing.
+  void tell(mw::World& world, SaveOutcome outcome) const;
 
   // The reason the last save failed (or was held back), empty after a good one.
   const std::string& last_save_error() const { return last_save_error_; }

@@ -45,6 +45,12 @@ class GameBinary : public ::testing::Test {
     return data.string();
   }
 
+  // Designer data from designer_data() whose test network fills rewarded videos again (no
+  // screen shows one unless a player asks for it).
+  void fill_rewarded_videos(const std::string& data) {
+    edit(fs::path(data) / "settings.json", "(\"rewarded\": \\{ \"loadSeconds\": [0-9.]+, \"fill\": )false", "$1true", true);
+  }
+
   // The game headless on `data` (designer data) with `args`, playing `script`.
   GameRun play(const std::string& data, const std::string& args, const std::string& script) {
     const fs::path steps = dir / "steps.txt", out = dir / "out.txt";

@@ -48,7 +48,7 @@ TEST_F(InstructorTest, WinsTheFirstLessonByTheRulesWithItsEventsInOrder) {
   EXPECT_LT(r->top_kmh, r->speed_limit_kmh);
   EXPECT_GT(r->top_kmh, r->speed_limit_kmh - 8);  // and not crawling
   EXPECT_EQ(rule_events(r->events),
-            (std::vector<std::string>{"SeatBeltReward", "GreenLightCross", "Stop", "RightIndicatorReward"}));
+            (std::vector<std::string>{"SeatBeltReward", "Stop", "RightIndicatorReward"}));
   // The blinker went on before the stop line, and off again after the turn.
   const auto& e = r->events;
   auto on = index_of(e, "press RightIndicatorButton");
@@ -158,6 +158,73 @@ TEST_F(InstructorTest, TheValidatorFailsOnALevelThatIsLost) {
   EXPECT_EQ(line["level"], 1);
   EXPECT_EQ(line["won"], false);
   EXPECT_EQ(line["time_limit_s"], 10.0);
+}
+
+// The validator's verdict on a style's run: lawful styles need a clean win; an offence style
+// exactly its fines, of its kind, and a win unless those fines reached the limit.
+TEST(StyleVerdict, EachStyleIsHeldToItsOwnOutcome) {
+  struct {
+    const char* style;
+    bool won;
+    std::vector<std::string> fines;
+    int expected;
+    bool passes;
+  } const cases[] = {
+      {"wobble", true, {}, 0, true},
+      {"wobble", true, {"SolidLineCrossing"}, 0, false},
+      {"slow", false, {}, 0, false},
+      {"runs-red", true, {"RedLightCross", "RedLightCross"}, 2, true},
+      {"runs-red", true, {"RedLightCross"}, 2, false},                       // one light let go
+      {"runs-red", true, {"RedLightCross", "RedLightCross", "RedLightCross"}, 2, false},  // counted twice
+      {"runs-red", true, {"RedLightCross", "SolidLineCrossing"}, 2, false},  // something else
+      {"no-blinker", false, {"LeftIndicatorWarning", "RightIndicatorWarning", "LeftIndicatorWarning"}, 3, true},
+      {"no-belt", false, {"SeatBeltWarning"}, 1, false},  // lost by something else
+  };
+  for (const auto& c : cases) {
+    mw::app::LevelRunResult r;
+    r.style = c.style;
+    r.won = c.won;
+    r.time_limit_s = 100;
+    r.fines = c.fines;
+    r.mistakes = static_cast<int>(c.fines.size());
+    r.expected = c.expected;
+    r.expected_fines = {"RedLightCross", "LeftIndicatorWarning", "RightIndicatorWarning", "SeatBeltWarning"};
+    if (std::string(c.style) == "runs-red") r.expected_fines = {"RedLightCross"};
+    EXPECT_EQ(r.passed(), c.passes) << c.style << " " << c.fines.size();
+  }
+  mw::app::LevelRunResult none;
+  none.style = "runs-stop";
+  none.applies = false;
+  EXPECT_TRUE(none.passed());  // a style with nothing to do on a level
+}
+
+// Waiting at a red light the whole cycle is not a crossing: no fine on the second lesson.
+TEST_F(InstructorTest, WaitingThroughARedIsNeverFined) {
+  LevelRunOptions o{kData, MConstants::GAME_MODES::LEVEL, 2};
+  o.style = "waits-at-red";
+  auto r = mw::app::run_level_under_instructor(o);
+  ASSERT_TRUE(r.ok()) << r.error();
+  EXPECT_TRUE(r->passed());
+  EXPECT_TRUE(r->won);
+  EXPECT_EQ(r->mistakes, 0);
+  EXPECT_EQ(index_of(rule_events(r->events), "RedLightCross"), -1);
+  EXPECT_NE(index_of(rule_events(r->events), "GreenLightCross"), -1);
+}
+
+// The keys style works every control by its key: E before the first lesson's right turn earns
+// the blinker reward, and no HUD button is pressed.
+TEST_F(InstructorTest, TheKeysStyleSignalsWithEAndEarnsTheBlinkerReward) {
+  LevelRunOptions o{kData, MConstants::GAME_MODES::LEVEL, 1};
+  o.style = "keys";
+  auto r = mw::app::run_level_under_instructor(o);
+  ASSERT_TRUE(r.ok()) << r.error();
+  EXPECT_TRUE(r->passed());
+  const auto& e = r->events;
+  EXPECT_EQ(std::count_if(e.begin(), e.end(), [](const std::string& x) { return x.rfind("press ", 0) == 0; }), 0);
+  const auto e_key = index_of(e, "key RightIndicatorButton");
+  ASSERT_NE(e_key, -1);
+  EXPECT_GT(index_of(e, "RightIndicatorReward"), e_key);
+  EXPECT_EQ(index_of(e, "RightIndicatorWarning"), -1);
 }
 
 }  // namespace

@@ -69,8 +69,25 @@ TEST_F(GameBinary, TheFirstLessonUnderTheInstructorUnlocksAndSelectsTheSecond) {
   EXPECT_EQ(s["LastUnlockedLevel"], 2);
   EXPECT_EQ(s["currentSelectLevel"], 2);
   EXPECT_EQ(s["CurrentEnvironment"], 1);
-  EXPECT_EQ(s["xpoints"], 230);  // belt, green light, stop and blinker, and no fine
+  EXPECT_EQ(s["xpoints"], 130);  // belt, stop and blinker (the light is on yellow after the stop), no fine
   EXPECT_EQ(s["PlayerCash"], number_after(r, "label playerCashText: ") + reward);
+}
+
+// The free-cash advert from the main menu, headless as a player meets it: the video loads,
+// counts down to its reward and is closed with its X; the 100 it pays reach the save.
+TEST_F(GameBinary, TheFreeCashAdvertPaysAHundredIntoTheSave) {
+  const std::string data = designer_data();
+  fill_rewarded_videos(data);
+  const GameRun r = play(data, "",
+                         std::string(kFirstLaunch) +
+                             "wait 2s\ntap MAIN_MENU/OnClick_AdForGold\nwait 2\ntap FREE_GOLD_POPUP/ShowRewardedAdd\nwait 2\n"
+                             "print ad\nwait 5s\nprint ad\ntap adClose\nwait 2\nprint ad\nprint label MAIN_MENU/playerCashText\n");
+  ASSERT_EQ(r.code, 0) << r.out;
+  expect_lines(r, {"ad: Rewarded video, reward in 5 s", "ad: Rewarded video, reward earned", "ad: none"});
+  const int before = number_after(r, "label playerCashText: ");
+  ASSERT_GT(before, 0) << r.out;
+  EXPECT_EQ(number_after(r, "label MAIN_MENU/playerCashText: "), before + 100) << r.out;
+  EXPECT_EQ(save()["PlayerCash"], before + 100);
 }
 
 TEST_F(GameBinary, WhatTheGarageSellsIsWhatTheNextRunDrives) {
@@ -126,16 +143,18 @@ TEST_F(GameBinary, AFailedLevelSkippedForCashMakesTheNextOneCurrent) {
   EXPECT_EQ(s["currentSelectLevel"], 2);
 }
 
-// A lost run is over: the throttle held afterwards takes the car nowhere, and the straight
-// level's finish, 18 seconds down the road, is never reached.
-TEST_F(GameBinary, ALostRunsCarDrivesNoFurther) {
+// A lost run is over: the car is not braked or frozen, and with the throttle held it drives on
+// down the straight level past its finish, 18 seconds down the road, which wins nothing.
+TEST_F(GameBinary, ALostRunStaysLostWhenItsCarDrivesOnOverTheFinish) {
   const std::string steps = three_unbelted_starts() +
                             "wait 10\nkey down Up\nwait 5s\nprint label SpeedPanel/Speed\nwait 20s\nkey up Up\n"
                             "print shown gameOverMenu/winImage\nprint shown gameOverMenu/loseImage\n";
   const GameRun r = play(designer_data(), "--level 3", steps);
   ASSERT_EQ(r.code, 0) << r.out;
-  expect_lines(r, {"label SpeedPanel/Speed: 0 KM/H", "shown gameOverMenu/winImage: false",
-                   "shown gameOverMenu/loseImage: true"});
+  std::smatch speed;
+  ASSERT_TRUE(std::regex_search(r.out, speed, std::regex("label SpeedPanel/Speed: ([0-9]+) KM/H"))) << r.out;
+  EXPECT_GT(std::stoi(speed[1]), 0) << "the lost car is not held\n" << r.out;
+  expect_lines(r, {"shown gameOverMenu/winImage: false", "shown gameOverMenu/loseImage: true"});
   const auto s = save();
   EXPECT_EQ(s["currentSelectLevel"], 1);
   EXPECT_EQ(s["LastUnlockedLevel"], 1);
@@ -143,3 +162,71 @@ TEST_F(GameBinary, ALostRunsCarDrivesNoFurther) {
 }
 
 }  // namespace
+
+// The first lesson with the keys alone: B fastens the belt, Escape and the pad's Start pause
+// and resume, Tab and the D-pad move the focus ring over the dashboard, and the right blinker
+// from E is judged as a tap on the dashboard's button is: the same drive with the blinker tapped
+// instead prints the same messages.
+TEST_F(GameBinary, TheFirstLessonDrivenByKeysIsJudgedAsTheSameDriveByTaps) {
+  const std::string data = designer_data();
+  auto drive = [&](const char* blinker) {
+    std::filesystem::remove_all(saves());  // each drive a first launch
+    std::string steps = "wait 10\nkey tap B\nwait 2\nprint label warningStatus\n";
+    steps += "key tap Escape\nwait 2\nprint shown gamePauseMenu\nkey tap Escape\nwait 2\nprint shown gamePauseMenu\n";
+    steps += "pad tap Start\nwait 2\nprint shown gamePauseMenu\npad tap Start\nwait 2\nprint shown gamePauseMenu\n";
+    // Tab brings the focus ring onto the briefing's GO (the card is still up), the D-pad moves
+    // it over to the dashboard, driving takes it away and closes the card.
+    steps += "key tap Tab\nwait 2\nprint focus\npad tap DPadRight\nwait 2\nprint focus\n";
+    // Up held, then pulsed to keep about 37 km/h up the straight, the blinker well before the
+    // check in front of the turn.
+    steps += "key down Up\nwait 3.5s\nkey up Up\n";
+    for (int i = 0; i < 13; ++i) {
+      if (i == 3) steps += std::string(blinker) + "\n";
+      steps += "key down Up\nwait 0.45s\nkey up Up\nwait 1.55s\nprint label warningStatus\n";
+    }
+    return play(data, "--level 1", steps);
+  };
+  const GameRun keys = drive("key tap E"), taps = drive("tap RightIndicatorButton");
+  ASSERT_EQ(keys.code, 0) << keys.out;
+  ASSERT_EQ(taps.code, 0) << taps.out;
+  // What the script printed of the pause panel and of the message line, in order.
+  auto printed = [](const GameRun& r, const char* pattern) {
+    const std::regex line(pattern);
+    std::string out;
+    for (std::sregex_iterator it(r.out.begin(), r.out.end(), line), end; it != end; ++it) out += it->str() + "|";
+    return out;
+  };
+  EXPECT_EQ(printed(keys, "shown gamePauseMenu: [a-z]+"),
+            "shown gamePauseMenu: true|shown gamePauseMenu: false|shown gamePauseMenu: true|shown gamePauseMenu: false|");
+  EXPECT_EQ(printed(keys, "focus: [A-Za-z]*"), "focus: briefingGo|focus: GearButton|");
+  auto messages = [&](const GameRun& r) { return printed(r, "label warningStatus: [^\n]*\n[^\n]*"); };
+  EXPECT_EQ(messages(keys).rfind("label warningStatus: SEATBELT ON \n+30 XP|", 0), 0u) << messages(keys);
+  // The drive goes straight on where the lesson turns: no blinker verdict either way (the
+  // instructor's `keys` style takes the turn with E and earns the reward).
+  EXPECT_EQ(messages(keys).find("BLINKER"), std::string::npos) << messages(keys);
+  EXPECT_EQ(messages(keys), messages(taps));
+}
+
+// A newcomer's first career level, from the menus: the briefing holds the clock, the tips name
+// the controls of the kind in use (after the mouse in the menus, touch), GO starts the run, and
+// the route's turn is announced before it comes.
+TEST_F(GameBinary, ANewcomersFirstLevelOpensOnTheBriefingAndGuidesTheWay) {
+  std::string steps = std::string(kFirstLaunch) + kToLevelList + "tap \"Level 1\"\nwait 10\n";
+  steps += "print shown missionInfoMenu\nprint label firstRunTip\nprint label timerLabel\nwait 5s\nprint label timerLabel\n";
+  steps += "key tap B\nwait 2\nprint label firstRunTip\ntap briefingGo\nwait 2\n";
+  steps += "print shown missionInfoMenu\nwait 1.5s\nprint label timerLabel\nkey down Up\nwait 3.5s\nkey up Up\n";
+  for (int i = 0; i < 4; ++i) steps += "key down Up\nwait 0.45s\nkey up Up\nwait 1.55s\n";
+  steps += "print label turnSign\n";
+  const GameRun r = play(designer_data(), "", steps);
+  ASSERT_EQ(r.code, 0) << r.out;
+  expect_lines(r, {"shown missionInfoMenu: true", "label firstRunTip: Fasten the seat belt: tap the BELT button",
+                   "label firstRunTip: Drive off: hold the pedal at the right", "shown missionInfoMenu: false"});
+  // The clock stood still under the card and runs once it closed.
+  const std::regex clock("label timerLabel: ([0-9 :]+)");
+  std::vector<std::string> shown;
+  for (std::sregex_iterator it(r.out.begin(), r.out.end(), clock), end; it != end; ++it) shown.push_back((*it)[1]);
+  ASSERT_EQ(shown.size(), 3u) << r.out;
+  EXPECT_EQ(shown[0], shown[1]);
+  EXPECT_NE(shown[1], shown[2]);
+  EXPECT_TRUE(std::regex_search(r.out, std::regex("label turnSign: turn right in [0-9]+ m"))) << r.out;
+}

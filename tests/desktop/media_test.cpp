@@ -36,34 +36,17 @@ TEST(FrameStats, PercentilesAndRate) {
   EXPECT_EQ(FrameStats{}.report(), "frames=0 fps=0.0 frame_ms_p50=0.00 frame_ms_p99=0.00");
 }
 
-ClipRef constant_clip(float value, int samples, const char* name) {
-  auto c = std::make_shared<AudioClip>();
-  c->name = name;
-  c->sample_rate = 100;
-  c->samples.assign(static_cast<std::size_t>(samples), value);
-  return c;
-}
-
-TEST(Mixer, OneShotAddsOverALoopAndEndsOnItsOwn) {
-  std::vector<MixVoice> voices{{nullptr, 0, constant_clip(0.25f, 10, "loop"), 0, 1, 1, true},
-                               {nullptr, 0, constant_clip(0.5f, 5, "shot"), 0, 1, 1, false}};
-  std::vector<float> out(8, 0);
-  mix_voices(voices, out.data(), 8, 100, 1.0f);
-  EXPECT_FLOAT_EQ(out[0], 0.75f);
-  EXPECT_FLOAT_EQ(out[7], 0.25f);  // the one-shot has ended, the loop goes on
-  ASSERT_EQ(voices.size(), 1u);
-  EXPECT_EQ(voices[0].clip->name, "loop");
-}
-
-TEST(Mixer, GlobalVolumeScalesAndOutputIsClipped) {
-  std::vector<MixVoice> voices{{nullptr, 0, constant_clip(0.8f, 10, "a"), 0, 1, 1, true},
-                               {nullptr, 0, constant_clip(0.8f, 10, "b"), 0, 1, 1, true}};
-  std::vector<float> out(4, 0);
-  mix_voices(voices, out.data(), 4, 100, 0.25f);
-  EXPECT_FLOAT_EQ(out[0], 0.4f);
-  std::fill(out.begin(), out.end(), 0.0f);
-  mix_voices(voices, out.data(), 4, 100, 1.0f);
-  EXPECT_FLOAT_EQ(out[0], 1.0f);
+// The sound card's queue is topped up to two frames ahead, never under 50 ms nor over 250 ms.
+TEST(AudioOut, QueueIsToppedUpToItsLead) {
+  struct Case {
+    double frame, lead;
+    int queued, want;
+  } cases[] = {{1.0 / 60, 0.05, 0, 2205}, {1.0 / 60, 0.05, 2000, 205}, {1.0 / 60, 0.05, 5000, 0},
+               {0.1, 0.2, 4410, 4410},   {1.0, 0.25, 0, 11025},      {0.0, 0.05, -3, 2205}};
+  for (auto c : cases) {
+    EXPECT_DOUBLE_EQ(queue_lead(c.frame), c.lead) << c.frame;
+    EXPECT_EQ(samples_to_queue(c.queued, queue_lead(c.frame), 44100), c.want) << c.frame << " " << c.queued;
+  }
 }
 
 TEST(Layout, FitsTheReferenceFrameIntoAnyWindow) {

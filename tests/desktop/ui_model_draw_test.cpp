@@ -15,7 +15,6 @@
 #include "platform/minimap/road_plan.h"
 #include "platform/render/render.h"
 #include "platform/ui/widgets.h"
-#include "platform/vehicle/onscreen_controls.h"
 
 namespace mw {
 namespace {
@@ -78,9 +77,9 @@ TEST_F(NullBackend, EveryWidgetDrawsByItsType) {
          i.fill_method = FillMethod::Radial;
          i.set_fill_amount(0.3f);
        }},
-      {"steering wheel", [](GameObject& o) { o.add_component<SteeringWheelControl>().angle = 90; }},
-      {"stick", [](GameObject& o) { o.add_component<JoystickControl>(); }},
-      {"held pedal", [](GameObject& o) { o.add_component<TouchButton>().pressed = true; }},
+      {"wheel", [](GameObject& o) { o.add_component<WheelDial>().angle = 90; }},
+      {"stick", [](GameObject& o) { o.add_component<ThumbStick>(); }},
+      {"held button", [](GameObject& o) { o.add_component<HoldButton>().pressed = true; }},
       {"minimap", [](GameObject& o) { o.add_component<Minimap>(); }},
       {"road plan", [](GameObject& o) { o.add_component<RoadPlan>(); }},
   };
@@ -91,6 +90,31 @@ TEST_F(NullBackend, EveryWidgetDrawsByItsType) {
     c.add(s.item(c.what));
     EXPECT_GT(draw(s.world), base) << c.what;
   }
+}
+
+// A held button is shaded only while held, and a stick's knob sits where its value pushes it
+// (up the screen for a positive y).
+TEST_F(NullBackend, HeldAndPushedControlsShowTheirState) {
+  const Color shade{0, 0, 0, 70 / 255.0f}, knob{1, 1, 1, 170 / 255.0f};
+  Scene s;
+  auto& held = s.item("Gas").add_component<HoldButton>();
+  draw(s.world);
+  EXPECT_TRUE(drawn_in(shade).empty());
+  held.pressed = true;
+  draw(s.world);
+  EXPECT_FALSE(drawn_in(shade).empty());
+
+  Scene t;
+  auto& stick = t.item("Stick").add_component<ThumbStick>();
+  draw(t.world);
+  const Extent centred = drawn_in(knob);
+  ASSERT_FALSE(centred.empty());
+  stick.set_value({0.5f, 2});  // y beyond the range counts as 1
+  draw(t.world);
+  const Extent pushed = drawn_in(knob);
+  EXPECT_GT(pushed.mid_x(), centred.mid_x() + 10);
+  EXPECT_LT(pushed.y0, centred.y0 - 10);
+  EXPECT_EQ(stick.value.y, 1);
 }
 
 // The map draws its model: the road pieces, the marker and the target's arrow each add to it.

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -123,6 +125,27 @@ TEST(WindowTest, SizeSetsTheScreenshotAndAnUnwritableOneFailsTheRun) {
   RunResult r = run(x + game(dir) + opts + bad);
   EXPECT_EQ(r.rc, 1) << r.out;  // 2 would be a refused option, not a failed write
   EXPECT_NE(r.out.find("screenshot " + bad + ": "), std::string::npos) << r.out;
+}
+
+// In a window the mixer feeds the sound card's queue (SDL's dummy device here), and a
+// recording holds what went to it: the car's engine from the start.
+TEST(WindowTest, RecordAudioHoldsWhatWentToTheSoundCard) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  TempDir tmp;
+  const std::string& dir = tmp.path;
+  const std::string wav = dir + "/run.wav";
+  RunResult r = run(xvfb(dir, "640x360x24") + game(dir) + " --quality 0 --size 320x180 --frames 90 --record-audio " + wav);
+  ASSERT_EQ(r.rc, 0) << r.out;
+  auto bytes = mw::files::read(wav);
+  ASSERT_TRUE(bytes.ok()) << r.out;
+  ASSERT_GT(bytes->size(), 44u + 2 * 2205) << "at least the queue's 50 ms";
+  double sum = 0;
+  const std::size_t n = (bytes->size() - 44) / 2;
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto v = static_cast<std::int16_t>((*bytes)[44 + 2 * i] | (*bytes)[45 + 2 * i] << 8);
+    sum += static_cast<double>(v) * v;
+  }
+  EXPECT_GT(std::sqrt(sum / static_cast<double>(n)) / 32768, 0.01) << "the engine";
 }
 
 TEST(WindowTest, HeadlessScriptDrivesTheCarThroughTheGate) {

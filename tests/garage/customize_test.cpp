@@ -198,7 +198,9 @@ TEST_P(UpgradeShopTest, StepsAreBoughtAtTheShownPriceUntilNoneIsLeft) {
   EXPECT_FALSE(s.increaseAfterUpgrade->game_object().active_self());
   EXPECT_EQ(s.nextUpgradePrice->text, "40") << "keeps its last text";
   EXPECT_EQ(menu->playerCashText->text, "0");
-  auto saved = on_file().CarsList[1];
+  auto file = on_file();
+  ASSERT_GT(file.CarsList.size(), 1u);
+  auto saved = file.CarsList[1];
   EXPECT_EQ(saved.*f.level, 4);
   EXPECT_EQ(saved.*f.stat, 127);
 }
@@ -217,6 +219,26 @@ TEST_P(UpgradeShopTest, NoStepsOrOneLevelShowTheMaxedMarkerAtOnce) {
     EXPECT_FALSE(shown(s.upgradeButton));
     s.game_object().destroy();
   }
+}
+
+// A save edited or damaged to hold a negative price would pay the buyer: nothing is sold for it.
+TEST_P(UpgradeShopTest, ANegativePriceSellsNothing) {
+  const StatFields& f = kStats[GetParam()];
+  PlayerCar& c = car(0);
+  c.*f.steps = UpgradeLevel::Level2;
+  c.*f.level = 0;
+  c.*f.stat = 100;
+  c.*f.prices = Int32Table{-500, 20};
+  c.*f.increases = Int32Table{5, 5};
+  rec().PlayerCash = 10;
+  mw::Text* stat = nullptr;
+  auto& s = make(GetParam(), stat);
+  open(s);
+  s.OnClick_Upgrade();
+  EXPECT_EQ(rec().PlayerCash, 10);
+  EXPECT_EQ(c.*f.level, 0);
+  EXPECT_EQ(c.*f.stat, 100);
+  EXPECT_TRUE(logged("price -500 is negative"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Shops, UpgradeShopTest, ::testing::Values(0, 1, 2));

@@ -21,6 +21,8 @@ class GarageWorld : public menus_test::MenuWorld {
     auto cat = mw::VehicleCatalogue::load(std::string(MARROWIND_SOURCE_DIR) + "/data");
     ASSERT_TRUE(cat.ok()) << cat.error();
     catalogue = std::make_shared<const mw::VehicleCatalogue>(std::move(*cat));
+    // car(i) reads the record's list as it stands: a first record holds every vehicle.
+    ASSERT_EQ(rec().CarsList.size(), catalogue->vehicles.size());
     mw::VehicleRegistry::of(world).catalogue = catalogue;
     mw::PhysicsWorld::install(world);
     menu = &main_menu();

@@ -111,7 +111,9 @@ TEST_F(GarageTest, BuyingNeedsCashEqualToThePriceAndDoesNotChoose) {
     EXPECT_EQ(rec().PlayerCash, c.bought ? c.cash_over_price : 5000 + c.cash_over_price);
     EXPECT_EQ(g.selectButton->game_object().active_self(), c.bought);
     EXPECT_EQ(shown(g.carLock), !c.bought);
-    EXPECT_EQ(on_file().CarsList[1].isLocked, !c.bought);
+    auto file = on_file();
+    ASSERT_GT(file.CarsList.size(), 1u);
+    EXPECT_EQ(file.CarsList[1].isLocked, !c.bought);
     EXPECT_EQ(rec().CurrentSelectedVehicle, 0);
     // Posted either way, naming the vehicle recorded as selected.
     ASSERT_FALSE(services.events.empty());
@@ -257,7 +259,9 @@ TEST_F(OffRoadTest, TheCashUnlockChecksTheBalanceAndTheAdvertIsFree) {
   EXPECT_EQ(rec().PlayerCash, 899) << "the advert takes no cash";
   EXPECT_FALSE(shown(g.BuyButton));
   EXPECT_EQ(services.events.back(), (menus_test::Event{"Unlock", {{"CarId", "5"}}}));
-  EXPECT_FALSE(on_file().CarsList[4].isLocked);
+  auto file = on_file();
+  ASSERT_GT(file.CarsList.size(), 4u);
+  EXPECT_FALSE(file.CarsList[4].isLocked);
   car(4).isLocked = true;
   rec().PlayerCash = 900;
   g.Unlock();

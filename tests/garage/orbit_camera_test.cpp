@@ -2,7 +2,7 @@
 // shop's upgrades.
 #include "garage/OrbitCameraGarage.h"
 #include "garage_fixture.h"
-#include "run/LoadVehicleCustomization.h"
+#include "look/LoadVehicleCustomization.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "garage/VehicleMenuManager.h"
 #include "garage_fixture.h"
 #include "platform/render/render.h"
-#include "run/LoadVehicleCustomization.h"
+#include "look/LoadVehicleCustomization.h"
 
 namespace {
 
@@ -48,7 +48,11 @@ class AxleTest : public ShopTest {
     s.unlockWithCoins = &world.create_object("unlockWithCoins");
     s.buyCoinText = &label("buyCoinText");
   }
-  bool cash_button(const AxleShop& s) const { return shown(s.unlockWithCoins); }
+  // The two save buttons come and go together: cash and a watched advert.
+  bool cash_button(const AxleShop& s) const {
+    EXPECT_EQ(shown(s.freeUnlock), shown(s.unlockWithCoins)) << "the advert button goes with the cash button";
+    return shown(s.unlockWithCoins);
+  }
 };
 
 TEST_F(AxleTest, TheSlidersPreviewAtOnceAndOnlyANewSettingOffersToBeSaved) {
@@ -66,6 +70,7 @@ TEST_F(AxleTest, TheSlidersPreviewAtOnceAndOnlyANewSettingOffersToBeSaved) {
   EXPECT_EQ(s.buyCoinText->text, "100");
 
   s.frontCamber->set_value(3.0f);
+  EXPECT_TRUE(shown(s.freeUnlock));
   EXPECT_EQ(active()->front_left_wheel()->camber_angle, 3.0f);
   EXPECT_EQ(active()->front_right_wheel()->camber_angle, 3.0f);
   EXPECT_TRUE(cash_button(s));
@@ -103,7 +108,9 @@ TEST_F(AxleTest, SavingCostsTheFeeEveryTimeOrAWatchedAdvert) {
     EXPECT_EQ(cash_button(s), !k.saved);
     EXPECT_EQ(active()->front_left_wheel()->camber_angle, angle) << "the preview stays";
   }
-  EXPECT_EQ(on_file().CarsList[0].currentFrontCamber, angle);
+  auto file = on_file();
+  ASSERT_GT(file.CarsList.size(), 0u);
+  EXPECT_EQ(file.CarsList[0].currentFrontCamber, angle);
   rec().PlayerCash = 0;
   s.rearCamber->set_value(-3.0f);
   s.UnlockCurrentCamberByAd();
@@ -112,7 +119,9 @@ TEST_F(AxleTest, SavingCostsTheFeeEveryTimeOrAWatchedAdvert) {
   services.Earn();
   EXPECT_EQ(car(0).currentRearCamber, -4.0f);
   EXPECT_EQ(rec().PlayerCash, 0);
-  EXPECT_EQ(on_file().CarsList[0].currentRearCamber, -4.0f);
+  auto after_ad = on_file();
+  ASSERT_GT(after_ad.CarsList.size(), 0u);
+  EXPECT_EQ(after_ad.CarsList[0].currentRearCamber, -4.0f);
 }
 
 TEST_F(AxleTest, SuspensionSlidersCountTenthsAndResetGoesBackToTheDesignerValues) {
@@ -134,13 +143,25 @@ TEST_F(AxleTest, SuspensionSlidersCountTenthsAndResetGoesBackToTheDesignerValues
   s.OnClick_Reset();
   EXPECT_EQ(c.currentFrontSuspension, 0.2f);
   EXPECT_EQ(c.currentRearSuspension, 0.3f);
-  EXPECT_EQ(on_file().CarsList[0].currentRearSuspension, 0.3f);
+  auto file = on_file();
+  ASSERT_GT(file.CarsList.size(), 0u);
+  EXPECT_EQ(file.CarsList[0].currentRearSuspension, 0.3f);
   EXPECT_FLOAT_EQ(active()->front_left_wheel()->suspension_distance(), 0.2f);
   EXPECT_FLOAT_EQ(active()->rear_left_wheel()->suspension_distance(), 0.3f);
   EXPECT_EQ(s.rearSuspension->value(), 3.0f);
   EXPECT_EQ(s.rearSuspensionValue, 0.3f);
   EXPECT_FALSE(cash_button(s));
   EXPECT_EQ(rec().PlayerCash, 0) << "reset is free";
+
+  // A new setting, saved for a watched advert: no cash taken, both buttons gone.
+  s.frontSuspension->set_value(4.0f);
+  ASSERT_TRUE(shown(s.freeUnlock));
+  s.UnlockCurrentSuspensionByAd();
+  services.Earn();
+  EXPECT_EQ(c.currentFrontSuspension, 0.4f);
+  EXPECT_EQ(on_file().CarsList[0].currentFrontSuspension, 0.4f);
+  EXPECT_EQ(rec().PlayerCash, 0);
+  EXPECT_FALSE(cash_button(s));
 }
 
 // ---- colours
@@ -196,7 +217,9 @@ TEST_F(ColorTest, ColoursCompareOnEightBitChannelsAndBuyingStoresTheString) {
   EXPECT_EQ(car(0).bodyColor, "00FF00");
   EXPECT_EQ(rec().PlayerCash, 0);
   EXPECT_TRUE(shown(s.selectedButton));
-  EXPECT_EQ(on_file().CarsList[0].bodyColor, "00FF00");
+  auto file = on_file();
+  ASSERT_GT(file.CarsList.size(), 0u);
+  EXPECT_EQ(file.CarsList[0].bodyColor, "00FF00");
 }
 
 TEST_F(ColorTest, EachShopSwitchesItsPartOfTheCarWhileOpen) {
@@ -292,7 +315,9 @@ TEST_F(WheelTest, BuyingUnlocksWithoutChoosingAndSelectMarksTheChosenSet) {
   s.OnClick_Select();
   EXPECT_EQ(car(0).currentlySelectedWheel, 1);
   EXPECT_TRUE(shown(s.selectedButton));
-  EXPECT_EQ(on_file().CarsList[0].currentlySelectedWheel, 1);
+  auto file = on_file();
+  ASSERT_GT(file.CarsList.size(), 0u);
+  EXPECT_EQ(file.CarsList[0].currentlySelectedWheel, 1);
   s.OnClick_PreviousWheel();  // set 1: unlocked, not chosen
   EXPECT_TRUE(on(s.selectButton));
   EXPECT_FALSE(shown(s.selectedButton));

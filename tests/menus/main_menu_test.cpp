@@ -316,19 +316,26 @@ class PlayTest : public MainMenuTest {
   }
 };
 
+// A career's run starts from that career's own selection, whatever level number another list
+// left behind; free roam keeps the number it has.
 TEST_F(PlayTest, PlayRecordsTheEnvironmentOfTheModeSavesAndLoadsBehindTheLoadingPopUp) {
-  const std::pair<Mode, int> modes[] = {{Mode::LEVEL, 1}, {Mode::MOUNTAIN_LEVELS, 2}, {Mode::FREE, 3}};
-  for (auto [mode, env] : modes) {
+  const std::tuple<Mode, int, int> modes[] = {{Mode::LEVEL, 1, 4}, {Mode::MOUNTAIN_LEVELS, 2, 2}, {Mode::FREE, 3, 7}};
+  rec().currentSelectLevel = 4;
+  rec().currentSelectMountainLevel = 2;
+  for (auto [mode, env, level] : modes) {
     SCOPED_TRACE(env);
     world.load_scene_now("UIScene");
     MConstants::CurrentGameMode = mode;
+    MConstants::currentLevelNumber = 7;
     rec().CurrentSelectedVehicle = 0;
+    ASSERT_FALSE(rec().CarsList.empty());
     rec().CarsList[0].isLocked = false;
     auto& mm = main_menu();
     mm.Onclick_OpenGameMode();
     EXPECT_TRUE(shown(mm.subMenusList[static_cast<int>(S::LOADING)]));
     EXPECT_EQ(rec().CurrentEnvironment, env);
     EXPECT_EQ(on_file().CurrentEnvironment, env);
+    EXPECT_EQ(MConstants::currentLevelNumber, level);
     EXPECT_TRUE(driving_scene_loaded());
   }
 }
@@ -336,6 +343,7 @@ TEST_F(PlayTest, PlayRecordsTheEnvironmentOfTheModeSavesAndLoadsBehindTheLoading
 // The selected vehicle is the 0-based index into the vehicle list.
 TEST_F(PlayTest, ALockedVehicleOpensTheUnlockOrOutOfCashPopUpAndLoadsNothing) {
   rec().CurrentSelectedVehicle = 1;
+  ASSERT_GT(rec().CarsList.size(), 1u);
   auto& car = rec().CarsList[1];
   car.isLocked = true;
   const std::pair<int, S> cases[] = {{-1, S::OUT_OF_CASH}, {0, S::CAR_UNLOCK_POPUP}, {1, S::CAR_UNLOCK_POPUP}};
@@ -362,6 +370,7 @@ TEST_F(PlayTest, AVehicleOutsideTheListPlaysNothing) {
 }
 
 TEST_F(PlayTest, FreeRoamLoadsTheDrivingSceneEvenWithALockedVehicle) {
+  ASSERT_FALSE(rec().CarsList.empty());
   rec().CarsList[0].isLocked = true;
   auto& mm = main_menu();
   mm.OnClick_Free();

@@ -1,6 +1,7 @@
 // The small pop-ups: the rate dialog, the congratulations reward, quit on back, the loading bar
 // and the list-position reset; the first-launch greeting and the rank-up request.
 #include "menu_fixture.h"
+#include "menus/LevelUpMenuManager.h"
 #include "menus/Popups.h"
 #include "state/designer_data.h"
 
@@ -52,6 +53,36 @@ TEST_F(PopupsTest, TheCongratulationsPopUpPaysItsRewardAndSaves) {
   EXPECT_EQ(rec().PlayerCash, 150);
   EXPECT_EQ(on_file().PlayerCash, 150);
   EXPECT_EQ(mm.playerCashText->text, "100");  // until the next refresh
+}
+
+// Cash and rank are 32-bit numbers in the save file: the menu's rewards stop at the largest one
+// instead of turning a rich player's balance negative.
+TEST_F(PopupsTest, MenuRewardsOnALargeBalanceStopAtTheLargestNumber) {
+  constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+  auto& mm = main_menu();
+  auto& congrats = screen("CONGRATS_POPUP").add_component<CongratsPopup>();
+  congrats.game_object().set_active(true);
+  auto& up = screen("LEVEL_UP").add_component<LevelUpMenuManager>();
+  up.rankText = &text("rankText");
+  rec().Rank = kMax;
+  up.game_object().set_active(true);
+  EXPECT_EQ(up.rankText->text, "2147483648");  // the rank about to be reached, written out whole
+  const std::pair<const char*, std::function<void()>> rewards[] = {
+      {"congratulations", [&] { congrats.giveReward(); }},
+      {"level-up", [&] { up.giveReward(); }},
+      {"free-cash advert", [&] { mm.GiveReward(); }},
+  };
+  for (const auto& [name, pay] : rewards) {
+    for (std::int32_t balance : {kMax - 10, kMax}) {
+      SCOPED_TRACE(std::string(name) + " on " + std::to_string(balance));
+      rec().PlayerCash = balance;
+      rec().Rank = kMax;
+      pay();
+      EXPECT_EQ(rec().PlayerCash, kMax);
+      EXPECT_EQ(rec().Rank, kMax);
+      EXPECT_EQ(on_file().PlayerCash, kMax);
+    }
+  }
 }
 
 // Decided: a first launch is greeted once with the congratulations pop-up.

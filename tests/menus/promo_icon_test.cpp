@@ -103,6 +103,7 @@ TEST_F(PromoIconTest, WithoutAPictureListTheDrawnGameShowsItsDesignerPictureAndN
 TEST_F(PromoIconTest, MainMenuTapBeforeAnyDrawDrawsOneAndMarksNothing) {
   promoDefaults->PromoListList = {{1, "https://a.invalid", false}};
   auto& s = promo_store();
+  ASSERT_EQ(s.playerData.PromoListList.size(), 1u);
   auto& m = main_menu();
   image = &world.create_object("promoImage").add_component<mw::Image>();
   m.promoImage = image;

@@ -334,16 +334,25 @@ TEST_F(SelectionTest, UnlockingAnEnvironmentChecksTheBalanceFirst) {
     EXPECT_EQ(rec().PlayerCash, unlocks ? 0 : cash);
     if (unlocks) {
       EXPECT_EQ(mm.playerCashText->text, "0");
-      EXPECT_FALSE(on_file().envioronmentList[1].isLocked);
+      auto file = on_file();
+      ASSERT_GT(file.envioronmentList.size(), 1u);
+      EXPECT_FALSE(file.envioronmentList[1].isLocked);
       EXPECT_EQ(services.names(), (std::vector<std::string>{"SelectEnviroment", "UnlockEnviroment"}));
       EXPECT_TRUE(driving_scene_loaded());
     } else {
       EXPECT_TRUE(services.events.empty());
     }
   }
+  rec().PlayerCash = 10;
+  second.isLocked = true;
+  second.UnlockPrice = -500;
+  world.create_object("envs").add_component<EnviornmentSelectionMenu>().UnlockEnviornment();
+  EXPECT_EQ(rec().PlayerCash, 10) << "a negative price pays nothing";
+  EXPECT_TRUE(second.isLocked);
 }
 
 TEST_F(SelectionTest, EnvironmentButtonsAndPopUpShowPriceLockAndShortfall) {
+  ASSERT_GT(rec().envioronmentList.size(), 1u);
   rec().envioronmentList[1].isLocked = true;
   const int price = rec().envioronmentList[1].UnlockPrice;
   for (int id = 1; id <= 3; ++id) {

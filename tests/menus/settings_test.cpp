@@ -4,6 +4,7 @@
 
 #include "menu_fixture.h"
 #include "menus/ControlCheck.h"
+#include "platform/vehicle/driving_input.h"
 #include "menus/MessageSettings.h"
 #include "platform/core/input.h"
 #include "platform/ui/script.h"
@@ -180,6 +181,20 @@ TEST_F(SettingsTest, MessagesStayLongerIsAPreferenceNotPartOfTheSave) {
   EXPECT_EQ(on_file().SelectedControl, saved.SelectedControl);
 }
 
+TEST_F(SettingsTest, ShowTipsAgainClearsTheLearntTipsAndNothingElse) {
+  for (const char* key : MessageSettings::kTipKeys) app->prefs().set_int(key, 1);
+  app->prefs().set_int("LongMessages", 1);
+  auto& p = panel();
+  p.game_object().set_active(true);
+  ASSERT_NE(MessageSettings::instance, nullptr);
+  auto* button = MessageSettings::instance->showTipsAgain;
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->game_object().name(), "showTipsAgain");
+  ASSERT_TRUE(button->click());
+  for (const char* key : MessageSettings::kTipKeys) EXPECT_EQ(app->prefs().get_int(key, -1), 0) << key;
+  EXPECT_EQ(app->prefs().get_int("LongMessages", -1), 1);
+}
+
 TEST_F(SettingsTest, TheControlCheckShowsScriptedInputLiveAndTwoDevicesSteering) {
   rec().SelectedControl = 2;
   auto& p = panel();
@@ -198,6 +213,10 @@ TEST_F(SettingsTest, TheControlCheckShowsScriptedInputLiveAndTwoDevicesSteering)
             std::string::npos)
       << text;
   EXPECT_EQ(text.find("devices steering at once"), std::string::npos) << text;
+  // The keys of a level, every one of the driving keys' table.
+  const std::string keys = world.find("keyList")->get_component<mw::Text>()->text;
+  for (const mw::DrivingControl& c : mw::driving_controls())
+    EXPECT_NE(keys.find(std::string(c.key_name) + " " + c.what), std::string::npos) << keys;
   in.set_pad_axis(mw::PadAxis::LeftX, -0.8f);  // a pad nobody announced is the first controller
   in.set_pad_axis(mw::PadAxis::RightTrigger, 0.5f);
   frame();

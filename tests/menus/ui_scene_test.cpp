@@ -129,8 +129,149 @@ TEST_F(UISceneTest, CareerEnvironmentOneLevelOneStartsTheFirstLevel) {
   click("Level 1");
   EXPECT_TRUE(shown_named("LOADING"));
   EXPECT_EQ(MConstants::currentLevelNumber, 1);
-  EXPECT_EQ(services.names(), (std::vector<std::string>{"MainMenuPlay", "level_start"}));
+  EXPECT_EQ(services.names(), (std::vector<std::string>{"MainMenuPlay", "SelectEnviroment", "level_start"}));
   EXPECT_TRUE(driving_scene_loaded());
+}
+
+// The welcome gift is the player's however the greeting is closed, and is paid once only: closing
+// it with Back or Escape used to lose it for good.
+TEST_F(UISceneTest, TheWelcomeGiftIsPaidOnceHoweverTheGreetingIsClosed) {
+  for (const char* way : {"COLLECT", "Escape"}) {
+    SCOPED_TRACE(way);
+    rec().isNotFirstTime = false;
+    rec().PlayerCash = 100;
+    store->Save();
+    open();
+    ASSERT_TRUE(shown_named("CONGRATS_POPUP"));
+    EXPECT_EQ(text_of("CONGRATS_POPUP/requiredCoins"), "50");
+    if (std::string(way) == "COLLECT")
+      click("CONGRATS_POPUP/giveReward");
+    else
+      frame(mw::kBackKey);
+    EXPECT_FALSE(shown_named("CONGRATS_POPUP"));
+    EXPECT_EQ(text_of("playerCashText"), "150");
+    EXPECT_EQ(on_file().PlayerCash, 150);
+    EXPECT_TRUE(on_file().isNotFirstTime);
+    open();  // the next start: no greeting, no second gift
+    EXPECT_FALSE(shown_named("CONGRATS_POPUP"));
+    EXPECT_EQ(on_file().PlayerCash, 150);
+  }
+}
+
+// Unlocking the second career after looking at the first career's list: the player lands on the
+// second career's own level list, at its own selection; its locked levels stay locked and the
+// first career's level number never starts a run there.
+TEST_F(UISceneTest, UnlockingTheSecondCareerLandsOnItsOwnLevelList) {
+  auto& r = rec();
+  r.LastUnlockedLevel = r.currentSelectLevel = 9;
+  r.LastUnlockedMountainLevel = r.currentSelectMountainLevel = 1;
+  ASSERT_TRUE(r.envioronmentList[1].isLocked);
+  r.PlayerCash = r.envioronmentList[1].UnlockPrice;
+  open();
+  click("OnClick_Career");
+  click("Environment 1");
+  EXPECT_EQ(MConstants::currentLevelNumber, 9);
+  click("ShowEnvironments");
+  click("Environment 2/lockOverLay");
+  ASSERT_TRUE(shown_named("EnvironmentPopup"));
+  services.events.clear();
+  click("UnlockEnviornment");
+  EXPECT_FALSE(r.envioronmentList[1].isLocked);
+  EXPECT_FALSE(shown_named("EnvironmentPopup"));
+  EXPECT_FALSE(shown_named("EnvironmentPanel"));
+  EXPECT_TRUE(shown_named("LevelPanel"));
+  EXPECT_FALSE(shown_named("LOADING"));
+  EXPECT_EQ(MConstants::CurrentGameMode, MConstants::GAME_MODES::MOUNTAIN_LEVELS);
+  EXPECT_EQ(MConstants::currentLevelNumber, 1);
+  EXPECT_TRUE(shown_named("Level 1/currentImage"));
+  EXPECT_TRUE(shown_named("Level 9/lockImage"));
+  EXPECT_FALSE(ui.click("Level 9").ok());
+  for (int i = 0; i < 5; ++i) frame();
+  EXPECT_EQ(world.active_scene(), "UIScene") << "the unlock starts no run";
+  click("Level 1");
+  EXPECT_EQ(MConstants::currentLevelNumber, 1);
+  EXPECT_EQ(services.events, (std::vector<Event>{{"SelectEnviroment", {{"Enviroment", "2"}}},
+                                                  {"UnlockEnviroment", {{"Enviroment", "2"}}},
+                                                  {"level_start_m", {{"level_index", "1"}}}}));
+  EXPECT_TRUE(driving_scene_loaded());
+  EXPECT_EQ(r.LastUnlockedMountainLevel, 1);
+  EXPECT_EQ(r.currentSelectMountainLevel, 1);
+}
+
+// Every environment card chosen posts "SelectEnviroment" with its number; the careers' cards open
+// their own level lists.
+TEST_F(UISceneTest, ChoosingAnyEnvironmentPostsItsNumber) {
+  rec().envioronmentList[1].isLocked = false;
+  const std::tuple<const char*, const char*, MConstants::GAME_MODES> cards[] = {
+      {"Environment 1", "1", MConstants::GAME_MODES::LEVEL},
+      {"Environment 2", "2", MConstants::GAME_MODES::MOUNTAIN_LEVELS},
+      {"SelectEnviornMent(3)", "3", MConstants::GAME_MODES::FREE}};
+  for (auto [card, id, mode] : cards) {
+    SCOPED_TRACE(card);
+    open();
+    click("OnClick_Career");
+    services.events.clear();
+    click(card);
+    EXPECT_EQ(services.events, (std::vector<Event>{{"SelectEnviroment", {{"Enviroment", id}}}}));
+    EXPECT_EQ(MConstants::CurrentGameMode, mode);
+    EXPECT_EQ(shown_named("LevelPanel"), std::string(id) != "3");
+  }
+  EXPECT_TRUE(driving_scene_loaded()) << "free roam loads at once";
+}
+
+// The upgrade shops' buy button is the garage's upgrade button: each press posts "Upgrade" with
+// the selected vehicle's ID, whether or not the step was bought.
+TEST_F(UISceneTest, EveryUpgradePressPostsUpgradeWithTheSelectedVehicle) {
+  rec().CurrentSelectedVehicle = 0;
+  const std::string id = std::to_string(rec().CarsList[0].ID);
+  open();
+  click("OnClick_Customize");
+  const std::pair<const char*, const char*> shops[] = {
+      {"speedButton", "speedStore"}, {"brakesButton", "brakesStore"}, {"engineTorqueButton", "engineTorqueStore"}};
+  for (auto [shop, store_panel] : shops) {
+    for (int cash : {0, 1000000}) {
+      SCOPED_TRACE(std::string(shop) + " with " + std::to_string(cash));
+      rec().PlayerCash = cash;
+      click(shop);
+      services.events.clear();
+      click(std::string(store_panel) + "/upgradeButton");
+      EXPECT_EQ(services.events, (std::vector<Event>{{"Upgrade", {{"CarId", id}}}}));
+      EXPECT_EQ(rec().PlayerCash < cash, cash > 0) << "bought only with the cash for it";
+      if (MainMenuManager::instance) MainMenuManager::instance->CloseSubMenu();
+    }
+  }
+}
+
+// The mountain career is locked by one rule wherever it is offered: its environment's price in
+// cash. The mode screen shows the same lock and price as the environment card, whatever level the
+// player has reached, and its lock leads to the same unlock.
+TEST_F(UISceneTest, TheMountainCareerShowsOneLockOnEveryScreen) {
+  auto& r = rec();
+  r.LastUnlockedLevel = r.LastUnlockedMountainLevel = 6;
+  ASSERT_TRUE(r.envioronmentList[1].isLocked);
+  const std::string price = std::to_string(r.envioronmentList[1].UnlockPrice);
+  r.PlayerCash = r.envioronmentList[1].UnlockPrice;
+  open();
+  click("OnClick_Career");
+  EXPECT_TRUE(shown_named("Environment 2/lockOverLay"));
+  EXPECT_EQ(text_of("Environment 2/priceText"), price);
+  open();
+  click("ShowMenu(MODE_SELCT_MENU)");
+  ASSERT_TRUE(shown_named("MODE_SELCT_MENU"));
+  EXPECT_TRUE(shown_named("SelectMode(3)/lockOverLay")) << "level 6 reached: still locked by its price";
+  EXPECT_EQ(text_of("SelectMode(3)/priceText"), price);
+  for (const char* caption : {"SelectMode(3)/Caption", "Environment 2/Caption"})
+    EXPECT_EQ(text_of(caption), "LOCKED - TAP TO UNLOCK") << caption;
+  click("SelectMode(3)/lockOverLay");
+  EXPECT_TRUE(shown_named("ENVIORNMENT_SELECTION"));
+  EXPECT_TRUE(shown_named("EnvironmentPopup"));
+  EXPECT_EQ(text_of("EnvironmentPopup/requiredCoins"), price);
+  click("UnlockEnviornment");
+  EXPECT_TRUE(shown_named("LevelPanel"));
+  EXPECT_EQ(MConstants::CurrentGameMode, MConstants::GAME_MODES::MOUNTAIN_LEVELS);
+  open();
+  click("ShowMenu(MODE_SELCT_MENU)");
+  EXPECT_FALSE(shown_named("SelectMode(3)/lockOverLay"));
 }
 
 // Each environment card shows what the designer data and the record say: its name, picture,
@@ -138,6 +279,7 @@ TEST_F(UISceneTest, CareerEnvironmentOneLevelOneStartsTheFirstLevel) {
 TEST_F(UISceneTest, TheEnvironmentCardsComeFromTheDesignerData) {
   auto* designer = store->defaultPlayerDataObject->get_component<PlayerData>();
   ASSERT_EQ(designer->EnvironmentCards.size(), 3u);
+  ASSERT_EQ(rec().envioronmentList.size(), 3u);
   designer->EnvironmentCards[2] = {"Harbour loop", "icon:ship"};  // a designer's change reaches the card
   rec().envioronmentList[2].UnlockPrice = 1234;
   rec().envioronmentList[2].isLocked = true;
@@ -161,6 +303,9 @@ TEST_F(UISceneTest, TheEnvironmentCardsComeFromTheDesignerData) {
     EXPECT_EQ(shown_named(card + "/lockOverLay"), c.locked);
     EXPECT_EQ(shown_named(card + "/LockIcon"), c.locked);
   }
+  // Free roam has a clock counting up and the limit sign, but nothing is fined and no time runs
+  // out: the card says so.
+  EXPECT_EQ(text_of("SelectEnviornMent(3)/Label"), "No fines, no time limit");
   click("Environment 2/lockOverLay");
   EXPECT_TRUE(shown_named("EnvironmentPopup"));
   EXPECT_EQ(text_of("EnvironmentPopup/nameText"), "Mountain road");
@@ -177,7 +322,11 @@ TEST_F(UISceneTest, ThePromotionIconShowsAnUntappedGameByPictureAndName) {
       {"Harbour Crane", {"icon:ship", "https://example.invalid/store/harbour-crane"}},
       {"Tractor Fields", {"icon:leaf", "https://example.invalid/store/tractor-fields"}},
       {"Snow Plough", {"icon:truck", "https://example.invalid/store/snow-plough"}}};
+  ASSERT_FALSE(promos.playerData.PromoListList.empty());
   promos.playerData.PromoListList[0].isPromoClicked = true;  // Bus Depot was tapped in an earlier run
+  // The icon draws a bounded number of times and may stay hidden by chance (about one run in a
+  // hundred on the last untapped game); a fixed seed keeps this test about what is drawn.
+  world.random().seed(7);
   open();
   std::set<std::string> seen;
   for (int tap = 0; tap < 3; ++tap) {

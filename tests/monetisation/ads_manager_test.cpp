@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "ads_fixture.h"
-#include "run/HudMenuManager.h"
+#include "run/hud/HudMenuManager.h"
 
 namespace mw::test {
 namespace {

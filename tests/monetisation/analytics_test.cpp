@@ -1,5 +1,7 @@
 // AnalyticsScript over the analytics service, and the desktop's local event file.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -8,6 +10,7 @@
 
 #include "monetisation/AnalyticsScript.h"
 #include "platform/analytics/analytics.h"
+#include "platform/core/files.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
@@ -62,7 +65,10 @@ struct EventFile : ::testing::Test {
   std::vector<nlohmann::json> read(const fs::path& p) {
     std::vector<nlohmann::json> out;
     std::ifstream in(p);
-    for (std::string line; std::getline(in, line);) out.push_back(nlohmann::json::parse(line));
+    for (std::string line; std::getline(in, line);) {
+      out.push_back(nlohmann::json::parse(line, nullptr, false));
+      EXPECT_FALSE(out.back().is_discarded()) << "a torn line: " << line;
+    }
     return out;
   }
 };
@@ -95,6 +101,31 @@ TEST_F(EventFile, TheFileIsRotatedAtItsSizeCap) {
             std::stoi(now.front()["params"]["level_index"].get<std::string>()))
       << "the older file ends where the new one begins";
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2) << "two files at most";
+}
+
+// A full disk or the file-size limit takes part of a line: the event is dropped whole, and the
+// next one starts a line of its own.
+TEST_F(EventFile, AnEventCutShortByTheDiskIsDroppedWhole) {
+  auto path = (dir / "analytics.jsonl").string();
+  mw::analytics::JsonlFileService file(path);
+  file.custom_event("level_start", {{"level_index", "1"}});
+  const auto first = fs::file_size(path);
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    mw::files::ignore_file_size_signal();
+    rlimit lim{first + 10, first + 10};  // room for the start of the next line only
+    ::setrlimit(RLIMIT_FSIZE, &lim);
+    file.custom_event("level_start", {{"level_index", "2"}});
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+  EXPECT_EQ(fs::file_size(path), first);
+  file.custom_event("level_start", {{"level_index", "3"}});
+  auto lines = read(path);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[1]["params"]["level_index"], "3");
 }
 
 TEST_F(EventFile, AFileThatCannotBeWrittenDropsEventsQuietly) {

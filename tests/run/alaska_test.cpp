@@ -13,16 +13,18 @@
 #include "platform/traffic/road_sign.h"
 #include "platform/traffic/traffic_junction.h"
 #include "platform/traffic/traffic_light.h"
+#include "platform/ui/ui_focus.h"
+#include "platform/ui/ui_shortcuts.h"
 #include "platform/vehicle/catalogue.h"
-#include "run/BlinkerCheck.h"
-#include "run/CarDamageImpact.h"
-#include "run/CheckPoint.h"
-#include "run/NightLook.h"
-#include "run/RoadBend.h"
-#include "run/RuleTrafficLight.h"
-#include "run/SolidLineTrigger.h"
-#include "run/StopZone.h"
-#include "run/TurnStatus.h"
+#include "run/rules/BlinkerCheck.h"
+#include "run/rules/CarDamageImpact.h"
+#include "run/level/CheckPoint.h"
+#include "run/level/NightLook.h"
+#include "run/instructor/RoadBend.h"
+#include "run/rules/RuleTrafficLight.h"
+#include "run/rules/SolidLineTrigger.h"
+#include "run/rules/StopZone.h"
+#include "run/rules/TurnStatus.h"
 #include "alaska_world.h"
 
 namespace {
@@ -373,6 +375,29 @@ TEST_F(AlaskaTest, TwoLightsOfALevelOnCrossingRoadsNeverShowGreenTogether) {
     world.load_scene_now("UIScene");
   }
   EXPECT_GE(pairs, 1);
+}
+
+// Every button of the level's HUD and dashboard is in the focus ring's reach (nothing of the
+// HUD covers them), and those with a key carry its shortcut.
+TEST_F(AlaskaTest, TheHudsButtonsAreInTheFocusRingsReachAndCarryTheirKeys) {
+  build(Mode::LEVEL, 1);
+  std::set<std::string> reach;
+  for (auto* o : mw::UiFocus::reachable(world)) reach.insert(o->name());
+  const std::map<std::string, std::string> keyed = {
+      {"PauseGame", "Pause"},         {"seatBeltBtn", "SeatBelt"},          {"Horn", "Horn"},
+      {"LeftIndicatorButton", "LeftIndicator"}, {"RightIndicatorButton", "RightIndicator"},
+      {"HeadlightsButton", "Lights"}, {"HazardButton", "Hazard"},           {"EngineStartButton", "Engine"},
+      {"GearButton", "Gear"},         {"CameraButton", "Camera"}};
+  for (const auto& [name, input] : keyed) {
+    EXPECT_TRUE(reach.count(name)) << name;
+    auto* o = world.find(name);
+    ASSERT_NE(o, nullptr) << name;
+    auto* s = o->get_component<mw::ButtonShortcut>();
+    ASSERT_NE(s, nullptr) << name;
+    EXPECT_EQ(s->input, input) << name;
+  }
+  EXPECT_TRUE(mw::UiFocus::of(world).navigation());
+  EXPECT_FALSE(mw::UiFocus::of(world).arrow_keys()) << "the arrows drive";
 }
 
 }  // namespace

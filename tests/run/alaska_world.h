@@ -4,7 +4,7 @@
 #include "platform/scene/registry.h"
 #include "platform/scene/scene_file.h"
 #include "platform/vehicle/catalogue.h"
-#include "run/Level.h"
+#include "run/level/Level.h"
 #include "run/register_run_components.h"
 #include "run_world.h"
 

@@ -91,7 +91,7 @@ TEST_F(BinaryTest, DrivingTheStraightLevelToItsFinishWinsAndPays) {
   EXPECT_GE(reward, 800);
   EXPECT_LT(reward, 1000);
   auto rec = save();
-  EXPECT_EQ(rec.currentSelectLevel, 2);  // level 3 is not the newest unlocked one: selection only
+  EXPECT_EQ(rec.currentSelectLevel, 1);  // level 3 is past the career's progress: nothing moves
   EXPECT_EQ(rec.LastUnlockedLevel, 1);
   EXPECT_EQ(rec.CurrentEnvironment, 1);
   EXPECT_GE(rec.xpoints, 30);  // the seat belt's reward; a speeding fine larger than the balance is let go
@@ -106,7 +106,8 @@ TEST_F(BinaryTest, TheFirstLessonDrivenByTheRulesUnlocksTheSecond) {
   auto rec = save();
   EXPECT_EQ(rec.LastUnlockedLevel, 2);
   EXPECT_EQ(rec.currentSelectLevel, 2);
-  EXPECT_EQ(rec.xpoints, 230);  // belt 30, green light 100, stop 50, blinker 50, and no fine
+  EXPECT_EQ(rec.xpoints, 130);  // belt 30, stop 50, blinker 50, and no fine (the light is left
+                                // on yellow after the stop)
 }
 
 // A stuck player asks the pause panel for the instructor: the level restarts with it driving,
@@ -131,6 +132,18 @@ TEST_F(BinaryTest, TheInstructorsRunLeftEarlyEarnsNothingEither) {
                 "tap PauseGame\nwait 2\ntap gamePauseMenu/Retry\nwait 30\n");
   ASSERT_EQ(r.code, 0) << r.out;
   EXPECT_EQ(save().xpoints, 0) << r.out;
+}
+
+// Free roam has no route to drive: its pause panel does not offer the instructor, the careers' do.
+TEST_F(BinaryTest, TheInstructorIsOfferedInTheCareersOnly) {
+  for (const char* mode : {"FREE", "LEVEL", "MOUNTAIN_LEVELS"}) {
+    SCOPED_TRACE(mode);
+    auto r = play(std::string("--level 1 --mode ") + mode,
+                  "wait 10\ntap PauseGame\nwait 2\nprint shown gamePauseMenu/WatchInstructor\n");
+    ASSERT_EQ(r.code, 0) << r.out;
+    const bool offered = std::string(mode) != "FREE";
+    EXPECT_TRUE(has(r, std::string("shown gamePauseMenu/WatchInstructor: ") + (offered ? "true" : "false"))) << r.out;
+  }
 }
 
 TEST_F(BinaryTest, ThreeEngineStartsWithoutTheBeltFailTheRun) {

@@ -4,11 +4,11 @@
 #include <cmath>
 
 #include "platform/minimap/road_plan.h"
-#include "run/CheckPoint.h"
-#include "run/ReportScreen.h"
-#include "run/RunReport.h"
-#include "run/StopZone.h"
-#include "run/TurnStatus.h"
+#include "run/level/CheckPoint.h"
+#include "run/report/ReportScreen.h"
+#include "run/report/RunReport.h"
+#include "run/rules/StopZone.h"
+#include "run/rules/TurnStatus.h"
 #include "alaska_world.h"
 
 namespace {

@@ -20,15 +20,15 @@
 #include "platform/ui/widgets.h"
 #include "platform/vehicle/controls.h"
 #include "platform/vehicle/vehicle.h"
-#include "run/CarStatus.h"
-#include "run/GameOverMenuManager.h"
-#include "run/HudMenuManager.h"
-#include "run/Level.h"
-#include "run/LevelsManager.h"
-#include "run/PauseMenuManager.h"
+#include "run/rules/CarStatus.h"
+#include "run/results/GameOverMenuManager.h"
+#include "run/hud/HudMenuManager.h"
+#include "run/level/Level.h"
+#include "run/level/LevelsManager.h"
+#include "run/hud/PauseMenuManager.h"
 #include "menus/MainMenuManager.h"
-#include "run/SoundManager.h"
-#include "run/Timer.h"
+#include "run/hud/SoundManager.h"
+#include "run/hud/Timer.h"
 #include "run/run_services.h"
 #include "state/MConstants.h"
 #include "state/PlayerDataController.h"
@@ -38,7 +38,8 @@ namespace run_test {
 
 namespace fs = std::filesystem;
 
-struct LevelSpec {
+// What a test level of the catalogue is: its mission, time limit and speed limit.
+struct LevelShape {
   MissionType type = MissionType::TimedMission;
   float time = 60;
   float speedLimit = 40;
@@ -132,17 +133,17 @@ class RunWorld : public ::testing::Test {
   }
 
   // The catalogue with its levels; each level's group holds its start marker.
-  void make_levels(const std::vector<LevelSpec>& specs) {
+  void make_levels(const std::vector<LevelShape>& shapes) {
     auto& root = world.create_object("LevelsManager");
     root.set_active(false);
     levels = &root.add_component<LevelsManager>();
-    for (std::size_t i = 0; i < specs.size(); ++i) {
+    for (std::size_t i = 0; i < shapes.size(); ++i) {
       auto& g = world.create_object("Level" + std::to_string(i + 1), &root);
       g.set_active(false);
       auto& l = g.add_component<Level>();
-      l.missionType = specs[i].type;
-      l.time = specs[i].time;
-      l.speedLimit = specs[i].speedLimit;
+      l.missionType = shapes[i].type;
+      l.time = shapes[i].time;
+      l.speedLimit = shapes[i].speedLimit;
       l.MissionInfo = "Mission " + std::to_string(i + 1);
       auto& marker = world.create_object("Start", &g);
       marker.set_position({static_cast<float>(i) * 10, 0, 5});
@@ -241,8 +242,8 @@ class RunWorld : public ::testing::Test {
   void set_speed(float kmh) { car->rigidbody()->set_velocity({0, 0, kmh / 3.6f}); }
 
   // The usual run: levels, HUD and car, stepped once so every first run has happened.
-  void make_run(const std::vector<LevelSpec>& specs = {{}, {}, {}}) {
-    make_levels(specs);
+  void make_run(const std::vector<LevelShape>& shapes = {{}, {}, {}}) {
+    make_levels(shapes);
     make_hud();
     make_car();
     frame();

@@ -1,8 +1,8 @@
 // Starting the driving scene from the command line as the menus would, and the driving
 // scene's platform set-up: the record's control kind and the game's clicking dashboard.
 #include "platform/core/application.h"
-#include "run/DrivingScene.h"
-#include "run/RunDashboardButton.h"
+#include "run/level/DrivingScene.h"
+#include "run/hud/RunDashboardButton.h"
 #include "run/run_start.h"
 #include "run_world.h"
 

@@ -9,6 +9,7 @@
 
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "platform/vehicle/vehicle.h"
 #include "scenes/test_track.h"
 
 namespace fs = std::filesystem;
@@ -46,4 +47,30 @@ TEST(TestTrack, BadDataIsNamedByFileAndFieldAndRegistersNothing) {
   mw::World world;
   EXPECT_TRUE(mw::register_test_track(world, dir.string()).ok());
   fs::remove_all(dir);
+}
+
+// The track's blinker and light keys reach the car through its dashboard's buttons, once per
+// press, as the level's do.
+TEST(TestTrack, TheBlinkerAndLightKeysClickTheDashboard) {
+  mw::log::set_stderr(false);
+  mw::World world;
+  ASSERT_TRUE(mw::register_test_track(world, MARROWIND_SOURCE_DIR "/data").ok());
+  world.load_scene(mw::kTestTrackScene);
+  auto tap = [&](mw::Key k) {
+    world.input().set_key(k, true);
+    world.step(1.0f / 60);
+    world.input().set_key(k, false);
+    world.step(1.0f / 60);
+  };
+  world.step(1.0f / 60);
+  mw::VehicleController* car = mw::VehicleRegistry::of(world).active_player_vehicle();
+  ASSERT_NE(car, nullptr);
+  tap(mw::Key::Q);
+  EXPECT_EQ(car->lights()->indicator(), mw::IndicatorState::Left);
+  tap(mw::Key::E);
+  EXPECT_EQ(car->lights()->indicator(), mw::IndicatorState::Right);
+  tap(mw::Key::L);
+  EXPECT_TRUE(car->lights()->low_beam());
+  tap(mw::Key::I);
+  EXPECT_FALSE(car->engine_running());
 }

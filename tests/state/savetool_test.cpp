@@ -16,9 +16,22 @@
 namespace {
 
 std::string reference(const std::string& name) { return std::string(MARROWIND_TEST_DATA) + "/nrbf/" + name; }
-// ctest runs each case as its own process, several at once: give each process its own files.
+// ctest runs each case as its own process, several at once: give each process its own folder,
+// removed with everything in it when the process ends.
 std::string temp(const std::string& name) {
-  return testing::TempDir() + "savetool-" + std::to_string(::getpid()) + "-" + name;
+  struct Folder {
+    std::filesystem::path path = std::filesystem::path(testing::TempDir()) / ("savetool-" + std::to_string(::getpid()));
+    Folder() {
+      std::filesystem::remove_all(path);
+      std::filesystem::create_directories(path);
+    }
+    ~Folder() {
+      std::error_code ec;
+      std::filesystem::remove_all(path, ec);
+    }
+  };
+  static const Folder folder;
+  return (folder.path / name).string();
 }
 
 std::string slurp(const std::string& path) {

@@ -1,15 +1,24 @@
 // The player and promotion stores: seeding, colour strings, atomic saves, recovery of an
 // unreadable file.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include <nlohmann/json.hpp>
 
 #include "platform/core/files.h"
 #include "platform/core/log.h"
+#include "platform/core/notice.h"
 #include "platform/core/world.h"
 #include "state/PlayerDataController.h"
 #include "state/PromoDataController.h"
@@ -18,6 +27,41 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// Keeps a test from hanging on a read that waits for a pipe's writer: when its patience ends
+// with the test still running, it opens the pipe's writing end once, which wakes such a read.
+class PipeWatch {
+ public:
+  explicit PipeWatch(std::string fifo) : fifo_(std::move(fifo)), thread_([this] { watch(); }) {}
+  ~PipeWatch() { stop(); }
+  // Ends the watch; true if it had to wake a reader.
+  bool stop() {
+    {
+      std::lock_guard lock(m_);
+      done_ = true;
+    }
+    cv_.notify_all();
+    if (thread_.joinable()) thread_.join();
+    return woke_;
+  }
+
+ private:
+  void watch() {
+    std::unique_lock lock(m_);
+    if (cv_.wait_for(lock, std::chrono::seconds(10), [this] { return done_; })) return;
+    int fd = ::open(fifo_.c_str(), O_WRONLY | O_NONBLOCK);  // fails when nobody reads it
+    if (fd >= 0) {
+      woke_ = true;
+      ::close(fd);
+    }
+  }
+  std::string fifo_;
+  std::mutex m_;
+  std::condition_variable cv_;
+  bool done_ = false;
+  bool woke_ = false;
+  std::thread thread_;
+};
 
 class StoreTest : public ::testing::Test {
  protected:
@@ -101,6 +145,7 @@ TEST_F(StoreTest, FirstRunSeedsFromTheDesignerDataAndSaves) {
 }
 
 TEST_F(StoreTest, TablesRiseByTheConstantPlusADrawAndValuesDoNotAccumulate) {
+  ASSERT_FALSE(designer->CarsList.empty());
   DataContainerCar c = designer->CarsList[0];
   c.maxSpeedLevel = UpgradeLevel::Level3;
   c.speedStartLevelPrice = 500;
@@ -111,6 +156,7 @@ TEST_F(StoreTest, TablesRiseByTheConstantPlusADrawAndValuesDoNotAccumulate) {
   for (std::uint64_t seed = 1; seed <= 50; ++seed) {
     world.random().seed(seed);
     auto& s = player_store();
+    ASSERT_EQ(s.playerData.CarsList.size(), 1u);
     const auto& car = s.playerData.CarsList[0];
     const auto& p = *car.speedUpgradePrice;
     const auto& v = *car.speedUpgradeValues;
@@ -192,6 +238,48 @@ TEST_F(StoreTest, ASaveThatFailsKeepsTheOldFileAndSaysWhy) {
   for (auto& e : fs::directory_iterator(dir)) EXPECT_EQ(e.path().filename().string().find(".saving"), std::string::npos);
 }
 
+namespace {
+// Lowers this process's file-size limit while it lives: the soft limit, which may rise again.
+struct FileSizeLimit {
+  rlimit was{};
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &was);
+    rlimit lower{bytes, was.rlim_max};
+    EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &lower), 0);
+  }
+  ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &was); }
+};
+}  // namespace
+
+// A full disk or the file-size limit after start: the player sees at once that progress is not
+// being kept, and why; the record stays in memory and the next good save writes it whole.
+TEST_F(StoreTest, AFailedSaveIsOnScreenAtOnceUntilASaveOfThatFileSucceeds) {
+  mw::files::ignore_file_size_signal();
+  auto& player = player_store();
+  auto& promo = promo_store();
+  const auto& notice = mw::Notice::of(world);
+  const double now = world.time().realtime_since_startup;
+  EXPECT_EQ(notice.text(now), "");
+  const std::string player_fails = "Progress is not being kept: the save file cannot be written (File too large)";
+  const std::string promo_fails = "Progress is not being kept: the promotion file cannot be written (File too large)";
+  const auto cash_on_disk = [&] { return nrbf::decode_player(mw::files::read(player.path()).value()).value().PlayerCash; };
+  const auto first_cash = cash_on_disk();
+  player.playerData.PlayerCash = first_cash + 7;
+  {
+    FileSizeLimit limit(64);  // below either record's size
+    player.Save();
+    EXPECT_EQ(notice.text(now), player_fails);
+    promo.Save();
+    EXPECT_EQ(notice.text(now), promo_fails);
+  }
+  EXPECT_EQ(cash_on_disk(), first_cash) << "the old file stays";
+  player.Save();
+  EXPECT_EQ(cash_on_disk(), first_cash + 7);
+  EXPECT_EQ(notice.text(now), promo_fails) << "the promotion file's trouble is not over";
+  promo.Save();
+  EXPECT_EQ(notice.text(now), "");
+}
+
 TEST_F(StoreTest, ASaveUnreadableForAnIoReasonStaysWhereItIsAndIsNeverSavedOver) {
   if (::access("/proc/self/mem", R_OK) != 0) GTEST_SKIP() << "no /proc here";
   // Reading /proc/self/mem from its start fails with EIO, as a failing disk does.
@@ -208,26 +296,38 @@ TEST_F(StoreTest, ASaveUnreadableForAnIoReasonStaysWhereItIsAndIsNeverSavedOver)
   EXPECT_TRUE(logged("could not be read"));
 }
 
-TEST_F(StoreTest, ADirectoryOrAHugeFileAtEitherSavePathIsKeptAside) {
+TEST_F(StoreTest, ADirectoryAHugeFileOrAPipeAtEitherSavePathIsKeptAside) {
+  enum class Kind { Directory, Huge, Pipe };
   for (bool promo : {false, true}) {
-    for (bool huge : {false, true}) {
-      SCOPED_TRACE(std::string(promo ? "promotion" : "player") + (huge ? ", 3 GB file" : ", directory"));
+    for (Kind kind : {Kind::Directory, Kind::Huge, Kind::Pipe}) {
+      const char* names[] = {", directory", ", 3 GB file", ", pipe"};
+      SCOPED_TRACE(std::string(promo ? "promotion" : "player") + names[static_cast<int>(kind)]);
       std::string path = dir.string() + (promo ? "/Promodata.Gd" : "/GameState.Gd");
       fs::remove_all(path);
       fs::remove_all(path + ".unreadable");
-      if (huge) {
+      if (kind == Kind::Huge) {
         std::ofstream(path) << "x";
         fs::resize_file(path, 3ull << 30);  // sparse: no disk, but 3 GB if read whole
-      } else {
+      } else if (kind == Kind::Directory) {
         fs::create_directories(path + "/inside");
+      } else {
+        ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
       }
       lines.clear();
+      std::optional<PipeWatch> watch;
+      if (kind == Kind::Pipe) watch.emplace(path);
       auto& s = promo ? static_cast<mw::Component&>(promo_store()) : static_cast<mw::Component&>(player_store());
-      EXPECT_TRUE(logged(huge ? "bytes (at most" : "is a directory"));
-      if (huge) {
+      if (watch) {
+        EXPECT_FALSE(watch->stop()) << "the store waited for someone to write into the pipe";
+      }
+      const char* says[] = {"is a directory", "bytes (at most", "is a pipe"};
+      EXPECT_TRUE(logged(says[static_cast<int>(kind)]));
+      if (kind == Kind::Huge) {
         EXPECT_EQ(fs::file_size(path + ".unreadable"), 3ull << 30);
-      } else {
+      } else if (kind == Kind::Directory) {
         EXPECT_TRUE(fs::exists(path + ".unreadable/inside"));
+      } else {
+        EXPECT_TRUE(fs::is_fifo(path + ".unreadable"));
       }
       auto onfile = mw::files::read(path);
       ASSERT_TRUE(onfile.ok()) << onfile.error();
@@ -253,9 +353,11 @@ TEST(ColorStrings, ConvertBothWays) {
 TEST_F(StoreTest, PromotionFileIsSeededThenKeepsItsFlags) {
   auto& s = promo_store();
   ASSERT_EQ(s.playerData.PromoListList.size(), promo_designer->PromoListList.size());
+  ASSERT_GT(s.playerData.PromoListList.size(), 1u);
   s.playerData.PromoListList[1].isPromoClicked = true;
   s.Save();
   auto& again = promo_store();
+  ASSERT_EQ(again.playerData.PromoListList.size(), s.playerData.PromoListList.size());
   EXPECT_TRUE(again.playerData.PromoListList[1].isPromoClicked);
   EXPECT_TRUE(again.playerData == s.playerData);
 }
@@ -280,6 +382,51 @@ TEST(DesignerData, BadFilesNameTheFieldAndWhatWasExpected) {
     ASSERT_FALSE(r.ok());
     EXPECT_NE(r.error().find(c.expect), std::string::npos) << r.error();
     EXPECT_NE(r.error().find("player.json"), std::string::npos);
+  }
+  fs::remove_all(dir);
+}
+
+// The game's own player.json with one value of the first vehicle changed: tables whose dearest
+// price or whose stat after every step would not fit 32 bits are refused at start, naming the
+// field; a negative starting balance is refused like a negative price.
+TEST(DesignerData, UpgradeTablesThatWouldLeave32BitsAreRefused) {
+  auto dir = fs::temp_directory_path() / ("state-designer-tables-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  auto text = mw::files::read_text(std::string(MARROWIND_SOURCE_DIR) + "/data/player.json");
+  ASSERT_TRUE(text.ok()) << text.error();
+  const auto game = nlohmann::json::parse(*text);
+  ASSERT_EQ(game["CarsList"][0]["maxSpeedLevel"], 5);
+  struct Case {
+    const char* field;
+    std::int64_t value;
+    const char* refused;  // the field named, or null when accepted
+  };
+  const Case cases[] = {
+      {"speedUpgradePriceConstant", 536870000, nullptr},  // 700 + 4 x (536870000 + 9) still fits
+      {"speedUpgradePriceConstant", 536871000, "CarsList[0].speedUpgradePriceConstant"},
+      {"speedUpgradePriceConstant", 2147483647, "CarsList[0].speedUpgradePriceConstant"},
+      {"speedStartLevelPrice", 2147483600, "CarsList[0].speedStartLevelPrice"},
+      {"torqueUpgradePriceConstant", 1000000000, "CarsList[0].torqueUpgradePriceConstant"},
+      {"brakeUpgradeConstant", 2147483647, "CarsList[0].brakeUpgradeConstant"},
+      {"speed", 2147483640, "CarsList[0].speedUpgradeConstant"},
+      {"PlayerCash", -1, "PlayerCash"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.field) + " = " + std::to_string(c.value));
+    auto j = game;
+    if (std::string(c.field) == "PlayerCash")
+      j["PlayerCash"] = c.value;
+    else
+      j["CarsList"][0][c.field] = c.value;
+    std::ofstream((dir / "player.json").string(), std::ios::trunc) << j.dump();
+    auto r = load_player_defaults((dir / "player.json").string());
+    if (!c.refused) {
+      EXPECT_TRUE(r.ok()) << r.error();
+      continue;
+    }
+    ASSERT_FALSE(r.ok());
+    EXPECT_NE(r.error().find("player.json"), std::string::npos) << r.error();
+    EXPECT_NE(r.error().find(std::string(c.refused) + ":"), std::string::npos) << r.error();
   }
   fs::remove_all(dir);
 }

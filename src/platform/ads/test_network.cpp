@@ -79,19 +79,61 @@ TestAdNetwork::~TestAdNetwork() {
     worker_.join();
 }
 
+double TestAdNetwork::clock_locked() const { return world_clock_ ? world_seconds_ : now(); }
+
 void TestAdNetwork::post(double delay_seconds, std::function<void()> job) {
   {
     std::lock_guard lock(jobs_mutex_);
-    jobs_.emplace(now() + std::max(0.0, delay_seconds), std::move(job));
+    jobs_.emplace(clock_locked() + std::max(0.0, delay_seconds), std::move(job));
   }
   jobs_cv_.notify_all();
+}
+
+void TestAdNetwork::count_on_world_clock() {
+  {
+    std::lock_guard lock(jobs_mutex_);
+    if (world_clock_) return;
+    const double shift = world_seconds_ - now();
+    std::multimap<double, std::function<void()>> moved;
+    for (auto& [due, job] : jobs_) moved.emplace_hint(moved.end(), due + shift, std::move(job));
+    jobs_ = std::move(moved);
+    world_clock_ = true;
+  }
+  jobs_cv_.notify_all();
+}
+
+bool TestAdNetwork::counts_on_world_clock() const {
+  std::lock_guard lock(jobs_mutex_);
+  return world_clock_;
+}
+
+// On the world's clock a job runs in the first frame whose clock has passed its due time, even
+// one posted with no delay: the worker answers on its own thread while that frame waits for it,
+// so every answer reaches the main thread's queue at the same frame, run after run.
+bool TestAdNetwork::due_locked() const {
+  if (jobs_.empty()) return false;
+  const double due = jobs_.begin()->first;
+  return world_clock_ ? due < world_seconds_ : due <= now();
+}
+
+void TestAdNetwork::advance_world_clock(float seconds) {
+  std::unique_lock lock(jobs_mutex_);
+  if (!world_clock_) return;
+  world_seconds_ += std::max(0.0f, seconds);
+#ifdef __EMSCRIPTEN__
+  lock.unlock();
+  run_due_jobs();
+#else
+  jobs_cv_.notify_all();
+  jobs_cv_.wait(lock, [&] { return stop_ || (running_ == 0 && !due_locked()); });
+#endif
 }
 
 // A page has no threads to spare: in the browser the jobs run on the main thread, from update()
 // and wait_idle(), when they are due. What they hand the game still goes through the executor.
 void TestAdNetwork::run_due_jobs() {
   std::unique_lock lock(jobs_mutex_);
-  while (!stop_ && !jobs_.empty() && jobs_.begin()->first <= now()) {
+  while (!stop_ && due_locked()) {
     auto job = std::move(jobs_.begin()->second);
     jobs_.erase(jobs_.begin());
     lock.unlock();
@@ -108,9 +150,10 @@ void TestAdNetwork::worker_loop() {
       jobs_cv_.wait(lock);
       continue;
     }
-    double wait = jobs_.begin()->first - now();
-    if (wait > 0) {
-      jobs_cv_.wait_for(lock, std::chrono::duration<double>(wait));
+    if (!due_locked()) {
+      // The world's clock moves only when a frame moves it, and that wakes the worker.
+      if (world_clock_) jobs_cv_.wait(lock);
+      else jobs_cv_.wait_for(lock, std::chrono::duration<double>(jobs_.begin()->first - now()));
       continue;
     }
     auto job = std::move(jobs_.begin()->second);
@@ -127,7 +170,10 @@ void TestAdNetwork::worker_loop() {
 
 void TestAdNetwork::wait_idle(double seconds) const {
   std::unique_lock lock(jobs_mutex_);
-  auto idle = [&] { return running_ == 0 && (jobs_.empty() || jobs_.begin()->first > now() + seconds); };
+  auto idle = [&] {
+    if (world_clock_) return running_ == 0 && !due_locked();
+    return running_ == 0 && (jobs_.empty() || jobs_.begin()->first > now() + seconds);
+  };
 #ifdef __EMSCRIPTEN__
   while (!idle()) {
     lock.unlock();
@@ -290,6 +336,7 @@ void TestAdNetwork::open_ad_inspector(std::function<void(std::optional<AdError>)
 // ---------------------------------------------------------------- the player's side
 
 void TestAdNetwork::update(InputState& input, float unscaled_dt) {
+  advance_world_clock(unscaled_dt);
 #ifdef __EMSCRIPTEN__
   run_due_jobs();
 #endif
@@ -311,6 +358,12 @@ void TestAdNetwork::update(InputState& input, float unscaled_dt) {
     fire(earned, [reward](const AdEvents& ev) {
       if (ev.earned_reward) ev.earned_reward(reward);
     });
+  // The back key (Escape, a pad's B) is the close button of whatever covers the screen; the
+  // press goes no further (it would pause or go back under the advert).
+  if ((input.get_key_down(kBackKey) || input.pad_button_down(PadButton::B)) && close_top()) {
+    input.consume_key_press(kBackKey);
+    input.consume_pad_press(PadButton::B);
+  }
   if (input.mouse_button_down(0) && press(input.pointer())) input.consume_mouse_press(0);
   for (Touch& t : input.touches())
     if (t.phase == TouchPhase::Began && press(t.position)) t.phase = TouchPhase::Canceled;
@@ -441,7 +494,21 @@ bool TestAdNetwork::pauses_on_background() const {
 }
 
 void TestAdNetworkInput::install(World& world, const std::shared_ptr<TestAdNetwork>& net) {
-  world.add_input_stage(world.add_service(std::make_shared<TestAdNetworkInput>(net)), kOrder);
+  auto stage = std::make_shared<TestAdNetworkInput>(net);
+  world.add_input_stage(world.add_service(stage), kOrder);
+  world.add_service<AdvertLayer>(stage);
+}
+
+AdvertView TestAdNetworkInput::advert_view() const {
+  AdvertView v;
+  auto n = network.lock();
+  if (!n) return v;
+  const AdScreen s = n->screen();
+  if (s.full) v.full = AdvertView::FullScreen{format_name(s.full->format), s.full->rewarded, s.full->seconds_left, s.full->reward_earned};
+  v.close_button = s.close_button;
+  v.banner = s.banner;
+  v.inspector = s.inspector;
+  return v;
 }
 
 void TestAdNetworkInput::process(World& world) {

@@ -3,6 +3,12 @@
 // load delays and fill failures are settings, so every case of the ad manager can be made to
 // happen. Like a real SDK it calls back on its own worker thread.
 //
+// Its delays count on the wall clock, as a player's window runs. A headless run plays many game
+// seconds per wall second, so there the network counts on the world's clock instead
+// (count_on_world_clock): each frame's update() moves that clock by the frame's unscaled time
+// and waits until the worker has answered whatever fell due, so a headless run sees the same
+// answers at the same frames every time.
+//
 // What the player sees is a model (screen()), drawn by the desktop: a banner at the top-right
 // corner, one full-screen advert at a time with a close button (the rewarded formats count
 // down first and grant their reward only when watched to the end), and the ad inspector. Presses
@@ -20,6 +26,7 @@
 #include "platform/core/executor.h"
 #include "platform/core/math.h"
 #include "platform/core/world.h"
+#include "platform/ui/advert_layer.h"
 #include "platform/ui/widgets.h"
 
 namespace mw::ads {
@@ -65,8 +72,8 @@ class TestAdNetwork : public AdNetwork, public std::enable_shared_from_this<Test
   void run_on_main_thread(std::function<void()> work) override;
 
   // ---- the player's side (main thread)
-  // Counts the rewarded countdown down and takes this frame's presses on the adverts out of
-  // the input.
+  // Moves the world's clock (when the network counts on it), counts the rewarded countdown
+  // down and takes this frame's presses on the adverts out of the input.
   void update(InputState& input, float unscaled_dt);
   // A press at a point of the reference frame; true when an advert or the inspector took it.
   bool press(Vec2 point);
@@ -77,11 +84,16 @@ class TestAdNetwork : public AdNetwork, public std::enable_shared_from_this<Test
   bool close_top();
 
   // ---- for tests and tools
+  // From now on delays count world seconds, moved on by update(); what is already waiting
+  // keeps the time it had left.
+  void count_on_world_clock();
+  bool counts_on_world_clock() const;
   void change_settings(const std::function<void(TestNetworkSettings&)>& edit);
   RequestConfiguration request_configuration() const;
   std::vector<AdRequest> requests() const;  // every load's request, in order
   bool pauses_on_background() const;
   // Blocks until the worker has nothing due within `seconds` (tests: settle before a frame).
+  // On the world's clock only the world moves time on: it waits for what is due now.
   void wait_idle(double seconds = 0) const;
 
   static constexpr Rect kBannerRect{1920 - 640, 0, 640, 100};
@@ -93,6 +105,10 @@ class TestAdNetwork : public AdNetwork, public std::enable_shared_from_this<Test
   friend class TestAd;
   void post(double delay_seconds, std::function<void()> job);
   void worker_loop();
+  // With jobs_mutex_ held: the clock the delays count on, and whether the first job is due.
+  double clock_locked() const;
+  bool due_locked() const;
+  void advance_world_clock(float seconds);
   void run_due_jobs();  // the browser's stand-in for the worker
   std::shared_ptr<TestAd> make_ad(Format f, const std::string& unit_id);
   void begin_load(const std::shared_ptr<TestAd>& ad, const AdRequest& request, LoadCallback done);
@@ -119,6 +135,8 @@ class TestAdNetwork : public AdNetwork, public std::enable_shared_from_this<Test
   mutable std::mutex jobs_mutex_;
   mutable std::condition_variable jobs_cv_;
   std::multimap<double, std::function<void()>> jobs_;
+  bool world_clock_ = false;
+  double world_seconds_ = 0;  // the world's clock, when the delays count on it
   int running_ = 0;
   bool stop_ = false;
   std::thread worker_;
@@ -126,14 +144,16 @@ class TestAdNetwork : public AdNetwork, public std::enable_shared_from_this<Test
 
 // Feeds each frame's input and time to the test network, as an input stage ahead of the UI's
 // pointer: a press the adverts take is taken out of the frame's input, so nothing under an
-// advert is pressed through it.
-class TestAdNetworkInput : public InputStage {
+// advert is pressed through it. The back key (Escape, pad B) closes the advert or the
+// inspector on top, as its close button does. It also shows the UI driver what the adverts cover.
+class TestAdNetworkInput : public InputStage, public AdvertLayer {
  public:
   static constexpr int kOrder = 50;
   explicit TestAdNetworkInput(std::weak_ptr<TestAdNetwork> n) : network(std::move(n)) {}
-  // Adds the stage to the world (a service of its own).
+  // Adds the stage to the world (a service of its own, and the world's advert layer).
   static void install(World& world, const std::shared_ptr<TestAdNetwork>& net);
   void process(World& world) override;
+  AdvertView advert_view() const override;
   std::weak_ptr<TestAdNetwork> network;
 };
 

@@ -1,5 +1,10 @@
 #include "platform/analytics/analytics.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -23,6 +28,28 @@ std::string utc_text(std::chrono::system_clock::time_point t) {
   std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
                 tm.tm_hour, tm.tm_min, tm.tm_sec, milli);
   return buf;
+}
+
+// Appends the line with one write. A full disk or the file-size limit may take only its start;
+// that start is cut off again, so the file holds whole lines only and the next event begins a
+// line of its own. Nothing but a regular file is written, and a pipe is never waited on.
+bool append_whole(const std::string& path, const std::string& text) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
+  if (fd < 0) return false;
+  struct stat st{};
+  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  if (ok) {
+    ssize_t n = 0;
+    do {
+      n = ::write(fd, text.data(), text.size());
+    } while (n < 0 && errno == EINTR);
+    ok = n == static_cast<ssize_t>(text.size());
+    // Only this game appends here (its data directory is locked), so the size before is the end.
+    if (!ok && n > 0 && ::ftruncate(fd, st.st_size) != 0)
+      log::warn("analytics", "cannot cut a part-written event off " + path);
+  }
+  ::close(fd);
+  return ok;
 }
 
 }  // namespace
@@ -50,11 +77,7 @@ void JsonlFileService::custom_event(const std::string& name, const Params& param
     std::filesystem::rename(path_, path_ + ".1", ec);
     if (ec) std::filesystem::remove(path_, ec);  // never grow past the cap
   }
-  // Opened, appended and closed in one go: an event is one line, written whole or not at all
-  // as far as the next reader of whole lines can tell.
-  std::FILE* f = std::fopen(path_.c_str(), "ab");
-  bool ok = f && std::fwrite(text.data(), 1, text.size(), f) == text.size();
-  if (f && std::fclose(f) != 0) ok = false;
+  const bool ok = append_whole(path_, text);
   if (!ok && !failing_) log::warn("analytics", "cannot append to " + path_ + "; events are dropped");
   failing_ = !ok;
 }

@@ -31,7 +31,8 @@ class Recorder : public AnalyticsService {
   std::vector<Event> events;
 };
 
-// Appends each event as one JSON line {"name", "params", "time"} to a file. When a line would
+// Appends each event as one JSON line {"name", "params", "time"} to a file, whole or not at all
+// (a disk that fills up mid-line loses that event, never the line break). When a line would
 // take the file past max_bytes, the file is moved to "<path>.1" (replacing an older one) and a
 // new file begins, so at most about twice the cap stays on disk.
 class JsonlFileService : public AnalyticsService {

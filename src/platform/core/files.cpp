@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -130,9 +131,12 @@ bool exists(const std::string& path) {
   return fs::is_regular_file(path, ec);
 }
 
-Result<Bytes> read(const std::string& path, std::size_t max_bytes, ReadFault* fault) {
+namespace {
+
+Result<Bytes> read_bounded(const std::string& path, std::size_t max_bytes, ReadFault* fault, bool pipes) {
   if (fault) *fault = ReadFault::None;
-  Fd f{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY)};
+  // Without pipes, O_NONBLOCK: opening a pipe nobody writes to would wait for a writer forever.
+  Fd f{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | (pipes ? 0 : O_NONBLOCK))};
   if (f.fd < 0) {
     bool missing = errno == ENOENT || errno == ENOTDIR;
     return fail(fault, missing ? ReadFault::Missing : ReadFault::Io, "cannot open " + path + ": " + why_errno());
@@ -140,6 +144,7 @@ Result<Bytes> read(const std::string& path, std::size_t max_bytes, ReadFault* fa
   struct stat st{};
   if (::fstat(f.fd, &st) != 0) return fail(fault, ReadFault::Io, "cannot inspect " + path + ": " + why_errno());
   if (S_ISDIR(st.st_mode)) return fail(fault, ReadFault::NotAFile, path + " is a directory, not a file");
+  if (S_ISFIFO(st.st_mode) && !pipes) return fail(fault, ReadFault::NotAFile, path + " is a pipe, not a file");
   if (!S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode))
     return fail(fault, ReadFault::NotAFile, path + " is a device or socket, not a file");
   const std::string bound = " (at most " + std::to_string(max_bytes) + " bytes are read)";
@@ -155,10 +160,27 @@ Result<Bytes> read(const std::string& path, std::size_t max_bytes, ReadFault* fa
   return out;
 }
 
-Result<std::string> read_text(const std::string& path, std::size_t max_bytes, ReadFault* fault) {
-  auto b = read(path, max_bytes, fault);
+Result<std::string> as_text(Result<Bytes> b) {
   if (!b) return Error{b.error()};
   return std::string(b->begin(), b->end());
+}
+
+}  // namespace
+
+Result<Bytes> read(const std::string& path, std::size_t max_bytes, ReadFault* fault) {
+  return read_bounded(path, max_bytes, fault, true);
+}
+
+Result<std::string> read_text(const std::string& path, std::size_t max_bytes, ReadFault* fault) {
+  return as_text(read_bounded(path, max_bytes, fault, true));
+}
+
+Result<Bytes> read_own(const std::string& path, std::size_t max_bytes, ReadFault* fault) {
+  return read_bounded(path, max_bytes, fault, false);
+}
+
+Result<std::string> read_own_text(const std::string& path, std::size_t max_bytes, ReadFault* fault) {
+  return as_text(read_bounded(path, max_bytes, fault, false));
 }
 
 Status write_atomic(const std::string& path, const std::uint8_t* data, std::size_t size) {
@@ -183,19 +205,51 @@ bool is_temporary_of(const std::string& path, const std::string& candidate) {
   return candidate.rfind(temporary_prefix(path), 0) == 0;
 }
 
-void remove_stale_temporaries(const std::string& path) {
-  const std::string dir = dir_of(path);
-  const std::string prefix = fs::path(temporary_prefix(path)).filename().string();
+namespace {
+
+// The writer's process id in a temporary name "<name>.saving-<pid>-<serial>", or 0 when the
+// name is not one.
+long temporary_writer(const std::string& name) {
+  const std::string mark = ".saving-";
+  const auto at = name.rfind(mark);
+  if (at == std::string::npos || at == 0) return 0;
+  const char* p = name.c_str() + at + mark.size();
+  char* end = nullptr;
+  errno = 0;
+  const long pid = std::strtol(p, &end, 10);
+  if (end == p || *end != '-' || errno != 0 || pid <= 0 || !std::isdigit(static_cast<unsigned char>(*p))) return 0;
+  const char* serial = end + 1;
+  if (!*serial) return 0;
+  for (const char* c = serial; *c; ++c)
+    if (!std::isdigit(static_cast<unsigned char>(*c))) return 0;
+  return pid;
+}
+
+bool still_runs(long pid) { return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM; }
+
+// Removes the temporary files in `dir` whose names pass `ours` and whose writer no longer runs.
+template <typename Ours>
+void remove_stale(const std::string& dir, Ours ours) {
   std::error_code ec;
   // The error-code forms throughout: a directory that cannot be listed is simply left alone.
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    std::string name = it->path().filename().string();
-    if (name.rfind(prefix, 0) != 0) continue;
-    // "<name>.saving-<pid>-<serial>": keep the files of a process that still runs.
-    long pid = std::strtol(name.c_str() + prefix.size(), nullptr, 10);
-    if (pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM)) continue;
-    ::unlink(it->path().c_str());
+    const std::string name = it->path().filename().string();
+    const long pid = temporary_writer(name);
+    if (pid == 0 || !ours(name) || still_runs(pid)) continue;
+    std::error_code regular;
+    if (it->is_regular_file(regular)) ::unlink(it->path().c_str());
   }
+}
+
+}  // namespace
+
+void remove_stale_temporaries(const std::string& path) {
+  const std::string prefix = fs::path(temporary_prefix(path)).filename().string();
+  remove_stale(dir_of(path), [&](const std::string& name) { return name.rfind(prefix, 0) == 0; });
+}
+
+void remove_stale_temporaries_in(const std::string& dir) {
+  remove_stale(dir, [](const std::string&) { return true; });
 }
 
 Persisted persisted() {
@@ -223,7 +277,16 @@ Status make_dirs(const std::string& path) {
 Status check_writable_dir(const std::string& path) {
   std::error_code ec;
   if (!fs::is_directory(path, ec)) return Error{path + " is not a directory"};
-  if (::access(path.c_str(), W_OK | X_OK) != 0) return Error{"cannot write in " + path + ": " + why_errno()};
+  // Permission is not enough: a full disk or the file-size limit lets a file be created and then
+  // refuses its bytes. A few bytes written, flushed and removed again show that files stay.
+  std::string probe;
+  int fd = open_temporary(path + "/.write-check", probe);
+  if (fd < 0) return Error{"cannot write in " + path + ": " + why_errno()};
+  static constexpr std::uint8_t kBytes[] = {'o', 'k', '\n'};
+  Status wrote = write_whole(fd, kBytes, sizeof kBytes);
+  ::close(fd);
+  ::unlink(probe.c_str());
+  if (!wrote) return Error{"cannot keep files in " + path + ": " + wrote.error()};
   return {};
 }
 

@@ -20,7 +20,7 @@ inline constexpr std::size_t kDefaultMaxRead = 16u << 20;
 enum class ReadFault {
   None,
   Missing,   // nothing at the path (or a directory on the way is missing)
-  NotAFile,  // a directory, a device or a socket
+  NotAFile,  // a directory, a device or a socket (or a pipe, for the game's own files)
   TooLarge,  // more than the caller's bound; refused before anything is allocated
   Io,        // the system could not open or read it (EIO, EACCES, ...)
 };
@@ -31,6 +31,12 @@ bool exists(const std::string& path);
 Result<Bytes> read(const std::string& path, std::size_t max_bytes = kDefaultMaxRead, ReadFault* fault = nullptr);
 Result<std::string> read_text(const std::string& path, std::size_t max_bytes = kDefaultMaxRead,
                               ReadFault* fault = nullptr);
+// The same for the game's own files in its data directory (saves, preferences): only a regular
+// file is read. Anything else there (a pipe, a device) is NotAFile at once; a pipe is never
+// waited on.
+Result<Bytes> read_own(const std::string& path, std::size_t max_bytes = kDefaultMaxRead, ReadFault* fault = nullptr);
+Result<std::string> read_own_text(const std::string& path, std::size_t max_bytes = kDefaultMaxRead,
+                                  ReadFault* fault = nullptr);
 
 // Replaces the file whole: writes a temporary file of a name unique to this process and call in
 // the same directory, flushes its data to disk, renames it over the old one and syncs the
@@ -45,6 +51,9 @@ inline Status write_atomic(const std::string& path, const std::string& s) {
 bool is_temporary_of(const std::string& path, const std::string& candidate);
 // Removes temporary files of `path` left by processes that no longer run (a kill mid-save).
 void remove_stale_temporaries(const std::string& path);
+// The same for every file in `dir`: whatever replaced its files whole there (saves, preferences,
+// reports, ...), the temporaries of writers that no longer run go. Called once at start.
+void remove_stale_temporaries_in(const std::string& dir);
 // Whether every replaced file is in lasting storage. On the desktop write_atomic returns once it
 // is; in the browser it is copied into the page's IndexedDB after the call, and until that is
 // done `done` is false; `refused` names why the browser would not keep them (its storage quota,
@@ -65,7 +74,8 @@ void ignore_file_size_signal();
 
 // Creates the directory and its parents.
 Status make_dirs(const std::string& path);
-// Whether the directory exists and this process may create files in it; the reason if not.
+// Whether the directory exists and files written in it keep their bytes (a small file is
+// written, flushed and removed: a full disk fails here, not at the first save); the reason if not.
 Status check_writable_dir(const std::string& path);
 
 // An exclusive lock on a directory, held while the object lives (and released by the system

@@ -92,6 +92,11 @@ void InputState::set_pad_button(int id, PadButton b, bool down) {
   }
 }
 
+void InputState::consume_pad_press(PadButton b) {
+  merged_[pad_index(b)].down = false;
+  for (auto& p : pads_) p.buttons[pad_index(b)].down = false;
+}
+
 void InputState::set_pad_axis(int id, PadAxis a, float v) {
   if (PadState* p = pad_state(id)) p->axes[static_cast<std::size_t>(a)] = v;
 }

@@ -28,7 +28,7 @@ inline constexpr Key kBackKey = Key::Escape;
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
 // A game controller's buttons and axes (sticks -1..1, triggers 0..1).
-enum class PadButton : int { A, B, X, Y, LeftShoulder, RightShoulder, Back, Start, Count };
+enum class PadButton : int { A, B, X, Y, LeftShoulder, RightShoulder, Back, Start, DPadUp, DPadDown, DPadLeft, DPadRight, Count };
 enum class PadAxis : int { LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrigger, Count };
 
 // A button's state this frame: held, and whether it went down or up since the last frame.
@@ -73,6 +73,9 @@ class InputState {
   bool get_key(Key k) const { return held_[index(k)]; }
   bool get_key_down(Key k) const { return went_down_[index(k)]; }
   bool get_key_up(Key k) const { return went_up_[index(k)]; }
+  // Takes this frame's press of a key out of the input, for a stage that used it (an advert
+  // closed by the back key): later stages do not see it go down.
+  void consume_key_press(Key k) { went_down_[index(k)] = false; }
 
   // Named axes: "Horizontal", "Vertical" (-1..1, set by the driving input stage from keys and
   // pads), "Mouse ScrollWheel" (scroll this frame, set by the device).
@@ -104,6 +107,8 @@ class InputState {
   void set_pad_axis(PadAxis a, float v);
   bool pad_button(PadButton b) const { return merged_[pad_index(b)].held; }
   bool pad_button_down(PadButton b) const { return merged_[pad_index(b)].down; }
+  // As consume_key_press, for a pad button on every pad.
+  void consume_pad_press(PadButton b);
   float pad_axis(PadAxis a) const;
 
   // Pointer (mouse or first touch); buttons 0 left, 1 right, 2 middle.

@@ -1,5 +1,9 @@
 #include "platform/core/log.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <mutex>
 
@@ -23,7 +27,12 @@ const char* level_name(Level l) {
 void open_file(const std::string& path) {
   std::lock_guard lock(g_mutex);
   if (g_file) std::fclose(g_file);
-  g_file = std::fopen(path.c_str(), "a");
+  g_file = nullptr;
+  // Not waiting on a pipe nobody reads, and writing into nothing but a regular file.
+  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
+  if (fd < 0) return;
+  struct stat st{};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (g_file = ::fdopen(fd, "a")) == nullptr) ::close(fd);
 }
 
 void close_file() {

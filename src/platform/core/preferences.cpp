@@ -9,7 +9,7 @@ namespace mw {
 
 Preferences::Preferences(std::string path) : path_(std::move(path)) {
   if (path_.empty() || !files::exists(path_)) return;
-  auto text = files::read_text(path_);
+  auto text = files::read_own_text(path_);
   if (!text) {
     log::warn("prefs", text.error());
     return;

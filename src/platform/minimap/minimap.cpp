@@ -6,6 +6,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
 #include "platform/render/render.h"
+#include "platform/traffic/traffic_system.h"
 
 namespace mw {
 
@@ -80,6 +81,18 @@ std::vector<std::array<Vec2, 4>> Minimap::road_quads(const Frame& f) const {
   return out;
 }
 
+std::vector<MapDot> Minimap::traffic_dots(const Frame& f) const {
+  std::vector<MapDot> out;
+  TrafficSystem* traffic = show_traffic ? TrafficSystem::of(world()) : nullptr;
+  if (!traffic) return out;
+  auto near = [&](Vec3 p) { return std::hypot(p.x - f.origin.x, p.z - f.origin.z) < view_radius * 1.5f; };
+  for (const auto& c : traffic->cars())
+    if (near(c.position)) out.push_back({f.place(c.position), car_color, 6});
+  for (const auto& p : traffic->pedestrians())
+    if (near(p.position)) out.push_back({f.place(p.position), pedestrian_color, 3.5f});
+  return out;
+}
+
 MinimapView Minimap::view() const {
   MinimapView v;
   v.viewport = screen_viewport();
@@ -95,6 +108,9 @@ MinimapView Minimap::view() const {
   v.target_heading = rotate_with_target ? 0.0f : heading_of(*t);
   const Frame f = frame();
   v.roads = road_quads(f);
+  v.route.reserve(route.size());
+  for (const Vec3& p : route) v.route.push_back(f.place(p));
+  v.traffic = traffic_dots(f);
   if (GameObject* m = marker(); m && m->active_in_hierarchy()) {
     v.has_marker = true;
     Vec2 p = f.place(m->position());

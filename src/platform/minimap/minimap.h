@@ -16,6 +16,13 @@ namespace mw {
 
 class GameObject;
 
+// A road user of the town's traffic on the map.
+struct MapDot {
+  Vec2 at;
+  Color color;
+  float radius = 5;  // reference pixels
+};
+
 struct MinimapView {
   bool has_target = false;
   Rect viewport;             // where the map sits on screen (reference pixels)
@@ -31,6 +38,9 @@ struct MinimapView {
   // Road pieces near the target as screen quads, corner by corner (they may reach past the
   // viewport: the drawing clips them).
   std::vector<std::array<Vec2, 4>> roads;
+  // The route to follow as a line on the screen map, point by point (clipped by the drawing).
+  std::vector<Vec2> route;
+  std::vector<MapDot> traffic;  // cars and pedestrians near the target (drawn under the arrow)
 };
 
 class Minimap : public Component {
@@ -42,6 +52,11 @@ class Minimap : public Component {
   Rect viewport{1600, 40, 280, 280};
   // Meshes whose material has this pattern are the roads drawn on the map.
   std::string road_pattern = "road";
+  // A route to draw over the roads, as world points in order (the game sets it; empty: none).
+  std::vector<Vec3> route;
+  bool show_traffic = true;
+  Color car_color{0.15f, 0.42f, 0.9f, 1};
+  Color pedestrian_color{0.1f, 0.6f, 0.25f, 1};
 
   GameObject* target() const;
   void set_target(GameObject* o);
@@ -57,6 +72,7 @@ class Minimap : public Component {
   struct Frame;
   Frame frame() const;
   std::vector<std::array<Vec2, 4>> road_quads(const Frame& f) const;
+  std::vector<MapDot> traffic_dots(const Frame& f) const;
   std::weak_ptr<GameObject> target_, marker_;
 };
 

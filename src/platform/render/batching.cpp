@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/game_object.h"
+#include "platform/physics/physics.h"
 #include "platform/render/animation.h"
 
 namespace mw {
@@ -61,6 +62,12 @@ StaticBatches::Key StaticBatches::key_of(const MeshRenderer& mr, const MeshPlace
           m.emission.b, m.roughness, m.pattern, mr.cast_shadows};
 }
 
+bool StaticBatches::may_batch(const MeshRenderer& mr, float radius) {
+  if (sorted_transparent(mr.material) || radius > kSlabRadius) return false;
+  const GameObject& o = mr.game_object();
+  return !o.get_component_in_parent<Animator>() && !o.get_component_in_parent<Rigidbody>();
+}
+
 void StaticBatches::begin_frame() { ++frame_; }
 
 bool StaticBatches::observe(const MeshRenderer& mr, const MeshPlacement& p, float radius) {
@@ -75,7 +82,7 @@ bool StaticBatches::observe(const MeshRenderer& mr, const MeshPlacement& p, floa
     Entry e;
     e.alive = mr.weak_from_this();
     e.look = look_of(mr, p);
-    e.allowed = !may_batch || may_batch(mr);
+    e.allowed = may_batch(mr, radius);
     it = entries_.emplace(&mr, std::move(e)).first;
   }
   Entry& e = it->second;

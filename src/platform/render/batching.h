@@ -1,14 +1,15 @@
 #pragma once
 // Static meshes merged into batches, so the renderer draws one call per material and area of a
-// scene root instead of one per object. Which meshes are static is seen, not declared: a mesh
-// joins a batch once it has looked the same (pose, extent, material, shape) for its first few
-// frames, and the first frame it looks different it leaves its batch or never joins one: a
-// mesh that changed once is drawn on its own from then on. A mesh that is deactivated or destroyed leaves its batch the frame it
-// is no longer drawn, so a root switched off empties its batches and one switched on fills
-// them again after the settling frames. Nothing here touches a graphics API: the renderer
+// scene root instead of one per object. Which meshes are static is decided here. Some never are:
+// what is drawn sorted (transparent) or ordered apart (the ground and road slabs), and what an
+// animator or the physics moves. For the rest it is seen, not declared: a mesh joins a batch once
+// it has looked the same (pose, extent, material, shape) for its first few frames, and the first
+// frame it looks different it leaves its batch or never joins one: a mesh that changed once is
+// drawn on its own from then on. A mesh that is deactivated or destroyed leaves its batch the
+// frame it is no longer drawn, so a root switched off empties its batches and one switched on
+// fills them again after the settling frames. Nothing here touches a graphics API: the renderer
 // uploads a batch's vertices whenever its version changes.
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -31,6 +32,10 @@ struct MeshPlacement {
 };
 MeshPlacement placement_of(const MeshRenderer& mr);
 
+// Ground and road slabs reach past this radius (metres): never merged, and drawn after the
+// rest, smallest first, so the depth test spares the pixels the rest covers.
+inline constexpr float kSlabRadius = 100;
+
 class StaticBatches {
  public:
   static constexpr int kSettleFrames = 3;  // unchanged frames before a mesh joins a batch
@@ -46,9 +51,9 @@ class StaticBatches {
     std::uint64_t version = 0;              // new whenever the members change
   };
 
-  // Whether a mesh may ever be merged (asked once per mesh the first frame it is seen); the
-  // renderer keeps out what it sorts or orders apart, and what the physics moves.
-  std::function<bool(const MeshRenderer&)> may_batch;
+  // Whether a mesh that bounds `radius` as placed may ever be merged (asked once per mesh, the
+  // first frame it is seen).
+  static bool may_batch(const MeshRenderer& mr, float radius);
 
   // Called for every mesh drawn this frame, between begin_frame and end_frame; true when the
   // mesh is drawn by its batch and so not on its own. `radius` bounds the placed mesh.

@@ -19,6 +19,8 @@ struct Material {
   std::string pattern;  // a named procedural pattern: "road", "snow", "bark"...
   bool transparent = false;
 };
+// Drawn back to front after the opaque meshes, and so never merged with others.
+inline bool sorted_transparent(const Material& m) { return m.transparent || m.color.a < 0.999f; }
 
 // A mesh in the object's local frame; size is the full extent along each axis
 // (a cylinder's axis is local y).

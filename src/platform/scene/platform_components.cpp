@@ -8,6 +8,8 @@
 #include "platform/traffic/road_sign.h"
 #include "platform/traffic/traffic_junction.h"
 #include "platform/traffic/traffic_light.h"
+#include "platform/traffic/traffic_system.h"
+#include "platform/ui/ui_shortcuts.h"
 #include "platform/ui/widgets.h"
 
 namespace mw {
@@ -45,6 +47,8 @@ void register_ui(ComponentRegistry& r) {
       .field("raycast_target", &Image::raycast_target)
       .setter("fill_amount", &Image::set_fill_amount);
   r.add<Button>("Button").field("interactable", &Button::interactable).event("on_click", &Button::on_click);
+  r.add<ButtonShortcut>("ButtonShortcut").field("input", &ButtonShortcut::input);
+  r.add<UiNavigation>("UiNavigation").field("arrow_keys", &UiNavigation::arrow_keys);
   r.add<Toggle>("Toggle")
       .field("interactable", &Toggle::interactable)
       .setter("is_on", &Toggle::set_is_on_without_notify)
@@ -166,10 +170,34 @@ void register_traffic(ComponentRegistry& r) {
   r.add_enum<SignKind>({{"Stop", SignKind::Stop},
                         {"SpeedLimit", SignKind::SpeedLimit},
                         {"GiveWay", SignKind::GiveWay},
-                        {"Priority", SignKind::Priority}});
+                        {"Priority", SignKind::Priority},
+                        {"Crossing", SignKind::Crossing}});
   r.add<TrafficLight>("TrafficLight").field("mode", &TrafficLight::mode).field("flash_period", &TrafficLight::flash_period);
   r.add<TrafficJunction>("TrafficJunction").field("radius", &TrafficJunction::radius);
   r.add<RoadSign>("RoadSign").field("kind", &RoadSign::kind).field("text", &RoadSign::text).field("height", &RoadSign::height);
+  r.add_struct<LaneData>("LaneData")
+      .field("from", &LaneData::from)
+      .field("to", &LaneData::to)
+      .field("points", &LaneData::points)
+      .field("light", &LaneData::light)
+      .field("walkable", &LaneData::walkable);
+  r.add_struct<CrossingData>("CrossingData")
+      .field("position", &CrossingData::position)
+      .field("from", &CrossingData::from)
+      .field("to", &CrossingData::to);
+  r.add<TrafficSystem>("TrafficSystem")
+      .field("lanes", &TrafficSystem::lanes)
+      .field("crossings", &TrafficSystem::crossings)
+      .field("pavementOffset", &TrafficSystem::pavementOffset);
+  r.add<TrafficDensity>("TrafficDensity")
+      .field("cars", &TrafficDensity::cars)
+      .field("pedestrians", &TrafficDensity::pedestrians)
+      .field("parked", &TrafficDensity::parked)
+      .field("speedLimit", &TrafficDensity::speedLimit)
+      .field("route", &TrafficDensity::route)
+      .field("clearOf", &TrafficDensity::clearOf)
+      .field("night", &TrafficDensity::night)
+      .field("clearRadius", &TrafficDensity::clearRadius);
 }
 
 }  // namespace

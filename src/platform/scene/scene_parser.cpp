@@ -50,6 +50,12 @@ bool plain_file_name(const std::string& n) {
   return n.size() > 5 && n.compare(n.size() - 5, 5, ".json") == 0;
 }
 
+// An included file's name as messages give it: in the folder of the scene that includes it.
+std::string beside(const std::string& scene, const std::string& name) {
+  auto slash = scene.rfind('/');
+  return slash == std::string::npos ? name : scene.substr(0, slash + 1) + name;
+}
+
 const char* const kObjectKeys[] = {"name", "tag", "layer", "active", "position", "rotation", "scale", "components", "children"};
 
 }  // namespace
@@ -80,7 +86,12 @@ class SceneParser : public FieldReader {
   }
   std::string where() const override {
     std::string w = source_ + ": ";
-    if (current_ >= 0) w += "object \"" + out_.objects_[static_cast<std::size_t>(current_)].path + "\": ";
+    if (current_ >= 0) {
+      const auto at = static_cast<std::size_t>(current_);
+      w += "object \"" + out_.objects_[at].path + "\"";
+      if (!made_from_[at].empty()) w += " (from " + made_from_[at] + ")";
+      w += ": ";
+    }
     std::string path;
     for (auto& s : steps_) {
       // Field steps run on ("Text.font_size[2]"); other steps are separate parts of the place.
@@ -112,7 +123,8 @@ class SceneParser : public FieldReader {
   void apply_instance(SceneJson& base, const SceneJson& inst, int tdepth, int odepth);
   SceneJson* child_by_path(SceneJson& base, const std::string& path);
   void charge(std::size_t w);
-  void walk(const SceneJson& node, int parent, int depth);
+  // `from`: the template of another file this object's part of the scene came from, or empty.
+  void walk(const SceneJson& node, int parent, int depth, std::string from);
   void read_object_keys(const SceneJson& node, SceneFile::Object& o);
   void check_components();
   void read_parts(std::size_t idx);
@@ -130,6 +142,7 @@ class SceneParser : public FieldReader {
   std::string source_;  // the file messages name now
   std::deque<SceneJson> docs_;    // parsed files and expanded instances; addresses stay put
   std::vector<const SceneJson*> nodes_;  // each object's JSON, by index
+  std::vector<std::string> made_from_;   // each object's template of another file, by index
   std::map<std::string, Template> templates_;
   std::map<std::string, std::shared_ptr<Component>> prototypes_;
   std::vector<std::string> steps_;
@@ -184,14 +197,15 @@ void SceneParser::read_top(const SceneJson& doc) {
     Step s(*this, "objects");
     fail("a list", *objs);
   }
-  for (auto& node : *objs) walk(node, -1, 0);
+  for (auto& node : *objs) walk(node, -1, 0, {});
 }
 
 void SceneParser::read_templates(const SceneJson& t, const std::string& origin) {
   Step s(*this, "templates");
   if (!t.is_object()) fail("an object of templates by name", t);
   for (auto it = t.begin(); it != t.end(); ++it) {
-    if (templates_.count(it.key())) fail("template \"" + it.key() + "\" is defined twice");
+    if (auto was = templates_.find(it.key()); was != templates_.end())
+      fail("template \"" + it.key() + "\" is defined twice (first in " + was->second.origin + ")");
     if (!it.value().is_object()) {
       Step n(*this, "." + it.key());
       fail("an object", it.value());
@@ -212,14 +226,23 @@ void SceneParser::read_include(const SceneJson& names) {
     std::string name = n.get<std::string>();
     auto text = include_(name);
     if (!text) fail("cannot read \"" + name + "\": " + text.error());
-    std::vector<std::string> saved;
-    saved.swap(steps_);
-    const SceneJson& doc = read_document(*text, name);
+    // Messages from inside the included file name that file from the top; the scene's place
+    // comes back however the reading ends, an error included (the scene's steps unwind after).
+    struct Resume {
+      SceneParser& p;
+      std::vector<std::string> steps;
+      std::string source;
+      ~Resume() {
+        p.steps_.swap(steps);
+        p.source_ = std::move(source);
+      }
+    } resume{*this, {}, scene};
+    resume.steps.swap(steps_);
+    const std::string label = beside(scene, name);
+    const SceneJson& doc = read_document(*text, label);
     for (auto it = doc.begin(); it != doc.end(); ++it)
       if (it.key() != "templates") fail("unknown key \"" + it.key() + "\" (a templates file holds only \"templates\")");
-    if (doc.contains("templates")) read_templates(doc["templates"], name);
-    steps_.swap(saved);
-    source_ = scene;
+    if (doc.contains("templates")) read_templates(doc["templates"], label);
   }
 }
 
@@ -341,7 +364,7 @@ SceneJson* SceneParser::child_by_path(SceneJson& base, const std::string& path) 
 
 // ---------------------------------------------------------------- objects
 
-void SceneParser::walk(const SceneJson& raw, int parent, int depth) {
+void SceneParser::walk(const SceneJson& raw, int parent, int depth, std::string from) {
   if (depth > lim_.max_depth) fail("objects nested more than " + std::to_string(lim_.max_depth) + " levels deep");
   if (out_.objects_.size() >= lim_.max_objects)
     fail("more than " + std::to_string(lim_.max_objects) + " objects (after templates)");
@@ -359,6 +382,9 @@ void SceneParser::walk(const SceneJson& raw, int parent, int depth) {
     docs_.push_back(resolve(raw, 0, depth));
     node = &docs_.back();
     current_ = saved;
+    // Its values may come from an included file: messages about it say which template it is.
+    if (const Template& used = templates_.at(t->get<std::string>()); used.origin != source_)
+      from = "template \"" + t->get<std::string>() + "\" of " + used.origin;
   }
   SceneFile::Object o;
   o.parent = parent;
@@ -376,13 +402,14 @@ void SceneParser::walk(const SceneJson& raw, int parent, int depth) {
   const std::size_t idx = out_.objects_.size();
   out_.objects_.push_back(std::move(o));
   nodes_.push_back(node);
+  made_from_.push_back(from);
   if (parent >= 0) out_.objects_[static_cast<std::size_t>(parent)].children.push_back(static_cast<int>(idx));
   const int saved = current_;
   current_ = static_cast<int>(idx);
   read_object_keys(*node, out_.objects_[idx]);
   current_ = saved;
   if (auto kids = node->find("children"); kids != node->end())
-    for (auto& c : *kids) walk(c, static_cast<int>(idx), depth + 1);
+    for (auto& c : *kids) walk(c, static_cast<int>(idx), depth + 1, from);
 }
 
 void SceneParser::read_object_keys(const SceneJson& node, SceneFile::Object& o) {

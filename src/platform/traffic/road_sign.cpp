@@ -4,6 +4,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
+#include "platform/physics/physics.h"
 #include "platform/render/render.h"
 #include "platform/render/shapes.h"
 
@@ -12,7 +13,7 @@ namespace mw {
 namespace {
 
 constexpr Color kWhite{0.95f, 0.95f, 0.95f, 1}, kRed{0.78f, 0.07f, 0.08f, 1}, kBlack{0.06f, 0.06f, 0.07f, 1};
-constexpr Color kYellow{0.98f, 0.78f, 0.1f, 1}, kGrey{0.45f, 0.46f, 0.48f, 1};
+constexpr Color kYellow{0.98f, 0.78f, 0.1f, 1}, kGrey{0.45f, 0.46f, 0.48f, 1}, kBlue{0.1f, 0.3f, 0.75f, 1};
 // Depths of the layers, front to back: legend, face, backing plate.
 constexpr float kBackDepth = 0.03f, kFaceDepth = 0.01f, kLegendDepth = 0.01f;
 constexpr float kFaceZ = kBackDepth / 2 + kFaceDepth / 2;
@@ -55,6 +56,8 @@ void RoadSign::on_create() {
   pm.shape = MeshShape::Cylinder;
   pm.size = {0.08f, height, 0.08f};
   pm.material.color = kGrey;
+  // Solid, so the car stops against it (a scene can put a crash detector on the sign).
+  pole.add_component<BoxCollider>().size = {0.15f, height, 0.15f};
   plate_ = part("Plate", 0);
   GameObject* face = part("Face", kFaceZ);
   const std::string words = legend_text();
@@ -78,6 +81,10 @@ void RoadSign::on_create() {
     case SignKind::Priority:  // yellow diamond on white
       paint(*plate_, polygon_plate(4, 0.42f, kBackDepth), kWhite);
       paint(*face, polygon_plate(4, 0.3f, kFaceDepth), kYellow);
+      break;
+    case SignKind::Crossing:  // blue square, white triangle
+      paint(*plate_, polygon_plate(4, 0.45f, kBackDepth, 45), kBlue);
+      paint(*face, polygon_plate(3, 0.24f, kFaceDepth), kWhite);
       break;
   }
 }

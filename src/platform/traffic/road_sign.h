@@ -1,7 +1,8 @@
 #pragma once
 // A road sign on its pole, built in code when it first becomes active: a stop sign (red
 // octagon, "STOP"), a speed limit (white disc, red ring, the limit in black), give way (red
-// triangle pointing down) or priority road (yellow diamond on white). The plate faces local +z,
+// triangle pointing down), priority road (yellow diamond on white) or a pedestrian crossing
+// (blue square, a white triangle on it). The plate faces local +z,
 // towards the drivers it speaks to. Its legend is a mesh of block letters (render/shapes.h).
 #include <string>
 
@@ -11,7 +12,7 @@ namespace mw {
 
 class GameObject;
 
-enum class SignKind { Stop, SpeedLimit, GiveWay, Priority };
+enum class SignKind { Stop, SpeedLimit, GiveWay, Priority, Crossing };
 
 class RoadSign : public Component {
  public:

@@ -26,6 +26,12 @@ void TrafficLight::follow(const TrafficLight* leader, bool crossing) {
   else if (mode == LightMode::Flashing) step_flashing();
 }
 
+int TrafficLight::phase_seen() const {
+  if (phases.empty() || flashing()) return -1;
+  if (leader_ && !is_active_and_enabled()) return leader_->current_phase();
+  return current_;
+}
+
 void TrafficLight::disable_collider() {
   if (trigger) trigger->set_enabled(false);
 }
@@ -35,6 +41,7 @@ void TrafficLight::enable_collider() {
 bool TrafficLight::collider_enabled() const { return trigger && trigger->enabled(); }
 
 void TrafficLight::on_collider_entered(Collider&) {}
+void TrafficLight::on_collider_left(Collider&) {}
 
 void TrafficLight::on_create() {
   const bool cycles = mode == LightMode::Cycle;
@@ -114,6 +121,10 @@ void TrafficLightTrigger::on_trigger_enter(Collider& other) {
   if (light && light->is_active_and_enabled() && light->collider_enabled()) light->on_collider_entered(other);
 }
 
+void TrafficLightTrigger::on_trigger_exit(Collider& other) {
+  if (light && light->is_active_and_enabled()) light->on_collider_left(other);
+}
+
 namespace {
 
 void add_mesh(GameObject& o, MeshShape shape, Vec3 size, Color color) {
@@ -141,6 +152,7 @@ void attach_traffic_light_parts(World& world, TrafficLight& light, const std::ve
   auto& pole = world.create_object("Pole", &o);
   pole.set_local_position({0, 1.75f, 0});
   add_mesh(pole, MeshShape::Cylinder, {0.15f, 3.5f, 0.15f}, {0.25f, 0.25f, 0.27f, 1});
+  pole.add_component<BoxCollider>().size = {0.22f, 3.5f, 0.22f};  // solid: the car stops against it
   // the dark housing the lamps sit in, as tall as the three of them
   auto& housing = world.create_object("Housing", &o);
   housing.set_local_position({0, 3.35f, -0.05f});

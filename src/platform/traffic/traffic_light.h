@@ -47,13 +47,17 @@ class TrafficLight : public Component {
   // to the light's own mode.
   void follow(const TrafficLight* leader, bool crossing);
   const TrafficLight* leader() const { return leader_; }
+  // The phase a driver at this head sees: -1 while it blinks (nobody controls the junction);
+  // a head that stepped aside for a level's own light shows that light's phase.
+  int phase_seen() const;
 
   void disable_collider();
   void enable_collider();
   bool collider_enabled() const;
 
-  // A collider entered the trigger volume; the default does nothing.
+  // A collider entered the trigger volume, or left it; the defaults do nothing.
   virtual void on_collider_entered(Collider& other);
+  virtual void on_collider_left(Collider& other);
 
   // A light placed by a scene file builds its own parts: a flashing one has no stop-line volume.
   void on_create() override;
@@ -74,11 +78,12 @@ class TrafficLight : public Component {
   bool crossing_ = false;
 };
 
-// Sits on the trigger's object and hands entries to its light.
+// Sits on the trigger's object and hands entries and exits to its light.
 class TrafficLightTrigger : public Component {
  public:
   TrafficLight* light = nullptr;
   void on_trigger_enter(Collider& other) override;
+  void on_trigger_exit(Collider& other) override;
 };
 
 // What attach_traffic_light_parts builds besides the pole, the housing and the lamps.

@@ -8,6 +8,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/notice.h"
 #include "platform/ui/ui_driver.h"
+#include "platform/ui/ui_focus.h"
 #include "platform/ui/widgets.h"
 
 namespace mw {
@@ -38,7 +39,8 @@ const std::vector<std::pair<std::string, Key>>& key_names() {
 constexpr std::pair<const char*, PadButton> kPadButtons[] = {
     {"A", PadButton::A}, {"B", PadButton::B}, {"X", PadButton::X}, {"Y", PadButton::Y},
     {"LeftShoulder", PadButton::LeftShoulder}, {"RightShoulder", PadButton::RightShoulder},
-    {"Back", PadButton::Back}, {"Start", PadButton::Start}};
+    {"Back", PadButton::Back}, {"Start", PadButton::Start}, {"DPadUp", PadButton::DPadUp},
+    {"DPadDown", PadButton::DPadDown}, {"DPadLeft", PadButton::DPadLeft}, {"DPadRight", PadButton::DPadRight}};
 constexpr std::pair<const char*, PadAxis> kPadAxes[] = {
     {"LeftX", PadAxis::LeftX}, {"LeftY", PadAxis::LeftY}, {"RightX", PadAxis::RightX},
     {"RightY", PadAxis::RightY}, {"LeftTrigger", PadAxis::LeftTrigger}, {"RightTrigger", PadAxis::RightTrigger}};
@@ -192,11 +194,15 @@ Result<std::vector<ScriptStep>> parse_script(const std::string& text) {
       s.name = w[1];
     } else if (cmd == "print" && w.size() == 2 && w[1] == "notice") {
       s.kind = ScriptStep::Kind::PrintNotice;
+    } else if (cmd == "print" && w.size() == 2 && w[1] == "ad") {
+      s.kind = ScriptStep::Kind::PrintAd;
+    } else if (cmd == "print" && w.size() == 2 && w[1] == "focus") {
+      s.kind = ScriptStep::Kind::PrintFocus;
     } else if (cmd == "resume") {
       if (auto st = need(1, "resume"); !st) return Error{st.error()};
       s.kind = ScriptStep::Kind::Resume;
     } else if (cmd == "print") {
-      if (auto st = need(3, "print label|shown NAME"); !st) return Error{st.error()};
+      if (auto st = need(3, "print label|shown NAME, print notice or print ad"); !st) return Error{st.error()};
       if (w[1] == "label") s.kind = ScriptStep::Kind::PrintLabel;
       else if (w[1] == "shown") s.kind = ScriptStep::Kind::PrintShown;
       else return bad("expected print label or print shown, not \"" + w[1] + "\"");
@@ -230,6 +236,13 @@ Result<Vec2> ScriptRunner::centre_of(const ScriptStep& s, bool must_be_shown) co
   if (!rt) return Error{fail(s, "\"" + s.name + "\" is not a UI object").error()};
   Rect r = rt->screen_rect();
   return Vec2{r.x + r.w / 2, r.y + r.h / 2};
+}
+
+Result<Vec2> ScriptRunner::touch_point(const ScriptStep& s) const {
+  auto c = centre_of(s, true);
+  if (!c) return c;
+  if (auto by = UiDriver(world_).covered_by_advert(*c)) return Error{fail(s, "\"" + s.name + "\" is covered by " + *by).error()};
+  return c;
 }
 
 void ScriptRunner::update_touches() {
@@ -298,6 +311,11 @@ Status ScriptRunner::run_step(const ScriptStep& s) {
       tapped_.push_back(s.key);
       break;
     case K::Tap: {
+      if (s.name == UiDriver::kAdClose) {
+        clicked_ = true;
+        if (auto st = ui.click(s.name); !st) return fail(s, st.error());
+        break;
+      }
       auto o = ui.find(s.name);
       if (!o) return fail(s, o.error());
       GameObject* g = *o;
@@ -306,13 +324,13 @@ Status ScriptRunner::run_step(const ScriptStep& s) {
         if (auto st = ui.click(s.name); !st) return fail(s, st.error());
         break;
       }
-      auto c = centre_of(s, true);
+      auto c = touch_point(s);
       if (!c) return Error{c.error()};
       touches_.push_back({next_touch_id_++, s.name, *c, {}, 0, true, true});
       break;
     }
     case K::Press: {
-      auto c = centre_of(s, true);
+      auto c = touch_point(s);
       if (!c) return Error{c.error()};
       touches_.push_back({next_touch_id_++, s.name, *c, {}, -1, true, false});
       break;
@@ -332,7 +350,7 @@ Status ScriptRunner::run_step(const ScriptStep& s) {
       break;
     }
     case K::Drag: {
-      auto c = centre_of(s, true);
+      auto c = touch_point(s);
       if (!c) return Error{c.error()};
       Vec2 step{s.dx / static_cast<float>(s.frames), s.dy / static_cast<float>(s.frames)};
       touches_.push_back({next_touch_id_++, s.name, *c, step, s.frames, true, false});
@@ -359,6 +377,15 @@ Status ScriptRunner::run_step(const ScriptStep& s) {
     case K::PrintNotice:
       if (host_.out) *host_.out << "notice: " << Notice::of(world_).text(world_.time().realtime_since_startup) << "\n";
       break;
+    case K::PrintAd:
+      if (host_.out) *host_.out << "ad: " << ui.advert_state() << "\n";
+      break;
+    case K::PrintFocus: {
+      const UiFocus* focus = world_.service<UiFocus>();
+      const GameObject* f = focus ? focus->focused() : nullptr;
+      if (host_.out) *host_.out << "focus: " << (f ? f->name() : "") << "\n";
+      break;
+    }
     case K::Resume: world_.notify_resumed(); break;
     case K::Quit: done_ = stopped_ = true; break;
     case K::PadDown: case K::PadUp: case K::PadTap: case K::PadAxis: case K::PadConnect: case K::PadDisconnect:

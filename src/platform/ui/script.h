@@ -12,7 +12,8 @@
 //   tap NAME              click the button or toggle on the UI object NAME with the mouse at its
 //                         centre (the following steps run a frame later, once the click has
 //                         landed); on any other shown UI object, a touch that begins and ends
-//                         on its centre
+//                         on its centre. "tap adClose" clicks the round X of the advert on
+//                         screen; a rewarded advert refuses it until its reward is earned
 //   press NAME            a touch that stays on the centre of NAME (pedals, steering pads)
 //   release NAME          lifts the touch of an earlier press
 //   drag NAME DX DY [N]   a touch from the centre of NAME moved by DX, DY reference pixels
@@ -21,7 +22,7 @@
 //   scroll NAME N         the mouse wheel turned N notches (forward positive, fractions too)
 //                         with the pointer on the centre of NAME
 //   pad down BUTTON [P]   hold a game controller's button (BUTTON: A, B, X, Y, LeftShoulder,
-//   pad up BUTTON [P]     RightShoulder, Back, Start)
+//   pad up BUTTON [P]     RightShoulder, Back, Start, DPadUp, DPadDown, DPadLeft, DPadRight)
 //   pad tap BUTTON [P]    down for one frame, up in the next
 //   pad axis AXIS V [P]   a stick or trigger held at V until set again (AXIS: LeftX, LeftY,
 //                         RightX, RightY from -1 to 1, LeftTrigger, RightTrigger from 0 to 1)
@@ -35,13 +36,16 @@
 //   print label NAME      print "label NAME: TEXT"
 //   print shown NAME      print "shown NAME: true|false"
 //   print notice          print "notice: TEXT" (the on-screen notice; empty when none shows)
+//   print ad              print "ad: none", "ad: FORMAT" for the advert on screen (a rewarded
+//                         one adds ", reward in N s" or ", reward earned"), or "ad: Banner"
+//   print focus           print "focus: NAME" (the control the focus ring is on; empty if none)
 //   resume                the application comes back from the background (as the window does
 //                         when it regains focus after being minimised)
 //   quit                  end the run here
 //
 // The run ends after the last step, once the touches it started are lifted. A step that
-// names a missing object (or a hidden one, for tap, press and drag) stops the run with
-// "script FILE:LINE: ..." and a non-zero exit.
+// names a missing object (or a hidden one, for tap, press and drag, or one an advert covers)
+// stops the run with "script FILE:LINE: ..." and a non-zero exit.
 #include <functional>
 #include <iosfwd>
 #include <optional>
@@ -56,7 +60,7 @@ namespace mw {
 
 struct ScriptStep {
   enum class Kind { KeyDown, KeyUp, KeyTap, Tap, Press, Release, Drag, Scroll, WaitFrames, WaitSeconds, Screenshot, PrintLabel,
-                    PrintShown, PrintNotice, Resume, Quit, PadDown, PadUp, PadTap, PadAxis, PadConnect, PadDisconnect };
+                    PrintShown, PrintNotice, PrintAd, PrintFocus, Resume, Quit, PadDown, PadUp, PadTap, PadAxis, PadConnect, PadDisconnect };
   Kind kind = Kind::Quit;
   int line = 0;
   Key key = Key::None;
@@ -91,6 +95,8 @@ class ScriptRunner {
   Status run_pad_step(const ScriptStep& s);
   Status fail(const ScriptStep& s, const std::string& why) const;
   Result<Vec2> centre_of(const ScriptStep& s, bool must_be_shown) const;
+  // The centre of NAME for a touch: shown, and not under an advert that would take the touch.
+  Result<Vec2> touch_point(const ScriptStep& s) const;
   void update_touches();
 
   struct ScriptTouch {

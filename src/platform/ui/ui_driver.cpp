@@ -1,9 +1,11 @@
 #include "platform/ui/ui_driver.h"
 
 #include "platform/core/input.h"
+#include "platform/ui/advert_layer.h"
 #include "platform/ui/ui_input.h"
 #include "platform/ui/widgets.h"
 
+#include <cmath>
 #include <vector>
 
 namespace mw {
@@ -42,6 +44,7 @@ Result<GameObject*> UiDriver::find(const std::string& name) const {
 }
 
 Status UiDriver::click(const std::string& name) {
+  if (name == kAdClose) return close_advert();
   auto o = find(name);
   if (!o) return Error{o.error()};
   GameObject* g = *o;
@@ -58,11 +61,46 @@ Status UiDriver::click(const std::string& name) {
   UiHit hit = ui_hit(ui_layers(world_), centre);
   if (!hit.target) return Error{"\"" + name + "\" cannot be reached at its centre (clipped, or its canvas is off)"};
   if (hit.control != g) return Error{"\"" + name + "\" is covered by \"" + hit.target->name() + "\""};
+  if (auto by = covered_by_advert(centre)) return Error{"\"" + name + "\" is covered by " + *by};
+  return press_at(centre);
+}
+
+Status UiDriver::press_at(Vec2 point) {
   InputState& in = world_.input();
-  in.set_pointer(centre);
+  in.set_pointer(point);
   in.set_mouse_button(0, true);
   in.set_mouse_button(0, false);
   return {};
+}
+
+// The round X of the advert on screen, pressed as a player's tap presses it. A rewarded
+// advert takes no tap there until its reward is earned.
+Status UiDriver::close_advert() {
+  auto* layer = world_.service<AdvertLayer>();
+  const AdvertView v = layer ? layer->advert_view() : AdvertView{};
+  if (!v.full) return Error{std::string("\"") + kAdClose + "\": no advert is shown"};
+  if (v.inspector) return Error{std::string("\"") + kAdClose + "\" is covered by the ad inspector"};
+  if (v.full->rewarded && !v.full->reward_earned)
+    return Error{std::string("\"") + kAdClose + "\": the " + v.full->format + " counts down to its reward (" +
+                 std::to_string(static_cast<int>(std::ceil(v.full->seconds_left))) + " s left)"};
+  return press_at({v.close_button.x + v.close_button.w / 2, v.close_button.y + v.close_button.h / 2});
+}
+
+std::optional<std::string> UiDriver::covered_by_advert(Vec2 point) const {
+  auto* layer = world_.service<AdvertLayer>();
+  if (!layer) return std::nullopt;
+  return layer->advert_view().covering(point);
+}
+
+std::string UiDriver::advert_state() const {
+  auto* layer = world_.service<AdvertLayer>();
+  const AdvertView v = layer ? layer->advert_view() : AdvertView{};
+  std::string s = v.full ? v.full->format : v.banner ? "Banner" : "none";
+  if (v.full && v.full->rewarded)
+    s += v.full->reward_earned ? ", reward earned"
+                               : ", reward in " + std::to_string(static_cast<int>(std::ceil(v.full->seconds_left))) + " s";
+  if (v.inspector) s += " (ad inspector open)";
+  return s;
 }
 
 Result<std::string> UiDriver::label(const std::string& name) const {
@@ -74,6 +112,10 @@ Result<std::string> UiDriver::label(const std::string& name) const {
 }
 
 Result<bool> UiDriver::shown(const std::string& name) const {
+  if (name == kAdClose) {
+    auto* layer = world_.service<AdvertLayer>();
+    return layer && layer->advert_view().full.has_value();
+  }
   auto o = find(name);
   if (!o) return Error{o.error()};
   return (*o)->active_in_hierarchy();

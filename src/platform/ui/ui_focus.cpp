@@ -65,18 +65,27 @@ GameObject* UiFocus::focused() const {
 void UiFocus::set_focus(GameObject* o) { focused_ = o ? o->weak() : std::weak_ptr<GameObject>(); }
 
 UiFocus::Move UiFocus::read_move(const InputState& in) {
-  if (in.get_key_down(Key::Up)) return Move::Up;
-  if (in.get_key_down(Key::Down)) return Move::Down;
-  if (in.get_key_down(Key::Left)) return Move::Left;
-  if (in.get_key_down(Key::Right)) return Move::Right;
+  dismissed_ = false;
   if (in.get_key_down(Key::Tab)) return Move::Next;
+  if (in.pad_button_down(PadButton::DPadUp)) return Move::Up;
+  if (in.pad_button_down(PadButton::DPadDown)) return Move::Down;
+  if (in.pad_button_down(PadButton::DPadLeft)) return Move::Left;
+  if (in.pad_button_down(PadButton::DPadRight)) return Move::Right;
+  Move m = Move::None;
+  if (in.get_key_down(Key::Up)) m = Move::Up;
+  else if (in.get_key_down(Key::Down)) m = Move::Down;
+  else if (in.get_key_down(Key::Left)) m = Move::Left;
+  else if (in.get_key_down(Key::Right)) m = Move::Right;
   // The stick moves one step each time it leaves the centre (y grows downwards).
   float x = in.pad_axis(PadAxis::LeftX), y = in.pad_axis(PadAxis::LeftY);
   bool pushed = std::max(std::abs(x), std::abs(y)) > kStickThreshold;
-  Move m = Move::None;
-  if (pushed && stick_centred_) m = std::abs(x) > std::abs(y) ? (x > 0 ? Move::Right : Move::Left) : (y > 0 ? Move::Down : Move::Up);
+  if (m == Move::None && pushed && stick_centred_)
+    m = std::abs(x) > std::abs(y) ? (x > 0 ? Move::Right : Move::Left) : (y > 0 ? Move::Down : Move::Up);
   stick_centred_ = !pushed;
-  return m;
+  if (arrow_keys_) return m;
+  // The arrows and the stick drive: using them takes the ring away instead.
+  dismissed_ = m != Move::None || pushed;
+  return Move::None;
 }
 
 // The nearest control whose centre lies in the direction of the move, distance across the move
@@ -116,6 +125,10 @@ void UiFocus::process(World& world) {
   Move m = read_move(in);
   bool press = in.get_key_down(Key::Enter) || in.pad_button_down(PadButton::A);
   GameObject* f = focused();
+  if (dismissed_ && f) {
+    set_focus(nullptr);
+    return;
+  }
   if (m == Move::None && !press && !f) return;
   // A control that a pop-up now covers (or that went away) loses the focus, and its ring.
   if (f && !still_in_reach(ui_layers(world), *f)) {

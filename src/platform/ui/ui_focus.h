@@ -1,8 +1,9 @@
 #pragma once
 // Keyboard and controller reach for the UI: one input stage that keeps a focused control among
 // the shown, interactable buttons and toggles that a press could reach (not covered by a
-// pop-up), moves the focus with the arrow keys, Tab or the left stick to the nearest control in
-// that direction, and presses it with Enter or the pad's A. The desktop draws a ring around it.
+// pop-up), moves the focus with the arrow keys, Tab, the pad's D-pad or the left stick to the
+// nearest control in that direction, and presses it with Enter or the pad's A. The desktop
+// draws a ring around it.
 // The focus appears with the first move, on the control nearest the middle of the screen; a
 // pointer press elsewhere does not move it.
 #include <memory>
@@ -22,6 +23,10 @@ class UiFocus : public InputStage {
   // that wants keyboard and controller reach turns it on (and off again when it goes).
   void set_navigation(bool on) { navigation_ = on; }
   bool navigation() const { return navigation_; }
+  // Off where the arrow keys and the left stick drive a car: then only Tab and the D-pad move
+  // the focus, and driving (an arrow key going down, the stick pushed) takes the ring away.
+  void set_arrow_keys(bool on) { arrow_keys_ = on; }
+  bool arrow_keys() const { return arrow_keys_; }
   // The focused control while it can still be reached; null otherwise.
   GameObject* focused() const;
   void set_focus(GameObject* o);
@@ -38,6 +43,8 @@ class UiFocus : public InputStage {
 
   std::weak_ptr<GameObject> focused_;
   bool navigation_ = false;
+  bool arrow_keys_ = true;
+  bool dismissed_ = false;  // this frame's arrow key or stick took the ring away
   bool stick_centred_ = true;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/audio/audio.h"
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
 #include "platform/ui/ui_focus.h"
@@ -39,6 +40,7 @@ void OverlayPainter::set_current(OverlayPainter* p) { g_overlay_painter = p; }
 
 bool Button::click() {
   if (!interactable || !is_active_and_enabled()) return false;
+  audio(world()).click();
   World::RemovalHold hold(world());  // a handler may destroy this button
   on_click.invoke();
   return true;
@@ -53,6 +55,7 @@ void Toggle::set_is_on(bool on) {
 
 bool Toggle::click() {
   if (!interactable || !is_active_and_enabled()) return false;
+  audio(world()).click();
   set_is_on(!is_on_);
   return true;
 }

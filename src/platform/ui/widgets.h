@@ -2,6 +2,7 @@
 // The UI control model: what the game sets and reads. The desktop shell draws it and feeds it
 // clicks and drags; tests drive it directly. Layout is in the 16:9 reference frame, 1920×1080,
 // origin top-left, so it scales to any window.
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -205,6 +206,29 @@ class ColorPicker : public Component {
 
  private:
   Color color_ = Color::white();
+};
+
+// Controls a finger holds, turns or pushes rather than clicks (a driving screen's pedals, wheel
+// and stick): the state they show. Their owner sets it from the frame's touches; the shell draws
+// it.
+
+// Drawn darkened while pressed.
+class HoldButton : public Component {
+ public:
+  bool pressed = false;  // a finger or the mouse holds it now
+};
+
+// A wheel turned to an angle: a rim, three spokes and a hub in its image's colour.
+class WheelDial : public Component {
+ public:
+  float angle = 0;  // degrees; positive turns it clockwise on the screen
+};
+
+// A round pad with its knob pushed off the centre by the value.
+class ThumbStick : public Component {
+ public:
+  Vec2 value;  // each -1..1, x to the right and y up
+  void set_value(Vec2 v) { value = {std::clamp(v.x, -1.0f, 1.0f), std::clamp(v.y, -1.0f, 1.0f)}; }
 };
 
 }  // namespace mw

@@ -6,6 +6,7 @@
 #include "platform/core/input.h"
 #include "platform/core/log.h"
 #include "platform/render/render.h"
+#include "platform/ui/ui_shortcuts.h"
 #include "platform/ui/widgets.h"
 
 namespace mw {
@@ -67,6 +68,25 @@ bool DashboardInputs::engine_running() const {
 }
 
 void DashboardButton::on_create() { wire(); }
+
+// The engine and gear buttons read out the car: "Start" while the engine is off and "Stop"
+// while it runs (lit), the gear as "Gear D", "Gear N" or "Gear R".
+void DashboardButton::update() {
+  if (type != DashboardButtonType::EngineStart && type != DashboardButtonType::Gear) return;
+  GameObject* label = game_object().find_child("Label");
+  Text* text = label ? label->get_component<Text>() : nullptr;
+  VehicleController* v = VehicleRegistry::of(world()).active_player_vehicle();
+  if (!text || !v) return;
+  if (type == DashboardButtonType::Gear) {
+    const std::string gear = std::string("Gear ") + gear_letter(v->gear());
+    if (text->text != gear) text->text = gear;
+    return;
+  }
+  const bool running = v->engine_running();
+  if (text->text != (running ? "Stop" : "Start")) text->text = running ? "Stop" : "Start";
+  if (auto* image = game_object().get_component<Image>())
+    image->color = running ? Color{0.1f, 0.45f, 0.2f, 0.9f} : Color{0.1f, 0.1f, 0.12f, 0.8f};
+}
 void DashboardButton::on_enable() { wire(); }
 void DashboardButton::start() { wire(); }
 
@@ -190,19 +210,21 @@ GameObject& build_dashboard(World& world, GameObject& canvas,
     const char* name;
     const char* label;
     DashboardButtonType type;
+    const char* input;  // the driving keys' button that clicks it (driving_input.h)
   };
-  static const Def kDefs[] = {{"LeftIndicatorButton", "<", DashboardButtonType::LeftIndicator},
-                              {"HeadlightsButton", "Lights", DashboardButtonType::Headlights},
-                              {"HazardButton", "Hazard", DashboardButtonType::HazardLights},
-                              {"EngineStartButton", "Start", DashboardButtonType::EngineStart},
-                              {"GearButton", "Gear", DashboardButtonType::Gear},
-                              {"CameraButton", "Camera", DashboardButtonType::ChangeCamera},
-                              {"RightIndicatorButton", ">", DashboardButtonType::RightIndicator}};
+  static const Def kDefs[] = {{"LeftIndicatorButton", "<", DashboardButtonType::LeftIndicator, "LeftIndicator"},
+                              {"HeadlightsButton", "Lights", DashboardButtonType::Headlights, "Lights"},
+                              {"HazardButton", "Hazard", DashboardButtonType::HazardLights, "Hazard"},
+                              {"EngineStartButton", "Start", DashboardButtonType::EngineStart, "Engine"},
+                              {"GearButton", "Gear", DashboardButtonType::Gear, "Gear"},
+                              {"CameraButton", "Camera", DashboardButtonType::ChangeCamera, "Camera"},
+                              {"RightIndicatorButton", ">", DashboardButtonType::RightIndicator, "RightIndicator"}};
   float x = -390;
   for (const Def& d : kDefs) {
     auto& b = ui_object(world, root, d.name, {0.5f, 0.5f}, {x, 0}, {110, 90});
     b.add_component<Image>().color = {0.1f, 0.1f, 0.12f, 0.8f};
     b.add_component<Button>();
+    b.add_component<ButtonShortcut>().input = d.input;
     auto& label = world.create_object("Label", &b);
     label.add_component<RectTransform>().stretch = true;
     auto& txt = label.add_component<Text>();

@@ -69,6 +69,7 @@ class DashboardButton : public Component {
   void on_create() override;
   void on_enable() override;
   void start() override;
+  void update() override;
 
  private:
   void wire();

@@ -7,6 +7,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/input.h"
+#include "platform/ui/ui_focus.h"
 #include "platform/ui/widgets.h"
 #include "platform/vehicle/controls.h"
 #include "platform/vehicle/onscreen_controls.h"
@@ -18,6 +19,21 @@ namespace {
 constexpr int kDrivingKeysOrder = 0, kOnScreenOrder = 200;
 constexpr float kStickDeadZone = 0.15f, kTriggerDeadZone = 0.05f;
 constexpr float kKeySteerIn = 3, kKeySteerReturn = 6;  // of full lock per second
+constexpr PadButton kNoPad = PadButton::Count;
+
+constexpr DrivingControl kControls[] = {
+    {"Handbrake", Key::Space, PadButton::A, "Space", "A", "handbrake"},
+    {"LeftIndicator", Key::Q, PadButton::LeftShoulder, "Q", "left shoulder", "left blinker"},
+    {"RightIndicator", Key::E, PadButton::RightShoulder, "E", "right shoulder", "right blinker"},
+    {"Horn", Key::H, PadButton::Y, "H", "Y", "horn"},
+    {"Lights", Key::L, PadButton::X, "L", "X", "headlights"},
+    {"SeatBelt", Key::B, kNoPad, "B", "", "seat belt"},
+    {"Engine", Key::I, kNoPad, "I", "", "engine start / stop"},
+    {"Gear", Key::G, kNoPad, "G", "", "gear (drive / reverse)"},
+    {"Hazard", Key::Z, kNoPad, "Z", "", "hazard lights"},
+    {"Camera", Key::C, kNoPad, "C", "", "look back"},
+    {"Pause", Key::Escape, PadButton::Start, "Escape", "Start", "pause / resume"},
+};
 
 class DrivingKeys : public InputStage {
  public:
@@ -37,17 +53,13 @@ class DrivingKeys : public InputStage {
     in.set_axis("Horizontal", std::clamp(h, -1.0f, 1.0f));
     in.set_axis("Vertical", std::clamp(v, -1.0f, 1.0f));
 
-    struct Binding {
-      const char* button;
-      Key key;
-      PadButton pad;
-    };
-    static const Binding kButtons[] = {{"Handbrake", Key::Space, PadButton::A},
-                                       {"Horn", Key::H, PadButton::Y},
-                                       {"Lights", Key::L, PadButton::X},
-                                       {"LeftIndicator", Key::Q, PadButton::LeftShoulder},
-                                       {"RightIndicator", Key::E, PadButton::RightShoulder}};
-    for (const Binding& b : kButtons) in.set_button(b.button, in.get_key(b.key) || in.pad_button(b.pad));
+    // With a focus ring shown, pad A presses the focused control and is no handbrake.
+    const UiFocus* focus = world.service<UiFocus>();
+    const bool ring = focus && focus->focused();
+    for (const DrivingControl& c : driving_controls()) {
+      bool pad = c.pad != PadButton::Count && in.pad_button(c.pad) && !(ring && c.pad == PadButton::A);
+      in.set_button(c.button, in.get_key(c.key) || pad);
+    }
 
     if (auto sensor = in.sensor_tilt()) {
       in.set_tilt(std::clamp(*sensor, -1.0f, 1.0f));
@@ -143,6 +155,25 @@ class OnScreenControls : public InputStage {
 };
 
 }  // namespace
+
+std::span<const DrivingControl> driving_controls() { return kControls; }
+
+std::string describe_driving_controls() {
+  std::string out;
+  for (const DrivingControl& c : kControls) {
+    std::string keys = c.key_name;
+    if (*c.pad_name) keys += std::string(" / pad ") + c.pad_name;
+    keys.resize(std::max<std::size_t>(keys.size() + 2, 26), ' ');
+    out += "      " + keys + c.what + "\n";
+  }
+  return out;
+}
+
+std::string driving_keys_line() {
+  std::string out;
+  for (const DrivingControl& c : kControls) out += (out.empty() ? "" : ", ") + std::string(c.key_name) + " " + c.what;
+  return out;
+}
 
 void install_driving_input(World& world) {
   if (world.service<DrivingKeys>()) return;

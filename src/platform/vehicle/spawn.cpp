@@ -12,6 +12,7 @@
 #include "platform/vehicle/controls.h"
 #include "platform/vehicle/driving_input.h"
 #include "platform/vehicle/vehicle.h"
+#include "platform/vehicle/vehicle_sound.h"
 
 namespace mw {
 
@@ -200,6 +201,7 @@ VehicleController& spawn_vehicle(World& world, const VehicleTemplate& t, Vec3 po
   root.set_active(true);
   lights.set_low_beam(false);
   if (register_as_player) reg.set_active_player_vehicle(&vc);
+  if (register_as_player && controllable) attach_vehicle_sound(vc);
   return vc;
 }
 

@@ -23,6 +23,12 @@ constexpr float kMsToKmh = 3.6f;
 constexpr float kAirDrag = 0.42f;      // newtons per (m/s)^2
 constexpr float kRolling = 0.012f;     // share of the weight
 constexpr float kReverseMaxKmh = 30;
+// Off the pedals, in gear, the engine holds the car back: this much deceleration in m/s^2, and
+// this much more per m/s of road speed (it turns faster), on top of rolling and air resistance:
+// about 0.7 m/s^2 in all at 40 km/h.
+constexpr float kEngineBrake = 0.45f, kEngineBrakePerMs = 0.012f;
+constexpr float kStandstillKmh = 1;    // below this the car counts as stopped
+constexpr float kPedalDeadZone = 0.05f;
 constexpr float kSteerRate = 2.5f;     // full lock per 0.4 s
 constexpr float kSteerKneeKmh = 25;    // the lock is halved (above the high-speed lock) here
 constexpr float kBrakeGainPerUnit = 0.015f;  // share of the template's brake force per brake unit
@@ -195,11 +201,19 @@ float VehicleController::forward_speed_kmh() const {
   return rb ? Vec3::dot(rb->velocity(), game_object().forward()) * kMsToKmh : 0.0f;
 }
 
+char gear_letter(Gear g) { return g == Gear::Drive ? 'D' : g == Gear::Reverse ? 'R' : 'N'; }
+
+Gear VehicleController::gear() const {
+  if (!engine_running_) return Gear::Neutral;
+  return reverse_gear || pedal_reverse_ ? Gear::Reverse : Gear::Drive;
+}
+
 DashboardReadout VehicleController::dashboard() const {
   DashboardReadout d;
   d.speed_kmh = speed_kmh();
   d.engine_running = engine_running_;
-  d.reverse = reverse_gear || forward_kmh_ < -1;
+  d.gear = gear();
+  d.reverse = reverse_gear || pedal_reverse_ || forward_kmh_ < -1;
   // A notional five-speed box: enough for a needle that climbs and drops.
   if (engine_running_) {
     float v = std::abs(forward_kmh_);
@@ -309,10 +323,11 @@ void VehicleController::fixed_update() {
   const float dt = time().fixed_delta_time;
   forward_kmh_ = forward_speed_kmh();
   const float abs_kmh = std::abs(forward_kmh_);
+  update_pedal_reverse(controllable ? std::clamp(throttle_input, -1.0f, 1.0f) : 0.0f, abs_kmh);
   const Pedals p = pedals(abs_kmh);
   steer(abs_kmh, dt);
   drive_wheels(p, dt);
-  add_resistance();
+  add_resistance(p.force == 0);
   if (auto* l = lights()) l->brake_lit_ = p.brake > 0.05f || p.hand > 0.05f;
   pose_wheels(p.hand, abs_kmh);
 }
@@ -366,21 +381,38 @@ bool VehicleController::sync_simulation() {
   return true;
 }
 
-// Throttle, brake and reverse as one pedal model: pressing against the motion brakes, and
-// drives the other way once the car has stopped.
+// The brake pedal of the keys and pads (a negative throttle) engages reverse only with a press
+// that begins at a standstill: the press that stopped the car holds it. Throttle at a
+// standstill, or while still rolling forwards, takes the car out of reverse again.
+void VehicleController::update_pedal_reverse(float throttle, float abs_kmh) {
+  const bool pressed = throttle < -kPedalDeadZone;
+  const bool standing = abs_kmh < kStandstillKmh;
+  if (pressed && !brake_pedal_held_) press_began_at_rest_ = standing;
+  brake_pedal_held_ = pressed;
+  if (reverse_gear) pedal_reverse_ = false;
+  else if (throttle > kPedalDeadZone && forward_kmh_ > -kStandstillKmh) pedal_reverse_ = false;
+  else if (pressed && press_began_at_rest_ && standing) pedal_reverse_ = true;
+}
+
+// Throttle and brake: pressing against the motion brakes; reverse drives backwards on the
+// throttle (the Gear button's) or on the brake pedal (the pedal's, see update_pedal_reverse).
 VehicleController::Pedals VehicleController::pedals(float abs_kmh) const {
   Pedals p;
   p.brake = clamp01(brake_input);
-  float throttle = std::clamp(throttle_input, -1.0f, 1.0f);
-  if (reverse_gear) throttle = -std::abs(throttle);
-  if (!controllable) throttle = 0;
+  const float throttle = controllable ? std::clamp(throttle_input, -1.0f, 1.0f) : 0.0f;
+  const float press = std::abs(throttle);
+  const bool forwards = forward_kmh_ > kStandstillKmh, backwards = forward_kmh_ < -kStandstillKmh;
   float drive = 0;
-  if (throttle > 0) {
-    if (forward_kmh_ < -1) p.brake = std::max(p.brake, throttle);
-    else drive = throttle;
+  if (reverse_gear) {
+    if (throttle < 0) p.brake = std::max(p.brake, press);
+    else if (forwards) p.brake = std::max(p.brake, press);
+    else drive = -press;
+  } else if (throttle > 0) {
+    if (backwards) p.brake = std::max(p.brake, press);
+    else drive = press;
   } else if (throttle < 0) {
-    if (forward_kmh_ > 1 && !reverse_gear) p.brake = std::max(p.brake, -throttle);
-    else drive = throttle;
+    if (pedal_reverse_ && !forwards) drive = -press;
+    else p.brake = std::max(p.brake, press);
   }
   if (engine_running_ && drive != 0) {
     float limit = drive > 0 ? max_speed_kmh_ : std::min(kReverseMaxKmh, max_speed_kmh_);
@@ -390,6 +422,16 @@ VehicleController::Pedals VehicleController::pedals(float abs_kmh) const {
   }
   p.hand = std::max(clamp01(handbrake_input), device_handbrake_);
   return p;
+}
+
+// What holds a car back when nothing drives it, newtons at the tyres: rolling resistance, and
+// the engine braking while it runs in gear. The wheels take it as a brake, so it also keeps a
+// car at rest from creeping.
+float VehicleController::coast_force(float abs_kmh) const {
+  constexpr float kG = 9.81f;
+  float decel = kRolling * kG;
+  if (engine_running_) decel += kEngineBrake + kEngineBrakePerMs * abs_kmh / kMsToKmh;
+  return blueprint.mass * decel;
 }
 
 // Speed-sensitive steering, rate limited. The lock falls with the square of the speed past a
@@ -415,6 +457,8 @@ float VehicleController::steer_lock(float abs_kmh) const {
 void VehicleController::drive_wheels(const Pedals& p, float dt) {
   btRaycastVehicle& v = *sim_->vehicle;
   const float brake_force = max_brake_force();
+  // Off the throttle the wheels also carry what holds the car back (the brake covers it).
+  const float coast = p.force == 0 ? coast_force(std::abs(forward_kmh_)) : 0.0f;
   const int n = std::min(v.getNumWheels(), 4);
   std::array<float, 4> share{0.3f, 0.3f, 0.2f, 0.2f};
   float load = 0;
@@ -430,7 +474,7 @@ void VehicleController::drive_wheels(const Pedals& p, float dt) {
     bool front = i < 2;
     bool powered = blueprint.drive == DriveLayout::AWD || (front ? blueprint.drive == DriveLayout::FWD : blueprint.drive == DriveLayout::RWD);
     v.applyEngineForce(powered ? p.force / static_cast<float>(driven) : 0.0f, i);
-    float b = p.brake * brake_force * share[static_cast<std::size_t>(i)];
+    float b = std::max(p.brake * brake_force, coast) * share[static_cast<std::size_t>(i)];
     btWheelInfo& wi = v.getWheelInfo(i);
     const float ground = surface_grip(i);
     wi.m_frictionSlip = blueprint.tyre_grip * ground;
@@ -453,12 +497,13 @@ float VehicleController::surface_grip(int wheel) const {
   return blueprint.surface_grip[static_cast<std::size_t>(slot)];
 }
 
-// Air drag and rolling resistance.
-void VehicleController::add_resistance() {
+// Air drag, and rolling resistance while the engine drives (coasting, the wheels carry it).
+void VehicleController::add_resistance(bool coasting) {
   Rigidbody* rb = rigidbody();
   Vec3 v = rb->velocity();
   float speed = v.length();
-  if (speed > 0.01f) rb->add_force(v.normalized() * -(kAirDrag * speed * speed + kRolling * blueprint.mass * 9.81f * std::min(1.0f, speed)));
+  float rolling = coasting ? 0.0f : kRolling * blueprint.mass * 9.81f * std::min(1.0f, speed);
+  if (speed > 0.01f) rb->add_force(v.normalized() * -(kAirDrag * speed * speed + rolling));
 }
 
 // The wheels as drawn, from the last step, and tyre smoke where they slip.

@@ -119,12 +119,18 @@ class TyreSmoke : public Component {
   int emit_counter_ = 0;
 };
 
+// The gear the dashboard shows: N while the engine is off, R while reverse is engaged (by the
+// Gear button or by the brake pedal from a standstill), D otherwise.
+enum class Gear { Drive, Neutral, Reverse };
+char gear_letter(Gear g);  // 'D', 'N' or 'R'
+
 // What the game and the dashboard read from the car.
 struct DashboardReadout {
   float speed_kmh = 0;  // absolute road speed
   float rpm = 0;
   bool reverse = false;
   bool engine_running = false;
+  Gear gear = Gear::Neutral;
 };
 
 class VehicleController : public Component {
@@ -134,8 +140,13 @@ class VehicleController : public Component {
 
   VehicleTemplate blueprint;  // the template it was built from
 
-  // ---- control inputs: throttle -1..1 (negative brakes, then reverses), brake 0..1,
-  // steer -1 (left)..1 (right), handbrake 0..1. A handbrake set by code holds until cleared.
+  // ---- control inputs: throttle -1..1, brake 0..1, steer -1 (left)..1 (right), handbrake 0..1.
+  // A handbrake set by code holds until cleared. A negative throttle is the brake pedal of the
+  // keys and pads: it brakes the car and holds it once stopped; only a press that begins at a
+  // standstill (the pedal let go and pressed again) engages reverse and drives backwards, and
+  // a positive throttle at a standstill leaves reverse again. brake_input only ever brakes.
+  // Off the pedals the car slows as one in gear does (engine braking, rolling and air
+  // resistance) and stands still at rest.
   float throttle_input = 0, brake_input = 0, steer_input = 0, handbrake_input = 0;
   // Drives at all (display vehicles in the garage do not).
   bool controllable = true;
@@ -147,7 +158,9 @@ class VehicleController : public Component {
   void set_on_stage(bool on);
   // Reads the keyboard, controller or mobile controls each step; off when code drives it.
   bool player_input = false;
-  bool reverse_gear = false;  // throttle drives backwards
+  // The Gear button's reverse: a positive throttle drives backwards, a negative one brakes.
+  bool reverse_gear = false;
+  Gear gear() const;
 
   // ---- the three tuned stats, on the player record's scales (the game hands the record's
   // numbers over unchanged):
@@ -229,7 +242,9 @@ class VehicleController : public Component {
   Pedals pedals(float abs_kmh) const;
   void steer(float abs_kmh, float dt);
   void drive_wheels(const Pedals& p, float dt);
-  void add_resistance();
+  void update_pedal_reverse(float throttle, float abs_kmh);
+  float coast_force(float abs_kmh) const;
+  void add_resistance(bool coasting);
   float surface_grip(int wheel) const;
   void pose_wheels(float hand, float abs_kmh);
   void stand_on_stage();
@@ -243,6 +258,9 @@ class VehicleController : public Component {
   float device_handbrake_ = 0;
   float steer_angle_ = 0;
   float forward_kmh_ = 0;
+  bool pedal_reverse_ = false;      // reverse engaged by the brake pedal from a standstill
+  bool brake_pedal_held_ = false;   // the negative throttle of the last step
+  bool press_began_at_rest_ = false;
 };
 
 enum class MobileControlKind { TouchScreen = 0, Gyro = 1, SteeringWheel = 2, Joystick = 3 };

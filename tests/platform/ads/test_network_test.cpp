@@ -4,11 +4,13 @@
 
 #include <atomic>
 #include <mutex>
+#include <sstream>
 #include <thread>
 
 #include "platform/ads/test_network.h"
 #include "platform/core/headless.h"
 #include "platform/core/world.h"
+#include "platform/ui/script.h"
 
 namespace mw::ads {
 namespace {
@@ -69,6 +71,18 @@ struct NetworkTest : ::testing::Test {
     world.input().set_mouse_button(0, false);
   }
   static Vec2 centre(Rect r) { return {r.x + r.w / 2, r.y + r.h / 2}; }
+  // Plays a script to its end, its prints into `printed`; the error that stopped it, or "".
+  std::string script(const std::string& text) {
+    auto steps = parse_script(text);
+    EXPECT_TRUE(steps.ok()) << text;
+    ScriptRunner runner(world, steps.ok() ? *steps : std::vector<ScriptStep>{}, "ads.txt", {nullptr, &printed});
+    for (int i = 0; i < 600 && !runner.finished(); ++i) {
+      if (auto st = runner.before_frame(); !st) return st.error();
+      run.frame();
+    }
+    return {};
+  }
+  std::ostringstream printed;
 };
 
 TEST_F(NetworkTest, CallbacksArriveOnTheNetworksOwnThreadAfterTheLoadDelay) {
@@ -89,6 +103,35 @@ TEST_F(NetworkTest, CallbacksArriveOnTheNetworksOwnThreadAfterTheLoadDelay) {
   EXPECT_EQ(events.get(), std::vector<std::string>{"loaded"});
   EXPECT_FALSE(events.on_caller) << "delivered on the network's thread";
   EXPECT_TRUE(ad->is_loaded());
+}
+
+// Headless, delays count the world's seconds: an hour-long load answers after an hour of frames
+// (paused or not) in a moment of wall time, within the frame it fell due, still on the network's
+// thread; what was already waiting keeps the time it had left.
+TEST_F(NetworkTest, OnTheWorldsClockDelaysCountGameSecondsAndAnswerInTheirFrame) {
+  auto s = instant();
+  s.init_seconds = 1;
+  s.formats[static_cast<int>(Format::Interstitial)].load_seconds = 3600;
+  make(s);
+  std::atomic<bool> ready{false};
+  net->initialize([&](const InitializationStatus&) { ready = true; });
+  net->count_on_world_clock();
+  EXPECT_TRUE(net->counts_on_world_clock());
+  run.seconds(0.5);
+  EXPECT_FALSE(ready);
+  run.seconds(0.6);
+  EXPECT_TRUE(ready) << "answered by the end of the frame it fell due in";
+
+  auto ad = net->create_interstitial("unit");
+  ad->set_events(events.all());
+  ad->load({});
+  world.set_time_scale(0);  // a paused game still loads adverts
+  run.set_frame_time(60);
+  run.frames(59);
+  EXPECT_TRUE(events.get().empty());
+  run.frames(2);
+  EXPECT_EQ(events.get(), std::vector<std::string>{"loaded"});
+  EXPECT_FALSE(events.on_caller) << "delivered on the network's thread";
 }
 
 TEST_F(NetworkTest, FillFailuresAndDestroyedAdvertsAreAnsweredAsARealNetworkWould) {
@@ -204,6 +247,45 @@ TEST_F(NetworkTest, OneFullScreenAdvertAtATimeAndTheInspectorListsEveryFormat) {
   EXPECT_EQ(closed, 1);
 }
 
+// The back key (Escape, a pad's B) closes what covers the screen, the inspector first, as its
+// close button does; the press goes no further. With nothing shown it passes on untouched.
+TEST_F(NetworkTest, TheBackKeyClosesTheAdvertOnTopAndGoesNoFurther) {
+  make();
+  std::vector<std::string> seen;  // the back presses a later stage still sees
+  struct Probe : Component {
+    std::vector<std::string>* seen = nullptr;
+    void update() override {
+      if (input().get_key_down(kBackKey)) seen->push_back("escape");
+      if (input().pad_button_down(PadButton::B)) seen->push_back("pad B");
+    }
+  };
+  world.create_object("Probe").add_component<Probe>().seen = &seen;
+  auto back = [&](bool pad) {
+    if (pad) world.input().set_pad_button(PadButton::B, true);
+    else world.input().set_key(kBackKey, true);
+    run.frame();
+    world.input().set_pad_button(PadButton::B, false);
+    world.input().set_key(kBackKey, false);
+    run.frame();
+  };
+  auto ad = net->create_interstitial("unit");
+  ad->set_events(events.all());
+  ad->load({});
+  net->wait_idle();
+  ad->show();
+  net->open_ad_inspector([](std::optional<AdError>) {});
+  back(false);
+  EXPECT_FALSE(net->screen().inspector);
+  EXPECT_TRUE(net->screen().full) << "the inspector was on top";
+  back(true);
+  EXPECT_FALSE(net->screen().full);
+  EXPECT_TRUE(seen.empty()) << "the closing presses went no further";
+  back(false);
+  EXPECT_EQ(seen, std::vector<std::string>{"escape"}) << "with no advert the key is the game's";
+  net->wait_idle();
+  EXPECT_EQ(events.get(), (std::vector<std::string>{"loaded", "opening", "closed"}));
+}
+
 TEST_F(NetworkTest, PressesOnAnAdvertNeverReachTheUiUnderIt) {
   make();
   auto& canvas = world.create_object("Canvas");
@@ -236,6 +318,48 @@ TEST_F(NetworkTest, PressesOnAnAdvertNeverReachTheUiUnderIt) {
   release();
   EXPECT_FALSE(net->screen().full);
   EXPECT_EQ(clicks, 1) << "nothing under the full-screen advert was pressed";
+}
+
+// A script meets the adverts as a player's taps do: the round X by the name adClose, refused
+// while a rewarded advert counts down to its reward; "print ad" says what is on screen; a
+// control under an advert cannot be tapped through it.
+TEST_F(NetworkTest, ScriptsCloseAnAdvertByNameOnceItsRewardIsEarned) {
+  make();
+  net->count_on_world_clock();
+  auto& canvas = world.create_object("Canvas");
+  canvas.add_component<Canvas>();
+  auto& play = world.create_object("Play", &canvas);
+  play.add_component<RectTransform>().stretch = true;
+  int clicks = 0;
+  play.add_component<Button>().on_click.add_listener([&] { ++clicks; });
+  auto r = net->create_rewarded("unit");
+  r->set_events(events.all());
+  r->load({});
+  run.frame();
+
+  EXPECT_NE(script("print ad\nprint shown adClose\ntap adClose").find("adClose\": no advert is shown"), std::string::npos);
+  r->show();
+  const std::string counting = script("print ad\ntap adClose");
+  EXPECT_NE(counting.find("ads.txt:2: \"adClose\": the Rewarded video counts down to its reward (1 s left)"),
+            std::string::npos)
+      << counting;
+  EXPECT_NE(script("tap Play").find("\"Play\" is covered by the advert"), std::string::npos);
+  EXPECT_EQ(script("wait 1.1s\nprint ad\nprint shown adClose\ntap adClose\nprint ad\ntap Play"), "");
+  run.frame();
+  EXPECT_EQ(printed.str(),
+            "ad: none\nshown adClose: false\n"
+            "ad: Rewarded video, reward in 1 s\n"
+            "ad: Rewarded video, reward earned\nshown adClose: true\nad: none\n");
+  EXPECT_EQ(events.get(), (std::vector<std::string>{"loaded", "opening", "earned 10 coins", "closed"}));
+  EXPECT_EQ(clicks, 1) << "only the tap once the advert had gone";
+
+  printed.str("");
+  auto i = net->create_interstitial("unit");
+  i->load({});
+  run.frame();
+  i->show();
+  EXPECT_EQ(script("print ad\ntap adClose\nprint shown adClose"), "");
+  EXPECT_EQ(printed.str(), "ad: Interstitial\nshown adClose: false\n");
 }
 
 }  // namespace

@@ -66,3 +66,22 @@ TEST(Audio, TwoWorldsKeepTheirOwnSources) {
   EXPECT_EQ(mw::audio(first).played(), (std::vector<std::string>{"first"}));
   EXPECT_FLOAT_EQ(mw::audio(first).global_volume(), 1.0f);
 }
+
+// A source set to play on awake plays the clip it is given after it was added (the scene
+// builder and the game's own code set the clip once the component exists), and again each
+// time it is enabled.
+TEST(Audio, PlayOnAwakeTakesTheClipSetAfterTheSourceWasAdded) {
+  mw::World world;
+  mw::HeadlessRunner run(world, 1.0f / 60);
+  auto& o = world.create_object("engine");
+  auto& src = o.add_component<mw::AudioSource>();
+  src.play_on_awake = true;
+  src.loop = true;
+  src.clip = clip("hum", 1);
+  run.frames(1);
+  EXPECT_TRUE(src.is_playing());
+  o.set_active(false);
+  o.set_active(true);
+  EXPECT_TRUE(src.is_playing());
+  EXPECT_EQ(mw::audio(world).played(), (std::vector<std::string>{"hum", "hum"}));
+}

@@ -135,6 +135,24 @@ TEST(FilesWrite, AWritePastTheFileSizeLimitFailsAndKeepsTheOldFile) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 1) << "a temporary file stayed";
 }
 
+// A full disk and the file-size limit both let a file be created and refuse its bytes: the
+// check of a data directory must see that, as permission alone does not.
+TEST(FilesWrite, ADirectoryWhereFilesCannotGrowIsNotWritable) {
+  TempDir dir("nogrow");
+  ASSERT_TRUE(mw::files::check_writable_dir(dir.path.string()).ok());
+  int rc = in_child([&] {
+    mw::files::ignore_file_size_signal();
+    rlimit lim{0, 0};
+    if (::setrlimit(RLIMIT_FSIZE, &lim) != 0) return 10;
+    auto st = mw::files::check_writable_dir(dir.path.string());
+    if (st.ok()) return 11;
+    if (st.error().find("File too large") == std::string::npos) return 12;
+    return 0;
+  });
+  EXPECT_EQ(rc, 0) << "child exit (negative: killed by that signal)";
+  EXPECT_TRUE(fs::is_empty(dir.path)) << "the check left a file behind";
+}
+
 TEST(FilesWrite, ConcurrentWritersNeverShareATemporaryFile) {
   TempDir dir("race");
   std::string path = dir / "GameState.Gd";

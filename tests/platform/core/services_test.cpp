@@ -251,3 +251,23 @@ TEST(Share, RecordsTheIntentCopiesTheMessageAndNoticesIt) {
   EXPECT_FALSE(mw::share(world, intent).ok());
   EXPECT_FALSE(notice.visible(world.time().realtime_since_startup));
 }
+
+// A held line (a trouble that lasts) outlives passing ones: it shows again when they end, and
+// only its own holder takes it away.
+TEST(Notice, AHeldLineStaysUnderPassingOnesUntilItsHolderReleasesIt) {
+  mw::Notice n;
+  n.hold("save", "Progress is not being kept");
+  n.hold("promo", "Promotions are not being kept");
+  EXPECT_EQ(n.text(0), "Promotions are not being kept") << "the latest held line";
+  EXPECT_EQ(n.alpha(100), 1.0f);
+  n.show("Copied to clipboard", 0);
+  EXPECT_EQ(n.text(1), "Copied to clipboard");
+  EXPECT_EQ(n.text(3), "Promotions are not being kept") << "back once the passing line is over";
+  n.release("promo");
+  EXPECT_EQ(n.text(3), "Progress is not being kept");
+  n.release("promo");
+  EXPECT_TRUE(n.visible(3));
+  n.release("save");
+  EXPECT_FALSE(n.visible(3));
+  EXPECT_EQ(n.text(3), "");
+}

@@ -9,6 +9,8 @@
 #include "platform/core/game_object.h"
 #include "platform/core/headless.h"
 #include "platform/core/world.h"
+#include "platform/physics/physics.h"
+#include "platform/render/animation.h"
 
 namespace {
 
@@ -18,6 +20,7 @@ struct Scene {
   mw::World world;
   mw::HeadlessRunner runner{world};
   mw::StaticBatches batches;
+  float slab = 0;  // the radius "Slab" is seen with; the others are seen with 1
 
   mw::MeshRenderer& mesh(mw::GameObject& parent, const std::string& name, mw::Vec3 at, mw::Color c = {0.5f, 0.5f, 0.5f, 1}) {
     auto& o = world.create_object(name, &parent);
@@ -29,7 +32,8 @@ struct Scene {
   void frame() {
     runner.frame();
     batches.begin_frame();
-    for (auto* m : world.find_components<mw::MeshRenderer>()) batches.observe(*m, mw::placement_of(*m), 1);
+    for (auto* m : world.find_components<mw::MeshRenderer>())
+      batches.observe(*m, mw::placement_of(*m), m->game_object().name() == "Slab" ? slab : 1);
     batches.end_frame();
   }
   void frames(int n) {
@@ -41,6 +45,8 @@ struct Scene {
     return false;
   }
 };
+
+mw::GameObject& grandparent(mw::MeshRenderer& m) { return *m.game_object().parent()->parent(); }
 
 }  // namespace
 
@@ -152,15 +158,38 @@ TEST(StaticBatches, AMovingMeshIsNeverBatched) {
   }
 }
 
-TEST(StaticBatches, WhatTheRendererKeepsApartStaysApart) {
+// Kept apart however still they stand: what the renderer draws sorted back to front or orders
+// apart, and what an animator or the physics moves (even before it first moves).
+TEST(StaticBatches, SortedSlabAnimatedAndPhysicalMeshesAreNeverMerged) {
+  struct Case {
+    const char* what;
+    const char* name;
+    std::function<void(Scene& s, mw::MeshRenderer& m)> set;
+  };
+  const Case cases[] = {
+      {"transparent", "Glass", [](Scene&, mw::MeshRenderer& m) { m.material.transparent = true; }},
+      {"faded colour", "Ghost", [](Scene&, mw::MeshRenderer& m) { m.material.color.a = 0.5f; }},
+      {"ground slab", "Slab", [](Scene& s, mw::MeshRenderer&) { s.slab = mw::kSlabRadius + 1; }},
+      {"animated above", "Flag", [](Scene&, mw::MeshRenderer& m) { grandparent(m).add_component<mw::Animator>(); }},
+      {"body above", "Door", [](Scene&, mw::MeshRenderer& m) { grandparent(m).add_component<mw::Rigidbody>().set_kinematic(true); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Scene s;
+    auto& root = s.world.create_object("Town");
+    auto& part = s.world.create_object("Part", &root);
+    auto& m = s.mesh(s.world.create_object("Piece", &part), c.name, {0, 0, 0});
+    auto& wall = s.mesh(root, "Wall", {1, 0, 0});
+    c.set(s, m);
+    s.frames(2 * mw::StaticBatches::kSettleFrames);
+    EXPECT_FALSE(s.batches.batched(m));
+    EXPECT_FALSE(s.batches.moving(m));
+    EXPECT_TRUE(s.batches.batched(wall)) << "its neighbour still merges";
+  }
   Scene s;
-  s.batches.may_batch = [](const mw::MeshRenderer& m) { return !m.material.transparent; };
+  s.slab = mw::kSlabRadius;
   auto& root = s.world.create_object("Town");
-  auto& glass = s.mesh(root, "Glass", {0, 0, 0});
-  glass.material.transparent = true;
-  auto& wall = s.mesh(root, "Wall", {1, 0, 0});
-  s.frames(2 * mw::StaticBatches::kSettleFrames);
-  EXPECT_FALSE(s.batches.batched(glass));
-  EXPECT_FALSE(s.batches.moving(glass));
-  EXPECT_TRUE(s.batches.batched(wall));
+  auto& edge = s.mesh(root, "Slab", {0, 0, 0});
+  s.frames(mw::StaticBatches::kSettleFrames);
+  EXPECT_TRUE(s.batches.batched(edge)) << "a mesh as wide as the limit still merges";
 }

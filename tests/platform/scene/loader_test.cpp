@@ -176,11 +176,13 @@ struct BadFile {
   const char* what;
   std::string text;
   std::string message;  // the whole message, or its start when it ends with "..."
+  std::string included = {};  // the text of "inc.json", for a file that includes it
 };
 
 std::string scene(const std::string& objects) { return R"({"objects": [)" + objects + "]}"; }
 
 TEST_F(Fixture, BadFilesAreRejectedNamingFileObjectFieldAndWhatWasExpected) {
+  const std::string includes_inc = R"({"include": ["inc.json"], "templates": {"Inc": {}}, "objects": []})";
   const std::vector<BadFile> cases = {
       {"not JSON", "{\"objects\": [", "t.json: not valid JSON (at byte 14)"},
       {"number beyond a double", R"({"objects": [1e999]})", "t.json: not valid JSON (a number out of range)"},
@@ -235,9 +237,28 @@ TEST_F(Fixture, BadFilesAreRejectedNamingFileObjectFieldAndWhatWasExpected) {
       {"include without a reader", R"({"include": ["x.json"], "objects": []})", "t.json: include: included files cannot be read here"},
       {"include outside the folder", R"({"include": ["../x.json"], "objects": []})",
        "t.json: include: expected a plain file name ending in .json in the scene's folder (letters, digits, _ - .), got \"../x.json\""},
+      // Faults inside an included file name that file; the scene's own place comes back after.
+      {"template twice across an include", includes_inc, "inc.json: templates: template \"Inc\" is defined twice (first in t.json)",
+       R"({"templates": {"Inc": {}}})"},
+      {"included file not JSON", includes_inc, "inc.json: not valid JSON (at byte 15)", R"({"templates": )"},
+      {"unknown key in an included file", includes_inc,
+       "inc.json: unknown key \"objects\" (a templates file holds only \"templates\")", R"({"objects": []})"},
+      {"included templates not an object", includes_inc, "inc.json: templates: expected an object of templates by name, got 5",
+       R"({"templates": 5})"},
+      {"included template used badly", R"({"include": ["inc.json"], "objects": [{"template": "Inc"}]})",
+       "t.json: object \"Inc\": template \"Inc\" (inc.json): unknown template \"Nope\"", R"({"templates": {"Inc": {"template": "Nope"}}})"},
+      {"field of an included template", R"({"include": ["inc.json"], "objects": [{"template": "Inc"}]})",
+       "t.json: object \"Inc/L\" (from template \"Inc\" of inc.json): Text.text: expected a string, got 5",
+       R"({"templates": {"Inc": {"children": [{"name": "L", "components": {"Text": {"text": 5}}}]}}})"},
   };
   for (auto& c : cases) {
-    auto r = parse(c.text);
+    mw::SceneFile::IncludeReader include;
+    if (!c.included.empty())
+      include = [&c](const std::string& name) -> mw::Result<std::string> {
+        if (name == "inc.json") return c.included;
+        return mw::Error{"no such file"};
+      };
+    auto r = mw::SceneFile::parse(c.text, "t.json", reg, include);
     ASSERT_FALSE(r.ok()) << c.what;
     const std::string& m = r.error();
     if (c.message.size() > 3 && c.message.compare(c.message.size() - 3, 3, "...") == 0)

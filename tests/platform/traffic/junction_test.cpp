@@ -94,7 +94,10 @@ TEST_F(Crossroads, UncontrolledHeadsBlinkAmberAndJudgeNothing) {
       auto* o = todo.back();
       todo.pop_back();
       for (auto* c : o->children()) todo.push_back(c);
-      EXPECT_EQ(o->get_component<Collider>(), nullptr) << o->name();
+      // Only the solid post: no volume that could judge a crossing.
+      if (auto* c = o->get_component<Collider>()) {
+        EXPECT_TRUE(!c->is_trigger && o->name() == "Pole") << o->name();
+      }
       EXPECT_EQ(o->get_component<Light>(), nullptr) << o->name() << ": the lamps only glow";
     }
   }

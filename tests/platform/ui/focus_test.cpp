@@ -4,6 +4,7 @@
 
 #include "platform/core/world.h"
 #include "platform/ui/ui_focus.h"
+#include "platform/ui/ui_shortcuts.h"
 #include "platform/ui/widgets.h"
 
 namespace {
@@ -25,6 +26,31 @@ class FocusTest : public ::testing::Test {
       auto& b = o.add_component<mw::Button>();
       b.on_click.add_listener([this, n = std::string(names[i])] { clicks.push_back(n); });
     }
+  }
+  void pad(mw::PadButton b) {
+    world.input().set_pad_button(b, true);
+    world.step(1.0f / 60);
+    world.input().set_pad_button(b, false);
+    world.step(1.0f / 60);
+  }
+  // A named input button down for one frame, as the driving keys set it.
+  void named(const std::string& button) {
+    world.input().set_button(button, true);
+    world.step(1.0f / 60);
+    world.input().set_button(button, false);
+    world.step(1.0f / 60);
+  }
+  mw::GameObject& popup() {
+    auto& top = world.create_object("Popups");
+    top.add_component<mw::Canvas>().sort_order = 10;
+    auto& dim = world.create_object("Dim", &top);
+    dim.add_component<mw::RectTransform>().stretch = true;
+    dim.add_component<mw::Image>().color = {0, 0, 0, 0.6f};  // the backdrop takes the pointer
+    auto& ok = world.create_object("Ok", &dim);
+    auto& rt = ok.add_component<mw::RectTransform>();
+    rt.size = {300, 120};
+    ok.add_component<mw::Button>().on_click.add_listener([this] { clicks.push_back("Ok"); });
+    return top;
   }
   void press(mw::Key k) {
     world.input().set_key(k, true);
@@ -91,15 +117,7 @@ TEST_F(FocusTest, TheStickStepsOncePerPushAndAPresses) {
 // A pop-up's backdrop covers the grid: only the pop-up's own button can take the focus.
 TEST_F(FocusTest, ControlsUnderAPopUpAreOutOfReach) {
   press(mw::Key::Tab);
-  auto& top = world.create_object("Popups");
-  top.add_component<mw::Canvas>().sort_order = 10;
-  auto& dim = world.create_object("Dim", &top);
-  dim.add_component<mw::RectTransform>().stretch = true;
-  dim.add_component<mw::Image>().color = {0, 0, 0, 0.6f};  // the backdrop takes the pointer
-  auto& ok = world.create_object("Ok", &dim);
-  auto& rt = ok.add_component<mw::RectTransform>();
-  rt.size = {300, 120};
-  ok.add_component<mw::Button>().on_click.add_listener([this] { clicks.push_back("Ok"); });
+  auto& ok = *popup().find_descendant("Ok");
   auto reach = mw::UiFocus::reachable(world);
   ASSERT_EQ(reach.size(), 1u);
   EXPECT_EQ(reach[0], &ok);
@@ -109,6 +127,58 @@ TEST_F(FocusTest, ControlsUnderAPopUpAreOutOfReach) {
   EXPECT_EQ(focused(), "Ok");
   press(mw::Key::Enter);
   EXPECT_EQ(clicks, std::vector<std::string>{"Ok"});
+}
+
+// Where the arrows and the stick drive a car, Tab and the D-pad move the ring, Enter and A
+// press, and driving takes the ring away.
+TEST_F(FocusTest, BesideACarTheArrowsAndStickDriveAndTakeTheRingAway) {
+  mw::UiFocus::of(world).set_arrow_keys(false);
+  press(mw::Key::Down);
+  EXPECT_EQ(focused(), "");
+  press(mw::Key::Tab);
+  EXPECT_EQ(focused(), "D");
+  pad(mw::PadButton::DPadUp);
+  EXPECT_EQ(focused(), "B");
+  pad(mw::PadButton::DPadLeft);
+  EXPECT_EQ(focused(), "A");
+  press(mw::Key::Enter);
+  pad(mw::PadButton::A);
+  EXPECT_EQ(clicks, (std::vector<std::string>{"A", "A"}));
+  press(mw::Key::Right);
+  EXPECT_EQ(focused(), "") << "an arrow key drives";
+  press(mw::Key::Tab);
+  world.input().set_pad_axis(mw::PadAxis::LeftX, 0.9f);
+  world.step(1.0f / 60);
+  EXPECT_EQ(focused(), "") << "so does the stick";
+  world.input().set_pad_axis(mw::PadAxis::LeftX, 0);
+  press(mw::Key::Enter);
+  EXPECT_EQ(clicks.size(), 2u);
+}
+
+// A shortcut clicks its button as a tap would: shown, interactable and uncovered only, the
+// topmost of one name first, one control per press.
+TEST_F(FocusTest, ShortcutsClickTheTopmostReachableButtonOfTheirName) {
+  mw::UiFocus::of(world).set_navigation(false);  // shortcuts need no focus ring
+  world.find("A")->add_component<mw::ButtonShortcut>().input = "Pause";
+  world.find("B")->add_component<mw::ButtonShortcut>().input = "Horn";
+  named("Pause");
+  named("Horn");
+  EXPECT_EQ(clicks, (std::vector<std::string>{"A", "B"}));
+  world.find("B")->get_component<mw::Button>()->interactable = false;
+  named("Horn");
+  world.find("B")->get_component<mw::Button>()->interactable = true;
+  world.find("B")->set_active(false);
+  named("Horn");
+  EXPECT_EQ(clicks.size(), 2u) << "not when it cannot be pressed or is hidden";
+  // A pop-up covers A; its own button of the same name takes the press, once.
+  auto& top = popup();
+  top.find_descendant("Ok")->add_component<mw::ButtonShortcut>().input = "Pause";
+  named("Pause");
+  EXPECT_EQ(clicks.back(), "Ok");
+  EXPECT_EQ(clicks.size(), 3u);
+  top.set_active(false);
+  named("Pause");
+  EXPECT_EQ(clicks.back(), "A");
 }
 
 }  // namespace

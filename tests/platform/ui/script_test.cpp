@@ -20,7 +20,7 @@ TEST(ScriptParse, RejectsBadLinesWithTheirNumber) {
     const char* error;  // empty: parses
   } cases[] = {
       {"key down Up\nkey tap Space\n# comment\n\nwait 10\nwait 1.5s\ntap \"Play Button\"", ""},
-      {"drag Slider 100 0\ndrag Slider -5 2 3\nprint label Speed\nprint shown Gas\nscreenshot a.png\nquit", ""},
+      {"drag Slider 100 0\ndrag Slider -5 2 3\nprint label Speed\nprint shown Gas\nprint ad\nprint shown adClose\nscreenshot a.png\nquit", ""},
       {"key down Up\nkey press Up", "line 2: expected key down, up or tap"},
       {"key down Banana", "line 1: unknown key \"Banana\""},
       {"wait soon", "line 1: wait needs"},

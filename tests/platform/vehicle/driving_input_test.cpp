@@ -11,6 +11,7 @@
 #include "platform/core/headless.h"
 #include "platform/core/log.h"
 #include "platform/physics/physics.h"
+#include "platform/ui/ui_focus.h"
 #include "platform/ui/widgets.h"
 #include "platform/vehicle/controls.h"
 #include "platform/vehicle/vehicle.h"
@@ -23,8 +24,8 @@ class ButtonProbe : public Component {
  public:
   std::vector<std::string> down;
   void update() override {
-    for (const char* b : {"Handbrake", "Horn", "Lights", "LeftIndicator", "RightIndicator"})
-      if (input().get_button_down(b)) down.emplace_back(b);
+    for (const DrivingControl& c : driving_controls())
+      if (input().get_button_down(c.button)) down.emplace_back(c.button);
   }
 };
 
@@ -46,9 +47,12 @@ TEST(DrivingKeys, KeysAndPadsBecomeAxesAndButtons) {
       {"a key and a pedal add, kept to 1", {Key::Up, Key::Right}, 0.97f, 0.5f, 0, {}, 1, 1, {}},
       {"a key against a pedal", {Key::Up}, 0, 0, 1, {}, 0, 0, {}},
       {"button keys", {Key::Space, Key::H, Key::L, Key::Q, Key::E}, 0, 0, 0, {}, 0, 0,
-       {"Handbrake", "Horn", "Lights", "LeftIndicator", "RightIndicator"}},
-      {"pad buttons", {}, 0, 0, 0, {PadButton::A, PadButton::Y, PadButton::X, PadButton::LeftShoulder, PadButton::RightShoulder},
-       0, 0, {"Handbrake", "Horn", "Lights", "LeftIndicator", "RightIndicator"}},
+       {"Handbrake", "LeftIndicator", "RightIndicator", "Horn", "Lights"}},
+      {"the dashboard's and the HUD's keys", {Key::B, Key::I, Key::G, Key::Z, Key::C, Key::Escape}, 0, 0, 0, {}, 0, 0,
+       {"SeatBelt", "Engine", "Gear", "Hazard", "Camera", "Pause"}},
+      {"pad buttons", {}, 0, 0, 0,
+       {PadButton::A, PadButton::Y, PadButton::X, PadButton::LeftShoulder, PadButton::RightShoulder, PadButton::Start}, 0, 0,
+       {"Handbrake", "LeftIndicator", "RightIndicator", "Horn", "Lights", "Pause"}},
   };
   for (const Case& c : cases) {
     World world;
@@ -65,6 +69,40 @@ TEST(DrivingKeys, KeysAndPadsBecomeAxesAndButtons) {
     EXPECT_FLOAT_EQ(in.get_axis("Vertical"), c.vertical) << c.what;
     EXPECT_EQ(probe.down, c.buttons) << c.what;
   }
+}
+
+// With a focus ring shown (the HUD's, reached by Tab or the D-pad) pad A presses the focused
+// control and is no handbrake; Space still is.
+TEST(DrivingKeys, PadAIsNoHandbrakeWhileAFocusRingIsShown) {
+  World world;
+  install_driving_input(world);
+  auto& canvas = world.create_object("Canvas");
+  canvas.add_component<Canvas>();
+  auto& belt = world.create_object("Belt", &canvas);
+  belt.add_component<RectTransform>().size = {200, 100};
+  int clicks = 0;
+  belt.add_component<Button>().on_click.add_listener([&] { ++clicks; });
+  UiFocus& focus = UiFocus::of(world);
+  focus.set_navigation(true);
+  focus.set_arrow_keys(false);
+  InputState& in = world.input();
+  auto hold = [&](PadButton b) {
+    in.set_pad_button(b, true);
+    world.step(1.0f / 60);
+  };
+  hold(PadButton::A);
+  EXPECT_TRUE(in.get_button("Handbrake")) << "no ring: the handbrake";
+  in.set_pad_button(PadButton::A, false);
+  in.set_key(Key::Tab, true);
+  world.step(1.0f / 60);
+  in.set_key(Key::Tab, false);
+  ASSERT_EQ(focus.focused(), &belt);
+  hold(PadButton::A);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_FALSE(in.get_button("Handbrake"));
+  in.set_key(Key::Space, true);
+  world.step(1.0f / 60);
+  EXPECT_TRUE(in.get_button("Handbrake"));
 }
 
 // A held key turns the wheel in over about a third of a second and lets it back in a sixth,

@@ -386,6 +386,70 @@ TEST(VehicleDrive, TurnsTheWaySteeredAndReverses) {
   EXPECT_LT(back.car->forward_speed_kmh(), -3);
 }
 
+// Lifting off, a car in gear slows as a road car does (engine braking, rolling and air
+// resistance) and comes to rest, where it stays without any input: every body of the catalogue.
+TEST(VehicleDrive, OffThePedalsTheCarSlowsInGearAndThenStandsStill) {
+  for (int index = 0; index < static_cast<int>(catalogue().vehicles.size()); ++index) {
+    SCOPED_TRACE(catalogue().vehicles[static_cast<std::size_t>(index)].name);
+    Drive d(index);
+    d.car->set_max_speed(42);
+    d.seconds(12, 1);
+    ASSERT_GT(d.car->speed_kmh(), 41);
+    d.seconds(0.3f, 0);  // the drive fades out
+    const float before = d.car->forward_speed_kmh();
+    d.seconds(1, 0);
+    const float decel = (before - d.car->forward_speed_kmh()) / 3.6f;
+    EXPECT_GT(decel, 0.5f) << "m/s^2 at about 40 km/h";
+    EXPECT_LT(decel, 1.0f) << "m/s^2 at about 40 km/h";
+    EXPECT_EQ(d.car->gear(), Gear::Drive);
+    d.seconds(20, 0);
+    EXPECT_LT(d.car->speed_kmh(), 0.1f) << "coasted to rest";
+    const Vec3 rest = d.pos();
+    d.seconds(15, 0);
+    EXPECT_LT(Vec3::distance(d.pos(), rest), 0.01f) << "no creep at rest";
+  }
+  // With the engine off nothing brakes but the road and the air: it rolls on much further.
+  Drive off;
+  off.car->set_max_speed(42);
+  off.seconds(12, 1);
+  off.car->kill_engine();
+  EXPECT_EQ(off.car->gear(), Gear::Neutral);
+  const float before = off.car->forward_speed_kmh();
+  off.seconds(1, 0);
+  EXPECT_LT((before - off.car->forward_speed_kmh()) / 3.6f, 0.3f);
+}
+
+// The keys' brake pedal (a negative throttle) stops the car and holds it; reverse takes a new
+// press at a standstill, and the throttle at a standstill leaves it again.
+TEST(VehicleDrive, TheBrakePedalHoldsAndOnlyANewPressAtRestReverses) {
+  Drive d;
+  d.car->set_max_speed(40);
+  d.seconds(8, 1);
+  d.seconds(6, -1);
+  EXPECT_LT(d.car->speed_kmh(), 0.2f);
+  const Vec3 held = d.pos();
+  d.seconds(4, -1);
+  EXPECT_LT(Vec3::distance(d.pos(), held), 0.02f) << "the press that stopped it holds it";
+  EXPECT_EQ(d.car->gear(), Gear::Drive);
+  d.seconds(1, 0);
+  EXPECT_LT(Vec3::distance(d.pos(), held), 0.02f) << "let go, it stays";
+  d.seconds(3, -1);
+  EXPECT_EQ(d.car->gear(), Gear::Reverse);
+  EXPECT_LT(d.car->forward_speed_kmh(), -5) << "pressed again at rest, it reverses";
+  EXPECT_TRUE(d.car->dashboard().reverse);
+  d.seconds(3, 1);
+  EXPECT_EQ(d.car->gear(), Gear::Drive);
+  EXPECT_GT(d.car->forward_speed_kmh(), 3) << "the throttle brakes, then drives forwards";
+  // The Gear button's reverse: the throttle drives backwards and the pedal brakes.
+  d.seconds(4, -1);
+  d.car->reverse_gear = true;
+  EXPECT_EQ(d.car->dashboard().gear, Gear::Reverse);
+  d.seconds(3, 1);
+  EXPECT_LT(d.car->forward_speed_kmh(), -5);
+  d.seconds(4, -1);
+  EXPECT_LT(d.car->speed_kmh(), 0.2f);
+}
+
 TEST(VehicleDrive, NoDriveWithEngineOffOrWhenNotControllable) {
   Drive d;
   d.car->kill_or_start_engine();
@@ -516,13 +580,24 @@ TEST(VehicleEffects, LightsAndDashboardButtons) {
     ++calls;
     v.default_kill_or_start_engine();
   });
+  // The engine and gear buttons read out the car.
+  auto label = [&](const char* name) {
+    d.run.frame();
+    return d.world.find(name)->find_child("Label")->get_component<Text>()->text;
+  };
+  EXPECT_EQ(label("EngineStartButton"), "Stop");
+  EXPECT_EQ(label("GearButton"), "Gear D");
   click("EngineStartButton");
   EXPECT_EQ(calls, 1);
   EXPECT_FALSE(d.car->engine_running());
+  EXPECT_EQ(label("EngineStartButton"), "Start");
+  EXPECT_EQ(label("GearButton"), "Gear N");
   owner.game_object().destroy();
   click("EngineStartButton");
   EXPECT_EQ(calls, 1) << "a destroyed component's hook is dropped";
   EXPECT_TRUE(d.car->engine_running());
+  click("GearButton");
+  EXPECT_EQ(label("GearButton"), "Gear R");
 }
 
 // The game's own dashboard button: the blinker click comes before the package's action, for

@@ -1,0 +1,438 @@
+#include "run/instructor/Instructor.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "platform/core/application.h"
+#include "platform/core/game_object.h"
+#include "platform/core/input.h"
+#include "platform/core/world.h"
+#include "platform/physics/physics.h"
+#include "platform/ui/ui_driver.h"
+#include "platform/ui/widgets.h"
+#include "platform/vehicle/vehicle.h"
+#include "run/hud/Briefing.h"
+#include "run/rules/CarStatus.h"
+#include "run/hud/HudMenuManager.h"
+#include "run/level/Level.h"
+#include "run/level/LevelsManager.h"
+#include "run/rules/RuleTrafficLight.h"
+#include "run/rules/CarDamageImpact.h"
+#include "run/rules/SolidLineTrigger.h"
+#include "run/rules/StopZone.h"
+#include "run/rules/TurnStatus.h"
+#include "state/MConstants.h"
+#include "state/PlayerDataController.h"
+
+namespace {
+
+// After the driving keys (0), before the UI's pointer (100): what it sets is what the car and
+// the HUD read this frame, and its clicks reach the UI this frame.
+constexpr int kInstructorOrder = 50;
+constexpr float kClickGap = 0.3f;  // seconds between two clicks, as a hand would
+
+class InstructorStage : public mw::InputStage {
+ public:
+  void process(mw::World& world) override {
+    if (Instructor::instance && &Instructor::instance->world() == &world) Instructor::instance->Drive(world);
+  }
+};
+
+float wheelbase(const mw::VehicleController& car) {
+  float front = -1e9f, rear = 1e9f;
+  for (auto& w : car.blueprint.wheels) front = std::max(front, w.position.z), rear = std::min(rear, w.position.z);
+  return front > rear ? front - rear : 2.6f;
+}
+
+// The keys the `keys` style presses for the HUD's buttons.
+struct KeyFor {
+  const char* button;
+  mw::Key key;
+};
+constexpr KeyFor kKeys[] = {{"LeftIndicatorButton", mw::Key::Q},
+                            {"RightIndicatorButton", mw::Key::E},
+                            {"EngineStartButton", mw::Key::I},
+                            {"seatBeltBtn", mw::Key::B},
+                            {"briefingGo", mw::Key::Enter}};  // Enter closes the briefing
+
+float half_width(const mw::VehicleController& car) {
+  return car.blueprint.body_size.x > 0 ? car.blueprint.body_size.x / 2 : 0.95f;
+}
+
+bool belt_fastened() {
+  auto* app = mw::Application::current();
+  return app && app->prefs().get_int("SeatBelt", 0) == 1;
+}
+
+}  // namespace
+
+const std::vector<std::string>& Instructor::Styles() {
+  static const std::vector<std::string> all{"waits-at-red", "near-stop",   "far-stop",  "wobble",     "slow",
+                                            "keys",         "runs-red",    "runs-stop", "touches-line", "speeds",
+                                            "no-blinker",   "no-belt",     "hits-parked-car"};
+  return all;
+}
+
+bool Instructor::Lawful(const std::string& st) {
+  for (const char* l : {"", "waits-at-red", "near-stop", "far-stop", "wobble", "slow", "keys"})
+    if (st == l) return true;
+  return false;
+}
+
+void Instructor::on_create() {
+  instance = this;
+  if (!world().service<InstructorStage>())
+    world().add_input_stage(world().add_service(std::make_shared<InstructorStage>()), kInstructorOrder);
+  CarStatus::ruleEventObserver = [this](const char* event, std::int32_t) {
+    events.emplace_back(event);
+    // The blow struck: back to the lane.
+    if (style == "hits-parked-car" && std::string(event) == "CrashedWithOther_VehicleWarning") touchAt_ = -1;
+    if (std::string(event) == "SpeedLimitWarning") speedFined_ = true;
+  };
+}
+
+void Instructor::GiveBackXp() {
+  if (auto* store = PlayerDataController::Instance; watching && store && store->playerData.xpoints != xpAtStart) {
+    store->playerData.xpoints = xpAtStart;
+    store->Save();
+  }
+}
+
+void Instructor::on_destroy() {
+  GiveBackXp();  // a watched run left early (pause, then menu or retry) earns nothing either
+  if (instance != this) return;
+  instance = nullptr;
+  CarStatus::ruleEventObserver = nullptr;
+}
+
+void Instructor::StartWatchedRun(mw::World& w) {
+  if (!watchNextRun) return;
+  watchNextRun = false;
+  if (instance) return;  // a launch-long instructor drives every run already
+  // Not kept across scenes: the next retry is the player's again.
+  auto& watcher = w.create_object("Instructor").add_component<Instructor>();
+  watcher.watching = true;
+  if (PlayerDataController::Instance) watcher.xpAtStart = PlayerDataController::Instance->playerData.xpoints;
+}
+
+bool Instructor::RunOver() { return HudMenuManager::RunDecided(); }
+
+void Instructor::Drive(mw::World& w) {
+  auto* car = mw::VehicleRegistry::of(w).active_player_vehicle();
+  Level* level = LevelsManager::Current();
+  if (!car || !level || !CarStatus::instance || !enabled() || !game_object().active_in_hierarchy()) return;
+  if (plannedFor_ != CarStatus::instance) Plan(*car);
+  ReleaseKeys();
+  sinceClick_ += w.time().unscaled_delta_time;
+  Controls c;
+  if (RunOver()) phase_ = Phase::Done;
+  if (phase_ == Phase::Belt || phase_ == Phase::Engine) Prepare(*car, c);
+  if (phase_ == Phase::Drive) {
+    Steer(*car, c);
+    Pace(*car, c);
+    Signal(*car);
+  }
+  if (phase_ == Phase::Done) {
+    c.handbrake = true;
+    doneFor_ += w.time().unscaled_delta_time;
+    if (quitWhenDone && doneFor_ > 1)
+      if (auto* app = mw::Application::current()) app->quit();
+  }
+  mw::InputState& in = w.input();
+  if (style == "keys") {
+    DriveByKeys(in, c.throttle, c.steer, c.handbrake);
+    return;
+  }
+  in.set_axis("Vertical", c.throttle);
+  in.set_axis("Horizontal", c.steer);
+  in.set_button("Handbrake", c.handbrake);
+}
+
+void Instructor::Plan(mw::VehicleController& car) {
+  plannedFor_ = CarStatus::instance;
+  route_ = plan_route(*LevelsManager::Current(), shape);
+  stopDone_.assign(route_.stops.size(), false);
+  phase_ = Phase::Belt;
+  segment_ = 0;
+  s_ = route_.project(car.game_object().position(), &segment_);
+  restedFor_ = 0;
+  doneFor_ = 0;
+  maxOffLane = 0;
+  sawRed_.assign(route_.stops.size(), false);
+  overFor_ = 0;
+  speedFined_ = false;
+  PlanStyle();
+}
+
+bool Instructor::Press(const std::string& name) {
+  if (sinceClick_ < kClickGap) return false;
+  if (style == "keys") {
+    const KeyFor* k = std::find_if(std::begin(kKeys), std::end(kKeys), [&](const KeyFor& e) { return name == e.button; });
+    if (k == std::end(kKeys)) return false;
+    world().input().set_key(k->key, true);
+    keysDown_.push_back(static_cast<int>(k->key));
+    sinceClick_ = 0;
+    events.push_back("key " + name);
+    return true;
+  }
+  if (!mw::UiDriver(world()).click(name).ok()) return false;
+  sinceClick_ = 0;
+  events.push_back("press " + name);
+  return true;
+}
+
+// The belt first, then the engine if it is off; the car held on the handbrake meanwhile.
+void Instructor::Prepare(mw::VehicleController& car, Controls& out) {
+  out.handbrake = true;
+  if (phase_ == Phase::Belt && style == "no-belt") phase_ = Phase::Engine;
+  if (phase_ == Phase::Belt) {
+    mw::Button* belt = CarStatus::instance->seatBeltBtn;
+    const bool shown = belt && belt->game_object().active_in_hierarchy();
+    if (belt_fastened() || !belt) phase_ = Phase::Engine;
+    else if (shown) Press(belt->game_object().name());
+    return;
+  }
+  if (car.engine_running()) {
+    if (MConstants::isGameStarted) phase_ = Phase::Drive;
+    else Press(Briefing::kGoButton);  // belted and ready: close the briefing
+    return;
+  }
+  Press("EngineStartButton");
+}
+
+// Pure pursuit of a point ahead on the lane, turned into the wheel's share of its lock.
+void Instructor::Steer(mw::VehicleController& car, Controls& out) {
+  const mw::Vec3 pos = car.game_object().position();
+  s_ = route_.project(pos, &segment_);
+  const float v = std::abs(car.forward_speed_kmh()) / 3.6f;
+  const float ahead = std::max(4.5f, v * 0.9f);
+  const mw::Vec3 ta = route_.point_at(s_ + ahead), tb = route_.point_at(s_ + ahead + 0.5f);
+  const mw::Vec3 lane_dir = tb - ta;
+  const float ld = std::max(1e-4f, lane_dir.length());
+  const mw::Vec3 lane_right{lane_dir.z / ld, 0, -lane_dir.x / ld};
+  const mw::Vec3 aim = ta + lane_right * Swerve(s_ + ahead) - pos;
+  const mw::Vec3 fwd = car.game_object().forward();
+  const mw::Vec3 right{fwd.z, 0, -fwd.x};
+  const float alpha = std::atan2(mw::Vec3::dot(aim, right), mw::Vec3::dot(aim, {fwd.x, 0, fwd.z}));
+  // The pursuit alone lets a car that runs wide on snow settle beside the lane in a long bend;
+  // the cross-track term pulls it back in.
+  const float off = route_.beside(pos, s_) - Swerve(s_);
+  maxOffLane = std::max(maxOffLane, std::abs(route_.beside(pos, s_)));
+  const float angle = (std::atan(2 * wheelbase(car) * std::sin(alpha) / ahead) - std::atan(crossTrackGain * off / (v + 1))) * mw::kRadToDeg;
+  const float t = mw::clamp01(v * 3.6f / 120.0f);
+  const float lock = mw::lerp(car.blueprint.max_steer_angle, car.blueprint.high_speed_steer_angle, t);
+  out.steer = std::clamp(angle / std::max(1.0f, lock), -1.0f, 1.0f);
+}
+
+// The nearest place ahead where the car must be at rest, as a distance; a large number when none.
+float Instructor::StopAhead(float speed_mps) {
+  for (std::size_t i = 0; i < route_.stops.size(); ++i) {
+    if (stopDone_[i]) continue;
+    const auto& stop = route_.stops[i];
+    float left = stop.at - s_;
+    if (stop.zone) {
+      if (style == "runs-stop") {
+        if (left < -3) stopDone_[i] = true;
+        continue;
+      }
+      // Where the car's centre rests: the zone's middle, or with the nose just inside its near
+      // end or just short of the line.
+      if (style == "near-stop") left -= stop.half - shape.carHalfLength - 1.0f;
+      if (style == "far-stop") left += stop.half - shape.carHalfLength - 0.4f;
+      if (stop.zone->stopped) restedFor_ += time().delta_time;
+      if (restedFor_ >= restSeconds || stop.at - s_ < -3 - stop.half) stopDone_[i] = true, restedFor_ = 0;
+      if (!stopDone_[i]) return left;
+      continue;
+    }
+    if (left < -1) {
+      stopDone_[i] = true;
+      continue;
+    }
+    const float light = LightAhead(i, left, speed_mps);
+    if (light < 1e8f) return light;
+  }
+  return 1e9f;
+}
+
+// How far ahead the car must be at rest for light i, or a large number when it may go on.
+float Instructor::LightAhead(std::size_t i, float left, float speed_mps) {
+  const auto& stop = route_.stops[i];
+  const int phase = stop.light->current_phase();
+  if (style == "runs-red") {
+    // Held at the line until a fresh red, then through it.
+    return phase == RuleTrafficLight::kRed && stop.light->time_in_phase() < 4 ? 1e9f : left;
+  }
+  if (style == "runs-stop" && stop.zoneBefore >= 0) {
+    // Through the stop zone before this light without stopping: held back before the zone
+    // until a fresh green.
+    if (phase == RuleTrafficLight::kGreen && stop.light->time_in_phase() < 1.5f) return 1e9f;
+    const float hold = stop.zoneBefore - shape.carHalfLength - 2 - s_;
+    return hold > -1 ? hold : 1e9f;
+  }
+  if (style == "waits-at-red") {
+    if (phase == RuleTrafficLight::kRed && left < 4) sawRed_[i] = true;
+    return sawRed_[i] && phase == RuleTrafficLight::kGreen ? 1e9f : left;
+  }
+  if (phase == RuleTrafficLight::kGreen) return 1e9f;
+  // Yellow: through when the car is past the line before the red, or has no room left to
+  // stop, as a driver would (only red is fined).
+  if (phase == RuleTrafficLight::kYellow) {
+    const auto& ph = stop.light->phases;
+    const float yellow_left = ph.size() > 1 ? ph[1].duration - stop.light->time_in_phase() : 0;
+    const float to_line = left + shape.carHalfLength + 1.5f;
+    if (speed_mps > 1 && to_line / speed_mps < yellow_left - 0.3f) return 1e9f;
+    const float hard = speed_mps * speed_mps / (2 * 6.0f);
+    if (left < hard) return 1e9f;
+  }
+  return left;
+}
+
+float Instructor::TargetSpeed(float speed_mps) {
+  float v = std::max(5.0f, route_.speedLimit - speedMargin) / 3.6f;
+  if (style == "slow") v = route_.speedLimit / 2 / 3.6f;
+  // Over the limit until fined and then five seconds more: 15 s as the monitor counts them.
+  if (style == "speeds" && (!speedFined_ || CarStatus::instance->time < 5)) v = (route_.speedLimit + 10) / 3.6f;
+  // Gently into the line touch or the hit.
+  if (touchAt_ >= 0 && s_ > touchAt_ - 30 && s_ < touchAt_ + touchLength_) v = std::min(v, 20 / 3.6f);
+  auto reach = [&](float at_mps, float dist) { return std::sqrt(at_mps * at_mps + 2 * brakeRate * std::max(0.0f, dist)); };
+  for (auto& c : route_.corners) {
+    if (s_ > c.to) continue;
+    v = std::min(v, reach(c.speed / 3.6f, c.from - s_));
+  }
+  // Lights: slow enough near one to stop on its yellow.
+  for (std::size_t i = 0; i < route_.stops.size(); ++i)
+    if (route_.stops[i].light && !stopDone_[i] && route_.stops[i].at - s_ < 40) v = std::min(v, 25 / 3.6f);
+  const float stop = StopAhead(speed_mps);
+  if (stop < 1e8f) v = std::min(v, stop <= 0.3f ? 0.0f : std::sqrt(2 * brakeRate * (stop - 0.3f)));
+  // The finish: slow down past it.
+  if (s_ > route_.length() - 25) v = 0;
+  return v;
+}
+
+void Instructor::Pace(mw::VehicleController& car, Controls& out) {
+  const float v = car.forward_speed_kmh() / 3.6f;
+  if (car.forward_speed_kmh() > route_.speedLimit) overFor_ += time().delta_time;
+  const float want = TargetSpeed(v);
+  if (want <= 0.01f && v < 1.5f) {
+    out.handbrake = true;
+    return;
+  }
+  const float err = want - v;
+  out.throttle = std::clamp(err * 0.6f + (want > 0 ? 0.15f : 0.0f), -1.0f, 1.0f);
+  if (out.throttle < 0 && v < 0.5f) out.throttle = 0, out.handbrake = true;
+}
+
+// The blinker the lane wants here, set by its HUD buttons.
+void Instructor::Signal(mw::VehicleController& car) {
+  auto* lights = car.lights();
+  if (!lights) return;
+  mw::IndicatorState want = mw::IndicatorState::Off;
+  if (style != "no-blinker")
+    for (auto& g : route_.signals)
+    if (s_ >= g.from && s_ <= g.to) want = g.side == TurnStatusTypes::Turn::left ? mw::IndicatorState::Left : mw::IndicatorState::Right;
+  const mw::IndicatorState now = lights->indicator();
+  if (now == want) return;
+  if (want == mw::IndicatorState::Left || now == mw::IndicatorState::Left) Press("LeftIndicatorButton");
+  else Press("RightIndicatorButton");
+}
+
+void Instructor::ReleaseKeys() {
+  for (int k : keysDown_) world().input().set_key(static_cast<mw::Key>(k), false);
+  keysDown_.clear();
+}
+
+float Instructor::Swerve(float s) const {
+  if (style == "wobble") {
+    // Faded out near every corner, where the lane itself bends.
+    float fade = 1;
+    for (auto& c : route_.corners) fade = std::min(fade, mw::clamp01((std::max(c.from - s, s - c.to) - 8) / 10));
+    return 0.7f * fade * std::sin(s * 2 * mw::kPi / 37);
+  }
+  if (touchAt_ < 0 || s <= touchAt_ || s >= touchAt_ + touchLength_) return 0;
+  if (style == "hits-parked-car") {
+    // Out beside the parked car with a little room, then drifting into its side while
+    // alongside it (a scrape the car drives on from), then back.
+    auto ease = [](float t) { return t * t * (3 - 2 * t); };
+    const float t = s - touchAt_;
+    if (t < 14) return (touchBy_ - 0.5f) * ease(t / 14);
+    if (t < 20) return touchBy_ - 0.5f + 0.7f * (t - 14) / 6;
+    return (touchBy_ + 0.2f) * ease(mw::clamp01(1 - (t - 20) / (touchLength_ - 20)));
+  }
+  return touchBy_ * std::sin(mw::kPi * (s - touchAt_) / touchLength_);
+}
+
+// What the style is out for on this level, and where its swerve lies.
+void Instructor::PlanStyle() {
+  target = {};
+  touchAt_ = -1;
+  if (style.empty()) return;
+  Level& level = *LevelsManager::Current();
+  auto* car = mw::VehicleRegistry::of(world()).active_player_vehicle();
+  const float hw = car ? half_width(*car) : 0.95f;
+  int lights = 0, zones = 0;
+  for (auto& st : route_.stops) (st.light ? lights : zones) += 1;
+  int turns = 0;
+  for (auto* t : level.game_object().get_components_in_children<TurnStatus>(true)) turns += t->blinkerCheck ? 1 : 0;
+  auto away_from_corners = [&](float s, float margin) {
+    for (auto& c : route_.corners)
+      if (s > c.from - margin && s < c.to + margin) return false;
+    return s > 40 && s < route_.length() - 60;
+  };
+  auto offence = [&](std::vector<std::string> fines, int count, const char* none) {
+    target.fines = std::move(fines);
+    target.count = count;
+    if (count == 0) target.applies = false, target.why = none;
+  };
+  if (style == "waits-at-red" && lights == 0) target.applies = false, target.why = "no traffic light on the route";
+  if ((style == "near-stop" || style == "far-stop") && zones == 0) target.applies = false, target.why = "no stop zone on the route";
+  if (style == "runs-red") offence({"RedLightCross"}, lights, "no traffic light on the route");
+  if (style == "runs-stop") offence({"StopSignRun"}, zones, "no stop zone on the route");
+  if (style == "no-blinker") offence({"LeftIndicatorWarning", "RightIndicatorWarning"}, turns, "no turn on the route");
+  if (style == "no-belt") offence({"SeatBeltWarning"}, 1, "");
+  if (style == "speeds") offence({"SpeedLimitWarning"}, 1, "");
+  if (style == "touches-line") {
+    // The first straight piece of solid line on the lane's left, away from the corners.
+    for (auto* t : level.game_object().get_components_in_children<SolidLineTrigger>(true)) {
+      auto* box = t->game_object().get_component<mw::BoxCollider>();
+      if (!box || box->size.z < 20) continue;
+      float dist = 0;
+      const float s = route_.locate(t->game_object().position(), &dist);
+      if (std::abs(route_.beside(t->game_object().position(), s) + shape.laneOffset) > 0.5f || !away_from_corners(s, 25)) continue;
+      touchLength_ = 24;
+      touchAt_ = s - touchLength_ / 2;
+      touchBy_ = -(shape.laneOffset - hw) - 0.35f;
+      break;
+    }
+    offence({"SolidLineCrossing"}, touchAt_ >= 0 ? 1 : 0, "no straight solid line on the route");
+  }
+  if (style == "hits-parked-car") {
+    // A glancing blow to the first parked car beside the lane on the right.
+    for (auto* d : level.game_object().get_components_in_children<CarDamageImpact>(true)) {
+      if (d->game_object().name() != "ParkedCar") continue;
+      const float s = route_.locate(d->game_object().position());
+      const float beside = route_.beside(d->game_object().position(), s);
+      if (beside < 2 || beside > 6 || !away_from_corners(s, 25)) continue;
+      touchLength_ = 36;
+      touchAt_ = s - 16;  // alongside it from 2 m before its middle
+      touchBy_ = beside - 2 * hw;
+      break;
+    }
+    offence({"CrashedWithOther_VehicleWarning"}, touchAt_ >= 0 ? 1 : 0, "no parked car beside the lane");
+  }
+}
+
+// The driving keys as a hand works them, read by the driving keys' stage next frame: the arrows
+// held while the eased steering is short of the wheel wanted and let go past it, Up tapped
+// often enough for the share of throttle wanted, Down held to brake, Space for the handbrake.
+void Instructor::DriveByKeys(mw::InputState& in, float throttle, float steer, bool handbrake) {
+  const float now = in.get_axis("Horizontal");
+  in.set_key(mw::Key::Right, steer > 0.02f && now < steer);
+  in.set_key(mw::Key::Left, steer < -0.02f && now > steer);
+  throttleShare_ += std::max(0.0f, throttle);
+  const bool up = throttleShare_ >= 1;
+  if (up) throttleShare_ -= 1;
+  in.set_key(mw::Key::Up, up);
+  in.set_key(mw::Key::Down, throttle < -0.2f && !handbrake);
+  in.set_key(mw::Key::Space, handbrake);
+}

@@ -1,0 +1,120 @@
+#pragma once
+// The driving instructor: an autopilot that drives the player's car through the current level
+// by the rules, as a good learner would. It fastens the seat belt before the engine, signals
+// before each turn of the route, comes to rest in stop zones and at red lights, keeps its lane
+// and stays under the limit. It only works the controls a player has: the throttle, brake and
+// steering axes and the handbrake button of the input state (an input stage after the driving
+// keys), and the HUD's buttons clicked through the UI. It plans each run afresh (a retry, the
+// next level) and records the rule events in their order.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "run/instructor/InstructorRoute.h"
+
+namespace mw {
+class InputState;
+class VehicleController;
+class World;
+}  // namespace mw
+class CarStatus;
+
+class Instructor : public mw::Component {
+ public:
+  static inline Instructor* instance = nullptr;
+
+  float speedMargin = 3;      // km/h under the limit
+  float brakeRate = 2.5f;     // m/s², the comfortable slowing the plan allows for
+  float restSeconds = 1.0f;   // at rest in a stop zone after its reward
+  float crossTrackGain = 1.5f;  // 1/s: steering back towards the lane per metre beside it, at speed
+  InstructorRouteShape shape;
+  bool quitWhenDone = false;
+  // How it drives (the fairness check's driving styles); empty: by the book, as always.
+  //   lawful:  waits-at-red (reaches every light on red and waits through it), near-stop and
+  //            far-stop (comes to rest at the near or the far end of each stop zone), wobble
+  //            (drifts up to 0.7 m either side of its lane), slow (half the limit), keys (every
+  //            control by its key: arrows, Up and Down, Space, B, I, Q and E)
+  //   offences: runs-red (through every light on red), runs-stop (through every stop zone
+  //            without stopping), touches-line (one brief touch of the first solid line),
+  //            speeds (15 s over the limit), no-blinker, no-belt, hits-parked-car (one glancing
+  //            blow to the first parked car beside its lane)
+  std::string style;
+  static const std::vector<std::string>& Styles();
+  static bool Lawful(const std::string& style);
+  // What the style should earn on this level, known once the run is planned: the fines it
+  // is out for and how many (none for a lawful style), or why it does not apply here.
+  struct Target {
+    bool applies = true;
+    std::string why;                 // when it does not apply
+    std::vector<std::string> fines;  // the rule events it may be fined with
+    int count = 0;
+  };
+  Target target;
+  float secondsOverLimit() const { return overFor_; }  // asks the application to quit a second after the results show
+
+  // "Watch the instructor" on the pause panel: the next driving scene gets an instructor of its
+  // own for that one run, which earns nothing (the results hand the XP back to what it was).
+  static inline bool watchNextRun = false;
+  bool watching = false;
+  std::int32_t xpAtStart = 0;
+  // A watched run's XP goes back to what it was at its start (and is saved), if it changed.
+  void GiveBackXp();
+  // The driving scene's start: calls the instructor in when the pause panel asked for it.
+  static void StartWatchedRun(mw::World& world);
+
+  // What happened, in order: the rule events by name ("SeatBeltReward"...), and "press NAME"
+  // for each HUD button it pressed.
+  std::vector<std::string> events;
+  float maxOffLane = 0;  // metres: the farthest the car has been from its lane's centre while driving
+  const InstructorRoute& route() const { return route_; }
+
+  void on_create() override;
+  void on_destroy() override;
+
+  // The run has been decided, won or lost.
+  static bool RunOver();
+
+  // The input stage's turn: reads the car and sets this frame's controls.
+  void Drive(mw::World& world);
+
+ private:
+  enum class Phase { Belt, Engine, Drive, Done };
+  struct Controls {
+    float throttle = 0, steer = 0;
+    bool handbrake = false;
+  };
+
+  void Plan(mw::VehicleController& car);
+  bool Press(const std::string& name);
+  void Prepare(mw::VehicleController& car, Controls& out);
+  void Steer(mw::VehicleController& car, Controls& out);
+  void Pace(mw::VehicleController& car, Controls& out);
+  void Signal(mw::VehicleController& car);
+  float StopAhead(float speed_mps);
+  float LightAhead(std::size_t i, float left, float speed_mps);
+  float TargetSpeed(float speed_mps);
+  // Metres right of the lane the style wants at distance s (wobble, the line touch, the hit).
+  float Swerve(float s) const;
+  void PlanStyle();
+  void ReleaseKeys();
+  void DriveByKeys(mw::InputState& in, float throttle, float steer, bool handbrake);
+
+  InstructorRoute route_;
+  CarStatus* plannedFor_ = nullptr;
+  Phase phase_ = Phase::Belt;
+  std::size_t segment_ = 0;
+  float s_ = 0;
+  float sinceClick_ = 10;
+  float restedFor_ = 0;
+  float doneFor_ = 0;
+  std::vector<bool> stopDone_;
+  std::vector<bool> sawRed_;
+  float overFor_ = 0;        // seconds above the limit (speeds)
+  bool speedFined_ = false;
+  float touchAt_ = -1;       // where the line touch or the hit begins along the lane; < 0: none
+  float touchBy_ = 0;        // how far it swerves, metres right (negative: left)
+  float touchLength_ = 0;
+  float throttleShare_ = 0;
+  std::vector<int> keysDown_;  // keys pressed last frame, let go this one
+};

@@ -1,0 +1,107 @@
+#include "run/report/RunReport.h"
+
+#include <cstdio>
+#include <nlohmann/json.hpp>
+
+#include "platform/core/application.h"
+#include "platform/core/files.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/time.h"
+#include "platform/core/world.h"
+#include "run/rules/CarStatus.h"
+#include "state/MConstants.h"
+
+namespace {
+
+nlohmann::json vec(mw::Vec3 v) { return nlohmann::json::array({v.x, v.y, v.z}); }
+
+}  // namespace
+
+void RunReport::on_create() {
+  instance = this;
+  level = MConstants::currentLevelNumber;
+  started_ = time().time;
+  nextSample_ = started_;
+}
+
+void RunReport::on_destroy() {
+  if (instance == this) instance = nullptr;
+}
+
+void RunReport::update() {
+  if (time().time < nextSample_) return;
+  nextSample_ = time().time + routeInterval;
+  if (auto* car = Car()) route.push_back(car->position());
+}
+
+mw::GameObject* RunReport::Car() {
+  if (auto* tagged = world().find_with_tag("Player")) car_ = tagged->weak();
+  auto car = car_.lock();
+  return car && !car->destroyed() ? car.get() : nullptr;
+}
+
+void RunReport::Record(const std::string& rule, const std::string& reason, std::int32_t xpChange, bool mistake) {
+  RunEvent e;
+  e.time = time().time - started_;
+  auto* car = Car();
+  e.position = car ? car->position() : mw::Vec3{};
+  e.speed = CarStatus::instance ? CarStatus::instance->speed : 0.0f;
+  e.rule = rule;
+  e.reason = reason;
+  e.xpChange = xpChange;
+  e.mistake = mistake;
+  events.push_back(std::move(e));
+  if (car) route.push_back(events.back().position);
+  Write();
+}
+
+nlohmann::json RunReport::ToJson() const {
+  nlohmann::json out{{"level", level}, {"events", nlohmann::json::array()}, {"route", nlohmann::json::array()}};
+  for (const auto& e : events)
+    out["events"].push_back({{"time", e.time},
+                             {"position", vec(e.position)},
+                             {"speed", e.speed},
+                             {"rule", e.rule},
+                             {"reason", e.reason},
+                             {"xpChange", e.xpChange},
+                             {"mistake", e.mistake}});
+  for (auto p : route) out["route"].push_back(vec(p));
+  return out;
+}
+
+std::string RunReport::Path() {
+  auto* app = mw::Application::current();
+  return app ? app->persistent_data_path() + "/" + kFileName : std::string();
+}
+
+bool RunReport::Write() const {
+  const auto path = Path();
+  if (path.empty()) return false;
+  auto st = mw::files::write_atomic(path, ToJson().dump(1));
+  if (!st) mw::log::warn("run", "the run report was not written: " + st.error());
+  return static_cast<bool>(st);
+}
+
+std::string RunReport::Describe(const nlohmann::json& report) {
+  if (!report.is_object() || !report.contains("events") || !report["events"].is_array()) return "not a run report\n";
+  std::string out = "Run report, level " + std::to_string(report.value("level", 0)) + ": " +
+                    std::to_string(report["events"].size()) + " events\n";
+  int n = 0, total = 0;
+  char line[512];
+  for (const auto& e : report["events"]) {
+    const auto pos = e.value("position", nlohmann::json::array({0, 0, 0}));
+    const int xp = e.value("xpChange", 0);
+    total += xp;
+    std::snprintf(line, sizeof line, "%2d. %7.1f s  (%.0f, %.0f)  %3.0f km/h  %+5d XP%s  %s", ++n, e.value("time", 0.0),
+                  pos.size() > 0 ? pos[0].get<double>() : 0.0, pos.size() > 2 ? pos[2].get<double>() : 0.0,
+                  e.value("speed", 0.0), xp, e.value("mistake", false) ? "  mistake" : "",
+                  e.value("rule", std::string()).c_str());
+    out += line;
+    // The reason on a line of its own, under the rule: the lines stay short enough for the screen.
+    if (const auto reason = e.value("reason", std::string()); !reason.empty()) out += "\n      " + reason;
+    out += "\n";
+  }
+  out += "Total " + std::to_string(total) + " XP\n";
+  return out;
+}

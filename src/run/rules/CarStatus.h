@@ -1,0 +1,92 @@
+#pragma once
+// The driving-rule monitor: every rule event shows a coloured message, plays a sound, changes
+// the player's XP and saves the record; fines count as mistakes and enough of them fail the run.
+// It also watches the speed against the level's limit. In free roam every event is ignored, and
+// so is every event once the run is won or lost.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+
+namespace mw {
+class Text;
+class Image;
+class Button;
+class DashboardInputs;
+}  // namespace mw
+
+class CarStatus : public mw::Component {
+ public:
+  static inline CarStatus* instance = nullptr;
+  // Hears every rule event that counts, by its name and XP (the instructor's record).
+  static inline std::function<void(const char* event, std::int32_t XP)> ruleEventObserver;
+
+  mw::Text* warningStatus = nullptr;
+  float delayToHide = 2;
+  mw::Button* seatBeltBtn = nullptr;
+  float speed = 0;
+  mw::Text* speedText = nullptr;
+  float speedLimit = 0;
+  std::int32_t speedLimitFine = 50;
+  mw::DashboardInputs* inputs = nullptr;
+  float time = 0;
+  float interpolationPeriod = 10;
+  std::int32_t wrongAttempt = 0;
+  std::int32_t wrongAttemptLimit = 3;
+  // The reason line under a fine's message, and a tick or a cross beside the message so a
+  // reward and a fine differ by more than colour; both made under warningStatus when the scene
+  // has none.
+  mw::Text* reasonStatus = nullptr;
+  mw::Image* messageIcon = nullptr;
+  // The preference that makes messages stay longer (1), and by how much.
+  static constexpr const char* kLongMessagesKey = "LongMessages";
+  static constexpr float kLongMessagesFactor = 2.5f;
+  // A sensor's own reason for the fine it is about to raise (taken by that fine, then cleared).
+  std::string nextReason;
+
+  void on_create() override;
+  void on_destroy() override;
+  void update() override;
+
+  // Rule events; each takes the XP amount.
+  void SeatBeltReward(std::int32_t XP);
+  void SeatBeltWarning(std::int32_t XP);
+  void LeftIndicatorReward(std::int32_t XP);
+  void RightIndicatorReward(std::int32_t XP);
+  void LeftIndicatorWarning(std::int32_t XP);
+  void RightIndicatorWarning(std::int32_t XP);
+  void RedLightCross(std::int32_t XP);
+  void GreenLightCross(std::int32_t XP);
+  void Stop(std::int32_t XP);
+  void SolidLineCrossing(std::int32_t XP);
+  void SpeedLimitWarning(std::int32_t XP);
+  void CrashedWithOther_VehicleWarning(std::int32_t XP);
+  // Leaving a stop zone across its line without having stopped.
+  void StopSignRun(std::int32_t XP);
+  // Not a rule event: the car went past a turn of its route; no XP, no mistake.
+  void WrongWay(const std::string& hint);
+
+  void HideWarningText();
+
+  // The limit as the HUD writes it: shortest decimal form (40, 37.5).
+  static std::string LimitText(float limit);
+  static constexpr mw::Color kRewardColor{0.2f, 0.95f, 0.3f, 1};
+  static constexpr mw::Color kFineColor{1.0f, 0.18f, 0.15f, 1};
+  static constexpr mw::Color kNoticeColor{1.0f, 0.78f, 0.1f, 1};
+
+ private:
+  void Reward(const std::string& text, std::int32_t shown, std::int32_t XP);
+  void Fine(const std::string& text, std::int32_t XP, const std::string& reason);
+  void ShowReason(const std::string& reason);
+  void MakeReasonLine();
+  void Note(const char* event, std::int32_t XP);
+  void Show(const std::string& message, mw::Color color);
+  void CheckSpeed();
+  void PulseLimitSign(bool over);
+  void CheckMistakes();
+  float topOver_ = 0;  // km/h: the most above the limit since the last speeding fine
+  mw::Color signColor_{};
+  bool pulsing_ = false;
+};
