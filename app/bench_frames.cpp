@@ -108,7 +108,8 @@ int bench_frames_main(const std::vector<std::string>& args) {
   BenchArgs b;
   if (auto why = parse(args, b); !why.empty()) return usage(why);
   if (!designer_data_or_say(b.data, nullptr, "bench-frames")) return 1;
-  auto count = run_start::count_levels(b.data + "/scenes/" + kDrivingScene + ".json");
+  auto count = catalogue_levels(b.data);
+  if (count && *count == 0) count = Error{"the driving scene holds no levels"};
   if (!count) {
     std::fprintf(stderr, "bench-frames: %s\n", count.error().c_str());
     return 1;
@@ -122,7 +123,6 @@ int bench_frames_main(const std::vector<std::string>& args) {
   FrameMeasure m;
   m.warmup_frames = b.warmup;
   int rc = 0;
-  MConstants::reset();
   {
     Application app(dir);
     app.set_launch_quality_level(b.quality);
@@ -146,7 +146,6 @@ int bench_frames_main(const std::vector<std::string>& args) {
       rc = run_window(world, app, so);
     }
   }
-  MConstants::reset();
   std::error_code ec;
   fs::remove_all(dir, ec);
   if (rc != 0) return rc;

@@ -12,14 +12,15 @@
 #include "platform/core/headless.h"
 #include "platform/core/world.h"
 #include "platform/vehicle/vehicle.h"
-#include "run/rules/CarStatus.h"
+#include "run/hud/Timer.h"
 #include "run/instructor/Instructor.h"
 #include "run/level/Level.h"
 #include "run/level/LevelsManager.h"
-#include "run/hud/Timer.h"
+#include "run/rules/CarStatus.h"
 #include "run/run_start.h"
 #include "scenes/scene_list.h"
 #include "scenes/startup.h"
+#include "state/Career.h"
 #include "state/PlayerDataController.h"
 
 namespace mw::app {
@@ -41,20 +42,23 @@ struct TempDir {
   }
 };
 
+// A fine of the rule book, by the monitor's operation name.
 bool is_fine(const std::string& event) {
-  for (const char* f : {"SeatBeltWarning", "LeftIndicatorWarning", "RightIndicatorWarning", "RedLightCross", "SolidLineCrossing",
-                        "SpeedLimitWarning", "CrashedWithOther_VehicleWarning", "StopSignRun"})
-    if (event == f) return true;
+  for (const RuleRow& row : rule_rows())
+    if (event == row.event) return row.fine;
   return false;
 }
 
-int xpoints() { return PlayerDataController::Instance ? PlayerDataController::Instance->playerData.xpoints : 0; }
+int xpoints(const World& world) {
+  auto* store = PlayerDataController::of(world);
+  return store ? store->playerData.xpoints : 0;
+}
 
 LevelRunResult drive(World& world, const LevelRunOptions& o, Instructor& instructor) {
   LevelRunResult r;
   r.level = o.level;
-  const int xp0 = xpoints();
-  Level* level = LevelsManager::Current();
+  const int xp0 = xpoints(world);
+  Level* level = LevelsManager::Current(world);
   r.time_limit_s = level ? level->time : 0;
   r.speed_limit_kmh = level ? level->speedLimit : 0;
   const double cap = o.max_seconds > 0 ? o.max_seconds : r.time_limit_s + 120.0;
@@ -65,7 +69,7 @@ LevelRunResult drive(World& world, const LevelRunOptions& o, Instructor& instruc
   }
   const double t0 = thread_cpu_seconds();
   bool probed = false;
-  while (!Instructor::RunOver() && world.time().time < cap) {
+  while (!Instructor::RunOver(world) && world.time().time < cap) {
     runner.frame();
     if (auto* car = VehicleRegistry::of(world).active_player_vehicle()) {
       r.top_kmh = std::max(r.top_kmh, car->speed_kmh());
@@ -73,20 +77,20 @@ LevelRunResult drive(World& world, const LevelRunOptions& o, Instructor& instruc
     }
     if (o.probe && !probed && world.time().time >= o.probe_at) probed = true, o.probe(world);
   }
-  r.finished = Instructor::RunOver();
+  r.finished = Instructor::RunOver(world);
   // Read the outcome the moment the run is decided, before the results screen settles.
-  r.won = r.finished && MConstants::isPlayerWin && !MConstants::isTimeOver;
-  r.time_s = Timer::Instance ? Timer::Instance->time : 0;
+  r.won = r.finished && Career::of(world).isPlayerWin && !Career::of(world).isTimeOver;
+  r.time_s = Timer::of(world) ? Timer::of(world)->time : 0;
   runner.seconds(0.5);  // the results screen settles
-  r.mistakes = CarStatus::instance ? CarStatus::instance->wrongAttempt : 0;
-  r.xp_change = xpoints() - xp0;
-  r.stars = Timer::Instance && r.won ? Timer::Instance->getStars() : 0;
+  r.mistakes = CarStatus::of(world) ? CarStatus::of(world)->wrongAttempt : 0;
+  r.xp_change = xpoints(world) - xp0;
+  r.stars = Timer::of(world) && r.won ? Timer::of(world)->getStars() : 0;
   r.events = instructor.events;
   r.style = instructor.style;
   r.applies = instructor.target.applies;
   r.not_applicable = instructor.target.why;
   r.expected_fines = instructor.target.fines;
-  const int limit = CarStatus::instance ? CarStatus::instance->wrongAttemptLimit : 3;
+  const int limit = CarStatus::of(world) ? CarStatus::of(world)->wrongAttemptLimit : 3;
   for (auto& e : r.events)
     if (is_fine(e)) r.fines.push_back(e);
   r.expected = std::min(instructor.target.count, limit);
@@ -108,7 +112,6 @@ LevelRunResult drive(World& world, const LevelRunOptions& o, Instructor& instruc
 Result<LevelRunResult> run_level_under_instructor(const LevelRunOptions& o) {
   TempDir dir;
   if (dir.path.empty()) return Error{"cannot make a temporary data directory"};
-  MConstants::reset();
   LevelRunResult out;
   {
     Application app(dir.path.string());
@@ -125,7 +128,6 @@ Result<LevelRunResult> run_level_under_instructor(const LevelRunOptions& o) {
     instructor.style = o.style;
     out = drive(world, o, instructor);
   }
-  MConstants::reset();
   return out;
 }
 

@@ -14,9 +14,9 @@
 #include "platform/audio/wav.h"
 #include "platform/core/application.h"
 #include "platform/core/files.h"
+#include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
-#include "platform/core/game_object.h"
 #include "run/instructor/Instructor.h"
 #include "run/run_start.h"
 #include "scenes/scene_list.h"
@@ -55,7 +55,8 @@ int main(int argc, char** argv) {
   if (!mw::app::designer_data_or_say(designer_data, argv[0], "marrowind")) return 1;
   // --level is checked against the driving scene's catalogue before anything starts.
   if (opts->level > 0) {
-    auto count = run_start::count_levels(designer_data + "/scenes/" + mw::kDrivingScene + ".json");
+    auto count = mw::catalogue_levels(designer_data);
+    if (count && *count == 0) count = mw::Error{"the driving scene holds no levels"};
     if (!count) {
       std::fprintf(stderr, "marrowind: %s\n", count.error().c_str());
       return 1;

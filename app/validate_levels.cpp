@@ -81,7 +81,8 @@ int validate_levels_main(const std::vector<std::string>& args) {
   if (!designer_data_or_say(data, nullptr, "validate-levels")) return 1;
   auto mode = run_start::parse_mode(mode_name);
   if (!mode || *mode == MConstants::GAME_MODES::FREE) return usage("--mode needs LEVEL or MOUNTAIN_LEVELS, not " + mode_name);
-  auto count = run_start::count_levels(data + "/scenes/" + kDrivingScene + ".json");
+  auto count = catalogue_levels(data);
+  if (count && *count == 0) count = Error{"the driving scene holds no levels"};
   if (!count) {
     std::fprintf(stderr, "validate-levels: %s\n", count.error().c_str());
     return 1;

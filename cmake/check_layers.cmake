@@ -38,7 +38,7 @@ function(layer_rule why)
   set(failures ${total} PARENT_SCOPE)
 endfunction()
 
-set(game state run menus garage monetisation scenes)
+set(game state look run menus garage monetisation scenes)
 
 layer_rule("the platform includes no game code" ROOMS platform FORBID "^(state|run|menus|garage|monetisation|scenes|desktop)/")
 layer_rule("only the desktop shell sees SDL, OpenGL and Dear ImGui" ROOMS platform ${game}
@@ -47,6 +47,14 @@ layer_rule("Bullet stays inside the physics and the vehicle package" ROOMS platf
            EXCEPT platform/physics platform/vehicle FORBID "^(bt[A-Z]|Bullet|LinearMath/|bullet/)")
 layer_rule("the desktop shell draws models and turns events into input: it names no vehicle, physics or game type"
            ROOMS desktop FORBID "^(platform/vehicle|platform/physics|state|run|menus|garage|monetisation|scenes)/")
+# Inside the game: the rooms below the scenes stack state / look / monetisation, then the run
+# and the menus side by side, then the garage; the scenes assemble them all.
+layer_rule("the game's state and the vehicle look sit under every other room"
+           ROOMS state look FORBID "^(run|menus|garage|monetisation|scenes)/")
+layer_rule("the run and the menus are rooms side by side: the run includes no menu"
+           ROOMS run FORBID "^(menus|garage|scenes)/")
+layer_rule("the garage builds on the menus and the vehicle look, never on the run"
+           ROOMS garage FORBID "^(run|scenes)/")
 
 if(failures GREATER 0)
   message(FATAL_ERROR "${failures} include(s) cross a layer")

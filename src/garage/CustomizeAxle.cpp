@@ -6,6 +6,7 @@
 #include "garage/garage_common.h"
 #include "menus/MainMenuManager.h"
 #include "menus/MenuServices.h"
+#include "monetisation/Monetisation.h"
 #include "platform/core/game_object.h"
 #include "platform/ui/widgets.h"
 #include "platform/vehicle/vehicle.h"
@@ -56,13 +57,13 @@ CustomizeSuspension::CustomizeSuspension()
                {&frontSuspension, &rearSuspension, &frontSuspensionValue, &rearSuspensionValue, &suspensionCustomizeFee}) {}
 
 void CustomizeCamber::UnlockCurrentCamberByAd() {
-  MW_MENU_REWARD(UnlockCurrentCamber);
-  menus::ShowRewardedAd();
+  MW_AD_REWARD(UnlockCurrentCamber);
+  monetisation::ShowRewardedAd(world());
 }
 
 void CustomizeSuspension::UnlockCurrentSuspensionByAd() {
-  MW_MENU_REWARD(UnlockCurrentSuspension);
-  menus::ShowRewardedAd();
+  MW_AD_REWARD(UnlockCurrentSuspension);
+  monetisation::ShowRewardedAd(world());
 }
 
 PlayerDataSerializeable* AxleShop::record() const { return vehicleMenu ? vehicleMenu->playerData : nullptr; }
@@ -114,19 +115,19 @@ void AxleShop::store_values(PlayerCar& car) {
 void AxleShop::OnClick_UnlockWithCash() {
   PlayerDataSerializeable* r = record();
   PlayerCar* car = garage::customized_car(r, setting_.name);
-  if (!car || !garage::can_pay(*r, *slots_.fee, menuManager)) return;
+  if (!car || !garage::can_pay(world(), *r, *slots_.fee, menuManager)) return;
   r->PlayerCash -= *slots_.fee;
   store_values(*car);
-  garage::save_and_refresh(menuManager);
+  garage::save_and_refresh(world(), menuManager);
   RefreshContent();
 }
 
 void AxleShop::SaveByReward(const char* handler) {
-  menus::RemoveRewardHandler(*this, handler);
+  monetisation::RemoveRewardHandler(*this, handler);
   PlayerCar* car = garage::customized_car(record(), setting_.name);
   if (!car) return;
   store_values(*car);
-  garage::save_and_refresh(menuManager);
+  garage::save_and_refresh(world(), menuManager);
   RefreshContent();
 }
 
@@ -135,7 +136,7 @@ void AxleShop::OnClick_Reset() {
   if (!car) return;
   car->*setting_.currentFront = car->*setting_.defaultFront;
   car->*setting_.currentRear = car->*setting_.defaultRear;
-  menus::SaveRecord();
+  menus::SaveRecord(world());
   if (auto* v = garage::active_vehicle(world())) {
     setting_.apply(*v, true, car->*setting_.currentFront);
     setting_.apply(*v, false, car->*setting_.currentRear);

@@ -2,13 +2,14 @@
 
 #include "garage/VehicleCustomizationMenu.h"
 #include "garage/garage_common.h"
+#include "look/LoadVehicleCustomization.h"
 #include "menus/MainMenuManager.h"
 #include "menus/MenuServices.h"
+#include "monetisation/Monetisation.h"
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
 #include "platform/ui/widgets.h"
 #include "platform/vehicle/vehicle.h"
-#include "look/LoadVehicleCustomization.h"
 #include "state/PlayerDataController.h"
 
 std::string ColorShop::ColorToHex(mw::Color c) { return PlayerDataController::ColorToHex(c); }
@@ -45,27 +46,27 @@ void ColorShop::RefreshContent() {
 void ColorShop::OnClick_UnlockWithCash() {
   PlayerDataSerializeable* r = record();
   PlayerCar* car = garage::customized_car(r, name_);
-  if (!car || !garage::can_pay(*r, *fee_, menuManager)) return;
+  if (!car || !garage::can_pay(world(), *r, *fee_, menuManager)) return;
   r->PlayerCash -= *fee_;
   car->*saved_ = ColorToHex(color);
-  garage::save_and_refresh(menuManager);
+  garage::save_and_refresh(world(), menuManager);
   RefreshContent();
 }
 
 void ColorShop::SaveByReward(const char* handler) {
-  menus::RemoveRewardHandler(*this, handler);
+  monetisation::RemoveRewardHandler(*this, handler);
   PlayerCar* car = garage::customized_car(record(), name_);
   if (!car) return;
   car->*saved_ = ColorToHex(color);  // the colour previewed when the reward arrives
-  garage::save_and_refresh(menuManager);
+  garage::save_and_refresh(world(), menuManager);
   RefreshContent();
 }
 
 // ---- paint
 
 void CustomizePaint::UnlockCurrentPaintByAd() {
-  MW_MENU_REWARD(UnlockCurrentPaint);
-  menus::ShowRewardedAd();
+  MW_AD_REWARD(UnlockCurrentPaint);
+  monetisation::ShowRewardedAd(world());
 }
 void CustomizePaint::opened(mw::VehicleController* v) {
   if (v) v->kill_or_start_engine();
@@ -86,8 +87,8 @@ void CustomizePaint::preview(mw::VehicleController* v) {
 // ---- headlights
 
 void CustomizeHeadlightColor::UnlockCurrentHeadlightByAd() {
-  MW_MENU_REWARD(UnlockCurrentHeadlight);
-  menus::ShowRewardedAd();
+  MW_AD_REWARD(UnlockCurrentHeadlight);
+  monetisation::ShowRewardedAd(world());
 }
 void CustomizeHeadlightColor::opened(mw::VehicleController* v) {
   if (!v) return;
@@ -111,8 +112,8 @@ void CustomizeHeadlightColor::preview(mw::VehicleController* v) {
 // ---- tyre smoke
 
 void CustomizeSmokeColor::UnlockCurrentSmokeByAd() {
-  MW_MENU_REWARD(UnlockCurrentSmoke);
-  menus::ShowRewardedAd();
+  MW_AD_REWARD(UnlockCurrentSmoke);
+  monetisation::ShowRewardedAd(world());
 }
 void CustomizeSmokeColor::opened(mw::VehicleController* v) {
   if (!v) return;

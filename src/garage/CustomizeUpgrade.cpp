@@ -9,6 +9,7 @@
 #include "menus/MenuServices.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/ui/widgets.h"
 
 CustomizeSpeed::CustomizeSpeed()
     : UpgradeShop({&PlayerCar::speed, &PlayerCar::currentSpeedLevel, &PlayerCar::maxSpeedLevel, &PlayerCar::speedUpgradePrice,
@@ -62,7 +63,7 @@ void UpgradeShop::RefreshContent() {
 // garage has none; its menu scene sends nothing).
 void UpgradeShop::OnClick_Upgrade() {
   buy_step();
-  if (VehicleMenuManager::instance) VehicleMenuManager::instance->Upgrade();
+  if (VehicleMenuManager::of(world())) VehicleMenuManager::of(world())->Upgrade();
 }
 
 void UpgradeShop::buy_step() {
@@ -70,10 +71,10 @@ void UpgradeShop::buy_step() {
   PlayerCar* car = garage::customized_car(r, name_);
   std::int32_t price = 0, increase = 0;
   if (!car || !next_step(*car, price, increase)) return;
-  if (!garage::can_pay(*r, price, menuManager)) return;
+  if (!garage::can_pay(world(), *r, price, menuManager)) return;
   car->*stat_.stat += increase;
   car->*stat_.level += 1;
   r->PlayerCash -= price;
-  garage::save_and_refresh(menuManager);
+  garage::save_and_refresh(world(), menuManager);
   RefreshContent();
 }

@@ -6,6 +6,7 @@
 #include "garage/garage_common.h"
 #include "menus/MainMenuManager.h"
 #include "menus/MenuServices.h"
+#include "monetisation/Monetisation.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/ui/widgets.h"
@@ -93,10 +94,10 @@ void CustomizeWheel::OnClick_PreviousWheel() {
 void CustomizeWheel::OnClick_UnlockWheelByCash() {
   PlayerCar* c = car();
   Wheels* set = c ? browsed(*c) : nullptr;
-  if (!set || !garage::can_pay(*vehicleMenu->playerData, set->UnlockPrice, menuManager)) return;
+  if (!set || !garage::can_pay(world(), *vehicleMenu->playerData, set->UnlockPrice, menuManager)) return;
   set->isLocked = false;
   vehicleMenu->playerData->PlayerCash -= set->UnlockPrice;
-  garage::save_and_refresh(menuManager);
+  garage::save_and_refresh(world(), menuManager);
   RefreshContent();
 }
 
@@ -104,21 +105,21 @@ void CustomizeWheel::OnClick_Select() {
   PlayerCar* c = car();
   if (!c || !browsed(*c)) return;
   c->currentlySelectedWheel = currentlySelectedWeel;
-  menus::SaveRecord();
+  menus::SaveRecord(world());
   RefreshContent();
 }
 
 void CustomizeWheel::UnlockCurrentWheelByAd() {
-  MW_MENU_REWARD(UnlockCurrentWheel);
-  menus::ShowRewardedAd();
+  MW_AD_REWARD(UnlockCurrentWheel);
+  monetisation::ShowRewardedAd(world());
 }
 
 void CustomizeWheel::UnlockCurrentWheel() {
-  menus::RemoveRewardHandler(*this, "UnlockCurrentWheel");
+  monetisation::RemoveRewardHandler(*this, "UnlockCurrentWheel");
   PlayerCar* c = car();
   Wheels* set = c ? browsed(*c) : nullptr;
   if (!set) return;
   set->isLocked = false;
-  garage::save_and_refresh(menuManager);
+  garage::save_and_refresh(world(), menuManager);
   RefreshContent();
 }

@@ -9,11 +9,12 @@
 #include "platform/core/world.h"
 #include "platform/physics/physics.h"
 #include "platform/vehicle/vehicle.h"
+#include "state/world_instance.h"
 
-void OrbitCameraGarage::on_create() { Instance = this; }
+void OrbitCameraGarage::on_create() { game::claim(world(), *this); }
 
 void OrbitCameraGarage::on_destroy() {
-  if (Instance == this) Instance = nullptr;
+  game::release(world(), *this);
 }
 
 void OrbitCameraGarage::start() {
@@ -78,8 +79,8 @@ void GarageDragSurface::on_drag(const mw::DragEvent& e) {
   pressing = true;
   if (currentScene == CurrentScene::GameplayScene) {
     if (auto* cam = reg.active_camera()) cam->on_drag(e);
-  } else if (OrbitCameraGarage::Instance) {
-    OrbitCameraGarage::Instance->OnDrag(e);
+  } else if (OrbitCameraGarage::of(world())) {
+    OrbitCameraGarage::of(world())->OnDrag(e);
   }
 }
 

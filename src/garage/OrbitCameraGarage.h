@@ -5,6 +5,7 @@
 #include "platform/core/component.h"
 #include "platform/vehicle/controls.h"
 #include "state/MConstants.h"
+#include "state/world_instance.h"
 
 namespace mw {
 class GameObject;
@@ -13,7 +14,8 @@ class InputState;
 
 class OrbitCameraGarage : public mw::Component {
  public:
-  static inline OrbitCameraGarage* Instance = nullptr;
+  // The world's one OrbitCameraGarage (null while there is none).
+  static OrbitCameraGarage* of(const mw::World& w) { return game::the_one<OrbitCameraGarage>(w); }
 
   mw::GameObject* target = nullptr;
   bool autoRotateOn = false;

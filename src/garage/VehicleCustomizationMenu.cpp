@@ -2,14 +2,16 @@
 
 #include "garage/CustomizeCategoryButtons.h"
 #include "menus/MenuServices.h"
+#include "monetisation/Monetisation.h"
+#include "state/world_instance.h"
 
 void VehicleCustomizationMenu::on_create() {
-  instance = this;
-  playerData = menus::record("customization");
+  game::claim(world(), *this);
+  playerData = menus::record(world(), "customization");
 }
 
 void VehicleCustomizationMenu::on_destroy() {
-  if (instance == this) instance = nullptr;
+  game::release(world(), *this);
 }
 
 void VehicleCustomizationMenu::on_enable() {
@@ -21,6 +23,6 @@ void VehicleCustomizationMenu::OpenCustomizeStore(CustomizeCategoryType type) {
 }
 
 void VehicleCustomizationMenu::ShowRewardedAdd() {
-  menus::ShowRewardedAd();
-  menus::AddEvent("ShowRewardedAdd", {{"Positon", "Garage"}});
+  monetisation::ShowRewardedAd(world());
+  monetisation::AddEvent(world(), "ShowRewardedAdd", {{"Positon", "Garage"}});
 }

@@ -5,13 +5,15 @@
 #include "platform/core/component.h"
 #include "state/MConstants.h"
 #include "state/records.h"
+#include "state/world_instance.h"
 
 class MainMenuManager;
 class CustomizeCategoryButtons;
 
 class VehicleCustomizationMenu : public CustomizeStoreOpener {
  public:
-  static inline VehicleCustomizationMenu* instance = nullptr;
+  // The world's one VehicleCustomizationMenu (null while there is none).
+  static VehicleCustomizationMenu* of(const mw::World& w) { return game::the_one<VehicleCustomizationMenu>(w); }
 
   MainMenuManager* menuManager = nullptr;
   CustomizeCategoryButtons* customizeButtons = nullptr;

@@ -3,27 +3,29 @@
 #include <string>
 
 #include "garage/garage_common.h"
+#include "look/LoadVehicleCustomization.h"
 #include "menus/MainMenuManager.h"
 #include "menus/MenuServices.h"
+#include "monetisation/Monetisation.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/physics/physics.h"
 #include "platform/ui/widgets.h"
 #include "platform/vehicle/vehicle.h"
-#include "look/LoadVehicleCustomization.h"
 #include "state/PlayerDataController.h"
+#include "state/world_instance.h"
 
 void VehicleMenuManager::on_create() {
-  instance = this;
-  playerData = menus::record("garage");
+  game::claim(world(), *this);
+  playerData = menus::record(world(), "garage");
   auto& reg = mw::VehicleRegistry::of(world());
   maxCars = reg.catalogue ? static_cast<std::int32_t>(reg.catalogue->vehicles.size()) : 0;
   CreateVehicles();
 }
 
 void VehicleMenuManager::on_destroy() {
-  if (instance == this) instance = nullptr;
+  game::release(world(), *this);
 }
 
 void VehicleMenuManager::OnGarageScreenShown() {
@@ -98,20 +100,20 @@ void VehicleMenuManager::OnClick_LoadNextCar() {
 void VehicleMenuManager::OnClick_SelectVehicle() {
   if (!playerData) return;
   playerData->CurrentSelectedVehicle = currentCar;
-  menus::SaveRecord();
+  menus::SaveRecord(world());
   // Shown again, so its loader dresses it in its own saved customization (a browsed vehicle
   // wears the selected one's), which the shops then preview on.
   SpawnVehicle();
-  if (auto* m = garage::menu(menuManager)) m->ShowMenu(MenuNames::MAIN_MENU);
+  if (auto* m = garage::menu(world(), menuManager)) m->ShowMenu(MenuNames::MAIN_MENU);
 }
 
 void VehicleMenuManager::OnClick_Unlock() {
   PlayerCar* car = garage::car_at(playerData, currentCar, "garage");
   if (!car) return;
-  if (garage::can_pay(*playerData, car->UnlockPrice, menuManager)) {
+  if (garage::can_pay(world(), *playerData, car->UnlockPrice, menuManager)) {
     car->isLocked = false;
     playerData->PlayerCash -= car->UnlockPrice;
-    garage::save_and_refresh(menuManger);
+    garage::save_and_refresh(world(), menuManger);
     RefreshContent();
   }
   post_with_selected_car("Unlock");
@@ -121,21 +123,21 @@ void VehicleMenuManager::Upgrade() { post_with_selected_car("Upgrade"); }
 
 void VehicleMenuManager::post_with_selected_car(const char* event) {
   const PlayerCar* selected = garage::customized_car(playerData, event);
-  menus::AddEvent(event, {{"CarId", selected ? std::to_string(selected->ID) : std::string()}});
+  monetisation::AddEvent(world(), event, {{"CarId", selected ? std::to_string(selected->ID) : std::string()}});
 }
 
 void VehicleMenuManager::ShowRewardedAdd() {
-  MW_MENU_REWARD(UnLockAllCharacters);
-  menus::ShowRewardedAd();
-  menus::AddEvent("ShowRewardedAdd", {{"Positon", "Garage"}});
+  MW_AD_REWARD(UnLockAllCharacters);
+  monetisation::ShowRewardedAd(world());
+  monetisation::AddEvent(world(), "ShowRewardedAdd", {{"Positon", "Garage"}});
 }
 
 void VehicleMenuManager::UnLockAllCharacters() {
-  menus::RemoveRewardHandler(*this, "UnLockAllCharacters");
+  monetisation::RemoveRewardHandler(*this, "UnLockAllCharacters");
   if (!playerData) return;
   for (auto& car : playerData->CarsList) car.isLocked = false;
   // Saved at once: a quit right after the advert must not lose what it paid for.
-  menus::SaveRecord();
+  menus::SaveRecord(world());
   RefreshContent();
 }
 

@@ -11,6 +11,7 @@
 
 #include "platform/core/component.h"
 #include "state/records.h"
+#include "state/world_instance.h"
 
 class MainMenuManager;
 namespace mw {
@@ -22,7 +23,8 @@ class VehicleController;
 
 class VehicleMenuManager : public mw::Component {
  public:
-  static inline VehicleMenuManager* instance = nullptr;
+  // The world's one VehicleMenuManager (null while there is none).
+  static VehicleMenuManager* of(const mw::World& w) { return game::the_one<VehicleMenuManager>(w); }
 
   MainMenuManager* menuManager = nullptr;
   std::vector<mw::VehicleController*> _spawnedVehicles;

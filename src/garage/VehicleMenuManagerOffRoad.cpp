@@ -5,6 +5,7 @@
 #include "garage/garage_common.h"
 #include "menus/MainMenuManager.h"
 #include "menus/MenuServices.h"
+#include "monetisation/Monetisation.h"
 #include "platform/core/game_object.h"
 
 PlayerCar* VehicleMenuManagerOffRoad::selected() const {
@@ -17,7 +18,7 @@ void VehicleMenuManagerOffRoad::show_car(std::int32_t number, bool on) {
 }
 
 void VehicleMenuManagerOffRoad::on_enable() {
-  playerData = menus::record("off-road garage");
+  playerData = menus::record(world(), "off-road garage");
   maxCars = static_cast<std::int32_t>(GarageCars.size());
   if (!playerData || maxCars < minCars) return;
   PlayerCar* car = selected();
@@ -67,26 +68,26 @@ void VehicleMenuManagerOffRoad::loadNextCar() { browse(+1, 0.25f); }
 
 void VehicleMenuManagerOffRoad::unlock(PlayerCar& car) {
   car.isLocked = false;
-  garage::save_and_refresh(menuManger);
+  garage::save_and_refresh(world(), menuManger);
   refreshContent();
-  menus::AddEvent("Unlock", {{"CarId", std::to_string(car.ID)}});
+  monetisation::AddEvent(world(), "Unlock", {{"CarId", std::to_string(car.ID)}});
 }
 
 void VehicleMenuManagerOffRoad::Unlock() {
   PlayerCar* car = selected();
   if (!car || !car->isLocked) return;
-  if (!garage::can_pay(*playerData, car->UnlockPrice, menuManger)) return;
+  if (!garage::can_pay(world(), *playerData, car->UnlockPrice, menuManger)) return;
   playerData->PlayerCash -= car->UnlockPrice;
   unlock(*car);
 }
 
 void VehicleMenuManagerOffRoad::ShowRewardedAdd() {
-  MW_MENU_REWARD(UnlockByReward);
-  menus::ShowRewardedAd();
-  menus::AddEvent("ShowRewardedAdd", {{"Positon", "Garage"}});
+  MW_AD_REWARD(UnlockByReward);
+  monetisation::ShowRewardedAd(world());
+  monetisation::AddEvent(world(), "ShowRewardedAdd", {{"Positon", "Garage"}});
 }
 
 void VehicleMenuManagerOffRoad::UnlockByReward() {
-  menus::RemoveRewardHandler(*this, "UnlockByReward");
+  monetisation::RemoveRewardHandler(*this, "UnlockByReward");
   if (PlayerCar* car = selected()) unlock(*car);
 }

@@ -9,7 +9,7 @@
 
 namespace garage {
 
-MainMenuManager* menu(MainMenuManager* own) { return own ? own : MainMenuManager::instance; }
+MainMenuManager* menu(mw::World& world, MainMenuManager* own) { return own ? own : MainMenuManager::of(world); }
 
 void show(mw::GameObject* o, bool on) {
   if (o) o->set_active(on);
@@ -31,20 +31,20 @@ PlayerCar* car_at(PlayerDataSerializeable* record, int index, const char* who) {
   return &record->CarsList[static_cast<std::size_t>(index)];
 }
 
-bool can_pay(const PlayerDataSerializeable& record, int price, MainMenuManager* menuManager) {
+bool can_pay(mw::World& world, const PlayerDataSerializeable& record, int price, MainMenuManager* menuManager) {
   // A negative price (a damaged or edited save) would pay the buyer: nothing is sold for it.
   if (price < 0) {
     mw::log::warn("garage", "price " + std::to_string(price) + " is negative; nothing bought");
     return false;
   }
   if (record.PlayerCash >= price) return true;
-  if (auto* m = menu(menuManager)) m->ShowSubMenu(SubMenuNames::OUT_OF_CASH);
+  if (auto* m = menu(world, menuManager)) m->ShowSubMenu(SubMenuNames::OUT_OF_CASH);
   return false;
 }
 
-void save_and_refresh(MainMenuManager* menuManager) {
-  menus::SaveRecord();
-  if (auto* m = menu(menuManager)) m->RefreshData();
+void save_and_refresh(mw::World& world, MainMenuManager* menuManager) {
+  menus::SaveRecord(world);
+  if (auto* m = menu(world, menuManager)) m->RefreshData();
 }
 
 mw::VehicleController* active_vehicle(mw::World& world) {

@@ -17,7 +17,7 @@ class VehicleController;
 namespace garage {
 
 // The screen's own reference, else the main menu of the loaded menu scene (may be null).
-MainMenuManager* menu(MainMenuManager* own);
+MainMenuManager* menu(mw::World& world, MainMenuManager* own);
 
 // Null-safe: a designer reference left empty changes nothing.
 void show(mw::GameObject* o, bool on);
@@ -33,9 +33,9 @@ inline PlayerCar* customized_car(PlayerDataSerializeable* record, const char* wh
 
 // A balance below the price opens the out-of-cash pop-up and answers false; an equal balance
 // is enough. A negative price is refused (logged).
-bool can_pay(const PlayerDataSerializeable& record, int price, MainMenuManager* menuManager);
+bool can_pay(mw::World& world, const PlayerDataSerializeable& record, int price, MainMenuManager* menuManager);
 // After a record change: save it, then refresh the main menu's cash display.
-void save_and_refresh(MainMenuManager* menuManager);
+void save_and_refresh(mw::World& world, MainMenuManager* menuManager);
 
 // The vehicle package's active player vehicle: the garage's display vehicle.
 mw::VehicleController* active_vehicle(mw::World& world);

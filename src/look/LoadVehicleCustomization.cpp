@@ -9,6 +9,7 @@
 #include "platform/render/render.h"
 #include "platform/vehicle/vehicle.h"
 #include "state/PlayerDataController.h"
+#include "state/world_instance.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ int clamp_index(int index, std::size_t size, const char* what) {
 
 namespace run_vehicles {
 int selected_vehicle(const mw::World& world) {
-  auto* store = PlayerDataController::Instance;
+  auto* store = PlayerDataController::of(world);
   const int wanted = store ? store->playerData.CurrentSelectedVehicle : 0;
   auto& reg = mw::VehicleRegistry::of(const_cast<mw::World&>(world));
   const std::size_t templates = reg.catalogue ? reg.catalogue->vehicles.size() : 0;
@@ -33,12 +34,12 @@ int selected_vehicle(const mw::World& world) {
 }  // namespace run_vehicles
 
 void LoadVehicleCustomization::on_create() {
-  instace = this;
-  if (PlayerDataController::Instance) playerData = &PlayerDataController::Instance->playerData;
+  game::claim(world(), *this);
+  if (PlayerDataController::of(world())) playerData = &PlayerDataController::of(world())->playerData;
 }
 
 void LoadVehicleCustomization::on_destroy() {
-  if (instace == this) instace = nullptr;
+  game::release(world(), *this);
 }
 
 mw::Routine LoadVehicleCustomization::LoadCustomization() {

@@ -9,6 +9,7 @@
 #include "platform/core/routine.h"
 #include "state/MConstants.h"
 #include "state/records.h"
+#include "state/world_instance.h"
 
 namespace mw {
 class MeshRenderer;
@@ -17,7 +18,8 @@ class VehicleController;
 
 class LoadVehicleCustomization : public mw::Component {
  public:
-  static inline LoadVehicleCustomization* instace = nullptr;
+  // The world's one LoadVehicleCustomization (null while there is none).
+  static LoadVehicleCustomization* of(const mw::World& w) { return game::the_one<LoadVehicleCustomization>(w); }
 
   PlayerDataSerializeable* playerData = nullptr;  // the live record, taken at creation
   PaintType paintType = PaintType::Paint;

@@ -10,6 +10,7 @@
 #include "platform/vehicle/driving_input.h"
 #include "platform/vehicle/vehicle.h"
 #include "state/PlayerDataController.h"
+#include "state/world_instance.h"
 
 namespace {
 
@@ -118,13 +119,13 @@ ControlCheck& ControlCheck::Attach(mw::GameObject& settings) {
 }
 
 void ControlCheck::on_create() {
-  instance = this;
+  game::claim(world(), *this);
   if (!controlCheckButton) controlCheckButton = &button(world(), "controlCheckButton", &game_object(), {350, 250}, "CONTROL CHECK");
   controlCheckButton->on_click.add_listener([this] { Open(); });
 }
 
 void ControlCheck::on_destroy() {
-  if (instance == this) instance = nullptr;
+  game::release(world(), *this);
 }
 
 void ControlCheck::BuildPanel() {
@@ -196,7 +197,7 @@ void ControlCheck::Close() {
 
 void ControlCheck::update() {
   if (!controlCheckPanel || !controlCheckPanel->active_self() || !readings) return;
-  const int kind = PlayerDataController::Instance ? PlayerDataController::Instance->playerData.SelectedControl : -1;
+  const int kind = PlayerDataController::of(world()) ? PlayerDataController::of(world())->playerData.SelectedControl : -1;
   if (kind >= 0 && kind <= 3) tryOut_.show_kind(static_cast<mw::MobileControlKind>(kind));
   // The car follows the device used last: a press on the screen hands it to the on-screen controls.
   const auto* reg = world().service<mw::VehicleRegistry>();

@@ -13,6 +13,7 @@
 
 #include "platform/core/component.h"
 #include "platform/vehicle/controls.h"
+#include "state/world_instance.h"
 
 namespace mw {
 class GameObject;
@@ -31,7 +32,8 @@ struct ControlReading {
 
 class ControlCheck : public mw::Component {
  public:
-  static inline ControlCheck* instance = nullptr;
+  // The world's one ControlCheck (null while there is none).
+  static ControlCheck* of(const mw::World& w) { return game::the_one<ControlCheck>(w); }
   mw::Button* controlCheckButton = nullptr;  // on the settings panel
   mw::GameObject* controlCheckPanel = nullptr;
   mw::Text* readings = nullptr;

@@ -1,14 +1,16 @@
 // The main menu's three shortcuts into one customization category: each shows the
 // customization screen (whose activation closes every store), then opens its store.
 #include "menus/CustomizeStoreOpener.h"
+
 #include "menus/MainMenuManager.h"
 #include "menus/MenuServices.h"
+#include "monetisation/Monetisation.h"
 
 namespace {
 void open_category(MainMenuManager& m, CustomizeCategoryType type, const char* event) {
   m.ShowMenu(MenuNames::CUSTOMIZE_MENU);
   if (m.vehicleCustomization) m.vehicleCustomization->OpenCustomizeStore(type);
-  menus::AddEvent(event);
+  monetisation::AddEvent(m.world(), event);
 }
 }  // namespace
 

@@ -29,21 +29,21 @@ const DesignerCard* card_of(const Entries& entries, Key key, const std::vector<D
 
 }  // namespace
 
-const DesignerCard* environment_card(int id) {
-  const auto* d = designer_of<PlayerData>(PlayerDataController::Instance);
+const DesignerCard* environment_card(mw::World& world, int id) {
+  const auto* d = designer_of<PlayerData>(PlayerDataController::of(world));
   if (!d) return nullptr;
   return card_of(d->EnvironmentList, &PlayerEnvironmentDefaultData::ID, d->EnvironmentCards, id, "environment");
 }
 
-const DesignerCard* promo_card(int id) {
-  const auto* d = designer_of<PromoData>(PromoDataController::Instance);
+const DesignerCard* promo_card(mw::World& world, int id) {
+  const auto* d = designer_of<PromoData>(PromoDataController::of(world));
   if (!d) return nullptr;
   return card_of(d->PromoListList, &PromoDataScript::Id, d->PromoCards, id, "promoted game");
 }
 
-std::vector<std::string> promo_pictures(const std::string& missing) {
+std::vector<std::string> promo_pictures(mw::World& world, const std::string& missing) {
   std::vector<std::string> out;
-  const auto* d = designer_of<PromoData>(PromoDataController::Instance);
+  const auto* d = designer_of<PromoData>(PromoDataController::of(world));
   if (!d) return out;
   std::vector<bool> set;
   for (std::size_t i = 0; i < d->PromoListList.size() && i < d->PromoCards.size(); ++i) {

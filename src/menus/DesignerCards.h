@@ -10,17 +10,18 @@
 namespace mw {
 class Image;
 class Text;
+class World;
 }  // namespace mw
 
 namespace menus {
 
 // The card of environment `id` (its record's ID) or of the promoted game `id` (its Id); null,
 // logged, when the designer data has none.
-const DesignerCard* environment_card(int id);
-const DesignerCard* promo_card(int id);
+const DesignerCard* environment_card(mw::World& world, int id);
+const DesignerCard* promo_card(mw::World& world, int id);
 // The promoted games' pictures at index Id - 1, the order the icon's picture list keeps; an Id
 // without a picture gets `missing`.
-std::vector<std::string> promo_pictures(const std::string& missing);
+std::vector<std::string> promo_pictures(mw::World& world, const std::string& missing);
 
 // Writes a card into its name label and picture (either may be null); a card field left empty
 // keeps what the scene set.

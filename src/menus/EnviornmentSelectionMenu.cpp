@@ -3,8 +3,10 @@
 #include "menus/MainMenuManager.h"
 #include "menus/MenuServices.h"
 #include "menus/ScreenSwitch.h"
+#include "monetisation/Monetisation.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "state/Career.h"
 #include "state/records.h"
 
 namespace menus {
@@ -19,30 +21,30 @@ PlayerEnvironment* environment(PlayerDataSerializeable& r, int id) {
 // Environment 1 is the first career and 2 the second: choosing one switches to that career and
 // to its own selected level, so a level number looked at in the other career never carries over.
 void EnviornmentSelectionMenu::SelectEnviornMent(int id) {
-  auto* r = menus::record("SelectEnviornMent");
+  auto* r = menus::record(world(), "SelectEnviornMent");
   if (r) r->CurrentEnvironment = id;  // saved by the run
   const bool career = id == 1 || id == 2;
   if (career) {
-    MConstants::CurrentGameMode = id == 1 ? MConstants::GAME_MODES::LEVEL : MConstants::GAME_MODES::MOUNTAIN_LEVELS;
-    if (r) MConstants::currentLevelNumber = menus::CareerSelection(*r);
+    Career::of(world()).CurrentGameMode = id == 1 ? MConstants::GAME_MODES::LEVEL : MConstants::GAME_MODES::MOUNTAIN_LEVELS;
+    if (r) Career::of(world()).currentLevelNumber = menus::CareerSelection(world(), *r);
   }
   if (career && levelList) {
     levelList->Apply();
   } else {
-    const std::string* scene = id == 3   ? &MConstants::FreeModeEnv
-                               : id == 2 ? &MConstants::storyTwoEnvironment
-                               : id == 1 ? &MConstants::storyOneEnvironment
+    const std::string* scene = id == 3   ? &Career::of(world()).FreeModeEnv
+                               : id == 2 ? &Career::of(world()).storyTwoEnvironment
+                               : id == 1 ? &Career::of(world()).storyOneEnvironment
                                          : nullptr;
     if (scene) world().load_scene_async(*scene);
     if (menuManger) menuManger->ShowSubMenu(SubMenuNames::LOADING);
   }
-  menus::AddEvent("SelectEnviroment", {{"Enviroment", std::to_string(id)}});
+  monetisation::AddEvent(world(), "SelectEnviroment", {{"Enviroment", std::to_string(id)}});
 }
 
 // The balance is checked first: below the price the out-of-cash pop-up opens and nothing changes;
 // a negative price sells nothing.
 void EnviornmentSelectionMenu::UnlockEnviornment() {
-  auto* r = menus::record("UnlockEnviornment");
+  auto* r = menus::record(world(), "UnlockEnviornment");
   if (!r) return;
   const int id = r->CurrentEnvironment;
   PlayerEnvironment* env = menus::environment(*r, id);
@@ -57,8 +59,8 @@ void EnviornmentSelectionMenu::UnlockEnviornment() {
   }
   r->PlayerCash -= env->UnlockPrice;
   env->isLocked = false;
-  menus::SaveRecord();
+  menus::SaveRecord(world());
   if (menuManger) menuManger->RefreshData();
   SelectEnviornMent(id);
-  menus::AddEvent("UnlockEnviroment", {{"Enviroment", std::to_string(id)}});
+  monetisation::AddEvent(world(), "UnlockEnviroment", {{"Enviroment", std::to_string(id)}});
 }

@@ -5,10 +5,13 @@
 #include "menus/LevelUIController.h"
 #include "menus/MainMenuManager.h"
 #include "menus/MenuServices.h"
+#include "monetisation/Monetisation.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/ui/widgets.h"
+#include "state/Career.h"
 #include "state/records.h"
+#include "state/world_instance.h"
 
 namespace {
 constexpr std::string_view kTag = "menus";
@@ -16,7 +19,7 @@ using Mode = MConstants::GAME_MODES;
 }  // namespace
 
 void LevelSelectionMenuManager::on_create() {
-  Instance = this;
+  game::claim(world(), *this);
   match_catalogue();
   MW_INVOKE(Method, 0);  // on a following frame, once the list has its layout
 }
@@ -24,11 +27,11 @@ void LevelSelectionMenuManager::on_create() {
 // One button per level of the driving scene: the scene holds buttons for more levels than the
 // catalogue may have, and the list ends where the catalogue does.
 void LevelSelectionMenuManager::match_catalogue() {
-  if (catalogueLevels <= 0) return;
-  const auto keep = static_cast<std::size_t>(catalogueLevels);
+  if (Career::of(world()).catalogueLevels <= 0) return;
+  const auto keep = static_cast<std::size_t>(Career::of(world()).catalogueLevels);
   if (levelsList.size() < keep)
     mw::log::warn(kTag, "the level selection has " + std::to_string(levelsList.size()) + " buttons for " +
-                            std::to_string(catalogueLevels) + " levels");
+                            std::to_string(Career::of(world()).catalogueLevels) + " levels");
   for (std::size_t i = keep; i < levelsList.size(); ++i)
     if (levelsList[i]) levelsList[i]->game_object().set_active(false);
   if (levelsList.size() > keep) levelsList.resize(keep);
@@ -53,19 +56,19 @@ void LevelSelectionMenuManager::fit_list_content() {
 }
 
 void LevelSelectionMenuManager::on_destroy() {
-  if (Instance == this) Instance = nullptr;
+  game::release(world(), *this);
 }
 
 void LevelSelectionMenuManager::on_enable() {
-  playerData = menus::record("LevelSelectionMenuManager");
+  playerData = menus::record(world(), "LevelSelectionMenuManager");
   if (!playerData) return;
-  MConstants::currentLevelNumber = menus::CareerSelection(*playerData);
+  Career::of(world()).currentLevelNumber = menus::CareerSelection(world(), *playerData);
 }
 
 // The first career's progress places the list in both careers. A level past the last position
 // keeps the last one instead of reading outside the list.
 void LevelSelectionMenuManager::Method() {
-  auto* r = menus::record("Method");
+  auto* r = menus::record(world(), "Method");
   if (!r) return;
   mw::log::info(kTag, std::to_string(r->LastUnlockedLevel));
   if (!scrollbar || floatValues.empty()) return;
@@ -81,55 +84,55 @@ void LevelSelectionMenuManager::onLevelClick(LevelUIController* LUIControllr) {
   if (!LUIControllr || !playerData) return;
   const int L = LUIControllr->levelID;
   auto& r = *playerData;
-  if (MConstants::CurrentGameMode == Mode::LEVEL && L <= r.LastUnlockedLevel) {
-    r.currentSelectLevel = MConstants::currentLevelNumber = L;
+  if (Career::of(world()).CurrentGameMode == Mode::LEVEL && L <= r.LastUnlockedLevel) {
+    r.currentSelectLevel = Career::of(world()).currentLevelNumber = L;
     SelectEnviornMent();
-  } else if (MConstants::CurrentGameMode == Mode::MOUNTAIN_LEVELS && L <= r.LastUnlockedMountainLevel) {
-    r.currentSelectMountainLevel = MConstants::currentLevelNumber = L;
+  } else if (Career::of(world()).CurrentGameMode == Mode::MOUNTAIN_LEVELS && L <= r.LastUnlockedMountainLevel) {
+    r.currentSelectMountainLevel = Career::of(world()).currentLevelNumber = L;
     SelectEnviornMent();
-  } else if ((MConstants::CurrentGameMode == Mode::LEVEL && L == r.LastUnlockedLevel + 1) ||
-             (MConstants::CurrentGameMode == Mode::MOUNTAIN_LEVELS && L == r.LastUnlockedMountainLevel + 1)) {
+  } else if ((Career::of(world()).CurrentGameMode == Mode::LEVEL && L == r.LastUnlockedLevel + 1) ||
+             (Career::of(world()).CurrentGameMode == Mode::MOUNTAIN_LEVELS && L == r.LastUnlockedMountainLevel + 1)) {
     if (menuManger) menuManger->ShowSubMenu(SubMenuNames::LEVEL_UNLOCK_POPUP);
   }
 }
 
 void LevelSelectionMenuManager::SelectEnviornMent() {
-  const bool mountain = MConstants::CurrentGameMode == Mode::MOUNTAIN_LEVELS;
-  menus::AddEvent(mountain ? "level_start_m" : "level_start",
-                  {{"level_index", std::to_string(MConstants::currentLevelNumber)}});
-  if (auto* r = menus::record("SelectEnviornMent")) r->CurrentEnvironment = 1;  // both careers
-  if (MainMenuManager::instance) MainMenuManager::instance->ShowSubMenu(SubMenuNames::LOADING);
+  const bool mountain = Career::of(world()).CurrentGameMode == Mode::MOUNTAIN_LEVELS;
+  monetisation::AddEvent(world(), mountain ? "level_start_m" : "level_start",
+                  {{"level_index", std::to_string(Career::of(world()).currentLevelNumber)}});
+  if (auto* r = menus::record(world(), "SelectEnviornMent")) r->CurrentEnvironment = 1;  // both careers
+  if (MainMenuManager::of(world())) MainMenuManager::of(world())->ShowSubMenu(SubMenuNames::LOADING);
   world().load_scene_async(1);
 }
 
 void LevelSelectionMenuManager::UnlockLevelButtonClik() {
-  MW_MENU_REWARD(UnlockLevel);
-  menus::ShowRewardedAd();
+  MW_AD_REWARD(UnlockLevel);
+  monetisation::ShowRewardedAd(world());
 }
 
 void LevelSelectionMenuManager::showAd() {
-  if (MainMenuManager::instance) MainMenuManager::instance->CloseSubMenu();
+  if (MainMenuManager::of(world())) MainMenuManager::of(world())->CloseSubMenu();
 }
 
 // The unlock is saved at once: a quit right after the advert loses nothing.
 void LevelSelectionMenuManager::UnlockLevel() {
-  menus::RemoveRewardHandler(*this, "UnlockLevel");
-  auto* r = menus::record("UnlockLevel");
+  monetisation::RemoveRewardHandler(*this, "UnlockLevel");
+  auto* r = menus::record(world(), "UnlockLevel");
   if (!r) return;
-  if (MConstants::CurrentGameMode == Mode::LEVEL) {
+  if (Career::of(world()).CurrentGameMode == Mode::LEVEL) {
     ++r->LastUnlockedLevel;
-    MConstants::currentLevelNumber = ++r->currentSelectLevel;
+    Career::of(world()).currentLevelNumber = ++r->currentSelectLevel;
   } else {
     ++r->LastUnlockedMountainLevel;
-    MConstants::currentLevelNumber = ++r->currentSelectMountainLevel;
+    Career::of(world()).currentLevelNumber = ++r->currentSelectMountainLevel;
   }
-  menus::SaveRecord();
+  menus::SaveRecord(world());
   for (auto* b : levelsList)
     if (b) b->RefreshState();
 }
 
 void LevelSelectionMenuManager::LoadLevel() {
-  auto* r = menus::record("LoadLevel");
-  if (r && r->CurrentEnvironment >= 1 && r->CurrentEnvironment <= 3 && MainMenuManager::instance)
-    MainMenuManager::instance->ShowMenu(MenuNames::GARAGE_MENU);
+  auto* r = menus::record(world(), "LoadLevel");
+  if (r && r->CurrentEnvironment >= 1 && r->CurrentEnvironment <= 3 && MainMenuManager::of(world()))
+    MainMenuManager::of(world())->ShowMenu(MenuNames::GARAGE_MENU);
 }

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "state/Career.h"
+#include "state/world_instance.h"
 
 namespace mw {
 class Scrollbar;
@@ -14,10 +16,11 @@ struct PlayerDataSerializeable;
 
 class LevelSelectionMenuManager : public mw::Component {
  public:
-  static inline LevelSelectionMenuManager* Instance = nullptr;  // read by nothing
-  // The number of levels in the driving scene's catalogue, set at start-up; 0 keeps the
-  // scene's buttons as they are. Buttons past it are hidden and left out of levelsList.
-  static inline int catalogueLevels = 0;
+  // The world's one LevelSelectionMenuManager (null while there is none).
+  static LevelSelectionMenuManager* of(const mw::World& w) { return game::the_one<LevelSelectionMenuManager>(w); }
+  // The number of levels in the driving scene's catalogue is the world's
+  // Career::catalogueLevels, set at start-up; 0 keeps the scene's buttons as they are. Buttons
+  // past it are hidden and left out of levelsList.
 
   PlayerDataSerializeable* playerData = nullptr;  // cached when activated
   MainMenuManager* menuManger = nullptr;

@@ -1,7 +1,9 @@
 #include "menus/LevelUIController.h"
 
 #include "menus/MenuServices.h"
+#include "monetisation/Monetisation.h"
 #include "platform/ui/widgets.h"
+#include "state/Career.h"
 #include "state/MConstants.h"
 #include "state/records.h"
 
@@ -12,7 +14,7 @@ void show(mw::GameObject* o, bool on) {
 }  // namespace
 
 void LevelUIController::on_enable() {
-  playerData = menus::record("LevelUIController");
+  playerData = menus::record(world(), "LevelUIController");
   if (levelNoText) levelNoText->text = "Level " + std::to_string(levelID);
   RefreshState();
 }
@@ -20,11 +22,11 @@ void LevelUIController::on_enable() {
 // In the second career the next level counts as locked while no advert can be shown.
 void LevelUIController::RefreshState() {
   if (!playerData) return;
-  const bool first = MConstants::CurrentGameMode == MConstants::GAME_MODES::LEVEL;
+  const bool first = Career::of(world()).CurrentGameMode == MConstants::GAME_MODES::LEVEL;
   const int unlocked = first ? playerData->LastUnlockedLevel : playerData->LastUnlockedMountainLevel;
   const int selected = first ? playerData->currentSelectLevel : playerData->currentSelectMountainLevel;
   const bool open = levelID <= unlocked;
-  const bool next = levelID == unlocked + 1 && (first || menus::IsAdapterReady());
+  const bool next = levelID == unlocked + 1 && (first || monetisation::IsAdapterReady(world()));
   show(freeLockedImage, next);
   show(lockImage, !open && !next);
   show(currentImage, open && levelID == selected);

@@ -1,16 +1,19 @@
 // The main menu's and garage's buttons: each changes the screen first and posts its analytics
 // event last. Play, the free-cash advert, the share message and the promotion icon.
 #include "menus/MainMenuManager.h"
+
 #include "menus/MenuServices.h"
 #include "menus/PromoClickController.h"
+#include "monetisation/Monetisation.h"
 #include "platform/core/application.h"
 #include "platform/core/log.h"
 #include "platform/core/share.h"
 #include "platform/core/world.h"
 #include "platform/ui/widgets.h"
+#include "state/Career.h"
 #include "state/PlayerDataController.h"
-#include "state/designer_data.h"
 #include "state/amounts.h"
+#include "state/designer_data.h"
 
 namespace {
 constexpr std::string_view kTag = "menus";
@@ -18,74 +21,74 @@ using Mode = MConstants::GAME_MODES;
 }  // namespace
 
 void MainMenuManager::OnClick_Career() {
-  MConstants::CurrentGameMode = Mode::LEVEL;
+  Career::of(world()).CurrentGameMode = Mode::LEVEL;
   ShowMenu(MenuNames::ENVIORNMENT_SELECTION);
-  menus::AddEvent("MainMenuPlay");
+  monetisation::AddEvent(world(), "MainMenuPlay");
 }
 
 void MainMenuManager::OnClick_Free() {
-  MConstants::CurrentGameMode = Mode::FREE;
+  Career::of(world()).CurrentGameMode = Mode::FREE;
   ShowSubMenu(SubMenuNames::LOADING);
   world().load_scene_async(1);  // the driving scene; the vehicle's lock is not tested
-  menus::AddEvent("MainMenuPlay");
+  monetisation::AddEvent(world(), "MainMenuPlay");
 }
 
 void MainMenuManager::OnClick_Garage() {
   ShowMenu(MenuNames::GARAGE_MENU);
-  menus::AddEvent("MainMenuGarage");
+  monetisation::AddEvent(world(), "MainMenuGarage");
 }
 
 void MainMenuManager::OnClick_Customize() {
   ShowMenu(MenuNames::CUSTOMIZE_MENU);
-  menus::AddEvent("MainMenuCustomize");
+  monetisation::AddEvent(world(), "MainMenuCustomize");
 }
 
 void MainMenuManager::OnClick_CustomizeFromGarage() {
   ShowMenu(MenuNames::CUSTOMIZE_MENU);
-  menus::AddEvent("GarageCustomize");
+  monetisation::AddEvent(world(), "GarageCustomize");
 }
 
 void MainMenuManager::OnClick_Settings() { ShowSubMenu(SubMenuNames::SETTING_MENU); }
 
 void MainMenuManager::OnClick_RateUs() {
-  menus::OpenAddress(MConstants::RATE_US);
-  menus::AddEvent("Rate Us");
+  menus::OpenAddress(game_settings(world()).RATE_US);
+  monetisation::AddEvent(world(), "Rate Us");
 }
 
 void MainMenuManager::OnClick_YoutubeSubscribe() {
-  menus::OpenAddress(game_settings().videoChannel);
-  menus::AddEvent("Youtube");
+  menus::OpenAddress(game_settings(world()).videoChannel);
+  monetisation::AddEvent(world(), "Youtube");
 }
 
 void MainMenuManager::OnClick_MoreGames() {
-  menus::OpenAddress(game_settings().developerPage);
-  menus::AddEvent("More Games");
+  menus::OpenAddress(game_settings(world()).developerPage);
+  monetisation::AddEvent(world(), "More Games");
 }
 
 void MainMenuManager::OnClick_FB() {
-  menus::OpenAddress(game_settings().socialPage);
-  menus::AddEvent("FB");
+  menus::OpenAddress(game_settings(world()).socialPage);
+  monetisation::AddEvent(world(), "FB");
 }
 
 void MainMenuManager::OnClick_PrivacyPolicyGame() {
   ShowSubMenu(SubMenuNames::PRIVACY_POLICY);
-  menus::AddEvent("Privacy Policy");
+  monetisation::AddEvent(world(), "Privacy Policy");
 }
 
-void MainMenuManager::PrivacyPolicy() { menus::OpenAddress(game_settings().privacyPolicy); }
+void MainMenuManager::PrivacyPolicy() { menus::OpenAddress(game_settings(world()).privacyPolicy); }
 
-void MainMenuManager::OnClick_ShowLeaderBoard() { menus::AddEvent("Leaderboard"); }
+void MainMenuManager::OnClick_ShowLeaderBoard() { monetisation::AddEvent(world(), "Leaderboard"); }
 
 void MainMenuManager::OnClick_AdForGold() {
   ShowSubMenu(SubMenuNames::FREE_GOLD_POPUP);
-  menus::AddEvent("FreeGold", {{"position", "MainMenu"}});
+  monetisation::AddEvent(world(), "FreeGold", {{"position", "MainMenu"}});
 }
 
 // ---------------------------------------------------------------- play
 
 // CurrentSelectedVehicle is the 0-based index into CarsList; outside it nothing is played.
 const PlayerCar* MainMenuManager::selected_car() const {
-  auto* r = menus::record("play");
+  auto* r = menus::record(world(), "play");
   if (!r) return nullptr;
   auto i = r->CurrentSelectedVehicle;
   if (i < 0 || static_cast<std::size_t>(i) >= r->CarsList.size()) {
@@ -102,31 +105,31 @@ void MainMenuManager::Onclick_OpenGameMode() {
     OpenCarUnlockPopup();
     return;
   }
-  std::string scene = MConstants::FreeModeEnv;
+  std::string scene = Career::of(world()).FreeModeEnv;
   int environment = 3;
-  if (MConstants::CurrentGameMode == Mode::LEVEL) {
-    scene = MConstants::storyOneEnvironment;
+  if (Career::of(world()).CurrentGameMode == Mode::LEVEL) {
+    scene = Career::of(world()).storyOneEnvironment;
     environment = 1;
-  } else if (MConstants::CurrentGameMode == Mode::MOUNTAIN_LEVELS) {
-    scene = MConstants::storyTwoEnvironment;
+  } else if (Career::of(world()).CurrentGameMode == Mode::MOUNTAIN_LEVELS) {
+    scene = Career::of(world()).storyTwoEnvironment;
     environment = 2;
   }
   // A career's run starts from that career's own selection, whatever list was looked at last.
-  if (environment != 3) MConstants::currentLevelNumber = menus::CareerSelection(PlayerDataController::Instance->playerData);
-  PlayerDataController::Instance->playerData.CurrentEnvironment = environment;
-  menus::SaveRecord();
+  if (environment != 3) Career::of(world()).currentLevelNumber = menus::CareerSelection(world(), PlayerDataController::of(world())->playerData);
+  PlayerDataController::of(world())->playerData.CurrentEnvironment = environment;
+  menus::SaveRecord(world());
   load_driving_scene(scene);
 }
 
 void MainMenuManager::load_driving_scene(const std::string& name) {
-  if (instance) instance->ShowSubMenu(SubMenuNames::LOADING);
+  if (auto* m = of(world())) m->ShowSubMenu(SubMenuNames::LOADING);
   world().load_scene_async(name);
 }
 
 void MainMenuManager::OpenCarUnlockPopup() {
   const PlayerCar* car = selected_car();
   if (!car) return;
-  if (PlayerDataController::Instance->playerData.PlayerCash < car->UnlockPrice)
+  if (PlayerDataController::of(world())->playerData.PlayerCash < car->UnlockPrice)
     ShowSubMenu(SubMenuNames::OUT_OF_CASH);
   else
     ShowSubMenu(SubMenuNames::CAR_UNLOCK_POPUP);  // equal cash is enough
@@ -135,19 +138,19 @@ void MainMenuManager::OpenCarUnlockPopup() {
 // ---------------------------------------------------------------- free cash
 
 void MainMenuManager::ShowRewardedAdd() {
-  MW_MENU_REWARD(GiveReward);
-  menus::ShowRewardedAd();
-  menus::AddEvent("ShowRewardedAdd", {{"Positon", "Garage"}});
+  MW_AD_REWARD(GiveReward);
+  monetisation::ShowRewardedAd(world());
+  monetisation::AddEvent(world(), "ShowRewardedAdd", {{"Positon", "Garage"}});
 }
 
 // The reward is saved at once: a quit right after the advert loses nothing.
 void MainMenuManager::GiveReward() {
-  menus::RemoveRewardHandler(*this, "GiveReward");
-  auto* r = menus::record("GiveReward");
+  monetisation::RemoveRewardHandler(*this, "GiveReward");
+  auto* r = menus::record(world(), "GiveReward");
   if (!r) return;
   amounts::credit(r->PlayerCash, 100);
   if (playerCashText) playerCashText->text = std::to_string(r->PlayerCash);
-  menus::SaveRecord();
+  menus::SaveRecord(world());
 }
 
 // ---------------------------------------------------------------- share and promotion

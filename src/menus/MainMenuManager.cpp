@@ -7,9 +7,13 @@
 #include "platform/core/log.h"
 #include "platform/ui/ui_focus.h"
 #include "platform/ui/widgets.h"
+#include "state/Career.h"
 #include "state/PlayerDataController.h"
 #include "state/amounts.h"
 #include "state/designer_data.h"
+#include "state/rank.h"
+#include "state/record_settings.h"
+#include "state/world_instance.h"
 
 namespace {
 constexpr std::string_view kTag = "menus";
@@ -21,12 +25,13 @@ void show(mw::GameObject* o, bool on) {
 
 // The menu scene is reached by keyboard and controller too.
 void MainMenuManager::on_create() {
-  instance = this;
+  game::claim(world(), *this);
+  body = "Free Download Marrowind Express from Google Play Store. " + game_settings(world()).RATE_US;
   mw::UiFocus::of(world()).set_navigation(true);
 }
 
 void MainMenuManager::on_destroy() {
-  if (instance == this) instance = nullptr;
+  game::release(world(), *this);
   mw::UiFocus::of(world()).set_navigation(false);
 }
 
@@ -97,7 +102,7 @@ void MainMenuManager::OnClick_HandleBackMenu() {
 void MainMenuManager::BackToStartMenu() { ShowMenu(MenuNames::MAIN_MENU); }
 
 void MainMenuManager::RefreshData() {
-  auto* r = menus::record("RefreshData");
+  auto* r = menus::record(world(), "RefreshData");
   if (!r) return;
   if (playerCashText) playerCashText->text = std::to_string(r->PlayerCash);
   if (XPText) XPText->text = std::to_string(r->xpoints);
@@ -106,9 +111,8 @@ void MainMenuManager::RefreshData() {
   if (r->isPromoClicked) show(promoIcon, false);
 }
 
-void MainMenuManager::CheckRankUp(const PlayerDataSerializeable& r) {
-  const std::int64_t step = game_settings().xpPerRank;
-  if (step > 0 && static_cast<std::int64_t>(r.xpoints) >= (static_cast<std::int64_t>(r.Rank) + 1) * step) isRankUp = true;
+void MainMenuManager::CheckRankUp(mw::World& world, const PlayerDataSerializeable& r) {
+  if (reaches_next_rank(r, game_settings(world).xpPerRank)) Career::of(world).isRankUp = true;
 }
 
 // ---------------------------------------------------------------- activation
@@ -117,10 +121,8 @@ void MainMenuManager::on_enable() {
   RefreshData();
   menusStack.clear();
   ShowMenu(MenuNames::MAIN_MENU);
-  if (auto* r = menus::record("activation")) {
-    ToggleSound(r->isSoundOn);
-    menus::ApplyStoredQuality(r->isHighQuality);
-    ChangeController(r->SelectedControl);
+  if (auto* r = menus::record(world(), "activation")) {
+    record_settings::apply(world(), *r, record_settings::Quality::StoredUnlessLaunched);
   }
   apply_entry_flags();
   greet_first_launch();
@@ -130,40 +132,41 @@ void MainMenuManager::on_enable() {
 // it shows, in the same save that notes the greeting, so the gift is kept however the pop-up is
 // closed (its button, Back, Escape) and never paid twice.
 void MainMenuManager::greet_first_launch() {
-  auto* r = menus::record("activation");
+  auto* r = menus::record(world(), "activation");
   if (!r || r->isNotFirstTime || isSubMenuVisible) return;
   const auto at = static_cast<std::size_t>(SubMenuNames::CONGRATS_POPUP);
   mw::GameObject* popup = at < subMenusList.size() ? subMenusList[at] : nullptr;
   if (auto* gift = popup ? popup->get_component<CongratsPopup>() : nullptr) amounts::credit(r->PlayerCash, gift->Reward);
   r->isNotFirstTime = true;
-  menus::SaveRecord();
+  menus::SaveRecord(world());
   RefreshData();
   ShowSubMenu(SubMenuNames::CONGRATS_POPUP);
 }
 
 void MainMenuManager::apply_entry_flags() {
-  if (isGoToGrage) {
-    isGoToGrage = false;
-    if (isGoToCampaign)
-      MConstants::CurrentGameMode = MConstants::GAME_MODES::LEVEL;
-    else if (isGoToMountain)
-      MConstants::CurrentGameMode = MConstants::GAME_MODES::MOUNTAIN_LEVELS;
-    isGoToMountain = isGoToCampaign = false;
+  Career& c = Career::of(world());
+  if (c.isGoToGrage) {
+    c.isGoToGrage = false;
+    if (c.isGoToCampaign)
+      c.CurrentGameMode = MConstants::GAME_MODES::LEVEL;
+    else if (c.isGoToMountain)
+      c.CurrentGameMode = MConstants::GAME_MODES::MOUNTAIN_LEVELS;
+    c.isGoToMountain = c.isGoToCampaign = false;
     ShowMenu(MenuNames::ENVIORNMENT_SELECTION);
   }
-  if (isModeScreen) {
-    isModeScreen = false;
+  if (c.isModeScreen) {
+    c.isModeScreen = false;
     ShowMenu(MenuNames::MODE_SELCT_MENU);
   }
-  if (isRankUp) {
-    isRankUp = false;
+  if (c.isRankUp) {
+    c.isRankUp = false;
     ShowSubMenu(SubMenuNames::LEVEL_UP);
   }
 }
 
-void MainMenuManager::ToggleSound(bool isOn) { menus::ApplySound(world(), isOn); }
+void MainMenuManager::ToggleSound(bool isOn) { record_settings::apply_sound(world(), isOn); }
 
-void MainMenuManager::ChangeController(int index) { menus::ApplyControl(world(), index); }
+void MainMenuManager::ChangeController(int index) { record_settings::apply_control(world(), index); }
 
 void MainMenuManager::QuitGame() {
   if (auto* app = mw::Application::current()) app->quit();

@@ -8,8 +8,11 @@
 
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
+#include "state/Career.h"
 #include "state/MConstants.h"
+#include "state/designer_data.h"
 #include "state/records.h"
+#include "state/world_instance.h"
 
 namespace mw {
 class Text;
@@ -19,27 +22,17 @@ class CustomizeStoreOpener;
 
 class MainMenuManager : public mw::Component {
  public:
-  // Menu entry flags: one-shot requests left by the driving scene before it loads the menu
-  // scene; the next activation of the main menu reads and clears them. They outlive scene loads
-  // and start false with the application.
-  static inline bool isRankUp = false;        // open the level-up pop-up
-  static inline bool isGoToGrage = false;     // open the environment selection
-  static inline bool isGoToMountain = false;  // with isGoToGrage: second career first
-  static inline bool isGoToCampaign = false;  // with isGoToGrage: first career first (wins)
-  static inline bool isModeScreen = false;    // open the mode selection
-
-  // Puts the five flags back to their start values (a new application run; tests).
-  static void ResetEntryFlags() {
-    isRankUp = isGoToGrage = isGoToMountain = isGoToCampaign = isModeScreen = false;
-  }
+  // The menu entry flags (the level-up pop-up, the environment or mode selection) are the
+  // world's Career: the driving scene leaves them before it loads the menu scene; the next
+  // activation of the main menu reads and clears them.
 
   // Run by the results screen when it credits a run: once the XP reaches the next rank's
   // threshold (rank r at r x the settings' xpPerRank), the next main menu opens the level-up
   // pop-up, which raises the rank.
-  static void CheckRankUp(const PlayerDataSerializeable& r);
+  static void CheckRankUp(mw::World& world, const PlayerDataSerializeable& r);
 
-  // The main menu of the loaded menu scene.
-  static inline MainMenuManager* instance = nullptr;
+  // The world's one MainMenuManager (null while there is none).
+  static MainMenuManager* of(const mw::World& w) { return game::the_one<MainMenuManager>(w); }
 
   mw::Text* playerCashText = nullptr;
   mw::Text* XPText = nullptr;
@@ -59,7 +52,7 @@ class MainMenuManager : public mw::Component {
   bool isSubMenuVisible = false;
   mw::GameObject* exitMenu = nullptr;
   std::string subject = "Korvane Games Studio";
-  std::string body = "Free Download Marrowind Express from Google Play Store. " + MConstants::RATE_US;
+  std::string body;  // the share text: set at creation, with the store page of the settings
 
   void on_create() override;
   void on_enable() override;  // the activation

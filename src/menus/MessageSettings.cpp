@@ -4,6 +4,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
 #include "platform/ui/widgets.h"
+#include "state/world_instance.h"
 
 namespace {
 // The same key the rule monitor reads (run/rules/CarStatus.h).
@@ -16,7 +17,7 @@ MessageSettings& MessageSettings::Attach(mw::GameObject& panel) {
 }
 
 void MessageSettings::on_create() {
-  instance = this;
+  game::claim(world(), *this);
   if (toggleLongMessages) return;
   auto& o = world().create_object("toggleLongMessages", &game_object());
   auto& r = o.add_component<mw::RectTransform>();
@@ -54,7 +55,7 @@ void MessageSettings::on_enable() {
 }
 
 void MessageSettings::on_destroy() {
-  if (instance == this) instance = nullptr;
+  game::release(world(), *this);
 }
 
 void MessageSettings::ToggleLongMessages(bool on) {

@@ -4,6 +4,8 @@
 // "SHOW TIPS AGAIN" button brings back the first-run tips of a level (their done marks are
 // preferences too).
 #include "platform/core/component.h"
+#include "state/preference_keys.h"
+#include "state/world_instance.h"
 
 namespace mw {
 class GameObject;
@@ -13,11 +15,12 @@ class Button;
 
 class MessageSettings : public mw::Component {
  public:
-  static inline MessageSettings* instance = nullptr;
+  // The world's one MessageSettings (null while there is none).
+  static MessageSettings* of(const mw::World& w) { return game::the_one<MessageSettings>(w); }
   mw::Toggle* toggleLongMessages = nullptr;
   mw::Button* showTipsAgain = nullptr;
   // The preferences that mark each first-run tip as learnt (1), in the order they teach.
-  static constexpr const char* kTipKeys[] = {"TipBeltDone", "TipStartDone", "TipBlinkDone", "TipStopDone"};
+  static constexpr const auto& kTipKeys = ::kTipKeys;
 
   // Puts the toggle on the settings panel once, below the other toggles.
   static MessageSettings& Attach(mw::GameObject& panel);

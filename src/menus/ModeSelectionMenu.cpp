@@ -2,16 +2,18 @@
 
 #include "menus/MainMenuManager.h"
 #include "menus/MenuServices.h"
+#include "monetisation/Monetisation.h"
+#include "state/Career.h"
 #include "state/records.h"
 
 // The locked mode opens once level 5 is reached in either career.
 void ModeSelectionMenu::on_enable() {
-  auto* r = menus::record("ModeSelectionMenu");
+  auto* r = menus::record(world(), "ModeSelectionMenu");
   if (r && (r->LastUnlockedLevel > 4 || r->LastUnlockedMountainLevel > 4) && lockOverlay) lockOverlay->set_active(false);
 }
 
 void ModeSelectionMenu::showEndlessLockInfo() {
-  if (MainMenuManager::instance) MainMenuManager::instance->ShowSubMenu(SubMenuNames::MODE_LOCK_INFO);
+  if (MainMenuManager::of(world())) MainMenuManager::of(world())->ShowSubMenu(SubMenuNames::MODE_LOCK_INFO);
   if (endlessModeInfo) endlessModeInfo->set_active(true);
 }
 
@@ -20,22 +22,22 @@ void ModeSelectionMenu::hideEndlessLockInfo() {
 }
 
 void ModeSelectionMenu::showAd() {
-  if (MainMenuManager::instance) MainMenuManager::instance->CloseSubMenu();
+  if (MainMenuManager::of(world())) MainMenuManager::of(world())->CloseSubMenu();
 }
 
 void ModeSelectionMenu::SelectMode(int id) {
   LoadLevel(id);
-  menus::AddEvent("SelectMode", {{"GameMode", std::to_string(id)}});
+  monetisation::AddEvent(world(), "SelectMode", {{"GameMode", std::to_string(id)}});
 }
 
 void ModeSelectionMenu::LoadLevel(int id) {
   using Mode = MConstants::GAME_MODES;
   MenuNames next;
   switch (id) {
-    case 1: MConstants::CurrentGameMode = Mode::FREE; next = MenuNames::GARAGE_MENU; break;
-    case 2: MConstants::CurrentGameMode = Mode::LEVEL; next = MenuNames::ENVIORNMENT_SELECTION; break;
-    case 3: MConstants::CurrentGameMode = Mode::MOUNTAIN_LEVELS; next = MenuNames::ENVIORNMENT_SELECTION; break;
+    case 1: Career::of(world()).CurrentGameMode = Mode::FREE; next = MenuNames::GARAGE_MENU; break;
+    case 2: Career::of(world()).CurrentGameMode = Mode::LEVEL; next = MenuNames::ENVIORNMENT_SELECTION; break;
+    case 3: Career::of(world()).CurrentGameMode = Mode::MOUNTAIN_LEVELS; next = MenuNames::ENVIORNMENT_SELECTION; break;
     default: return;
   }
-  if (MainMenuManager::instance) MainMenuManager::instance->ShowMenu(next);
+  if (MainMenuManager::of(world())) MainMenuManager::of(world())->ShowMenu(next);
 }

@@ -6,8 +6,9 @@
 #include "platform/core/time.h"
 #include "platform/ui/widgets.h"
 #include "state/MConstants.h"
-#include "state/records.h"
 #include "state/amounts.h"
+#include "state/designer_data.h"
+#include "state/records.h"
 
 namespace {
 void show(mw::GameObject* o, bool on) {
@@ -15,10 +16,10 @@ void show(mw::GameObject* o, bool on) {
 }
 
 // The answer is saved at once, so the dialog is not offered again after a quit.
-void rate_done() {
-  if (auto* r = menus::record("rate dialog")) {
+void rate_done(mw::World& world) {
+  if (auto* r = menus::record(world, "rate dialog")) {
     r->isRateUSDone = true;
-    menus::SaveRecord();
+    menus::SaveRecord(world);
   }
 }
 }  // namespace
@@ -37,24 +38,24 @@ void RateUIMenuManager::closeRateUs() { game_object().set_active(false); }
 
 void RateUIMenuManager::RateUSURL() {
   game_object().set_active(false);
-  menus::OpenAddress(MConstants::RATE_US);
-  rate_done();
+  menus::OpenAddress(game_settings(world()).RATE_US);
+  rate_done(world());
 }
 
 void RateUIMenuManager::NeverShoRateUS() {
   game_object().set_active(false);
-  rate_done();
+  rate_done(world());
 }
 
 void CongratsPopup::on_enable() {
-  playerData = menus::record("CongratsPopup");
+  playerData = menus::record(world(), "CongratsPopup");
   if (requiredCoins) requiredCoins->text = std::to_string(Reward);
 }
 
 void CongratsPopup::giveReward() {
   if (!playerData) return;
   amounts::credit(playerData->PlayerCash, Reward);
-  menus::SaveRecord();
+  menus::SaveRecord(world());
 }
 
 void OnBack::on_enable() { show(back, false); }

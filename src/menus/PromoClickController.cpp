@@ -2,6 +2,7 @@
 
 #include "menus/DesignerCards.h"
 #include "menus/MenuServices.h"
+#include "monetisation/Monetisation.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/ui/widgets.h"
@@ -15,25 +16,25 @@ void show(mw::Image* image, bool on) {
 
 // The drawn entry on the icon: its picture from the list, its name from the designer's card
 // (none without one, so a game never shows another's name).
-void present(const Fields& icon) {
+void present(mw::World& world, const Fields& icon) {
   const auto& promo = icon.promo;
   show(icon.image, true);
   // Games without a picture of their own keep the one the scene gave the icon.
-  if (icon.sprites.empty()) icon.sprites = menus::promo_pictures(icon.image ? icon.image->sprite : std::string());
+  if (icon.sprites.empty()) icon.sprites = menus::promo_pictures(world, icon.image ? icon.image->sprite : std::string());
   const std::size_t pic = static_cast<std::size_t>(promo.Id) - 1;
   if (icon.image && promo.Id >= 1 && pic < icon.sprites.size()) icon.image->sprite = icon.sprites[pic];
   if (icon.title) {
-    const DesignerCard* card = menus::promo_card(promo.Id);
+    const DesignerCard* card = menus::promo_card(world, promo.Id);
     icon.title->text = card ? card->name : std::string();
   }
 }
 }  // namespace
 
 void Refresh(mw::World& world, const Fields& icon) {
-  if (!PromoDataController::Instance) return;
+  if (!PromoDataController::of(world)) return;
   mw::Image* image = icon.image;
   auto& promo = icon.promo;
-  auto& list = PromoDataController::Instance->playerData.PromoListList;
+  auto& list = PromoDataController::of(world)->playerData.PromoListList;
   if (list.size() == 0) {
     show(image, false);
     return;
@@ -44,7 +45,7 @@ void Refresh(mw::World& world, const Fields& icon) {
     if (r < 0 || static_cast<std::size_t>(r) >= list.size()) break;
     promo = list[static_cast<std::size_t>(r)];
     if (!promo.isPromoClicked) {
-      present(icon);
+      present(world, icon);
       return;
     }
   }
@@ -53,14 +54,14 @@ void Refresh(mw::World& world, const Fields& icon) {
 
 void Tap(mw::World& world, const Fields& icon) {
   const auto& promo = icon.promo;
-  auto* store = PromoDataController::Instance;
+  auto* store = PromoDataController::of(world);
   if (!store) return;
   for (auto& e : store->playerData.PromoListList)
     if (e.Id == promo.Id) e.isPromoClicked = true;
   store->Save();
   if (promo.gameLink) menus::OpenAddress(*promo.gameLink);
   Refresh(world, icon);
-  menus::AddEvent("PromoClicked");
+  monetisation::AddEvent(world, "PromoClicked");
 }
 }  // namespace promo_icon
 

@@ -2,14 +2,16 @@
 
 #include <array>
 
+#include "menus/ControlCheck.h"
 #include "menus/MenuServices.h"
+#include "menus/MessageSettings.h"
+#include "monetisation/Monetisation.h"
+#include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/ui/widgets.h"
-#include "menus/ControlCheck.h"
-#include "menus/MessageSettings.h"
-#include "platform/core/game_object.h"
 #include "state/PlayerDataController.h"
+#include "state/record_settings.h"
 
 namespace {
 constexpr const char* kControllerNames[] = {"Buttons", "Tilt", "Steering", "Joystick"};
@@ -27,8 +29,8 @@ void SettingMenuManger::on_enable() {
     MessageSettings::Attach(*toggleSound->game_object().parent());
     ControlCheck::Attach(*toggleSound->game_object().parent());
   }
-  if (!PlayerDataController::Instance) return;
-  const auto& r = PlayerDataController::Instance->playerData;
+  if (!PlayerDataController::of(world())) return;
+  const auto& r = PlayerDataController::of(world())->playerData;
   ChangeController(r.SelectedControl);
   if (toggleSound) toggleSound->set_is_on_without_notify(r.isSoundOn);
   if (toggleQuality) {
@@ -38,16 +40,16 @@ void SettingMenuManger::on_enable() {
 }
 
 void SettingMenuManger::ChangeController(int index) {
-  auto* r = menus::record("ChangeController");
+  auto* r = menus::record(world(), "ChangeController");
   if (!r) return;
-  if (menus::ApplyControl(world(), index)) {
+  if (record_settings::apply_control(world(), index)) {
     const std::array<std::pair<mw::Image*, const std::vector<std::string>*>, 4> options{
         {{buttons, &buttonsSprite}, {Tilt, &TiltSprite}, {Steering, &SteeringSprite}, {Joystick, &joystickSprite}}};
     for (int i = 0; i < 4; ++i) picture(options[static_cast<std::size_t>(i)].first, *options[static_cast<std::size_t>(i)].second, i == index);
     r->SelectedControl = index;
-    menus::AddEvent("ChangeController", {{"ControllerType", kControllerNames[index]}});
+    monetisation::AddEvent(world(), "ChangeController", {{"ControllerType", kControllerNames[index]}});
   }
-  menus::SaveRecord();
+  menus::SaveRecord(world());
 }
 
 void SettingMenuManger::ToggleQuality() {
@@ -68,20 +70,20 @@ mw::Routine SettingMenuManger::DecrementCount() {
 void SettingMenuManger::changeQuality() {
   if (!toggleQuality) return;
   const bool high = toggleQuality->is_on();
-  menus::ApplyQuality(high);
+  record_settings::apply_quality(high);
   if (qualityDialog) qualityDialog->set_active(false);
-  if (auto* r = menus::record("changeQuality")) {
+  if (auto* r = menus::record(world(), "changeQuality")) {
     r->isHighQuality = high;
-    menus::SaveRecord();
+    menus::SaveRecord(world());
   }
 }
 
 void SettingMenuManger::ToggleSound() {
   if (!toggleSound) return;
   const bool on = toggleSound->is_on();
-  menus::ApplySound(world(), on);
-  if (auto* r = menus::record("ToggleSound")) {
+  record_settings::apply_sound(world(), on);
+  if (auto* r = menus::record(world(), "ToggleSound")) {
     r->isSoundOn = on;
-    menus::SaveRecord();
+    menus::SaveRecord(world());
   }
 }

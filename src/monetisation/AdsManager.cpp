@@ -5,6 +5,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "state/world_instance.h"
 
 namespace {
 
@@ -24,11 +25,11 @@ std::string amount_text(double v) {
 void AdsManager::on_create() {
   testMode = adMode == AdMode::TestMode;
   game_object().dont_destroy_on_load();
-  if (instance && instance != this) {
+  if (auto* first = of(world()); first && first != this) {
     game_object().destroy();  // the first manager keeps serving
     return;
   }
-  instance = this;
+  game::claim(world(), *this);
   main_thread_ = std::this_thread::get_id();
 }
 
@@ -46,7 +47,7 @@ void AdsManager::on_enable() {
 }
 
 void AdsManager::on_destroy() {
-  if (instance == this) instance = nullptr;
+  game::release(world(), *this);
 }
 
 mw::ads::AdNetwork* AdsManager::sdk() {
@@ -108,27 +109,67 @@ void AdsManager::OnApplicationPause(bool pauseStatus) {
 
 // ---------------------------------------------------------------- banner, interstitial, rewarded
 
-mw::ads::AdEvents AdsManager::relays(bool rewarded) {
+mw::ads::AdEvents AdsManager::relays(bool with_reward) {
   mw::ads::AdEvents ev;
   ev.loaded = on_main<>([this] { OnAdLoadedEvent.invoke(); });
   ev.failed_to_load = on_main<mw::ads::AdError>([this](const mw::ads::AdError&) { OnAdFailedToLoadEvent.invoke(); });
   ev.opening = on_main<>([this] { OnAdOpeningEvent.invoke(); });
   ev.closed = on_main<>([this] { OnAdClosedEvent.invoke(); });
-  if (rewarded) {
+  if (with_reward) {
     ev.failed_to_show = on_main<mw::ads::AdError>([this](const mw::ads::AdError&) { OnAdFailedToShowEvent.invoke(); });
     ev.earned_reward = on_main<mw::ads::Reward>([this](const mw::ads::Reward&) { OnUserEarnedRewardEvent.invoke(); });
   }
   return ev;
 }
 
-void AdsManager::RequestBannerAd() {
-  say("Requesting Banner Ad");
+// ---------------------------------------------------------------- slots
+
+void AdsManager::Request(Slot& slot, const std::function<std::shared_ptr<mw::ads::Ad>(mw::ads::AdNetwork&)>& make,
+                         mw::ads::AdEvents events) {
+  say(slot.requesting);
   auto* net = sdk();
   if (!net) return;
-  if (bannerView) bannerView->destroy();
-  bannerView = net->create_banner(androidBannerId, mw::ads::AdSize::banner(), mw::ads::AdPosition::TopRight);
-  bannerView->set_events(relays(false));
-  bannerView->load(CreateAdRequest());
+  // Replaced, not destroyed, where the one on screen must go on to its reward.
+  if (slot.destroyOnReplace && slot.ad) slot.ad->destroy();
+  slot.ad = make(*net);
+  slot.ad->set_events(std::move(events));
+  slot.ad->load(CreateAdRequest());
+}
+
+void AdsManager::RequestLoaded(Slot& slot, const char* name, const char* loaded,
+                               const std::function<void(mw::ads::AdNetwork&, mw::ads::LoadCallback)>& load,
+                               void (AdsManager::*subscribe)(const std::shared_ptr<mw::ads::Ad>&)) {
+  say(slot.requesting);
+  auto* net = sdk();
+  if (!net) return;
+  using Ad = std::shared_ptr<mw::ads::Ad>;
+  using Err = std::optional<mw::ads::AdError>;
+  auto done = [this, &slot, name, loaded, subscribe](const Ad& ad, const Err& error) {
+    if (error || !ad) {
+      say(std::string(name) + " load failed, error: " + (error ? error->message : std::string()));
+      return;
+    }
+    slot.ad = ad;
+    say(loaded);
+    if (subscribe) (this->*subscribe)(ad);
+  };
+  load(*net, on_main<Ad, Err>(done));
+}
+
+void AdsManager::Show(Slot& slot, void (AdsManager::*reload)(), const char* reloadName) {
+  if (slot.ad && (slot.showUnloaded || slot.ad->is_loaded()))
+    slot.ad->show();
+  else
+    say(slot.notReady);
+  if (reload && slot.reloadAfterShow >= 0) invoke(reload, slot.reloadAfterShow, reloadName);
+}
+
+// ---------------------------------------------------------------- banner, interstitial, rewarded
+
+void AdsManager::RequestBannerAd() {
+  Request(banner, [this](mw::ads::AdNetwork& net) {
+    return net.create_banner(androidBannerId, mw::ads::AdSize::banner(), mw::ads::AdPosition::TopRight);
+  }, relays(false));
 }
 
 void AdsManager::DestroyBannerAd() {
@@ -136,22 +177,13 @@ void AdsManager::DestroyBannerAd() {
 }
 
 void AdsManager::RequestAndLoadInterstitialAd() {
-  say("Requesting Interstitial Ad");
-  auto* net = sdk();
-  if (!net) return;
-  if (interstitialAd) interstitialAd->destroy();
-  interstitialAd = net->create_interstitial(androidInterstitialId);
-  interstitialAd->set_events(relays(false));
-  interstitialAd->load(CreateAdRequest());
+  Request(interstitial, [this](mw::ads::AdNetwork& net) { return net.create_interstitial(androidInterstitialId); },
+          relays(false));
 }
 
 // The only reload of interstitials: 2 s after every show attempt, loaded or not.
 void AdsManager::ShowInterstitialAd() {
-  if (interstitialAd && interstitialAd->is_loaded())
-    interstitialAd->show();
-  else
-    say("Interstitial ad is not ready yet");
-  MW_INVOKE(RequestAndLoadInterstitialAd, 2.0f);
+  Show(interstitial, &AdsManager::RequestAndLoadInterstitialAd, "RequestAndLoadInterstitialAd");
 }
 
 void AdsManager::DestroyInterstitialAd() {
@@ -159,22 +191,11 @@ void AdsManager::DestroyInterstitialAd() {
 }
 
 void AdsManager::RequestAndLoadRewardedAd() {
-  say("Requesting Rewarded Ad");
-  auto* net = sdk();
-  if (!net) return;
-  // Replaced, not destroyed: the one on screen goes on to its reward.
-  rewardedAd = net->create_rewarded(androidRewardVideoId);
-  rewardedAd->set_events(relays(true));
-  rewardedAd->load(CreateAdRequest());
+  Request(rewarded, [this](mw::ads::AdNetwork& net) { return net.create_rewarded(androidRewardVideoId); }, relays(true));
 }
 
-void AdsManager::ShowRewardedAd() {
-  if (rewardedAd)
-    rewardedAd->show();  // loaded or not: the SDK answers with failed-to-show
-  else
-    say("Rewarded ad is not ready yet");
-  MW_INVOKE(RequestAndLoadRewardedAd, 2.0f);
-}
+// Loaded or not: the SDK answers an unloaded one with failed-to-show.
+void AdsManager::ShowRewardedAd() { Show(rewarded, &AdsManager::RequestAndLoadRewardedAd, "RequestAndLoadRewardedAd"); }
 
 // Reward handlers change and save the player record: they run on the main thread only, in the
 // order they were added, and the list is emptied.
@@ -193,21 +214,11 @@ void AdsManager::OnUserEarnedReward() {
 // ---------------------------------------------------------------- rewarded interstitial
 
 void AdsManager::RequestAndLoadRewardedInterstitialAd() {
-  say("Requesting Rewarded Interstitial Ad");
-  auto* net = sdk();
-  if (!net) return;
-  using Ad = std::shared_ptr<mw::ads::Ad>;
-  using Err = std::optional<mw::ads::AdError>;
-  auto loaded = [this](const Ad& ad, const Err& error) {
-    if (error || !ad) {
-      say("RewardedInterstitialAd load failed, error: " + (error ? error->message : std::string()));
-      return;
-    }
-    rewardedInterstitialAd = ad;
-    say("RewardedInterstitialAd loaded.");
-    subscribe_rewarded_interstitial(ad);
-  };
-  net->load_rewarded_interstitial(androidRewardInterstitialId, CreateAdRequest(), on_main<Ad, Err>(loaded));
+  RequestLoaded(rewardedInterstitial, "RewardedInterstitialAd", "RewardedInterstitialAd loaded.",
+                [this](mw::ads::AdNetwork& net, mw::ads::LoadCallback done) {
+                  net.load_rewarded_interstitial(androidRewardInterstitialId, CreateAdRequest(), std::move(done));
+                },
+                &AdsManager::subscribe_rewarded_interstitial);
 }
 
 void AdsManager::subscribe_rewarded_interstitial(const std::shared_ptr<mw::ads::Ad>& ad) {
@@ -230,34 +241,23 @@ void AdsManager::subscribe_rewarded_interstitial(const std::shared_ptr<mw::ads::
 
 // Its reward is only logged: it grants nothing and leaves rewardedSuccess alone.
 void AdsManager::ShowRewardedInterstitialAd() {
-  if (!rewardedInterstitialAd) {
-    say("Rewarded ad is not ready yet.");
-    return;
+  if (rewardedInterstitialAd) {
+    auto ev = rewardedInterstitialAd->events();
+    ev.earned_reward =
+        on_main<mw::ads::Reward>([](const mw::ads::Reward& r) { say("User Rewarded: " + amount_text(r.amount)); });
+    rewardedInterstitialAd->set_events(std::move(ev));
   }
-  auto ev = rewardedInterstitialAd->events();
-  ev.earned_reward =
-      on_main<mw::ads::Reward>([](const mw::ads::Reward& r) { say("User Rewarded: " + amount_text(r.amount)); });
-  rewardedInterstitialAd->set_events(std::move(ev));
-  rewardedInterstitialAd->show();
+  Show(rewardedInterstitial, nullptr, nullptr);
 }
 
 // ---------------------------------------------------------------- app-open
 
 void AdsManager::RequestAndLoadAppOpenAd() {
-  say("Requesting App Open Ad.");
-  auto* net = sdk();
-  if (!net) return;
-  using Ad = std::shared_ptr<mw::ads::Ad>;
-  using Err = std::optional<mw::ads::AdError>;
-  auto loaded = [this](const Ad& ad, const Err& error) {
-    if (error || !ad) {
-      say("AppOpenAd load failed, error: " + (error ? error->message : std::string()));
-      return;
-    }
-    say("AppOpenAd loaded. Please background the app and return.");
-    appOpenAd = ad;
-  };
-  net->load_app_open(appOpenAdUnitId, mw::ads::ScreenOrientation::Portrait, CreateAdRequest(), on_main<Ad, Err>(loaded));
+  RequestLoaded(appOpen, "AppOpenAd", "AppOpenAd loaded. Please background the app and return.",
+                [this](mw::ads::AdNetwork& net, mw::ads::LoadCallback done) {
+                  net.load_app_open(appOpenAdUnitId, mw::ads::ScreenOrientation::Portrait, CreateAdRequest(), std::move(done));
+                },
+                nullptr);
 }
 
 // Shown at most once, then destroyed; no reload.

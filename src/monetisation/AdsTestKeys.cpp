@@ -5,7 +5,7 @@
 #include "platform/core/log.h"
 
 void AdsTestKeys::update() {
-  AdsManager* ads = AdsManager::instance;
+  AdsManager* ads = AdsManager::of(world());
   if (!ads) return;
   const mw::InputState& in = input();
   if (in.get_key_down(mw::Key::F5)) {
@@ -24,6 +24,6 @@ void AdsTestKeys::update() {
 }
 
 void AdsTestKeys::GrantTestReward() {
-  if (AdsManager::instance) AdsManager::instance->rewardedSuccess.remove(*this, "GrantTestReward");
+  if (AdsManager::of(world())) AdsManager::of(world())->rewardedSuccess.remove(*this, "GrantTestReward");
   mw::log::info("ads", "Test reward granted");
 }

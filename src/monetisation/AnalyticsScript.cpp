@@ -3,14 +3,15 @@
 #include "platform/analytics/analytics.h"
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
+#include "state/world_instance.h"
 
 void AnalyticsScript::on_create() {
   game_object().dont_destroy_on_load();
-  if (instance && instance != this) {
+  if (auto* first = of(world()); first && first != this) {
     game_object().destroy();
     return;
   }
-  instance = this;
+  game::claim(world(), *this);
 }
 
 void AnalyticsScript::start() {
@@ -18,7 +19,7 @@ void AnalyticsScript::start() {
 }
 
 void AnalyticsScript::on_destroy() {
-  if (instance == this) instance = nullptr;
+  game::release(world(), *this);
 }
 
 void AnalyticsScript::AddEvent(const std::string& EventName, const std::map<std::string, std::string>& dictionary) {

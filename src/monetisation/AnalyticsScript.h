@@ -4,12 +4,15 @@
 #include <string>
 
 #include "platform/core/component.h"
+#include "state/world_instance.h"
 
 class AnalyticsScript : public mw::Component {
  public:
-  static inline AnalyticsScript* instance = nullptr;
+  // The world's one AnalyticsScript (null while there is none).
+  static AnalyticsScript* of(const mw::World& w) { return game::the_one<AnalyticsScript>(w); }
 
-  // The first becomes `instance`; a later one destroys its own object. Both survive loads.
+  // The first is the world's (AnalyticsScript::of); a later one destroys its own object. Both
+  // survive loads.
   void on_create() override;
   void start() override;
   void on_destroy() override;

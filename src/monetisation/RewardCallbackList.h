@@ -25,6 +25,10 @@ class RewardCallbackList {
   void add(mw::Component& owner, F&& fn) {
     add_entry({}, mw::BoundCallback<>(owner, std::forward<F>(fn)));
   }
+  // A named handler that is a callable, run only while `owner` lives.
+  void add(mw::Component& owner, std::string name, std::function<void()> fn) {
+    add_entry(std::move(name), mw::BoundCallback<>(owner, std::move(fn)));
+  }
   // Takes the named handler of that component out (a handler does this when it runs).
   void remove(const mw::Component& owner, std::string_view name);
   // Every handler of that component.

@@ -1,41 +1,41 @@
 #include "run/register_run_components.h"
 
+#include "look/LoadVehicleCustomization.h"
 #include "platform/minimap/minimap.h"
 #include "platform/scene/registry.h"
 #include "platform/vehicle/controls.h"
-#include "run/rules/BlinkerCheck.h"
-#include "run/rules/CarDamageImpact.h"
-#include "run/rules/CarStatus.h"
+#include "run/hud/Briefing.h"
+#include "run/hud/FPSDisplay.h"
+#include "run/hud/FirstRunPrompts.h"
+#include "run/hud/HudMenuManager.h"
+#include "run/hud/LeftRightAnimation.h"
+#include "run/hud/MissionStatementController.h"
+#include "run/hud/PauseMenuManager.h"
+#include "run/hud/RouteGuide.h"
+#include "run/hud/RunDashboardButton.h"
+#include "run/hud/SoundManager.h"
+#include "run/hud/SpeedReadout.h"
+#include "run/hud/Timer.h"
+#include "run/instructor/RoadBend.h"
 #include "run/level/CheckPoint.h"
 #include "run/level/CheckPointController.h"
 #include "run/level/DrivingScene.h"
-#include "run/rules/EngineStartHook.h"
-#include "run/hud/FPSDisplay.h"
-#include "run/results/GameOverMenuManager.h"
-#include "run/hud/Briefing.h"
-#include "run/hud/FirstRunPrompts.h"
-#include "run/hud/RouteGuide.h"
-#include "run/hud/HudMenuManager.h"
-#include "run/hud/LeftRightAnimation.h"
 #include "run/level/Level.h"
-#include "run/level/NightLook.h"
 #include "run/level/LevelSpawner.h"
 #include "run/level/LevelsManager.h"
-#include "look/LoadVehicleCustomization.h"
-#include "run/hud/MissionStatementController.h"
+#include "run/level/NightLook.h"
 #include "run/level/ObjectRepositioner.h"
-#include "run/hud/PauseMenuManager.h"
-#include "run/instructor/RoadBend.h"
 #include "run/level/RoadSides.h"
-#include "run/rules/RuleTrafficLight.h"
-#include "run/hud/RunDashboardButton.h"
-#include "run/hud/SoundManager.h"
-#include "run/rules/SolidLineTrigger.h"
-#include "run/hud/SpeedReadout.h"
-#include "run/rules/StopZone.h"
-#include "run/hud/Timer.h"
-#include "run/rules/TurnStatus.h"
 #include "run/level/VehicleSpawner.h"
+#include "run/results/GameOverMenuManager.h"
+#include "run/rules/BlinkerCheck.h"
+#include "run/rules/CarDamageImpact.h"
+#include "run/rules/CarStatus.h"
+#include "run/rules/EngineStartHook.h"
+#include "run/rules/RuleTrafficLight.h"
+#include "run/rules/SolidLineTrigger.h"
+#include "run/rules/StopZone.h"
+#include "run/rules/TurnStatus.h"
 
 namespace {
 
@@ -91,30 +91,7 @@ void register_catalogue(ComponentRegistry& r) {
 }
 
 void register_rules(ComponentRegistry& r) {
-  r.add<CarStatus>("CarStatus")
-      .field("warningStatus", &CarStatus::warningStatus)
-      .field("reasonStatus", &CarStatus::reasonStatus)
-      .field("messageIcon", &CarStatus::messageIcon)
-      .field("delayToHide", &CarStatus::delayToHide)
-      .field("seatBeltBtn", &CarStatus::seatBeltBtn)
-      .field("speedText", &CarStatus::speedText)
-      .field("speedLimitFine", &CarStatus::speedLimitFine)
-      .field("interpolationPeriod", &CarStatus::interpolationPeriod)
-      .field("wrongAttemptLimit", &CarStatus::wrongAttemptLimit)
-      .op("SeatBeltReward", &CarStatus::SeatBeltReward)
-      .op("SeatBeltWarning", &CarStatus::SeatBeltWarning)
-      .op("LeftIndicatorReward", &CarStatus::LeftIndicatorReward)
-      .op("RightIndicatorReward", &CarStatus::RightIndicatorReward)
-      .op("LeftIndicatorWarning", &CarStatus::LeftIndicatorWarning)
-      .op("RightIndicatorWarning", &CarStatus::RightIndicatorWarning)
-      .op("RedLightCross", &CarStatus::RedLightCross)
-      .op("GreenLightCross", &CarStatus::GreenLightCross)
-      .op("Stop", &CarStatus::Stop)
-      .op("SolidLineCrossing", &CarStatus::SolidLineCrossing)
-      .op("StopSignRun", &CarStatus::StopSignRun)
-      .op("SpeedLimitWarning", &CarStatus::SpeedLimitWarning)
-      .op("CrashedWithOther_VehicleWarning", &CarStatus::CrashedWithOther_VehicleWarning)
-      .op("HideWarningText", &CarStatus::HideWarningText);
+  CarStatus::Register(r);
   r.add<TurnStatus>("TurnStatus")
       .field("turn", &TurnStatus::turn)
       .field("blinkerCheck", &TurnStatus::blinkerCheck)

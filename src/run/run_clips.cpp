@@ -3,21 +3,23 @@
 #include <map>
 
 #include "platform/core/log.h"
+#include "state/world_instance.h"
 
 namespace run_clips {
 
 namespace {
-std::map<std::string, mw::ClipRef>& library() {
-  static std::map<std::string, mw::ClipRef> m;
-  return m;
-}
+struct Library {
+  std::map<std::string, mw::ClipRef> clips;
+};
 }  // namespace
 
-void provide(const std::string& name, mw::ClipRef clip) { library()[name] = std::move(clip); }
+void provide(mw::World& world, const std::string& name, mw::ClipRef clip) {
+  game::per_world<Library>(world).clips[name] = std::move(clip);
+}
 
-mw::ClipRef find(const std::string& name) {
-  auto it = library().find(name);
-  if (it != library().end()) return it->second;
+mw::ClipRef find(mw::World& world, const std::string& name) {
+  auto& clips = game::per_world<Library>(world).clips;
+  if (auto it = clips.find(name); it != clips.end()) return it->second;
   if (!name.empty()) mw::log::warn("run", "no sound clip named \"" + name + "\"");
   return nullptr;
 }

@@ -5,6 +5,10 @@
 
 namespace mw {
 
+class World;
+
 void register_game_components(ComponentRegistry& registry);
+// The sound clips the driving scene names, handed to the world (start-up does this).
+void provide_game_clips(World& world);
 
 }  // namespace mw

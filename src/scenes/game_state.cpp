@@ -29,10 +29,10 @@ class StorageNotice : public Component {
 
 // Why this run keeps no progress: the data directory cannot be used, or a save could not be read
 // and must not be replaced. Empty when all is well.
-std::string storage_problem() {
+std::string storage_problem(World& world) {
   if (auto* app = Application::current(); app && !app->storage_problem().empty()) return app->storage_problem();
-  if (auto* p = PlayerDataController::Instance; p && !p->saves_held().empty()) return p->saves_held();
-  if (auto* p = PromoDataController::Instance; p && !p->saves_held().empty()) return p->saves_held();
+  if (auto* p = PlayerDataController::of(world); p && !p->saves_held().empty()) return p->saves_held();
+  if (auto* p = PromoDataController::of(world); p && !p->saves_held().empty()) return p->saves_held();
   return {};
 }
 
@@ -91,8 +91,7 @@ void create_monetisation(World& world, GameObject& root, const GameSettings& s) 
 Status create_game_state(World& world, const std::string& data_dir) {
   auto settings = load_game_settings(data_dir + "/settings.json");
   if (!settings) return Error{settings.error()};
-  game_settings() = *settings;
-  MConstants::RATE_US = settings->RATE_US;
+  game_settings(world) = *settings;
   add_services(world, *settings);
 
   // Built hidden, so the stores' creation (which loads or seeds) runs only once their designer
@@ -125,7 +124,7 @@ Status create_game_state(World& world, const std::string& data_dir) {
   player_store.set_active(true);
   promo_store.set_active(true);
   root.set_active(true);
-  if (std::string why = storage_problem(); !why.empty()) show_storage_notice(world, root, why);
+  if (std::string why = storage_problem(world); !why.empty()) show_storage_notice(world, root, why);
   return {};
 }
 

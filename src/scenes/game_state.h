@@ -1,7 +1,7 @@
 #pragma once
 // The objects that live for the whole application: the player data store and the promotion
 // data store, with the designer data they seed from. Created once at start-up, before any scene
-// reads PlayerDataController::Instance, and kept across scene loads; with them the advertisement
+// looks for PlayerDataController::of(world), and kept across scene loads; with them the advertisement
 // manager and the analytics component, over the local test ad network and analytics file.
 #include <string>
 

@@ -1,16 +1,16 @@
 #include "scenes/scene_list.h"
 
-#include "menus/LevelCatalogue.h"
-#include "menus/LevelSelectionMenuManager.h"
 #include "platform/physics/physics.h"
 #include "platform/scene/scene_file.h"
+#include "scenes/components.h"
+#include "state/Career.h"
 #include "state/MConstants.h"
 
 namespace mw {
 
 Status register_game_scenes(World& world, const std::string& data_dir, const ComponentRegistry& registry) {
-  for (const char* env : {MConstants::storyOneEnvironment.c_str(), MConstants::storyTwoEnvironment.c_str(),
-                          MConstants::FreeModeEnv.c_str()})
+  for (const char* env : {Career::of(world).storyOneEnvironment.c_str(), Career::of(world).storyTwoEnvironment.c_str(),
+                          Career::of(world).FreeModeEnv.c_str()})
     if (std::string(env) != kDrivingScene)
       return Error{std::string("the environment scene \"") + env + "\" is not the driving scene \"" + kDrivingScene + "\""};
   // Both are checked before either is registered: a bad file leaves the list as it was.
@@ -22,9 +22,7 @@ Status register_game_scenes(World& world, const std::string& data_dir, const Com
     files.push_back(*file);
   }
   // The level selection shows one button per level of the driving scene.
-  auto levels = menus::count_catalogue_levels(data_dir + "/scenes/" + kDrivingScene + ".json");
-  if (!levels) return Error{levels.error()};
-  LevelSelectionMenuManager::catalogueLevels = *levels;
+  Career::of(world).catalogueLevels = catalogue_levels(*files[1]);
   for (std::size_t i = 0; i < files.size(); ++i)
     world.register_scene(order[i], [scene = files[i]](World& w) {
       // Colliders join the physics world as they are shown.
@@ -32,6 +30,18 @@ Status register_game_scenes(World& world, const std::string& data_dir, const Com
       scene->build(w);
     });
   return {};
+}
+
+int catalogue_levels(const SceneFile& driving_scene) {
+  return static_cast<int>(driving_scene.list_length("LevelsManager", "Levels").value_or(0));
+}
+
+Result<int> catalogue_levels(const std::string& data_dir) {
+  ComponentRegistry registry;
+  register_game_components(registry);
+  auto file = SceneFile::load(data_dir + "/scenes/" + kDrivingScene + ".json", registry);
+  if (!file) return Error{file.error()};
+  return catalogue_levels(**file);
 }
 
 }  // namespace mw

@@ -1,7 +1,5 @@
 #include "scenes/startup.h"
 
-#include "menus/MainMenuManager.h"
-#include "platform/audio/audio.h"
 #include "platform/core/log.h"
 #include "platform/scene/registry.h"
 #include "platform/vehicle/catalogue.h"
@@ -11,17 +9,14 @@
 #include "scenes/game_state.h"
 #include "scenes/scene_list.h"
 #include "scenes/test_track.h"
-#include "state/PlayerDataController.h"
+#include "state/Career.h"
 #include "state/MConstants.h"
+#include "state/PlayerDataController.h"
+#include "state/record_settings.h"
 
 namespace mw {
 
 namespace {
-
-void reset_static_state() {
-  MConstants::reset();
-  MainMenuManager::ResetEntryFlags();
-}
 
 // The vehicle package's catalogue, shared by every scene that spawns a vehicle.
 Status load_vehicle_catalogue(World& world, const std::string& data_dir) {
@@ -31,13 +26,13 @@ Status load_vehicle_catalogue(World& world, const std::string& data_dir) {
   return {};
 }
 
-
 }  // namespace
 
 Status start_game(World& world, const StartUp& start, const std::function<void(World&)>& before_first_scene) {
-  reset_static_state();
+  Career::of(world) = Career{};  // a start begins a career afresh
   ComponentRegistry registry;
   register_game_components(registry);
+  provide_game_clips(world);
   // Every scene file is checked before anything is created, so a bad one leaves no trace.
   if (auto st = register_game_scenes(world, start.data_dir, registry); !st) return st;
   if (auto st = load_vehicle_catalogue(world, start.data_dir); !st) return st;
@@ -49,7 +44,7 @@ Status start_game(World& world, const StartUp& start, const std::function<void(W
   if (auto st = create_game_state(world, start.data_dir); !st) return st;
   // The record's sound setting from the first frame, whichever scene opens first (the main
   // menu applies it again as it activates).
-  if (auto* store = PlayerDataController::Instance) audio(world).set_global_volume(store->playerData.isSoundOn ? 1.0f : 0.0f);
+  if (auto* store = PlayerDataController::of(world)) record_settings::apply_sound(world, store->playerData.isSoundOn);
   clips::install_interface_sounds(world);
   if (before_first_scene) before_first_scene(world);
   world.load_scene_now(start.first_scene);

@@ -94,13 +94,15 @@ class TrackGate : public Component {
   std::vector<MeshRenderer*> posts;
   Text* label = nullptr;
   int passes = 0;
+  ClipRef chime;
   void on_trigger_enter(Collider& other) override {
     if (other.game_object().tag() != "Player") return;
     ++passes;
     for (auto* p : posts) p->material.emission = {0.1f, 0.9f, 0.3f, 1};
     if (label) label->text = "Gate passed";
     audio(world()).played().push_back("gate");
-    if (auto* s = game_object().get_component<AudioSource>()) s->play_one_shot(clips::reward_chime());
+    if (!chime) chime = clips::reward_chime();
+    if (auto* s = game_object().get_component<AudioSource>()) s->play_one_shot(chime);
   }
 };
 
@@ -110,6 +112,7 @@ class TrackHud : public Component {
  public:
   Text* speed = nullptr;
   AudioSource* effects = nullptr;
+  ClipRef horn = clips::horn(), click = clips::indicator_click();
   void update() override {
     VehicleController* car = VehicleRegistry::of(world()).active_player_vehicle();
     const InputState& in = input();
@@ -119,13 +122,13 @@ class TrackHud : public Component {
     std::snprintf(buf, sizeof buf, "%d km/h", static_cast<int>(std::lround(kmh)));
     if (speed) speed->text = buf;
     if (effects) {
-      if (in.get_button_down("Horn")) effects->play_one_shot(clips::horn());
+      if (in.get_button_down("Horn")) effects->play_one_shot(horn);
       if (in.get_button_up("Horn")) effects->stop();
     }
     // The blinker and light keys click the dashboard's buttons through their shortcuts; here
     // only the blinker's click sounds.
     if (effects && (in.get_button_down("LeftIndicator") || in.get_button_down("RightIndicator")))
-      effects->play_one_shot(clips::indicator_click());
+      effects->play_one_shot(click);
   }
 };
 

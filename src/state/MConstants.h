@@ -62,24 +62,10 @@ struct AdsManagerModes {
   enum class AdMode : std::int32_t { TestMode = 0, LiveMode = 1 };
 };
 
-// Static state only; every start of the application begins from these values.
+// The holder of the game-mode enumeration (MConstants::GAME_MODES); what the game carries
+// between scenes is the world's Career (state/Career.h).
 class MConstants {
  public:
   enum class GAME_MODES : std::int32_t { FREE = 0, LEVEL = 1, MOUNTAIN_LEVELS = 2 };
-
-  static inline std::int32_t currentLevelNumber = 1;
-  static inline std::int32_t currentlySelectedVehicle = 1;
-  static inline bool isPlayerWin = false;
-  static inline bool isGameOver = false;
-  static inline std::string storyOneEnvironment = "Alaska";
-  static inline std::string storyTwoEnvironment = "Alaska";
-  static inline std::string FreeModeEnv = "Alaska";
-  // The game's store page (a setting).
-  static inline std::string RATE_US = "https://example.invalid/store/marrowind-express";
-  static inline bool isGameStarted = false;
-  static inline bool isTimeOver = false;
-  static inline GAME_MODES CurrentGameMode = GAME_MODES::FREE;
-
-  // Puts every field back to its start value (a new application run; tests).
-  static void reset();
 };
+

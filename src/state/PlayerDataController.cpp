@@ -6,19 +6,20 @@
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "state/save_file.h"
+#include "state/world_instance.h"
 
 namespace {
 constexpr std::string_view kTag = "state";
 }
 
 void PlayerDataController::on_create() {
-  Instance = this;
+  game::claim(world(), *this);
   Load();
   game_object().dont_destroy_on_load();
 }
 
 void PlayerDataController::on_destroy() {
-  if (Instance == this) Instance = nullptr;
+  game::release(world(), *this);
 }
 
 std::string PlayerDataController::path() const { return save_file::path_of(dataDirectory, fileName); }

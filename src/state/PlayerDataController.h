@@ -10,10 +10,12 @@
 #include "state/designer_data.h"
 #include "state/records.h"
 #include "state/save_file.h"
+#include "state/world_instance.h"
 
 class PlayerDataController : public mw::Component {
  public:
-  static inline PlayerDataController* Instance = nullptr;
+  // The world's one PlayerDataController (null while there is none).
+  static PlayerDataController* of(const mw::World& w) { return game::the_one<PlayerDataController>(w); }
 
   PlayerDataSerializeable playerData;
   mw::GameObject* defaultPlayerDataObject = nullptr;  // carries the PlayerData component

@@ -9,10 +9,12 @@
 #include "state/designer_data.h"
 #include "state/records.h"
 #include "state/save_file.h"
+#include "state/world_instance.h"
 
 class PromoDataController : public mw::Component {
  public:
-  static inline PromoDataController* Instance = nullptr;
+  // The world's one PromoDataController (null while there is none).
+  static PromoDataController* of(const mw::World& w) { return game::the_one<PromoDataController>(w); }
 
   PromoDataSrialized playerData;
   mw::GameObject* defaultPlayerDataObject = nullptr;  // carries the PromoData component

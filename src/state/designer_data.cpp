@@ -1,6 +1,9 @@
 #include "state/designer_data.h"
 
+#include <memory>
+
 #include "platform/core/designer_data.h"
+#include "platform/core/world.h"
 #include "platform/ui/icons.h"
 
 namespace {
@@ -248,7 +251,7 @@ mw::Result<GameSettings> load_game_settings(const std::string& path) {
   });
 }
 
-GameSettings& game_settings() {
-  static GameSettings settings;
-  return settings;
+GameSettings& game_settings(mw::World& world) {
+  if (auto* s = world.service<GameSettings>()) return *s;
+  return world.add_service(std::make_shared<GameSettings>());
 }

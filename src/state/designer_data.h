@@ -148,9 +148,10 @@ mw::Status fill_promo_data(PromoData& into, const std::string& data_dir);
 
 // data/settings.json: the addresses the game opens, the ad units and the test ad network.
 struct GameSettings {
-  // Addresses, all https: the game's store page (MConstants::RATE_US), the maker's video channel,
+  // Addresses, all https: the game's store page (RATE_US), the maker's video channel,
   // developer page (more games) and social page, and the privacy policy.
-  std::string RATE_US, videoChannel, developerPage, socialPage, privacyPolicy;
+  std::string RATE_US = "https://example.invalid/store/marrowind-express";
+  std::string videoChannel, developerPage, socialPage, privacyPolicy;
   AdsManagerModes::AdMode adMode = AdsManagerModes::AdMode::TestMode;
   std::string androidBannerId, androidInterstitialId, androidRewardInterstitialId, androidRewardVideoId;
   std::string iosBannerId, iosInterstitialId, iosRewardInterstitialId, iosRewardVideoId;
@@ -161,5 +162,5 @@ struct GameSettings {
   std::int32_t xpPerRank = 1000;  // rank r is reached at r x xpPerRank XP
 };
 mw::Result<GameSettings> load_game_settings(const std::string& path);
-// The settings of this run: start-up stores what it read here (defaults until then).
-GameSettings& game_settings();
+// The world's settings: start-up stores what it read here (defaults until then).
+GameSettings& game_settings(mw::World& world);

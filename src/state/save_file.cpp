@@ -66,7 +66,7 @@ SaveOutcome RecordFile<Record>::save(const std::string& path, const Record& r) {
     mw::log::warn(kTag, last_save_error_);
     return SaveOutcome::Held;
   }
-  thread_local std::vector<std::uint8_t> bytes;
+  std::vector<std::uint8_t> bytes;
   nrbf::encode(r, bytes);
   auto st = mw::files::write_atomic(path, bytes);
   last_save_error_ = st ? std::string() : st.error();

@@ -51,7 +51,7 @@ TEST_P(QualityTest, TheLaunchEndsUpWithTheExpectedLevel) {
   start.first_scene = c.level ? mw::kDrivingScene : mw::kMenuScene;
   // The record is set as a returning player left it, before the first scene is activated.
   auto prepare = [&](mw::World& w) {
-    PlayerDataController::Instance->playerData.isHighQuality = c.high;
+    PlayerDataController::of(world)->playerData.isHighQuality = c.high;
     if (c.level) run_start::begin(w, MConstants::GAME_MODES::LEVEL, 1, app.quality_set_for_launch());
   };
   ASSERT_TRUE(mw::start_game(world, start, prepare).ok());
@@ -63,7 +63,7 @@ TEST_P(QualityTest, TheLaunchEndsUpWithTheExpectedLevel) {
   for (int i = 0; i < 5; ++i) world.step(1.0f / 60);
   ASSERT_EQ(world.active_scene(), mw::kMenuScene);
   EXPECT_EQ(app.quality_level(), c.expected) << c.what << ", after returning to the menus";
-  EXPECT_EQ(PlayerDataController::Instance->playerData.isHighQuality, c.high) << "the launch's level is not saved";
+  EXPECT_EQ(PlayerDataController::of(world)->playerData.isHighQuality, c.high) << "the launch's level is not saved";
 }
 
 INSTANTIATE_TEST_SUITE_P(

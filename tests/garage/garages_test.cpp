@@ -1,9 +1,10 @@
 // Both garages: browsing and wrap-around, stats, buying, choosing, the unlock-all reward and the
 // off-road garage's numbering, lock-out and unlocks; the car-unlock pop-up.
 #include "garage/CarUnlockPopupMenu.h"
+
+#include "garage/GarageDisplayVehicle.h"
 #include "garage/VehicleMenuManager.h"
 #include "garage/VehicleMenuManagerOffRoad.h"
-#include "garage/GarageDisplayVehicle.h"
 #include "garage_fixture.h"
 #include "platform/core/files.h"
 #include "platform/render/render.h"
@@ -316,8 +317,8 @@ TEST_F(OffRoadSceneTest, TheStageHoldsEveryVehicleOfTheCatalogueInItsOrder) {
   }
 
   for (auto& c : rec().CarsList) c.isLocked = false;
-  ASSERT_NE(MainMenuManager::instance, nullptr);
-  MainMenuManager::instance->ShowMenu(MenuNames::GARAGE_MENU);
+  ASSERT_NE(MainMenuManager::of(world), nullptr);
+  MainMenuManager::of(world)->ShowMenu(MenuNames::GARAGE_MENU);
   frame();
   EXPECT_EQ(g->maxCars, static_cast<int>(n));
   for (std::size_t step = 1; step <= n; ++step) {

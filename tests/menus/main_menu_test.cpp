@@ -1,9 +1,12 @@
 // The main menu: the stack and back rules, the activation with the entry flags, the action
 // table, play and the free-cash reward.
 #include "menu_fixture.h"
+
 #include "platform/audio/audio.h"
 #include "platform/core/share.h"
 #include "platform/vehicle/vehicle.h"
+#include "state/Career.h"
+#include "state/designer_data.h"
 
 namespace {
 using namespace menus_test;
@@ -11,16 +14,16 @@ using M = MenuNames;
 using S = SubMenuNames;
 using Mode = MConstants::GAME_MODES;
 
-// The driving scene sets the flags before any main menu exists; they start false.
+// The driving scene sets the flags before any main menu exists; they start false in a new world.
 TEST(MenuEntryFlags, StartFalseAndAreSettableWithoutAMainMenu) {
-  MainMenuManager::ResetEntryFlags();
-  EXPECT_FALSE(MainMenuManager::isRankUp || MainMenuManager::isGoToGrage || MainMenuManager::isGoToMountain ||
-               MainMenuManager::isGoToCampaign || MainMenuManager::isModeScreen);
-  MainMenuManager::isGoToGrage = true;
-  MainMenuManager::isGoToCampaign = true;
-  EXPECT_TRUE(MainMenuManager::isGoToGrage && MainMenuManager::isGoToCampaign);
-  MainMenuManager::ResetEntryFlags();
-  EXPECT_FALSE(MainMenuManager::isGoToGrage || MainMenuManager::isGoToCampaign);
+  mw::World world;
+  EXPECT_FALSE(Career::of(world).isRankUp || Career::of(world).isGoToGrage || Career::of(world).isGoToMountain ||
+               Career::of(world).isGoToCampaign || Career::of(world).isModeScreen);
+  Career::of(world).isGoToGrage = true;
+  Career::of(world).isGoToCampaign = true;
+  EXPECT_TRUE(Career::of(world).isGoToGrage && Career::of(world).isGoToCampaign);
+  Career::of(world).ResetEntryFlags();
+  EXPECT_FALSE(Career::of(world).isGoToGrage || Career::of(world).isGoToCampaign);
 }
 
 class MainMenuTest : public MenuWorld {
@@ -160,36 +163,36 @@ TEST_F(MainMenuTest, ActivationConsumesTheEntryFlags) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    MConstants::CurrentGameMode = Mode::FREE;
-    MainMenuManager::isRankUp = c.rankUp;
-    MainMenuManager::isGoToGrage = c.grage;
-    MainMenuManager::isGoToMountain = c.mountain;
-    MainMenuManager::isGoToCampaign = c.campaign;
-    MainMenuManager::isModeScreen = c.modeScreen;
+    Career::of(world).CurrentGameMode = Mode::FREE;
+    Career::of(world).isRankUp = c.rankUp;
+    Career::of(world).isGoToGrage = c.grage;
+    Career::of(world).isGoToMountain = c.mountain;
+    Career::of(world).isGoToCampaign = c.campaign;
+    Career::of(world).isModeScreen = c.modeScreen;
     auto& mm = main_menu();
     EXPECT_EQ(mm.menusStack, c.stack);
     expect_only_menu(mm, c.stack.back());
-    EXPECT_EQ(MConstants::CurrentGameMode, c.mode);
+    EXPECT_EQ(Career::of(world).CurrentGameMode, c.mode);
     EXPECT_EQ(shown(mm.subMenusList[static_cast<int>(S::LEVEL_UP)]), c.rankUp);
-    EXPECT_FALSE(MainMenuManager::isRankUp || MainMenuManager::isGoToGrage || MainMenuManager::isModeScreen);
-    EXPECT_EQ(MainMenuManager::isGoToMountain, c.mountainAfter);
-    EXPECT_EQ(MainMenuManager::isGoToCampaign, c.campaignAfter);
+    EXPECT_FALSE(Career::of(world).isRankUp || Career::of(world).isGoToGrage || Career::of(world).isModeScreen);
+    EXPECT_EQ(Career::of(world).isGoToMountain, c.mountainAfter);
+    EXPECT_EQ(Career::of(world).isGoToCampaign, c.campaignAfter);
     mm.game_object().destroy();
-    MainMenuManager::ResetEntryFlags();
+    Career::of(world).ResetEntryFlags();
   }
 }
 
 // Level 15 of the second career, then a lower level of the first: the first career wins.
 TEST_F(MainMenuTest, ACareerFlagLeftSetIsReadAtTheNextEnvironmentVisit) {
-  MainMenuManager::isModeScreen = MainMenuManager::isGoToMountain = true;
+  Career::of(world).isModeScreen = Career::of(world).isGoToMountain = true;
   auto& first = main_menu();
   EXPECT_EQ(first.currentMenuName, M::MODE_SELCT_MENU);
   first.game_object().destroy();
-  MainMenuManager::isGoToGrage = MainMenuManager::isGoToCampaign = true;
+  Career::of(world).isGoToGrage = Career::of(world).isGoToCampaign = true;
   auto& second = main_menu();
   EXPECT_EQ(second.currentMenuName, M::ENVIORNMENT_SELECTION);
-  EXPECT_EQ(MConstants::CurrentGameMode, Mode::LEVEL);
-  EXPECT_FALSE(MainMenuManager::isGoToMountain);
+  EXPECT_EQ(Career::of(world).CurrentGameMode, Mode::LEVEL);
+  EXPECT_FALSE(Career::of(world).isGoToMountain);
 }
 
 TEST_F(MainMenuTest, ActivationAppliesTheStoredSettingsAndShowsTheHeader) {
@@ -242,8 +245,8 @@ struct ActionCase {
 };
 
 TEST_F(MainMenuTest, ActionTable) {
-  const std::string rate = MConstants::RATE_US;
-  const auto& a = game_settings();
+  const std::string rate = game_settings(world).RATE_US;
+  const auto& a = game_settings(world);
   const ActionCase cases[] = {
       {"career", &MainMenuManager::OnClick_Career, 2, -1, {"MainMenuPlay", {}}, ""},
       {"garage", &MainMenuManager::OnClick_Garage, 3, -1, {"MainMenuGarage", {}}, ""},
@@ -272,7 +275,7 @@ TEST_F(MainMenuTest, ActionTable) {
     EXPECT_EQ(opened, c.opened.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.opened});
     mm.game_object().destroy();
   }
-  EXPECT_EQ(MConstants::CurrentGameMode, Mode::LEVEL);  // set by the career button
+  EXPECT_EQ(Career::of(world).CurrentGameMode, Mode::LEVEL);  // set by the career button
 }
 
 class FakeClipboard : public mw::Clipboard {
@@ -294,7 +297,7 @@ TEST_F(MainMenuTest, ShareSendsTheMessageAndCopiesIt) {
   EXPECT_EQ(i.action, "android.intent.action.SEND");
   EXPECT_EQ(i.type, "text/plain");
   EXPECT_EQ(i.subject, "Korvane Games Studio");
-  EXPECT_EQ(i.text, "Free Download Marrowind Express from Google Play Store. " + MConstants::RATE_US);
+  EXPECT_EQ(i.text, "Free Download Marrowind Express from Google Play Store. " + game_settings(world).RATE_US);
   EXPECT_EQ(clipboard.text, i.text);
   EXPECT_TRUE(services.events.empty());
   mw::Sharing::of(world).set_clipboard(nullptr);
@@ -325,8 +328,8 @@ TEST_F(PlayTest, PlayRecordsTheEnvironmentOfTheModeSavesAndLoadsBehindTheLoading
   for (auto [mode, env, level] : modes) {
     SCOPED_TRACE(env);
     world.load_scene_now("UIScene");
-    MConstants::CurrentGameMode = mode;
-    MConstants::currentLevelNumber = 7;
+    Career::of(world).CurrentGameMode = mode;
+    Career::of(world).currentLevelNumber = 7;
     rec().CurrentSelectedVehicle = 0;
     ASSERT_FALSE(rec().CarsList.empty());
     rec().CarsList[0].isLocked = false;
@@ -335,7 +338,7 @@ TEST_F(PlayTest, PlayRecordsTheEnvironmentOfTheModeSavesAndLoadsBehindTheLoading
     EXPECT_TRUE(shown(mm.subMenusList[static_cast<int>(S::LOADING)]));
     EXPECT_EQ(rec().CurrentEnvironment, env);
     EXPECT_EQ(on_file().CurrentEnvironment, env);
-    EXPECT_EQ(MConstants::currentLevelNumber, level);
+    EXPECT_EQ(Career::of(world).currentLevelNumber, level);
     EXPECT_TRUE(driving_scene_loaded());
   }
 }
@@ -374,7 +377,7 @@ TEST_F(PlayTest, FreeRoamLoadsTheDrivingSceneEvenWithALockedVehicle) {
   rec().CarsList[0].isLocked = true;
   auto& mm = main_menu();
   mm.OnClick_Free();
-  EXPECT_EQ(MConstants::CurrentGameMode, Mode::FREE);
+  EXPECT_EQ(Career::of(world).CurrentGameMode, Mode::FREE);
   EXPECT_TRUE(shown(mm.subMenusList[static_cast<int>(S::LOADING)]));
   EXPECT_EQ(services.names(), std::vector<std::string>{"MainMenuPlay"});
   EXPECT_TRUE(driving_scene_loaded());

@@ -1,6 +1,6 @@
 #pragma once
 // A hand-stepped menu world: the two stores seeded from the game's designer data in a temporary
-// directory, an application whose address opener records, and a recording stand-in for the
+// directory, an application whose address opener records, and the recorder in place of the
 // advertising and analytics services.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -14,6 +14,7 @@
 
 #include "menus/MainMenuManager.h"
 #include "menus/MenuServices.h"
+#include "monetisation/recorder.h"
 #include "platform/core/application.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
@@ -21,51 +22,12 @@
 #include "state/MConstants.h"
 #include "state/PlayerDataController.h"
 #include "state/PromoDataController.h"
+#include "state/designer_data.h"
+#include "state/world_instance.h"
 
 namespace menus_test {
 
-struct Event {
-  std::string name;
-  menus::Params params;
-  friend bool operator==(const Event&, const Event&) = default;
-};
-
-// Handlers are kept once per (owner, name), as the real services keep them.
-class RecordingBackend : public menus::MenuBackend {
- public:
-  void AddEvent(const std::string& name, const menus::Params& params) override { events.push_back({name, params}); }
-  void AddRewardHandler(mw::Component& owner, const std::string& name, std::function<void()> h) override {
-    for (auto& e : handlers)
-      if (e.owner == &owner && e.name == name) return;
-    handlers.push_back({&owner, name, std::move(h)});
-  }
-  void RemoveRewardHandler(mw::Component& owner, const std::string& name) override {
-    std::erase_if(handlers, [&](const Entry& e) { return e.owner == &owner && e.name == name; });
-  }
-  void ShowRewardedAd() override { ++shown; }
-  bool IsAdapterReady() const override { return adapterReady; }
-  // The player watched the video to the end: every waiting handler runs, in order.
-  void Earn() {
-    auto copy = handlers;
-    for (auto& e : copy) e.handler();
-    handlers.clear();
-  }
-  std::vector<std::string> names() const {
-    std::vector<std::string> out;
-    for (auto& e : events) out.push_back(e.name);
-    return out;
-  }
-
-  struct Entry {
-    mw::Component* owner;
-    std::string name;
-    std::function<void()> handler;
-  };
-  std::vector<Event> events;
-  std::vector<Entry> handlers;
-  int shown = 0;
-  bool adapterReady = true;
-};
+using Event = monetisation_test::Event;
 
 class MenuWorld : public ::testing::Test {
  protected:
@@ -78,9 +40,8 @@ class MenuWorld : public ::testing::Test {
     std::filesystem::create_directories(dir);
     mw::log::set_stderr(false);
     mw::log::set_sink([this](mw::log::Level, std::string_view, std::string_view m) { lines.emplace_back(m); });
-    MConstants::reset();
-    MainMenuManager::ResetEntryFlags();
-    menus::set_backend(&services);
+    services.install(world);
+    services.adapter_ready = true;
     app.emplace(dir.string());
     app->set_url_opener([this](const std::string& u) {
       opened.push_back(u);
@@ -89,7 +50,7 @@ class MenuWorld : public ::testing::Test {
     const std::string data = std::string(MARROWIND_SOURCE_DIR) + "/data";
     auto settings = load_game_settings(data + "/settings.json");
     ASSERT_TRUE(settings.ok()) << settings.error();
-    game_settings() = *settings;
+    game_settings(world) = *settings;
     // Kept across scene loads with the stores that read them, as start-up keeps them.
     auto& d = world.create_object("defaults").add_component<PlayerData>();
     d.game_object().dont_destroy_on_load();
@@ -107,7 +68,6 @@ class MenuWorld : public ::testing::Test {
     store->playerData.isNotFirstTime = true;  // the greeting has its own test
   }
   void TearDown() override {
-    menus::set_backend(nullptr);
     mw::log::set_sink(nullptr);
     std::filesystem::remove_all(dir);
   }
@@ -132,7 +92,7 @@ class MenuWorld : public ::testing::Test {
     o.set_active(true);
     PlayerDataSerializeable r = s.playerData;
     o.destroy();
-    PlayerDataController::Instance = store;
+    game::claim(world, *store);
     return r;
   }
 
@@ -184,7 +144,7 @@ class MenuWorld : public ::testing::Test {
   std::filesystem::path dir;
   mw::World world;
   std::optional<mw::Application> app;
-  RecordingBackend services;
+  monetisation_test::Recorder services;
   PlayerDataController* store = nullptr;
   PromoData* promoDefaults = nullptr;
   std::vector<std::string> lines, opened;

@@ -1,8 +1,10 @@
 // The small pop-ups: the rate dialog, the congratulations reward, quit on back, the loading bar
 // and the list-position reset; the first-launch greeting and the rank-up request.
 #include "menu_fixture.h"
+
 #include "menus/LevelUpMenuManager.h"
 #include "menus/Popups.h"
+#include "state/Career.h"
 #include "state/designer_data.h"
 
 namespace {
@@ -38,7 +40,7 @@ TEST_F(PopupsTest, TheRateDialogStartsAtItsFirstStepAndSavesTheAnswer) {
     EXPECT_EQ(on_file().isRateUSDone, done);
     EXPECT_EQ(opened.size(), opens);
   }
-  EXPECT_EQ(opened, std::vector<std::string>{MConstants::RATE_US});
+  EXPECT_EQ(opened, std::vector<std::string>{game_settings(world).RATE_US});
 }
 
 TEST_F(PopupsTest, TheCongratulationsPopUpPaysItsRewardAndSaves) {
@@ -98,14 +100,14 @@ TEST_F(PopupsTest, AFirstLaunchIsGreetedOnce) {
 
 // Decided: the results screen asks for the level-up pop-up once XP reaches the next rank.
 TEST_F(PopupsTest, TheRankUpIsDueAtTheNextRanksThreshold) {
-  ASSERT_EQ(game_settings().xpPerRank, 1000);  // the designer's step
+  ASSERT_EQ(game_settings(world).xpPerRank, 1000);  // the designer's step
   const std::tuple<int, int, bool> cases[] = {{1, 1999, false}, {1, 2000, true}, {2, 2999, false}, {3, 4000, true}};
   for (auto [rank, xp, due] : cases) {
-    MainMenuManager::ResetEntryFlags();
+    Career::of(world).ResetEntryFlags();
     rec().Rank = rank;
     rec().xpoints = xp;
-    MainMenuManager::CheckRankUp(rec());
-    EXPECT_EQ(MainMenuManager::isRankUp, due) << rank << " " << xp;
+    MainMenuManager::CheckRankUp(world, rec());
+    EXPECT_EQ(Career::of(world).isRankUp, due) << rank << " " << xp;
   }
   auto& mm = main_menu();
   EXPECT_TRUE(shown(mm.subMenusList[static_cast<int>(S::LEVEL_UP)]));

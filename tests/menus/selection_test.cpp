@@ -1,16 +1,17 @@
 // The selection screens: modes, environments, the level buttons' states, starting a level,
 // the unlock by video, the list's scroll position and the level-up pop-up.
 #include "menu_fixture.h"
+
 #include <fstream>
 
 #include "menus/EnviornmentSelectionMenu.h"
-#include "menus/LevelCatalogue.h"
 #include "menus/EnvironmentLockController.h"
 #include "menus/EnvironmentPopupManager.h"
 #include "menus/LevelSelectionMenuManager.h"
 #include "menus/LevelUIController.h"
 #include "menus/LevelUpMenuManager.h"
 #include "menus/ModeSelectionMenu.h"
+#include "state/Career.h"
 
 namespace {
 using namespace menus_test;
@@ -84,8 +85,8 @@ TEST_F(SelectionTest, LevelButtonsShowFourStatesInBothCareers) {
   rec().currentSelectMountainLevel = 1;
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(static_cast<int>(c.mode)) + (c.adapterReady ? " ready" : " not ready"));
-    MConstants::CurrentGameMode = c.mode;
-    services.adapterReady = c.adapterReady;
+    Career::of(world).CurrentGameMode = c.mode;
+    services.adapter_ready = c.adapterReady;
     for (int i = 0; i < 6; ++i) {
       auto b = level_button(i + 1);
       b.c->game_object().set_active(true);
@@ -121,7 +122,7 @@ TEST_F(SelectionTest, ClickingALevelStartsItOpensTheUnlockPopUpOrDoesNothing) {
     rec().currentSelectLevel = 1;
     rec().LastUnlockedMountainLevel = 1;
     rec().currentSelectMountainLevel = 1;
-    MConstants::CurrentGameMode = c.mode;
+    Career::of(world).CurrentGameMode = c.mode;
     auto& mm = main_menu();
     auto& ls = level_selection(5, mm);
     ls.onLevelClick(buttons[static_cast<std::size_t>(c.level - 1)].c);
@@ -129,7 +130,7 @@ TEST_F(SelectionTest, ClickingALevelStartsItOpensTheUnlockPopUpOrDoesNothing) {
     EXPECT_EQ(shown(mm.subMenusList[static_cast<int>(S::LOADING)]), c.starts);
     if (c.starts) {
       const bool mountain = c.mode == Mode::MOUNTAIN_LEVELS;
-      EXPECT_EQ(MConstants::currentLevelNumber, c.level);
+      EXPECT_EQ(Career::of(world).currentLevelNumber, c.level);
       EXPECT_EQ(mountain ? rec().currentSelectMountainLevel : rec().currentSelectLevel, c.level);
       EXPECT_EQ(rec().CurrentEnvironment, 1);
       EXPECT_EQ(services.events, (std::vector<Event>{{mountain ? "level_start_m" : "level_start",
@@ -147,7 +148,7 @@ TEST_F(SelectionTest, TheVideoUnlocksTheNextLevelSavesAndRefreshesEveryButton) {
     SCOPED_TRACE(static_cast<int>(mode));
     world.load_scene_now("UIScene");
     buttons.clear();
-    MConstants::CurrentGameMode = mode;
+    Career::of(world).CurrentGameMode = mode;
     rec().currentSelectLevel = rec().currentSelectMountainLevel = 2;
     rec().LastUnlockedLevel = rec().LastUnlockedMountainLevel = 5;
     auto& mm = main_menu();
@@ -160,7 +161,7 @@ TEST_F(SelectionTest, TheVideoUnlocksTheNextLevelSavesAndRefreshesEveryButton) {
     const bool first = mode == Mode::LEVEL;
     EXPECT_EQ(first ? rec().LastUnlockedLevel : rec().LastUnlockedMountainLevel, 6);
     EXPECT_EQ(first ? rec().currentSelectLevel : rec().currentSelectMountainLevel, 3);
-    EXPECT_EQ(MConstants::currentLevelNumber, 3);
+    EXPECT_EQ(Career::of(world).currentLevelNumber, 3);
     auto saved = on_file();
     EXPECT_EQ(first ? saved.LastUnlockedLevel : saved.LastUnlockedMountainLevel, 6);
     EXPECT_FALSE(shown(buttons[5].next));
@@ -177,7 +178,7 @@ TEST_F(SelectionTest, MethodScrollsToTheLastUnlockedLevel) {
     SCOPED_TRACE(last);
     rec().LastUnlockedLevel = last;
     rec().LastUnlockedMountainLevel = 1;
-    MConstants::CurrentGameMode = Mode::MOUNTAIN_LEVELS;
+    Career::of(world).CurrentGameMode = Mode::MOUNTAIN_LEVELS;
     auto& mm = main_menu();
     auto& o = screen("LevelSelection");
     auto& ls = o.add_component<LevelSelectionMenuManager>();
@@ -186,7 +187,7 @@ TEST_F(SelectionTest, MethodScrollsToTheLastUnlockedLevel) {
     ls.scrollbar->set_value(0.5f);
     for (int i = 0; i < 10; ++i) ls.floatValues.push_back(static_cast<float>(i) / 10);
     o.set_active(true);
-    EXPECT_EQ(LevelSelectionMenuManager::Instance, &ls);
+    EXPECT_EQ(LevelSelectionMenuManager::of(world), &ls);
     EXPECT_EQ(ls.scrollbar->value(), 0.5f);  // not yet
     frame();
     frame();
@@ -196,32 +197,12 @@ TEST_F(SelectionTest, MethodScrollsToTheLastUnlockedLevel) {
   }
 }
 
-// The catalogue is the driving scene's LevelsManager list, wherever it sits in the file.
-TEST_F(SelectionTest, TheCatalogueIsCountedFromTheDrivingSceneFile) {
-  const std::pair<const char*, int> cases[] = {
-      {R"({"objects": [{"name": "Root", "children": [{"name": "LevelsManager",
-          "components": {"LevelsManager": {"Levels": ["a", "b", "c"]}}}]}]})", 3},
-      {R"({"objects": [{"name": "Road"}]})", 0},
-  };
-  const std::string path = (dir / "scene.json").string();
-  for (auto [text, count] : cases) {
-    std::ofstream(path) << text;
-    auto n = menus::count_catalogue_levels(path);
-    ASSERT_TRUE(n.ok()) << n.error();
-    EXPECT_EQ(*n, count) << text;
-  }
-  std::ofstream(path) << "{ not json";
-  auto bad = menus::count_catalogue_levels(path);
-  ASSERT_FALSE(bad.ok());
-  EXPECT_NE(bad.error().find("scene.json"), std::string::npos) << bad.error();
-}
-
 // The list ends where the driving scene's catalogue does.
 TEST_F(SelectionTest, TheListHoldsOneButtonPerLevelOfTheCatalogue) {
-  LevelSelectionMenuManager::catalogueLevels = 3;
+  Career::of(world).catalogueLevels = 3;
   auto& mm = main_menu();
   auto& ls = level_selection(5, mm);
-  LevelSelectionMenuManager::catalogueLevels = 0;
+  Career::of(world).catalogueLevels = 0;
   EXPECT_EQ(ls.levelsList.size(), 3u);
   for (std::size_t i = 0; i < buttons.size(); ++i) EXPECT_EQ(shown(&buttons[i].c->game_object()), i < 3) << i;
 }
@@ -259,7 +240,7 @@ TEST_F(SelectionTest, SelectModeTable) {
     services.events.clear();
     auto& mm = main_menu();
     modes.SelectMode(c.id);
-    EXPECT_EQ(MConstants::CurrentGameMode, c.mode);
+    EXPECT_EQ(Career::of(world).CurrentGameMode, c.mode);
     EXPECT_EQ(mm.currentMenuName, c.menu);
     EXPECT_EQ(services.events, (std::vector<Event>{{"SelectMode", {{"GameMode", std::to_string(c.id)}}}}));
     mm.game_object().destroy();

@@ -4,12 +4,12 @@
 
 #include "menu_fixture.h"
 #include "menus/ControlCheck.h"
-#include "platform/vehicle/driving_input.h"
 #include "menus/MessageSettings.h"
-#include "platform/core/input.h"
-#include "platform/ui/script.h"
 #include "menus/SettingMenuManger.h"
 #include "platform/audio/audio.h"
+#include "platform/core/input.h"
+#include "platform/ui/script.h"
+#include "platform/vehicle/driving_input.h"
 #include "platform/vehicle/vehicle.h"
 
 namespace {
@@ -169,8 +169,8 @@ TEST_F(SettingsTest, MessagesStayLongerIsAPreferenceNotPartOfTheSave) {
   app->prefs().set_int("LongMessages", 1);
   auto& p = panel();
   p.game_object().set_active(true);
-  ASSERT_NE(MessageSettings::instance, nullptr);
-  auto* toggle = MessageSettings::instance->toggleLongMessages;
+  ASSERT_NE(MessageSettings::of(world), nullptr);
+  auto* toggle = MessageSettings::of(world)->toggleLongMessages;
   ASSERT_NE(toggle, nullptr);
   EXPECT_EQ(toggle->game_object().name(), "toggleLongMessages");
   EXPECT_TRUE(toggle->is_on());  // shows the stored preference
@@ -186,8 +186,8 @@ TEST_F(SettingsTest, ShowTipsAgainClearsTheLearntTipsAndNothingElse) {
   app->prefs().set_int("LongMessages", 1);
   auto& p = panel();
   p.game_object().set_active(true);
-  ASSERT_NE(MessageSettings::instance, nullptr);
-  auto* button = MessageSettings::instance->showTipsAgain;
+  ASSERT_NE(MessageSettings::of(world), nullptr);
+  auto* button = MessageSettings::of(world)->showTipsAgain;
   ASSERT_NE(button, nullptr);
   EXPECT_EQ(button->game_object().name(), "showTipsAgain");
   ASSERT_TRUE(button->click());
@@ -199,8 +199,8 @@ TEST_F(SettingsTest, TheControlCheckShowsScriptedInputLiveAndTwoDevicesSteering)
   rec().SelectedControl = 2;
   auto& p = panel();
   p.game_object().set_active(true);
-  ASSERT_NE(ControlCheck::instance, nullptr);
-  auto& check = *ControlCheck::instance;
+  ASSERT_NE(ControlCheck::of(world), nullptr);
+  auto& check = *ControlCheck::of(world);
   EXPECT_EQ(check.controlCheckButton->game_object().name(), "controlCheckButton");
   ASSERT_TRUE(check.controlCheckButton->click());
   auto& in = world.input();
@@ -336,7 +336,7 @@ TEST_F(SettingsTest, APanelWithoutAQualityToggleLeavesQualityAlone) {
 TEST_F(SettingsTest, WithoutAStoreOpeningChangesNothing) {
   store->game_object().destroy();
   frame();
-  ASSERT_EQ(PlayerDataController::Instance, nullptr);
+  ASSERT_EQ(PlayerDataController::of(world), nullptr);
   auto& p = panel();
   p.buttons->sprite = "scene";
   p.game_object().set_active(true);

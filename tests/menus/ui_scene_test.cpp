@@ -3,7 +3,6 @@
 #include <set>
 
 #include "menu_fixture.h"
-#include "menus/LevelCatalogue.h"
 #include "menus/LevelSelectionMenuManager.h"
 #include "menus/menus_components.h"
 #include "monetisation/AdsManager.h"
@@ -15,6 +14,8 @@
 #include "platform/ui/ui_driver.h"
 #include "platform/ui/ui_focus.h"
 #include "scenes/components.h"
+#include "scenes/scene_list.h"
+#include "state/Career.h"
 
 namespace {
 using namespace menus_test;
@@ -35,8 +36,8 @@ class UISceneTest : public MenuWorld {
   MainMenuManager& open() {
     world.load_scene_now("UIScene");
     frame();
-    EXPECT_NE(MainMenuManager::instance, nullptr);
-    return *MainMenuManager::instance;
+    EXPECT_NE(MainMenuManager::of(world), nullptr);
+    return *MainMenuManager::of(world);
   }
   void click(const std::string& name) {
     auto st = ui.click(name);
@@ -87,18 +88,18 @@ TEST_F(UISceneTest, EveryMenuAndPopUpIsAScreenNamedAfterItsValue) {
 // The scene has a button for every level the driving scene holds, and the list shows those only,
 // in a scroll view that ends below the last one.
 TEST_F(UISceneTest, TheLevelListFollowsTheCatalogue) {
-  auto levels = menus::count_catalogue_levels(std::string(MARROWIND_SOURCE_DIR) + "/data/scenes/Alaska.json");
+  auto levels = mw::catalogue_levels(std::string(MARROWIND_SOURCE_DIR) + "/data");
   ASSERT_TRUE(levels.ok()) << levels.error();
   open();
   for (int i = 1; i <= *levels; ++i) EXPECT_TRUE(ui.find("Level " + std::to_string(i)).ok()) << i;
   for (int catalogue : {7, 30}) {
     SCOPED_TRACE(catalogue);
-    LevelSelectionMenuManager::catalogueLevels = catalogue;
+    Career::of(world).catalogueLevels = catalogue;
     open();
     click("OnClick_Career");
     click("Environment 1");
-    LevelSelectionMenuManager::catalogueLevels = 0;
-    auto* list = LevelSelectionMenuManager::Instance;
+    Career::of(world).catalogueLevels = 0;
+    auto* list = LevelSelectionMenuManager::of(world);
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->levelsList.size(), static_cast<std::size_t>(catalogue));
     EXPECT_TRUE(shown_named("Level " + std::to_string(catalogue)));
@@ -122,13 +123,13 @@ TEST_F(UISceneTest, CareerEnvironmentOneLevelOneStartsTheFirstLevel) {
   EXPECT_FALSE(shown_named("LevelPanel"));
   click("Environment 1");
   EXPECT_TRUE(shown_named("LevelPanel"));
-  EXPECT_EQ(MConstants::CurrentGameMode, MConstants::GAME_MODES::LEVEL);
+  EXPECT_EQ(Career::of(world).CurrentGameMode, MConstants::GAME_MODES::LEVEL);
   EXPECT_EQ(text_of("levelNoText"), "Level 1");
   EXPECT_FALSE(shown_named("lockImage"));  // the first level's own markers
   EXPECT_FALSE(ui.click("Level 3").ok());   // locked levels cannot be pressed
   click("Level 1");
   EXPECT_TRUE(shown_named("LOADING"));
-  EXPECT_EQ(MConstants::currentLevelNumber, 1);
+  EXPECT_EQ(Career::of(world).currentLevelNumber, 1);
   EXPECT_EQ(services.names(), (std::vector<std::string>{"MainMenuPlay", "SelectEnviroment", "level_start"}));
   EXPECT_TRUE(driving_scene_loaded());
 }
@@ -170,7 +171,7 @@ TEST_F(UISceneTest, UnlockingTheSecondCareerLandsOnItsOwnLevelList) {
   open();
   click("OnClick_Career");
   click("Environment 1");
-  EXPECT_EQ(MConstants::currentLevelNumber, 9);
+  EXPECT_EQ(Career::of(world).currentLevelNumber, 9);
   click("ShowEnvironments");
   click("Environment 2/lockOverLay");
   ASSERT_TRUE(shown_named("EnvironmentPopup"));
@@ -181,15 +182,15 @@ TEST_F(UISceneTest, UnlockingTheSecondCareerLandsOnItsOwnLevelList) {
   EXPECT_FALSE(shown_named("EnvironmentPanel"));
   EXPECT_TRUE(shown_named("LevelPanel"));
   EXPECT_FALSE(shown_named("LOADING"));
-  EXPECT_EQ(MConstants::CurrentGameMode, MConstants::GAME_MODES::MOUNTAIN_LEVELS);
-  EXPECT_EQ(MConstants::currentLevelNumber, 1);
+  EXPECT_EQ(Career::of(world).CurrentGameMode, MConstants::GAME_MODES::MOUNTAIN_LEVELS);
+  EXPECT_EQ(Career::of(world).currentLevelNumber, 1);
   EXPECT_TRUE(shown_named("Level 1/currentImage"));
   EXPECT_TRUE(shown_named("Level 9/lockImage"));
   EXPECT_FALSE(ui.click("Level 9").ok());
   for (int i = 0; i < 5; ++i) frame();
   EXPECT_EQ(world.active_scene(), "UIScene") << "the unlock starts no run";
   click("Level 1");
-  EXPECT_EQ(MConstants::currentLevelNumber, 1);
+  EXPECT_EQ(Career::of(world).currentLevelNumber, 1);
   EXPECT_EQ(services.events, (std::vector<Event>{{"SelectEnviroment", {{"Enviroment", "2"}}},
                                                   {"UnlockEnviroment", {{"Enviroment", "2"}}},
                                                   {"level_start_m", {{"level_index", "1"}}}}));
@@ -213,7 +214,7 @@ TEST_F(UISceneTest, ChoosingAnyEnvironmentPostsItsNumber) {
     services.events.clear();
     click(card);
     EXPECT_EQ(services.events, (std::vector<Event>{{"SelectEnviroment", {{"Enviroment", id}}}}));
-    EXPECT_EQ(MConstants::CurrentGameMode, mode);
+    EXPECT_EQ(Career::of(world).CurrentGameMode, mode);
     EXPECT_EQ(shown_named("LevelPanel"), std::string(id) != "3");
   }
   EXPECT_TRUE(driving_scene_loaded()) << "free roam loads at once";
@@ -237,7 +238,7 @@ TEST_F(UISceneTest, EveryUpgradePressPostsUpgradeWithTheSelectedVehicle) {
       click(std::string(store_panel) + "/upgradeButton");
       EXPECT_EQ(services.events, (std::vector<Event>{{"Upgrade", {{"CarId", id}}}}));
       EXPECT_EQ(rec().PlayerCash < cash, cash > 0) << "bought only with the cash for it";
-      if (MainMenuManager::instance) MainMenuManager::instance->CloseSubMenu();
+      if (MainMenuManager::of(world)) MainMenuManager::of(world)->CloseSubMenu();
     }
   }
 }
@@ -268,7 +269,7 @@ TEST_F(UISceneTest, TheMountainCareerShowsOneLockOnEveryScreen) {
   EXPECT_EQ(text_of("EnvironmentPopup/requiredCoins"), price);
   click("UnlockEnviornment");
   EXPECT_TRUE(shown_named("LevelPanel"));
-  EXPECT_EQ(MConstants::CurrentGameMode, MConstants::GAME_MODES::MOUNTAIN_LEVELS);
+  EXPECT_EQ(Career::of(world).CurrentGameMode, MConstants::GAME_MODES::MOUNTAIN_LEVELS);
   open();
   click("ShowMenu(MODE_SELCT_MENU)");
   EXPECT_FALSE(shown_named("SelectMode(3)/lockOverLay"));
@@ -376,23 +377,23 @@ TEST_F(UISceneTest, ReturningFromARunOpensTheMenuTheFlagsAskFor) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    MainMenuManager::ResetEntryFlags();
-    MConstants::CurrentGameMode = Mode::FREE;
-    MainMenuManager::isGoToGrage = c.grage;
-    MainMenuManager::isGoToCampaign = c.campaign;
-    MainMenuManager::isGoToMountain = c.mountain;
-    MainMenuManager::isModeScreen = c.modeScreen;
+    Career::of(world).ResetEntryFlags();
+    Career::of(world).CurrentGameMode = Mode::FREE;
+    Career::of(world).isGoToGrage = c.grage;
+    Career::of(world).isGoToCampaign = c.campaign;
+    Career::of(world).isGoToMountain = c.mountain;
+    Career::of(world).isModeScreen = c.modeScreen;
     open();
     EXPECT_TRUE(shown_named(c.screen));
-    EXPECT_EQ(MConstants::CurrentGameMode, c.mode);
+    EXPECT_EQ(Career::of(world).CurrentGameMode, c.mode);
     frame(mw::kBackKey);  // the stack is [MAIN_MENU, that screen]
     EXPECT_TRUE(shown_named("MAIN_MENU"));
     EXPECT_EQ(shown_named("exitMenu"), std::string(c.screen) == "MAIN_MENU");
   }
-  MainMenuManager::ResetEntryFlags();
+  Career::of(world).ResetEntryFlags();
   rec().Rank = 2;
   const int cash = rec().PlayerCash;
-  MainMenuManager::isRankUp = true;
+  Career::of(world).isRankUp = true;
   open();
   EXPECT_TRUE(shown_named("LEVEL_UP"));
   EXPECT_EQ(text_of("rankText"), "3");
@@ -488,7 +489,7 @@ class RealServicesTest : public UISceneTest {
  protected:
   void SetUp() override {
     UISceneTest::SetUp();
-    menus::set_backend(nullptr);
+    monetisation::use_own(world);
     mw::ads::TestNetworkSettings quick;
     quick.init_seconds = 0;
     for (auto& f : quick.formats) f.load_seconds = 0;
@@ -528,7 +529,7 @@ class RealServicesTest : public UISceneTest {
 
 TEST_F(RealServicesTest, TheFreeCashVideoPaysOnlyWhenWatchedToTheEnd) {
   open();
-  ASSERT_TRUE(AdsManager::instance && AdsManager::instance->isAdapterReady);
+  ASSERT_TRUE(AdsManager::of(world) && AdsManager::of(world)->isAdapterReady);
   const int cash = rec().PlayerCash;
   click("OnClick_AdForGold");
   click("FREE_GOLD_POPUP/ShowRewardedAdd");

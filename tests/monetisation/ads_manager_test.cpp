@@ -20,13 +20,13 @@ class Offer : public Component {
   int granted = 0;
   std::thread::id ran_on;
   void GiveReward() {
-    AdsManager::instance->rewardedSuccess.remove(*this, "GiveReward");
+    AdsManager::of(world())->rewardedSuccess.remove(*this, "GiveReward");
     ++granted;
     ran_on = std::this_thread::get_id();
   }
   void ShowRewardedAdd() {
-    MW_REWARD_HANDLER(AdsManager::instance->rewardedSuccess, GiveReward);
-    AdsManager::instance->ShowRewardedAd();
+    MW_REWARD_HANDLER(AdsManager::of(world())->rewardedSuccess, GiveReward);
+    AdsManager::of(world())->ShowRewardedAd();
   }
 };
 
@@ -38,7 +38,7 @@ TEST_F(AdsFixture, StartUpConfiguresInitialisesAndLoadsTheFirstInterstitialAndRe
   auto s = quick_network();
   s.adapters = {{"First", AdapterState::Ready}, {"Second", AdapterState::NotReady}};
   auto& m = make(s);
-  EXPECT_EQ(AdsManager::instance, &m);
+  EXPECT_EQ(AdsManager::of(world), &m);
   EXPECT_TRUE(m.testMode);
   EXPECT_FALSE(m.isAdapterReady) << "false until initialisation completes";
   settle();
@@ -186,7 +186,7 @@ TEST_F(AdsFixture, ARewardRunsEveryWaitingHandlerOnTheMainThreadOnceAndEmptiesTh
   net->close_top();  // closed early: nothing earned, the wheel handler waits
   settle();
   EXPECT_EQ(wheel.granted, 0);
-  EXPECT_EQ(AdsManager::instance->rewardedSuccess.size(), 1u);
+  EXPECT_EQ(AdsManager::of(world)->rewardedSuccess.size(), 1u);
   play(2.1f);  // the reload 2 s after the show
   cash.ShowRewardedAdd();
   settle();
@@ -194,7 +194,7 @@ TEST_F(AdsFixture, ARewardRunsEveryWaitingHandlerOnTheMainThreadOnceAndEmptiesTh
   EXPECT_EQ(wheel.granted, 1) << "a handler left by an advert closed early runs with the next reward";
   EXPECT_EQ(cash.granted, 1);
   EXPECT_EQ(wheel.ran_on, std::this_thread::get_id());
-  EXPECT_TRUE(AdsManager::instance->rewardedSuccess.empty());
+  EXPECT_TRUE(AdsManager::of(world)->rewardedSuccess.empty());
 }
 
 TEST_F(AdsFixture, TappingAnOfferTwiceBeforeTheAdShowsPaysOneAdvertOnce) {
@@ -202,7 +202,7 @@ TEST_F(AdsFixture, TappingAnOfferTwiceBeforeTheAdShowsPaysOneAdvertOnce) {
   auto& cash = offer(world, "MainMenu");
   cash.ShowRewardedAdd();
   cash.ShowRewardedAdd();
-  EXPECT_EQ(AdsManager::instance->rewardedSuccess.size(), 1u);
+  EXPECT_EQ(AdsManager::of(world)->rewardedSuccess.size(), 1u);
   settle();
   watch_to_end();
   EXPECT_EQ(cash.granted, 1);
@@ -219,10 +219,10 @@ TEST_F(AdsFixture, AHandlerWhoseComponentWasDestroyedIsDroppedNeverCalled) {
   kept.ShowRewardedAdd();
   world.load_scene("Alaska");  // the menu scene and its offer go
   settle();
-  EXPECT_EQ(AdsManager::instance->rewardedSuccess.size(), 1u);
+  EXPECT_EQ(AdsManager::of(world)->rewardedSuccess.size(), 1u);
   watch_to_end();
   EXPECT_EQ(kept.granted, 1);
-  EXPECT_TRUE(AdsManager::instance->rewardedSuccess.empty());
+  EXPECT_TRUE(AdsManager::of(world)->rewardedSuccess.empty());
 }
 
 TEST_F(AdsFixture, AnOfferWithoutAHandlerGrantsNothing) {
@@ -368,7 +368,7 @@ TEST_F(AdsFixture, ALaterManagerDestroysItselfAndTheFirstKeepsServing) {
   auto& first = ready();
   world.create_object("AdsManager (scene)").add_component<AdsManager>();
   EXPECT_EQ(world.find_any("AdsManager (scene)"), nullptr) << "it removed its own object";
-  EXPECT_EQ(AdsManager::instance, &first);
+  EXPECT_EQ(AdsManager::of(world), &first);
   settle();
   EXPECT_TRUE(lines.empty()) << "the later one never initialised anything";
   first.HandleMediationTestSuiteDismissed();
@@ -381,7 +381,7 @@ TEST_F(AdsFixture, AManagerDestroyedWithAnswersInFlightIsNeverCalledBack) {
   auto& m = make(s);
   run.frame();  // started: initialisation is on its way
   m.game_object().destroy();
-  EXPECT_EQ(AdsManager::instance, nullptr);
+  EXPECT_EQ(AdsManager::of(world), nullptr);
   net->wait_idle(1);
   settle();
   EXPECT_TRUE(lines.empty());

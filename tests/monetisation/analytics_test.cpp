@@ -31,7 +31,7 @@ struct AnalyticsTest : ::testing::Test {
 
 TEST_F(AnalyticsTest, EventsPassThroughTheOneComponentWithTheirStringParameters) {
   auto& a = world.create_object("AnalyticsScript").add_component<AnalyticsScript>();
-  ASSERT_EQ(AnalyticsScript::instance, &a);
+  ASSERT_EQ(AnalyticsScript::of(world), &a);
   a.AddEvent("level_complete", {{"level_index", std::to_string(7)}});
   a.AddEvent("PauseResume", {});
   a.AddEvent(static_cast<const char*>(nullptr), {});
@@ -46,11 +46,11 @@ TEST_F(AnalyticsTest, ALaterComponentDestroysItselfAndTheFirstSurvivesSceneLoads
   auto& first = world.create_object("Persistent").add_component<AnalyticsScript>();
   world.load_scene_now("UIScene");
   world.load_scene_now("UIScene");
-  EXPECT_EQ(AnalyticsScript::instance, &first);
+  EXPECT_EQ(AnalyticsScript::of(world), &first);
   EXPECT_NE(world.find("Persistent"), nullptr);
   EXPECT_EQ(world.find("AnalyticsScript"), nullptr) << "the scene's duplicate removed itself";
   first.game_object().destroy();
-  EXPECT_EQ(AnalyticsScript::instance, nullptr);
+  EXPECT_EQ(AnalyticsScript::of(world), nullptr);
 }
 
 struct EventFile : ::testing::Test {

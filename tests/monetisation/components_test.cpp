@@ -39,8 +39,8 @@ TEST(MonetisationComponents, AScenesManagerTakesItsFieldsAndBindsItsEventsAndOpe
   auto roots = (*file)->build(world);
   auto* m = roots[0]->get_component<AdsManager>();
   ASSERT_NE(m, nullptr);
-  EXPECT_EQ(AdsManager::instance, m);
-  EXPECT_EQ(AnalyticsScript::instance, roots[0]->get_component<AnalyticsScript>());
+  EXPECT_EQ(AdsManager::of(world), m);
+  EXPECT_EQ(AnalyticsScript::of(world), roots[0]->get_component<AnalyticsScript>());
   EXPECT_FALSE(m->testMode) << "set at creation from the file's adMode";
   EXPECT_EQ(m->androidBannerId, "unit/b");
   EXPECT_EQ(m->testDeviceId, "00112233AABBCCDD");

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "alaska_world.h"
 #include "platform/core/files.h"
 #include "platform/render/render.h"
 #include "platform/scene/registry.h"
@@ -16,16 +17,15 @@
 #include "platform/ui/ui_focus.h"
 #include "platform/ui/ui_shortcuts.h"
 #include "platform/vehicle/catalogue.h"
-#include "run/rules/BlinkerCheck.h"
-#include "run/rules/CarDamageImpact.h"
+#include "run/instructor/RoadBend.h"
 #include "run/level/CheckPoint.h"
 #include "run/level/NightLook.h"
-#include "run/instructor/RoadBend.h"
+#include "run/rules/BlinkerCheck.h"
+#include "run/rules/CarDamageImpact.h"
 #include "run/rules/RuleTrafficLight.h"
 #include "run/rules/SolidLineTrigger.h"
 #include "run/rules/StopZone.h"
 #include "run/rules/TurnStatus.h"
-#include "alaska_world.h"
 
 namespace {
 
@@ -38,14 +38,14 @@ TEST_F(AlaskaTest, EachLevelStartsOnItsMarkerWithItsOwnGroupOnly) {
   for (int n = 1; n <= kLevels; ++n) {
     SCOPED_TRACE(n);
     build(Mode::LEVEL, n);
-    ASSERT_NE(LevelsManager::instance, nullptr);
-    auto& lv = LevelsManager::instance->Levels;
+    ASSERT_NE(LevelsManager::of(world), nullptr);
+    auto& lv = LevelsManager::of(world)->Levels;
     ASSERT_EQ(lv.size(), static_cast<std::size_t>(kLevels));
     for (int k = 0; k < kLevels; ++k) EXPECT_EQ(lv[static_cast<std::size_t>(k)]->game_object().active_self(), k == n - 1);
     auto* spawned = mw::VehicleRegistry::of(world).active_player_vehicle();
     ASSERT_NE(spawned, nullptr);
     EXPECT_LT(mw::Vec3::distance(spawned->game_object().position(), lv[static_cast<std::size_t>(n - 1)]->LastKnownPosition->position()), 0.5f);
-    EXPECT_EQ(CarStatus::instance->speedLimit, lv[static_cast<std::size_t>(n - 1)]->speedLimit);
+    EXPECT_EQ(CarStatus::of(world)->speedLimit, lv[static_cast<std::size_t>(n - 1)]->speedLimit);
     world.load_scene_now("UIScene");
   }
 }
@@ -55,7 +55,7 @@ TEST_F(AlaskaTest, TheLevelsBetweenThemUseEverySensorAndEachRouteEndsAtAFinish) 
   std::set<std::string> seen;
   std::set<MissionType> types;
   int nights = 0;
-  for (Level* l : LevelsManager::instance->Levels) {
+  for (Level* l : LevelsManager::of(world)->Levels) {
     types.insert(l->missionType);
     nights += l->night ? 1 : 0;
     // every turn of the route asks for its blinker before the crossing
@@ -105,7 +105,7 @@ TEST_F(AlaskaTest, EverythingALevelPlacesOnItsRouteLiesOnARoad) {
   for (int n = 1; n <= kLevels; ++n) {
     SCOPED_TRACE(n);
     build(Mode::LEVEL, n);
-    Level& l = *LevelsManager::instance->Levels[static_cast<std::size_t>(n - 1)];
+    Level& l = *LevelsManager::of(world)->Levels[static_cast<std::size_t>(n - 1)];
     std::vector<mw::GameObject*> placed{l.LastKnownPosition};
     for (auto* c : in<CheckPoint>(l)) placed.push_back(&c->game_object());
     for (auto* c : in<TurnStatus>(l)) placed.push_back(&c->game_object());
@@ -148,7 +148,7 @@ TEST_F(AlaskaTest, RoadMarkingsAndSolidLineSensorsFollowEachBend) {
   for (auto c : cases) {
     SCOPED_TRACE(std::to_string(c.level) + " " + c.bend);
     build(Mode::LEVEL, c.level);
-    mw::GameObject* o = LevelsManager::Current()->game_object().find_child(c.bend);
+    mw::GameObject* o = LevelsManager::Current(world)->game_object().find_child(c.bend);
     ASSERT_NE(o, nullptr);
     auto* bend = o->get_component<RoadBend>();
     ASSERT_NE(bend, nullptr);
@@ -229,7 +229,7 @@ TEST_F(AlaskaTest, NightLevelsLightTheLampsAndTheCar) {
   for (int n : {7, 1}) {  // night first: the day after it is day again
     SCOPED_TRACE(n);
     build(Mode::LEVEL, n);
-    const bool night = LevelsManager::Current()->night;
+    const bool night = LevelsManager::Current(world)->night;
     EXPECT_EQ(night, n == 7);
     auto lamps = world.find_components<StreetLamp>();
     ASSERT_GT(lamps.size(), 20u);
@@ -249,7 +249,7 @@ TEST_F(AlaskaTest, NightLevelsLightTheLampsAndTheCar) {
 TEST_F(AlaskaTest, FreeRoamShowsItsContentAndNoLevel) {
   build(Mode::FREE, 1);
   EXPECT_TRUE(world.find_any("FreeRoam")->active_self());
-  for (Level* l : LevelsManager::instance->Levels) EXPECT_FALSE(l->game_object().active_self());
+  for (Level* l : LevelsManager::of(world)->Levels) EXPECT_FALSE(l->game_object().active_self());
   ASSERT_NE(mw::VehicleRegistry::of(world).active_player_vehicle(), nullptr);
 }
 
@@ -280,7 +280,7 @@ TEST_F(AlaskaTest, EveryJunctionHasLightsAndEachLevelItsSigns) {
   for (int n = 1; n <= kLevels; ++n) {
     SCOPED_TRACE(n);
     build(Mode::LEVEL, n);
-    Level& l = *LevelsManager::instance->Levels[static_cast<std::size_t>(n - 1)];
+    Level& l = *LevelsManager::of(world)->Levels[static_cast<std::size_t>(n - 1)];
     const auto own = in<RuleTrafficLight>(l);
     std::set<std::string> seen;
     for (auto* j : world.find_components<mw::TrafficJunction>()) {

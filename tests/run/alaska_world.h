@@ -7,6 +7,7 @@
 #include "run/level/Level.h"
 #include "run/register_run_components.h"
 #include "run_world.h"
+#include "state/Career.h"
 
 namespace run_test {
 
@@ -24,8 +25,8 @@ class AlaskaWorld : public RunWorld {
     scene = *file;
   }
   void build(MConstants::GAME_MODES mode, int level) {
-    MConstants::CurrentGameMode = mode;
-    MConstants::currentLevelNumber = level;
+    Career::of(world).CurrentGameMode = mode;
+    Career::of(world).currentLevelNumber = level;
     scene->build(world);
     frame();
   }

@@ -3,13 +3,13 @@
 // road; the message line stays readable over bright snow and a dark night.
 #include <cmath>
 
+#include "alaska_world.h"
 #include "platform/minimap/road_plan.h"
 #include "run/level/CheckPoint.h"
 #include "run/report/ReportScreen.h"
 #include "run/report/RunReport.h"
 #include "run/rules/StopZone.h"
 #include "run/rules/TurnStatus.h"
-#include "alaska_world.h"
 
 namespace {
 
@@ -58,17 +58,17 @@ TEST_F(RunScreensTest, EveryPinLiesOnARoadOfTheTownDrawnUnderIt) {
     SCOPED_TRACE(n);
     build(MConstants::GAME_MODES::LEVEL, n);
     auto* player = mw::VehicleRegistry::of(world).active_player_vehicle();
-    ASSERT_TRUE(player && RunReport::instance && HudMenuManager::instance);
-    const auto places = sensors(*LevelsManager::instance->Levels[static_cast<std::size_t>(n - 1)]);
+    ASSERT_TRUE(player && RunReport::of(world) && HudMenuManager::of(world));
+    const auto places = sensors(*LevelsManager::of(world)->Levels[static_cast<std::size_t>(n - 1)]);
     ASSERT_GE(places.size(), 2u);
     for (const auto& p : places) {
       player->game_object().set_position(p);
-      RunReport::instance->Record("STOP!", "", 50, false);
+      RunReport::of(world)->Record("STOP!", "", 50, false);
     }
-    HudMenuManager::instance->GameOver();
-    ASSERT_NE(ReportScreen::instance, nullptr);
-    ASSERT_TRUE(ReportScreen::instance->reportButton->click());
-    const auto& plan = *ReportScreen::instance->roadPlan;
+    HudMenuManager::of(world)->GameOver();
+    ASSERT_NE(ReportScreen::of(world), nullptr);
+    ASSERT_TRUE(ReportScreen::of(world)->reportButton->click());
+    const auto& plan = *ReportScreen::of(world)->roadPlan;
     const mw::RoadPlanView v = plan.view();
     ASSERT_FALSE(v.roads.empty());
     EXPECT_TRUE(std::any_of(v.lines.begin(), v.lines.end(), [](const mw::PlanLine& l) { return l.dash == 0; }))
@@ -97,7 +97,7 @@ TEST_F(RunScreensTest, TheMessageLineStaysReadableOverSnowAndAtNight) {
   for (int n : {1, 7}) {
     SCOPED_TRACE(n);
     build(MConstants::GAME_MODES::LEVEL, n);
-    auto& status = *CarStatus::instance;
+    auto& status = *CarStatus::of(world);
     ASSERT_TRUE(status.warningStatus && status.reasonStatus && status.messageIcon);
     const auto* box = status.warningStatus->game_object().get_component<mw::Image>();
     ASSERT_NE(box, nullptr);

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "menus/MainMenuManager.h"
+#include "monetisation/recorder.h"
 #include "platform/audio/audio.h"
 #include "platform/core/application.h"
 #include "platform/core/game_object.h"
@@ -20,19 +22,19 @@
 #include "platform/ui/widgets.h"
 #include "platform/vehicle/controls.h"
 #include "platform/vehicle/vehicle.h"
-#include "run/rules/CarStatus.h"
-#include "run/results/GameOverMenuManager.h"
 #include "run/hud/HudMenuManager.h"
-#include "run/level/Level.h"
-#include "run/level/LevelsManager.h"
 #include "run/hud/PauseMenuManager.h"
-#include "menus/MainMenuManager.h"
 #include "run/hud/SoundManager.h"
 #include "run/hud/Timer.h"
-#include "run/run_services.h"
+#include "run/level/Level.h"
+#include "run/level/LevelsManager.h"
+#include "run/results/GameOverMenuManager.h"
+#include "run/rules/CarStatus.h"
+#include "state/Career.h"
 #include "state/MConstants.h"
 #include "state/PlayerDataController.h"
 #include "state/designer_data.h"
+#include "state/world_instance.h"
 
 namespace run_test {
 
@@ -45,18 +47,6 @@ struct LevelShape {
   float speedLimit = 40;
 };
 
-// What the seams saw, in order: "banner", "destroy-banner", "interstitial", "event:NAME", ...
-struct ServiceLog {
-  std::vector<std::string> calls;
-  std::vector<run_services::Params> params;  // of each event, in order
-  bool ads_present = true, adapter_ready = false, banner = false, analytics_present = true;
-  int count(const std::string& what) const {
-    int n = 0;
-    for (auto& c : calls) n += c == what;
-    return n;
-  }
-};
-
 class RunWorld : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -66,37 +56,16 @@ class RunWorld : public ::testing::Test {
     fs::create_directories(dir);
     mw::log::set_stderr(false);
     mw::log::set_sink([this](mw::log::Level, std::string_view, std::string_view m) { lines.emplace_back(m); });
-    MConstants::reset();
-    MainMenuManager::ResetEntryFlags();
-    MConstants::CurrentGameMode = MConstants::GAME_MODES::LEVEL;
+    Career::of(world).CurrentGameMode = MConstants::GAME_MODES::LEVEL;
     app = std::make_unique<mw::Application>(dir.string());
-    install_service_seams();
+    services.install(world);
     world.register_scene("UIScene", [this](mw::World&) { loads.push_back("UIScene"); });
     world.register_scene("Alaska", [this](mw::World&) { loads.push_back("Alaska"); });
     make_store();
   }
   void TearDown() override {
-    run_services::reset();
     mw::log::set_sink(nullptr);
-    MConstants::reset();
     fs::remove_all(dir);
-  }
-
-  void install_service_seams() {
-    auto& a = run_services::ads();
-    a.present = [this] { return services.ads_present; };
-    a.adapter_ready = [this] { return services.adapter_ready; };
-    a.has_banner = [this] { return services.banner; };
-    a.request_banner = [this] { services.calls.push_back("banner"), services.banner = true; };
-    a.destroy_banner = [this] { services.calls.push_back("destroy-banner"), services.banner = false; };
-    a.show_interstitial = [this] { services.calls.push_back("interstitial"); };
-    auto& an = run_services::analytics();
-    an.present = [this] { return services.analytics_present; };
-    an.add_event = [this](const std::string& n, const run_services::Params& p) {
-      services.calls.push_back("event:" + n);
-      services.params.push_back(p);
-    };
-    an.add_service_event = [this](const std::string& n) { services.calls.push_back("service:" + n); };
   }
 
   void make_store() {
@@ -118,11 +87,11 @@ class RunWorld : public ::testing::Test {
     o.set_active(false);
     auto& r = o.add_component<PlayerDataController>();
     r.dataDirectory = dir.string();
-    auto* keep = PlayerDataController::Instance;
+    auto* keep = PlayerDataController::of(world);
     o.set_active(true);
     PlayerDataSerializeable out = r.playerData;
     o.destroy();
-    PlayerDataController::Instance = keep;
+    if (keep) game::claim(world, *keep);
     return out;
   }
 
@@ -277,7 +246,7 @@ class RunWorld : public ::testing::Test {
   std::unique_ptr<mw::Application> app;
   mw::World world;
   mw::HeadlessRunner runner{world};
-  ServiceLog services;
+  monetisation_test::Recorder services;  // what the run asked of the adverts and analytics
   PlayerDataController* store = nullptr;
   LevelsManager* levels = nullptr;
   HudMenuManager* hud = nullptr;

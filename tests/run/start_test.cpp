@@ -1,10 +1,12 @@
 // Starting the driving scene from the command line as the menus would, and the driving
 // scene's platform set-up: the record's control kind and the game's clicking dashboard.
 #include "platform/core/application.h"
-#include "run/level/DrivingScene.h"
+
 #include "run/hud/RunDashboardButton.h"
+#include "run/level/DrivingScene.h"
 #include "run/run_start.h"
 #include "run_world.h"
+#include "state/Career.h"
 
 namespace {
 
@@ -25,8 +27,8 @@ TEST_F(StartTest, BeginSetsModeLevelEnvironmentAndTheRecordsSettings) {
     record().isHighQuality = c.high;
     record().SelectedControl = 3;
     run_start::begin(world, c.mode, 4, false);
-    EXPECT_EQ(MConstants::CurrentGameMode, c.mode);
-    EXPECT_EQ(MConstants::currentLevelNumber, 4);
+    EXPECT_EQ(Career::of(world).CurrentGameMode, c.mode);
+    EXPECT_EQ(Career::of(world).currentLevelNumber, 4);
     EXPECT_EQ(record().CurrentEnvironment, c.env);
     EXPECT_EQ(mw::audio(world).global_volume(), c.volume);
     EXPECT_EQ(app->quality_level(), c.quality);
@@ -56,11 +58,6 @@ TEST_F(StartTest, TheDrivingSceneShowsTheRecordsControlKindAndClickingButtons) {
   auto buttons = world.find_components<mw::DashboardButton>();
   ASSERT_EQ(buttons.size(), 7u);
   for (auto* b : buttons) EXPECT_NE(dynamic_cast<RunDashboardButton*>(b), nullptr) << b->game_object().name();
-}
-
-TEST_F(StartTest, CountsTheLevelsOfTheDrivingScene) {
-  EXPECT_EQ(*run_start::count_levels(std::string(MARROWIND_SOURCE_DIR) + "/data/scenes/Alaska.json"), 16);
-  EXPECT_FALSE(run_start::count_levels(std::string(MARROWIND_SOURCE_DIR) + "/data/scenes/UIScene.json").ok());
 }
 
 }  // namespace

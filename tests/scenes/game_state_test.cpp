@@ -37,14 +37,14 @@ TEST(GameState, FirstStartSeedsBothSavesAndTheStoresSurviveSceneLoads) {
   mw::World world;
   world.register_scene("UIScene", [](mw::World&) {});
   ASSERT_TRUE(mw::create_game_state(world, kData).ok());
-  ASSERT_NE(PlayerDataController::Instance, nullptr);
-  ASSERT_NE(PromoDataController::Instance, nullptr);
+  ASSERT_NE(PlayerDataController::of(world), nullptr);
+  ASSERT_NE(PromoDataController::of(world), nullptr);
   EXPECT_TRUE(fs::exists(dir.path / "GameState.Gd"));
   EXPECT_TRUE(fs::exists(dir.path / "Promodata.Gd"));
-  EXPECT_FALSE(PlayerDataController::Instance->playerData.CarsList.empty());
+  EXPECT_FALSE(PlayerDataController::of(world)->playerData.CarsList.empty());
 
   world.load_scene_now("UIScene");
-  EXPECT_NE(PlayerDataController::Instance, nullptr) << "the store outlives scene loads";
+  EXPECT_NE(PlayerDataController::of(world), nullptr) << "the store outlives scene loads";
   EXPECT_NE(world.find("PlayerDataController"), nullptr);
 }
 
@@ -124,10 +124,10 @@ TEST(GameState, StartUpCreatesTheAdManagerOverTheTestNetworkAndEventsLandInTheDa
     mw::World world;
     world.register_scene("UIScene", [](mw::World&) {});
     ASSERT_TRUE(mw::create_game_state(world, data.path.string()).ok());
-    ASSERT_NE(AdsManager::instance, nullptr);
-    ASSERT_NE(AnalyticsScript::instance, nullptr);
-    EXPECT_EQ(MConstants::RATE_US, game_settings().RATE_US);
-    EXPECT_EQ(AdsManager::instance->androidInterstitialId, game_settings().androidInterstitialId);
+    ASSERT_NE(AdsManager::of(world), nullptr);
+    ASSERT_NE(AnalyticsScript::of(world), nullptr);
+    EXPECT_EQ(game_settings(world).RATE_US, game_settings(world).RATE_US);
+    EXPECT_EQ(AdsManager::of(world)->androidInterstitialId, game_settings(world).androidInterstitialId);
     auto* net = world.service<mw::ads::TestAdNetwork>();
     ASSERT_NE(net, nullptr);
     for (int i = 0; i < 6; ++i) {
@@ -137,8 +137,8 @@ TEST(GameState, StartUpCreatesTheAdManagerOverTheTestNetworkAndEventsLandInTheDa
     EXPECT_EQ(lines, (std::vector<std::string>{"Adapter: TestNetwork is initialized.", "Initialization complete",
                                                "Requesting Interstitial Ad", "Requesting Rewarded Ad"}));
     world.load_scene_now("UIScene");
-    ASSERT_NE(AnalyticsScript::instance, nullptr) << "kept across loads";
-    AnalyticsScript::instance->AddEvent("MainMenuPlay", {});
+    ASSERT_NE(AnalyticsScript::of(world), nullptr) << "kept across loads";
+    AnalyticsScript::of(world)->AddEvent("MainMenuPlay", {});
   }
   mw::log::set_sink(nullptr);
   auto events = mw::files::read_text((dir.path / "analytics.jsonl").string());
@@ -173,6 +173,6 @@ TEST(GameState, BadSettingsStopStartUpNamingTheFileAndTheField) {
     ASSERT_FALSE(st.ok()) << c.to;
     EXPECT_NE(st.error().find("settings.json"), std::string::npos) << st.error();
     EXPECT_NE(st.error().find(c.expected), std::string::npos) << st.error();
-    EXPECT_EQ(AdsManager::instance, nullptr);
+    EXPECT_EQ(AdsManager::of(world), nullptr);
   }
 }

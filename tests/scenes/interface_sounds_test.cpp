@@ -54,8 +54,8 @@ TEST(InterfaceSounds, ButtonsClickAndTheMusicPlaysInTheMenusOnly) {
     for (int i = 0; i < 3; ++i) world.step(1.0f / 60);
     EXPECT_TRUE(music_playing(world));
 
-    PlayerDataController::Instance->playerData.isSoundOn = false;
-    PlayerDataController::Instance->Save();
+    PlayerDataController::of(world)->playerData.isSoundOn = false;
+    PlayerDataController::of(world)->Save();
   }
   {
     // A launch straight into the test track (no menu to apply it) still hears the setting.

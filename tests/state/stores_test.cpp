@@ -118,7 +118,7 @@ class StoreTest : public ::testing::Test {
 TEST_F(StoreTest, FirstRunSeedsFromTheDesignerDataAndSaves) {
   designer->PlayerCash = 100;
   auto& s = player_store();
-  EXPECT_EQ(PlayerDataController::Instance, &s);
+  EXPECT_EQ(PlayerDataController::of(world), &s);
   const auto& r = s.playerData;
   EXPECT_EQ(r.PlayerCash, 100);  // the designer's, not the record's 100000
   ASSERT_EQ(r.CarsList.size(), designer->CarsList.size());
@@ -185,7 +185,7 @@ TEST_F(StoreTest, SecondLaunchReadsTheFileAndDoesNotSeedAgain) {
   first.Save();
   auto saved = first.playerData;
   auto& second = player_store();
-  EXPECT_EQ(PlayerDataController::Instance, &second);
+  EXPECT_EQ(PlayerDataController::of(world), &second);
   EXPECT_TRUE(second.playerData == saved);
   EXPECT_TRUE(logged("Path " + second.path()));
 }

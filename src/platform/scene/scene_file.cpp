@@ -30,6 +30,15 @@ Result<std::shared_ptr<const SceneFile>> SceneFile::load(const std::string& path
   return parse(*text, path, registry, std::move(include), limits);
 }
 
+std::optional<std::size_t> SceneFile::list_length(std::string_view type, std::string_view field) const {
+  for (const Object& o : objects_)
+    for (const Part& p : o.parts)
+      if (p.type == type)
+        for (const auto& [name, length] : p.lists)
+          if (name == field) return length;
+  return std::nullopt;
+}
+
 std::vector<GameObject*> SceneFile::build(World& world) const {
   SceneObjects made;
   made.objects.reserve(objects_.size());

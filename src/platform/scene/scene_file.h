@@ -57,8 +57,10 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/core/result.h"
@@ -97,6 +99,10 @@ class SceneFile {
 
   std::size_t object_count() const { return objects_.size(); }
   const std::string& label() const { return label_; }
+  // How many entries a list field is given (after templates): the first object, in file order
+  // with parents before children, whose `type` component sets `field` to a list; none when no
+  // object does.
+  std::optional<std::size_t> list_length(std::string_view type, std::string_view field) const;
 
   // The checked form of one object (used by build()).
   struct Binding {
@@ -110,6 +116,7 @@ class SceneFile {
     std::string type;
     std::function<Component&(GameObject&)> add;
     std::vector<std::function<void(Component&, const SceneObjects&)>> fields;
+    std::vector<std::pair<std::string, std::size_t>> lists;  // list fields and their lengths
   };
   struct Object {
     std::string name, path, tag = "Untagged";

@@ -479,7 +479,7 @@ void SceneParser::read_parts(std::size_t idx) {
       fail("an object of fields", it.value());
     }
     // A copy of the factory: a checked scene does not need the registry to stay.
-    out_.objects_[idx].parts.push_back(SceneFile::Part{type, t->factory(), {}});
+    out_.objects_[idx].parts.push_back(SceneFile::Part{type, t->factory(), {}, {}});
   }
 }
 
@@ -496,6 +496,7 @@ void SceneParser::read_fields(std::size_t idx) {
       if (const EventSlot* ev = t->event(f.key())) {
         read_bindings(idx, part, *ev, f.value());
       } else if (const auto* rd = t->field(f.key())) {
+        if (f.value().is_array()) out_.objects_[idx].parts[part].lists.emplace_back(f.key(), f.value().size());
         auto set = (*rd)(f.value(), *this);
         out_.objects_[idx].parts[part].fields.push_back(std::move(set));
       } else {

@@ -12,6 +12,7 @@
 #include "run/level/Level.h"
 #include "run/level/LevelsManager.h"
 #include "run/rules/CarStatus.h"
+#include "state/Career.h"
 #include "state/MConstants.h"
 
 namespace {
@@ -22,10 +23,10 @@ constexpr float kAxisDeadZone = 0.2f;
 // the lights, the camera and pause leave the card open.
 constexpr const char* kDrivingButtons[] = {"LeftIndicator", "RightIndicator", "Engine", "Gear", "Hazard"};
 
-bool career() { return MConstants::CurrentGameMode != MConstants::GAME_MODES::FREE; }
+bool career(mw::World& world) { return Career::of(world).CurrentGameMode != MConstants::GAME_MODES::FREE; }
 
 bool counts_down(const Level& l) {
-  return l.missionType == MissionType::TimedMission && MConstants::CurrentGameMode == MConstants::GAME_MODES::LEVEL;
+  return l.missionType == MissionType::TimedMission && Career::of(l.world()).CurrentGameMode == MConstants::GAME_MODES::LEVEL;
 }
 
 const char* kind_name(ControlKind k) {
@@ -82,26 +83,26 @@ void Briefing::on_create() {
 }
 
 std::string Briefing::Heading() const {
-  return career() ? "LEVEL " + std::to_string(MConstants::currentLevelNumber) : "FREE DRIVE";
+  return career(world()) ? "LEVEL " + std::to_string(Career::of(world()).currentLevelNumber) : "FREE DRIVE";
 }
 
 std::string Briefing::Mission() const {
-  if (!career()) return "explore the town";
-  Level* l = LevelsManager::Current();
+  if (!career(world())) return "explore the town";
+  Level* l = LevelsManager::Current(world());
   return l ? l->MissionInfo : "";
 }
 
 std::string Briefing::Facts() const {
-  Level* l = LevelsManager::Current();
-  if (!l || !career()) return "No rules, no clock";
+  Level* l = LevelsManager::Current(world());
+  if (!l || !career(world())) return "No rules, no clock";
   std::string out = "Limit " + CarStatus::LimitText(l->speedLimit) + " km/h      ";
   out += counts_down(*l) ? "Time " + Timer::Format(l->time) : "No time limit";
   return out + "      3 mistakes fail the level";
 }
 
 std::string Briefing::Rules() const {
-  Level* l = LevelsManager::Current();
-  if (!l || !career()) return "";
+  Level* l = LevelsManager::Current(world());
+  if (!l || !career(world())) return "";
   std::string out = "JUDGED IN THIS LEVEL\n";
   for (const auto& r : briefing_rules(*l)) out += briefing_xp(r.xp) + "   " + r.what + "\n";
   return out;
@@ -133,6 +134,6 @@ void Briefing::update() {
 void Briefing::Go() {
   if (closed_) return;
   closed_ = true;
-  if (HudMenuManager::instance) HudMenuManager::instance->StartGame();
+  if (HudMenuManager::of(world())) HudMenuManager::of(world())->StartGame();
   else game_object().set_active(false);
 }

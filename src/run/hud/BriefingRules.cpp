@@ -40,8 +40,9 @@ std::vector<BriefingRule> briefing_rules(Level& level) {
   }
   if (auto* s = first<StopZone>(level)) out.push_back({"full stop at the stop line", s->amount});
   if (auto* l = first<SolidLineTrigger>(level)) out.push_back({"over a solid line", -l->amount});
-  const std::int32_t speeding = CarStatus::instance ? CarStatus::instance->speedLimitFine : 50;
-  const float period = CarStatus::instance ? CarStatus::instance->interpolationPeriod : 10;
+  const CarStatus* monitor = CarStatus::of(level.world());
+  const std::int32_t speeding = monitor ? monitor->speedLimitFine : 50;
+  const float period = monitor ? monitor->interpolationPeriod : 10;
   out.push_back({"each " + CarStatus::LimitText(period) + " s over the limit", -speeding});
   out.push_back({"a hard crash", -kCrashFine});
   return out;

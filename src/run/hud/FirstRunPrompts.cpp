@@ -1,6 +1,5 @@
 #include "run/hud/FirstRunPrompts.h"
 
-#include "menus/MessageSettings.h"
 #include "platform/core/application.h"
 #include "platform/core/game_object.h"
 #include "platform/ui/widgets.h"
@@ -8,7 +7,9 @@
 #include "run/hud/HudMenuManager.h"
 #include "run/hud/RouteGuide.h"
 #include "run/rules/StopZone.h"
+#include "state/Career.h"
 #include "state/MConstants.h"
+#include "state/preference_keys.h"
 
 namespace {
 
@@ -17,9 +18,9 @@ mw::Preferences* prefs() {
   return app ? &app->prefs() : nullptr;
 }
 
-const char* key_of(FirstRunPrompts::Tip t) { return MessageSettings::kTipKeys[static_cast<int>(t)]; }
+const char* key_of(FirstRunPrompts::Tip t) { return kTipKeys[static_cast<int>(t)]; }
 
-bool career() { return MConstants::CurrentGameMode != MConstants::GAME_MODES::FREE; }
+bool career(mw::World& world) { return Career::of(world).CurrentGameMode != MConstants::GAME_MODES::FREE; }
 
 }  // namespace
 
@@ -85,7 +86,7 @@ void FirstRunPrompts::Learn() {
   if (p && p->get_int("SeatBelt", 0) == 1) MarkDone(Tip::Belt);
   mw::VehicleController* car = mw::VehicleRegistry::of(world()).active_player_vehicle();
   if (!car) return;
-  if (MConstants::isGameStarted && car->speed_kmh() > startSpeed) MarkDone(Tip::Start);
+  if (Career::of(world()).isGameStarted && car->speed_kmh() > startSpeed) MarkDone(Tip::Start);
   bool left = false, rewarded = false;
   const mw::VehicleLights* lights = car->lights();
   if (TurnNear(&left) && lights && lights->indicator() == (left ? mw::IndicatorState::Left : mw::IndicatorState::Right))
@@ -94,7 +95,7 @@ void FirstRunPrompts::Learn() {
 }
 
 FirstRunPrompts::Tip FirstRunPrompts::Current() {
-  if (!career() || HudMenuManager::RunDecided()) return Tip::None;
+  if (!career(world()) || HudMenuManager::RunDecided(world())) return Tip::None;
   Learn();
   if (!Done(Tip::Belt)) return Tip::Belt;
   if (!Done(Tip::Start)) return Tip::Start;

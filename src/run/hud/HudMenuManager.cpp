@@ -1,11 +1,13 @@
 #include "run/hud/HudMenuManager.h"
 
+#include "monetisation/Monetisation.h"
 #include "platform/core/game_object.h"
 #include "platform/physics/physics.h"
 #include "platform/vehicle/vehicle.h"
 #include "run/hud/Briefing.h"
-#include "run/run_services.h"
+#include "state/Career.h"
 #include "state/MConstants.h"
+#include "state/world_instance.h"
 
 namespace run_ui {
 void show(mw::GameObject* o, bool on) {
@@ -14,13 +16,13 @@ void show(mw::GameObject* o, bool on) {
 }  // namespace run_ui
 
 void HudMenuManager::on_create() {
-  instance = this;
-  MConstants::isGameOver = false;
-  MConstants::isGameStarted = false;  // a new run waits for its start
+  game::claim(world(), *this);
+  Career::of(world()).isGameOver = false;
+  Career::of(world()).isGameStarted = false;  // a new run waits for its start
 }
 
 void HudMenuManager::on_destroy() {
-  if (instance == this) instance = nullptr;
+  game::release(world(), *this);
 }
 
 void HudMenuManager::start() {
@@ -31,9 +33,9 @@ void HudMenuManager::start() {
 }
 
 void HudMenuManager::StartGame() {
-  MConstants::isGameStarted = true;
+  Career::of(world()).isGameStarted = true;
   run_ui::show(missionInfoMenu, false);
-  run_services::RequestBannerAd();
+  monetisation::RequestBannerAd(world());
 }
 
 void HudMenuManager::PauseGame() {
@@ -45,29 +47,30 @@ void HudMenuManager::PauseGame() {
 void HudMenuManager::GameOver() { run_ui::show(gameOverMenu, true); }
 
 void HudMenuManager::GameComplete() {
-  if (RunDecided()) return;  // lost already: a finish crossed afterwards wins nothing
+  if (RunDecided(world())) return;  // lost already: a finish crossed afterwards wins nothing
   EndRun();
   StopVehicle();
-  MConstants::isPlayerWin = true;
+  Career::of(world()).isPlayerWin = true;
   MW_INVOKE(FreezVehicle, 3);
   MW_INVOKE(GameOver, 2);
 }
 
 void HudMenuManager::GameFailed() {
-  if (RunDecided()) return;  // won already: the results come with the finish's own delay
+  if (RunDecided(world())) return;  // won already: the results come with the finish's own delay
   EndRun();
   GameOver();
 }
 
 // Ended by the finish, the timer or the rule monitor, or its results on screen however they
 // were brought up (GameOver is bindable and sets no flag): either way the outcome stands.
-bool HudMenuManager::RunDecided() {
-  return MConstants::isGameOver || (instance && instance->gameOverMenu && instance->gameOverMenu->active_self());
+bool HudMenuManager::RunDecided(mw::World& world) {
+  auto* hud = of(world);
+  return Career::of(world).isGameOver || (hud && hud->gameOverMenu && hud->gameOverMenu->active_self());
 }
 
 // A lost run leaves the car as it is (no brake, no freeze): that it stays lost is kept by the
 // decided run itself, which no later rule event, checkpoint or finish changes.
-void HudMenuManager::EndRun() { MConstants::isGameOver = true; }
+void HudMenuManager::EndRun() { Career::of(world()).isGameOver = true; }
 
 // Throttle and steering no longer reach the car (the player's nor the instructor's); both
 // brakes hold until the scene goes.
@@ -88,5 +91,5 @@ void HudMenuManager::FreezVehicle() {
 }
 
 void HudMenuManager::DisplayAds() {
-  if (run_services::ads_adapter_ready()) run_services::ShowInterstitialAd();
+  if (monetisation::ads_adapter_ready(world())) monetisation::ShowInterstitialAd(world());
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/core/component.h"
+#include "state/world_instance.h"
 
 namespace mw {
 class GameObject;
@@ -14,7 +15,8 @@ class Minimap;
 
 class HudMenuManager : public mw::Component {
  public:
-  static inline HudMenuManager* instance = nullptr;
+  // The world's one HudMenuManager (null while there is none).
+  static HudMenuManager* of(const mw::World& w) { return game::the_one<HudMenuManager>(w); }
 
   mw::GameObject* missionInfoMenu = nullptr;
   mw::GameObject* gamePauseMenu = nullptr;  // carries PauseMenuManager
@@ -23,7 +25,6 @@ class HudMenuManager : public mw::Component {
   mw::GameObject* miniMapCanvas = nullptr;
   mw::GameObject* loading = nullptr;
   mw::GameObject* blackImage = nullptr;
-  static inline std::int32_t adsCounter = 0;
 
   void on_create() override;
   void on_destroy() override;
@@ -36,7 +37,7 @@ class HudMenuManager : public mw::Component {
   // A loss reported by the timer or the rule monitor (after they set the outcome flags): the
   // run ends here and the results show at once. A run decided already stays as it was.
   void GameFailed();
-  static bool RunDecided();
+  static bool RunDecided(mw::World& world);
   void FreezVehicle();
   void DisplayAds();
 

@@ -1,67 +1,67 @@
 #include "run/hud/PauseMenuManager.h"
 
-#include "menus/MainMenuManager.h"
+#include "monetisation/Monetisation.h"
 #include "platform/audio/audio.h"
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
 #include "run/hud/HudMenuManager.h"
 #include "run/instructor/Instructor.h"
 #include "run/run_scenes.h"
-#include "run/run_services.h"
+#include "state/Career.h"
 #include "state/MConstants.h"
 #include "state/PlayerDataController.h"
 
 namespace run_ui {
 void restore_volume(mw::World& world) {
-  if (PlayerDataController::Instance && PlayerDataController::Instance->playerData.isSoundOn)
+  if (PlayerDataController::of(world) && PlayerDataController::of(world)->playerData.isSoundOn)
     mw::audio(world).set_global_volume(1);
 }
 }  // namespace run_ui
 
 namespace {
-bool free_roam() { return MConstants::CurrentGameMode == MConstants::GAME_MODES::FREE; }
+bool free_roam(mw::World& world) { return Career::of(world).CurrentGameMode == MConstants::GAME_MODES::FREE; }
 }  // namespace
 
 void PauseMenuManager::on_enable() {
-  run_ui::show(watchInstructor, !free_roam());
+  run_ui::show(watchInstructor, !free_roam(world()));
   world().set_time_scale(kPausedTimeScale);
   mw::audio(world()).set_global_volume(0);
-  if (run_services::ads_present()) {
-    run_services::DestroyBannerAd();
-    run_services::ShowInterstitialAd();
+  if (monetisation::ads_present(world())) {
+    monetisation::DestroyBannerAd(world());
+    monetisation::ShowInterstitialAd(world());
   }
 }
 
 void PauseMenuManager::Resume() {
-  run_services::RequestBannerAd();
+  monetisation::RequestBannerAd(world());
   game_object().set_active(false);
   world().set_time_scale(1);
   run_ui::restore_volume(world());
-  run_services::AddEvent("PauseResume");
-  if (HudMenuManager::instance) run_ui::show(HudMenuManager::instance->miniMapCanvas, true);
+  monetisation::AddEvent(world(), "PauseResume");
+  if (HudMenuManager::of(world())) run_ui::show(HudMenuManager::of(world())->miniMapCanvas, true);
 }
 
 void PauseMenuManager::Continue() {
-  if (HudMenuManager::instance) run_ui::show(HudMenuManager::instance->loading, true);
+  if (HudMenuManager::of(world())) run_ui::show(HudMenuManager::of(world())->loading, true);
   world().set_time_scale(1);
-  MainMenuManager::isGoToGrage = false;
+  Career::of(world()).isGoToGrage = false;
   world().load_scene(run_scenes::kMenuScene);
   run_ui::restore_volume(world());
-  if (run_services::ads_present()) run_services::ShowInterstitialAd();
-  run_services::AddEvent("PauseExit");
+  if (monetisation::ads_present(world())) monetisation::ShowInterstitialAd(world());
+  monetisation::AddEvent(world(), "PauseExit");
 }
 
 void PauseMenuManager::Retry() {
-  if (HudMenuManager::instance) run_ui::show(HudMenuManager::instance->loading, true);
+  if (HudMenuManager::of(world())) run_ui::show(HudMenuManager::of(world())->loading, true);
   world().set_time_scale(1);
   run_ui::restore_volume(world());
-  world().load_scene(run_scenes::current_environment_scene());
-  if (run_services::ads_present()) run_services::ShowInterstitialAd();
-  run_services::AddEvent("PauseRetry");
+  world().load_scene(run_scenes::current_environment_scene(world()));
+  if (monetisation::ads_present(world())) monetisation::ShowInterstitialAd(world());
+  monetisation::AddEvent(world(), "PauseRetry");
 }
 
 void PauseMenuManager::WatchInstructor() {
-  if (free_roam()) return;
-  Instructor::watchNextRun = true;
+  if (free_roam(world())) return;
+  Career::of(world()).watchNextRun = true;
   Retry();
 }

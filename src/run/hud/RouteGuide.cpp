@@ -11,6 +11,7 @@
 #include "run/level/CheckPoint.h"
 #include "run/level/Level.h"
 #include "run/level/LevelsManager.h"
+#include "state/Career.h"
 
 namespace {
 
@@ -19,8 +20,8 @@ const char* side_name(InstructorRoute::Turn t) { return t == InstructorRoute::Tu
 }  // namespace
 
 void RouteGuide::start() {
-  if (!map && HudMenuManager::instance) map = HudMenuManager::instance->miniMap;
-  Level* level = MConstants::CurrentGameMode == MConstants::GAME_MODES::FREE ? nullptr : LevelsManager::Current();
+  if (!map && HudMenuManager::of(world())) map = HudMenuManager::of(world())->miniMap;
+  Level* level = Career::of(world()).CurrentGameMode == MConstants::GAME_MODES::FREE ? nullptr : LevelsManager::Current(world());
   if (!level) return;
   route_ = plan_route(*level, InstructorRouteShape{});
   planned_ = route_.points.size() >= 2;
@@ -93,7 +94,7 @@ void RouteGuide::update() {
   s_ = route_.project(pos, &segment_);
   const mw::Vec3 on = route_.point_at(s_);
   const float off = off_ = std::hypot(pos.x - on.x, pos.z - on.z);
-  const bool decided = HudMenuManager::RunDecided();
+  const bool decided = HudMenuManager::RunDecided(world());
   if (decided) {
     if (map) map->route.clear();
   } else {

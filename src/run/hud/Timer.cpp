@@ -8,10 +8,12 @@
 #include "run/hud/HudMenuManager.h"
 #include "run/level/Level.h"
 #include "run/level/LevelsManager.h"
+#include "state/Career.h"
 #include "state/MConstants.h"
+#include "state/world_instance.h"
 
 void Timer::on_destroy() {
-  if (Instance == this) Instance = nullptr;
+  game::release(world(), *this);
 }
 
 std::string Timer::Format(float v) {
@@ -27,20 +29,20 @@ void Timer::Display() {
 }
 
 void Timer::start() {
-  MConstants::isTimeOver = false;
+  Career::of(world()).isTimeOver = false;
   time = this->mw::Component::time().delta_time;
-  const Level* l = LevelsManager::Current();
+  const Level* l = LevelsManager::Current(world());
   tempTime = (l ? l->time : 0.0f) + 1.0f - time;
   Display();
 }
 
 void Timer::fixed_update() {
-  if (!LevelsManager::instance) return;
-  if (MConstants::isGameOver || !MConstants::isGameStarted) return;
+  if (!LevelsManager::of(world())) return;
+  if (Career::of(world()).isGameOver || !Career::of(world()).isGameStarted) return;
   time += this->mw::Component::time().fixed_delta_time;
-  const Level* l = LevelsManager::Current();
+  const Level* l = LevelsManager::Current(world());
   const bool counts_down = l && l->missionType == MissionType::TimedMission &&
-                           MConstants::CurrentGameMode == MConstants::GAME_MODES::LEVEL;
+                           Career::of(world()).CurrentGameMode == MConstants::GAME_MODES::LEVEL;
   if (!counts_down) {
     tempTime = time;
   } else {
@@ -48,16 +50,16 @@ void Timer::fixed_update() {
     // Time over ends the run: the clock stops at 00 : 00 with it.
     if (tempTime <= 0) {
       tempTime = 0;
-      MConstants::isPlayerWin = false;
-      MConstants::isTimeOver = true;
-      if (HudMenuManager::instance) HudMenuManager::instance->GameFailed();
+      Career::of(world()).isPlayerWin = false;
+      Career::of(world()).isTimeOver = true;
+      if (HudMenuManager::of(world())) HudMenuManager::of(world())->GameFailed();
     }
   }
   Display();
 }
 
 int Timer::getStars() const {
-  const Level* l = LevelsManager::Current();
+  const Level* l = LevelsManager::Current(world());
   const float limit = l ? l->time : 0.0f;
   if (limit <= 0) return 1;
   const float r = (limit - time) / limit * 100.0f;
@@ -65,6 +67,6 @@ int Timer::getStars() const {
 }
 
 void Timer::resetTime() {
-  MConstants::isTimeOver = false;
+  Career::of(world()).isTimeOver = false;
   time = 0;
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/core/component.h"
+#include "state/world_instance.h"
 
 namespace mw {
 class Text;
@@ -12,13 +13,14 @@ class Text;
 
 class Timer : public mw::Component {
  public:
-  static inline Timer* Instance = nullptr;
+  // The world's one Timer (null while there is none).
+  static Timer* of(const mw::World& w) { return game::the_one<Timer>(w); }
 
   mw::Text* timerLabel = nullptr;
   float time = 0;      // elapsed
   float tempTime = 0;  // shown
 
-  void on_create() override { Instance = this; }
+  void on_create() override { game::claim(world(), *this); }
   void on_destroy() override;
   void start() override;
   void fixed_update() override;

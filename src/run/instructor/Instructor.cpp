@@ -13,17 +13,19 @@
 #include "platform/ui/widgets.h"
 #include "platform/vehicle/vehicle.h"
 #include "run/hud/Briefing.h"
-#include "run/rules/CarStatus.h"
 #include "run/hud/HudMenuManager.h"
 #include "run/level/Level.h"
 #include "run/level/LevelsManager.h"
-#include "run/rules/RuleTrafficLight.h"
 #include "run/rules/CarDamageImpact.h"
+#include "run/rules/CarStatus.h"
+#include "run/rules/RuleTrafficLight.h"
 #include "run/rules/SolidLineTrigger.h"
 #include "run/rules/StopZone.h"
 #include "run/rules/TurnStatus.h"
+#include "state/Career.h"
 #include "state/MConstants.h"
 #include "state/PlayerDataController.h"
+#include "state/world_instance.h"
 
 namespace {
 
@@ -35,7 +37,7 @@ constexpr float kClickGap = 0.3f;  // seconds between two clicks, as a hand woul
 class InstructorStage : public mw::InputStage {
  public:
   void process(mw::World& world) override {
-    if (Instructor::instance && &Instructor::instance->world() == &world) Instructor::instance->Drive(world);
+    if (auto* i = Instructor::of(world)) i->Drive(world);
   }
 };
 
@@ -81,19 +83,20 @@ bool Instructor::Lawful(const std::string& st) {
 }
 
 void Instructor::on_create() {
-  instance = this;
+  game::claim(world(), *this);
   if (!world().service<InstructorStage>())
     world().add_input_stage(world().add_service(std::make_shared<InstructorStage>()), kInstructorOrder);
-  CarStatus::ruleEventObserver = [this](const char* event, std::int32_t) {
-    events.emplace_back(event);
+  CarStatus::rule_judged(world()).add(*this, [this](const RuleVerdict& v) {
+    const std::string event = v.row->event;
+    events.push_back(event);
     // The blow struck: back to the lane.
-    if (style == "hits-parked-car" && std::string(event) == "CrashedWithOther_VehicleWarning") touchAt_ = -1;
-    if (std::string(event) == "SpeedLimitWarning") speedFined_ = true;
-  };
+    if (style == "hits-parked-car" && event == "CrashedWithOther_VehicleWarning") touchAt_ = -1;
+    if (event == "SpeedLimitWarning") speedFined_ = true;
+  });
 }
 
 void Instructor::GiveBackXp() {
-  if (auto* store = PlayerDataController::Instance; watching && store && store->playerData.xpoints != xpAtStart) {
+  if (auto* store = PlayerDataController::of(world()); watching && store && store->playerData.xpoints != xpAtStart) {
     store->playerData.xpoints = xpAtStart;
     store->Save();
   }
@@ -101,32 +104,31 @@ void Instructor::GiveBackXp() {
 
 void Instructor::on_destroy() {
   GiveBackXp();  // a watched run left early (pause, then menu or retry) earns nothing either
-  if (instance != this) return;
-  instance = nullptr;
-  CarStatus::ruleEventObserver = nullptr;
+  game::release(world(), *this);
 }
 
 void Instructor::StartWatchedRun(mw::World& w) {
-  if (!watchNextRun) return;
-  watchNextRun = false;
-  if (instance) return;  // a launch-long instructor drives every run already
+  Career& career = Career::of(w);
+  if (!career.watchNextRun) return;
+  career.watchNextRun = false;
+  if (of(w)) return;  // a launch-long instructor drives every run already
   // Not kept across scenes: the next retry is the player's again.
   auto& watcher = w.create_object("Instructor").add_component<Instructor>();
   watcher.watching = true;
-  if (PlayerDataController::Instance) watcher.xpAtStart = PlayerDataController::Instance->playerData.xpoints;
+  if (auto* store = PlayerDataController::of(w)) watcher.xpAtStart = store->playerData.xpoints;
 }
 
-bool Instructor::RunOver() { return HudMenuManager::RunDecided(); }
+bool Instructor::RunOver(mw::World& world) { return HudMenuManager::RunDecided(world); }
 
 void Instructor::Drive(mw::World& w) {
   auto* car = mw::VehicleRegistry::of(w).active_player_vehicle();
-  Level* level = LevelsManager::Current();
-  if (!car || !level || !CarStatus::instance || !enabled() || !game_object().active_in_hierarchy()) return;
-  if (plannedFor_ != CarStatus::instance) Plan(*car);
+  Level* level = LevelsManager::Current(world());
+  if (!car || !level || !CarStatus::of(world()) || !enabled() || !game_object().active_in_hierarchy()) return;
+  if (plannedFor_ != CarStatus::of(world())) Plan(*car);
   ReleaseKeys();
   sinceClick_ += w.time().unscaled_delta_time;
   Controls c;
-  if (RunOver()) phase_ = Phase::Done;
+  if (RunOver(w)) phase_ = Phase::Done;
   if (phase_ == Phase::Belt || phase_ == Phase::Engine) Prepare(*car, c);
   if (phase_ == Phase::Drive) {
     Steer(*car, c);
@@ -150,8 +152,8 @@ void Instructor::Drive(mw::World& w) {
 }
 
 void Instructor::Plan(mw::VehicleController& car) {
-  plannedFor_ = CarStatus::instance;
-  route_ = plan_route(*LevelsManager::Current(), shape);
+  plannedFor_ = CarStatus::of(world());
+  route_ = plan_route(*LevelsManager::Current(world()), shape);
   stopDone_.assign(route_.stops.size(), false);
   phase_ = Phase::Belt;
   segment_ = 0;
@@ -187,14 +189,14 @@ void Instructor::Prepare(mw::VehicleController& car, Controls& out) {
   out.handbrake = true;
   if (phase_ == Phase::Belt && style == "no-belt") phase_ = Phase::Engine;
   if (phase_ == Phase::Belt) {
-    mw::Button* belt = CarStatus::instance->seatBeltBtn;
+    mw::Button* belt = CarStatus::of(world())->seatBeltBtn;
     const bool shown = belt && belt->game_object().active_in_hierarchy();
     if (belt_fastened() || !belt) phase_ = Phase::Engine;
     else if (shown) Press(belt->game_object().name());
     return;
   }
   if (car.engine_running()) {
-    if (MConstants::isGameStarted) phase_ = Phase::Drive;
+    if (Career::of(world()).isGameStarted) phase_ = Phase::Drive;
     else Press(Briefing::kGoButton);  // belted and ready: close the briefing
     return;
   }
@@ -292,7 +294,7 @@ float Instructor::TargetSpeed(float speed_mps) {
   float v = std::max(5.0f, route_.speedLimit - speedMargin) / 3.6f;
   if (style == "slow") v = route_.speedLimit / 2 / 3.6f;
   // Over the limit until fined and then five seconds more: 15 s as the monitor counts them.
-  if (style == "speeds" && (!speedFined_ || CarStatus::instance->time < 5)) v = (route_.speedLimit + 10) / 3.6f;
+  if (style == "speeds" && (!speedFined_ || CarStatus::of(world())->time < 5)) v = (route_.speedLimit + 10) / 3.6f;
   // Gently into the line touch or the hit.
   if (touchAt_ >= 0 && s_ > touchAt_ - 30 && s_ < touchAt_ + touchLength_) v = std::min(v, 20 / 3.6f);
   auto reach = [&](float at_mps, float dist) { return std::sqrt(at_mps * at_mps + 2 * brakeRate * std::max(0.0f, dist)); };
@@ -367,7 +369,7 @@ void Instructor::PlanStyle() {
   target = {};
   touchAt_ = -1;
   if (style.empty()) return;
-  Level& level = *LevelsManager::Current();
+  Level& level = *LevelsManager::Current(world());
   auto* car = mw::VehicleRegistry::of(world()).active_player_vehicle();
   const float hw = car ? half_width(*car) : 0.95f;
   int lights = 0, zones = 0;

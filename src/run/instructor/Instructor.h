@@ -12,6 +12,8 @@
 
 #include "platform/core/component.h"
 #include "run/instructor/InstructorRoute.h"
+#include "state/Career.h"
+#include "state/world_instance.h"
 
 namespace mw {
 class InputState;
@@ -22,7 +24,8 @@ class CarStatus;
 
 class Instructor : public mw::Component {
  public:
-  static inline Instructor* instance = nullptr;
+  // The world's one Instructor (null while there is none).
+  static Instructor* of(const mw::World& w) { return game::the_one<Instructor>(w); }
 
   float speedMargin = 3;      // km/h under the limit
   float brakeRate = 2.5f;     // m/s², the comfortable slowing the plan allows for
@@ -53,9 +56,9 @@ class Instructor : public mw::Component {
   Target target;
   float secondsOverLimit() const { return overFor_; }  // asks the application to quit a second after the results show
 
-  // "Watch the instructor" on the pause panel: the next driving scene gets an instructor of its
-  // own for that one run, which earns nothing (the results hand the XP back to what it was).
-  static inline bool watchNextRun = false;
+  // "Watch the instructor" on the pause panel (Career::watchNextRun): the next driving scene
+  // gets an instructor of its own for that one run, which earns nothing (the results hand the XP
+  // back to what it was).
   bool watching = false;
   std::int32_t xpAtStart = 0;
   // A watched run's XP goes back to what it was at its start (and is saved), if it changed.
@@ -73,7 +76,7 @@ class Instructor : public mw::Component {
   void on_destroy() override;
 
   // The run has been decided, won or lost.
-  static bool RunOver();
+  static bool RunOver(mw::World& world);
 
   // The input stage's turn: reads the car and sets this frame's controls.
   void Drive(mw::World& world);

@@ -5,13 +5,14 @@
 #include "platform/physics/physics.h"
 #include "platform/vehicle/controls.h"
 #include "platform/vehicle/vehicle.h"
-#include "run/level/CheckPointController.h"
 #include "run/hud/HudMenuManager.h"
+#include "run/level/CheckPointController.h"
 #include "run/level/LevelsManager.h"
 
 namespace run_checkpoints {
 void move_marker_to(mw::GameObject& point) {
-  mw::GameObject* marker = LevelsManager::instance ? LevelsManager::instance->miniMapPoint : nullptr;
+  auto* levels = LevelsManager::of(point.world());
+  mw::GameObject* marker = levels ? levels->miniMapPoint : nullptr;
   if (!marker) return;
   auto* cp = point.get_component<CheckPoint>();
   mw::GameObject* target = cp && cp->miniMapTarget ? cp->miniMapTarget : &point;
@@ -23,15 +24,15 @@ void move_marker_to(mw::GameObject& point) {
 void CheckPoint::start() {
   if (checkPointType != CheckPointType::FinishPoint) return;
   if (auto* c = game_object().get_component<mw::Collider>()) c->set_enabled(true);
-  if (LevelsManager::instance && LevelsManager::instance->miniMapPoint) {
-    LevelsManager::instance->miniMapPoint->set_active(true);
+  if (LevelsManager::of(world()) && LevelsManager::of(world())->miniMapPoint) {
+    LevelsManager::of(world())->miniMapPoint->set_active(true);
     run_checkpoints::move_marker_to(game_object());
   }
 }
 
 void CheckPoint::on_trigger_stay(mw::Collider& other) {
   // A decided run is over: a car rolling on after a loss reaches nothing.
-  if (other.game_object().tag() != "Player" || HudMenuManager::RunDecided()) return;
+  if (other.game_object().tag() != "Player" || HudMenuManager::RunDecided(world())) return;
   if (checkPointType == CheckPointType::FinishPoint) ReachFinish(other);
   else ReachWaypoint();
 }
@@ -41,7 +42,7 @@ void CheckPoint::ReachWaypoint() {
     nextPoint->set_active(true);
     run_checkpoints::move_marker_to(*nextPoint);
   }
-  if (CheckPointController::instance) CheckPointController::instance->PlayPickSound();
+  if (CheckPointController::of(world())) CheckPointController::of(world())->PlayPickSound();
   game_object().set_active(false);
 }
 
@@ -54,5 +55,5 @@ void CheckPoint::ReachFinish(mw::Collider& player) {
   if (auto* car = vehicle ? vehicle->get_component<mw::VehicleController>() : nullptr) car->handbrake_input = 1;
   if (nextPoint) nextPoint->set_active(true);
   if (auto* cam = mw::VehicleRegistry::of(world()).active_camera()) cam->game_object().set_active(false);
-  if (HudMenuManager::instance) HudMenuManager::instance->GameComplete();
+  if (HudMenuManager::of(world())) HudMenuManager::of(world())->GameComplete();
 }

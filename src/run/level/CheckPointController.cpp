@@ -8,5 +8,5 @@ void CheckPointController::PlayPickSound() {
 }
 
 void CheckPointController::SetPickClip(const std::string& name) {
-  if (pickAudioSource) pickAudioSource->clip = run_clips::find(name);
+  if (pickAudioSource) pickAudioSource->clip = run_clips::find(world(), name);
 }

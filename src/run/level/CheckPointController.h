@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/core/component.h"
+#include "state/world_instance.h"
 
 namespace mw {
 class AudioSource;
@@ -10,13 +11,12 @@ class AudioSource;
 
 class CheckPointController : public mw::Component {
  public:
-  static inline CheckPointController* instance = nullptr;
+  // The world's one CheckPointController (null while there is none).
+  static CheckPointController* of(const mw::World& w) { return game::the_one<CheckPointController>(w); }
   mw::AudioSource* pickAudioSource = nullptr;
 
-  void on_create() override { instance = this; }
-  void on_destroy() override {
-    if (instance == this) instance = nullptr;
-  }
+  void on_create() override { game::claim(world(), *this); }
+  void on_destroy() override { game::release(world(), *this); }
   void PlayPickSound();
   // Scene files name the pick clip; it goes on pickAudioSource.
   void SetPickClip(const std::string& name);

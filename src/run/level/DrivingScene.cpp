@@ -7,9 +7,10 @@
 #include "platform/ui/widgets.h"
 #include "platform/vehicle/controls.h"
 #include "platform/vehicle/vehicle.h"
-#include "run/instructor/Instructor.h"
 #include "run/hud/RunDashboardButton.h"
+#include "run/instructor/Instructor.h"
 #include "state/PlayerDataController.h"
+#include "state/record_settings.h"
 
 void DrivingScene::on_create() {
   mw::PhysicsWorld::install(world());
@@ -24,9 +25,8 @@ void DrivingScene::BuildControls() {
   mw::build_dashboard<RunDashboardButton>(world(), *hudCanvas);
   mw::MobileControls& mobile = mw::build_mobile_controls(world(), *hudCanvas);
   auto& reg = mw::VehicleRegistry::of(world());
-  if (auto* store = PlayerDataController::Instance) {
-    const int kind = store->playerData.SelectedControl;
-    reg.set_mobile_control_kind(static_cast<mw::MobileControlKind>(kind >= 0 && kind <= 3 ? kind : 0));
+  if (auto* store = PlayerDataController::of(world())) {
+    record_settings::apply_control(world(), store->playerData.SelectedControl);
   }
   mobile.show_kind(reg.control_kind());
 }

@@ -6,16 +6,21 @@
 #include "platform/core/log.h"
 #include "run/level/Level.h"
 #include "run/level/NightLook.h"
+#include "state/Career.h"
 #include "state/MConstants.h"
+#include "state/world_instance.h"
 
 namespace {
-int g_clamp_logged = 0;  // the last out-of-range number reported (0: none)
-}
+// The last out-of-range level number this world reported (0: none).
+struct ClampLogged {
+  int number = 0;
+};
+}  // namespace
 
 void LevelsManager::on_create() {
-  instance = this;
+  game::claim(world(), *this);
   run_night::daylight(world());  // a night level played before leaves its sky in the world
-  if (MConstants::CurrentGameMode != MConstants::GAME_MODES::FREE) {
+  if (Career::of(world()).CurrentGameMode != MConstants::GAME_MODES::FREE) {
     mw::log::info("run", "ZZZZZZZZZZZZZZZZZZZZ");
     if (Level* l = CurrentLevel()) l->game_object().set_active(true);
   } else if (freeMode) {
@@ -24,16 +29,16 @@ void LevelsManager::on_create() {
 }
 
 void LevelsManager::on_destroy() {
-  if (instance == this) instance = nullptr;
+  game::release(world(), *this);
 }
 
 std::size_t LevelsManager::CurrentIndex() const {
-  const int n = MConstants::currentLevelNumber;
+  const int n = Career::of(world()).currentLevelNumber;
   const int count = LevelCount();
   if (count == 0) return 0;
   int clamped = n < 1 ? 1 : (n > count ? count : n);
-  if (clamped != n && g_clamp_logged != n) {
-    g_clamp_logged = n;
+  if (auto& logged = game::per_world<ClampLogged>(world()).number; clamped != n && logged != n) {
+    logged = n;
     mw::log::warn("run", "level " + std::to_string(n) + " is outside the catalogue of " + std::to_string(count) +
                              " levels; level " + std::to_string(clamped) + " is used");
   }
@@ -45,4 +50,7 @@ Level* LevelsManager::CurrentLevel() const {
   return Levels[CurrentIndex()];
 }
 
-Level* LevelsManager::Current() { return instance ? instance->CurrentLevel() : nullptr; }
+Level* LevelsManager::Current(const mw::World& world) {
+  auto* m = of(world);
+  return m ? m->CurrentLevel() : nullptr;
+}

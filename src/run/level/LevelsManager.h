@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "state/world_instance.h"
 
 namespace mw {
 class GameObject;
@@ -13,7 +14,8 @@ class Level;
 
 class LevelsManager : public mw::Component {
  public:
-  static inline LevelsManager* instance = nullptr;
+  // The world's one LevelsManager (null while there is none).
+  static LevelsManager* of(const mw::World& w) { return game::the_one<LevelsManager>(w); }
 
   std::vector<Level*> Levels;         // level n at index n - 1
   std::vector<mw::GameObject*> Env;   // designer-set; nothing reads it
@@ -29,6 +31,6 @@ class LevelsManager : public mw::Component {
   Level* CurrentLevel() const;
   std::size_t CurrentIndex() const;
   int LevelCount() const { return static_cast<int>(Levels.size()); }
-  // The static instance's current level, or null when there is no catalogue.
-  static Level* Current();
+  // The world's catalogue's current level, or null when there is no catalogue.
+  static Level* Current(const mw::World& world);
 };

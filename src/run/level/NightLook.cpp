@@ -8,12 +8,13 @@
 #include "platform/vehicle/vehicle.h"
 #include "run/level/Level.h"
 #include "run/level/LevelsManager.h"
+#include "state/Career.h"
 
 namespace run_night {
 
-bool is_night() {
-  const Level* l = LevelsManager::Current();
-  return l && l->night && MConstants::CurrentGameMode != MConstants::GAME_MODES::FREE;
+bool is_night(mw::World& world) {
+  const Level* l = LevelsManager::Current(world);
+  return l && l->night && Career::of(world).CurrentGameMode != MConstants::GAME_MODES::FREE;
 }
 
 void daylight(mw::World& world) {
@@ -43,7 +44,7 @@ void car_lights_on(mw::World& world) {
 }  // namespace run_night
 
 void StreetLamp::start() {
-  const bool night = run_night::is_night();
+  const bool night = run_night::is_night(world());
   if (auto* light = game_object().get_component<mw::Light>()) light->intensity = night ? intensity : 0.0f;
   if (auto* head = game_object().get_component<mw::MeshRenderer>()) {
     const float g = night ? glow : 0.0f;

@@ -9,7 +9,7 @@ class World;
 
 namespace run_night {
 // True when the level being played is a night level.
-bool is_night();
+bool is_night(mw::World& world);
 // The scene-wide look back to day, when the world keeps one from an earlier scene.
 void daylight(mw::World& world);
 // Sky, fog, ambient and the directional lights of the scene turned to night.

@@ -9,11 +9,12 @@
 #include "platform/core/world.h"
 #include "platform/minimap/road_plan.h"
 #include "platform/ui/widgets.h"
-#include "run/rules/CarStatus.h"
 #include "run/level/CheckPoint.h"
 #include "run/level/Level.h"
 #include "run/level/LevelsManager.h"
 #include "run/report/RunReport.h"
+#include "run/rules/CarStatus.h"
+#include "state/world_instance.h"
 
 namespace {
 
@@ -47,9 +48,9 @@ mw::Button& button(mw::World& w, const std::string& name, mw::GameObject* parent
 }
 
 // Where the level's route runs: its start and every checkpoint, shown or still to come.
-std::vector<mw::Vec3> level_route() {
+std::vector<mw::Vec3> level_route(const mw::World& world) {
   std::vector<mw::Vec3> out;
-  Level* level = LevelsManager::Current();
+  Level* level = LevelsManager::Current(world);
   if (!level) return out;
   if (level->LastKnownPosition) out.push_back(level->LastKnownPosition->position());
   for (auto* cp : level->game_object().get_components_in_children<CheckPoint>(true))
@@ -65,13 +66,13 @@ ReportScreen& ReportScreen::Attach(mw::GameObject& results) {
 }
 
 void ReportScreen::on_create() {
-  instance = this;
+  game::claim(world(), *this);
   if (!reportButton) reportButton = &button(world(), "reportButton", &game_object(), {0.5f, 1}, {0, -70}, "Report");
   reportButton->on_click.add_listener([this] { Open(); });
 }
 
 void ReportScreen::on_destroy() {
-  if (instance == this) instance = nullptr;
+  game::release(world(), *this);
 }
 
 void ReportScreen::BuildPanel() {
@@ -98,7 +99,7 @@ void ReportScreen::BuildPanel() {
 void ReportScreen::DrawMap(const RunReport& r) {
   const auto old = map_->children();
   for (auto* c : old) c->destroy();
-  std::vector<mw::Vec3> framed = level_route();
+  std::vector<mw::Vec3> framed = level_route(world());
   framed.insert(framed.end(), r.route.begin(), r.route.end());
   for (const auto& e : r.events) framed.push_back(e.position);
   roadPlan->route = r.route;
@@ -136,7 +137,7 @@ void ReportScreen::PlaceEvent(int n, const RunEvent& e, mw::Vec2 at, std::vector
 void ReportScreen::Open() {
   if (!reportPanel) BuildPanel();
   reportPanel->set_active(true);
-  if (auto* r = RunReport::instance) {
+  if (auto* r = RunReport::of(world())) {
     DrawMap(*r);
     ShowList(RunReport::Describe(r->ToJson()));
   } else {

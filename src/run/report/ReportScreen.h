@@ -7,6 +7,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/math.h"
+#include "state/world_instance.h"
 
 namespace mw {
 class GameObject;
@@ -20,7 +21,8 @@ struct RunEvent;
 
 class ReportScreen : public mw::Component {
  public:
-  static inline ReportScreen* instance = nullptr;
+  // The world's one ReportScreen (null while there is none).
+  static ReportScreen* of(const mw::World& w) { return game::the_one<ReportScreen>(w); }
 
   mw::Button* reportButton = nullptr;  // "Report" on the results panel
   mw::GameObject* reportPanel = nullptr;

@@ -10,7 +10,9 @@
 #include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "run/rules/CarStatus.h"
+#include "state/Career.h"
 #include "state/MConstants.h"
+#include "state/world_instance.h"
 
 namespace {
 
@@ -19,14 +21,18 @@ nlohmann::json vec(mw::Vec3 v) { return nlohmann::json::array({v.x, v.y, v.z}); 
 }  // namespace
 
 void RunReport::on_create() {
-  instance = this;
-  level = MConstants::currentLevelNumber;
+  game::claim(world(), *this);
+  level = Career::of(world()).currentLevelNumber;
   started_ = time().time;
   nextSample_ = started_;
+  // Each verdict as the monitor reached it, into the world's one report.
+  CarStatus::rule_judged(world()).add(*this, [this](const RuleVerdict& v) {
+    if (of(world()) == this) Record(v.ruleName, v.reason, v.xpChange, v.fine());
+  });
 }
 
 void RunReport::on_destroy() {
-  if (instance == this) instance = nullptr;
+  game::release(world(), *this);
 }
 
 void RunReport::update() {
@@ -46,7 +52,7 @@ void RunReport::Record(const std::string& rule, const std::string& reason, std::
   e.time = time().time - started_;
   auto* car = Car();
   e.position = car ? car->position() : mw::Vec3{};
-  e.speed = CarStatus::instance ? CarStatus::instance->speed : 0.0f;
+  e.speed = CarStatus::of(world()) ? CarStatus::of(world())->speed : 0.0f;
   e.rule = rule;
   e.reason = reason;
   e.xpChange = xpChange;

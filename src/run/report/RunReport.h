@@ -12,6 +12,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/math.h"
+#include "state/world_instance.h"
 
 namespace mw {
 class GameObject;
@@ -29,7 +30,8 @@ struct RunEvent {
 
 class RunReport : public mw::Component {
  public:
-  static inline RunReport* instance = nullptr;
+  // The world's one RunReport (null while there is none).
+  static RunReport* of(const mw::World& w) { return game::the_one<RunReport>(w); }
   static constexpr const char* kFileName = "last_run_report.json";
 
   float routeInterval = 0.5f;  // game seconds between route samples

@@ -1,10 +1,12 @@
 #pragma once
-// The results panel: its activation does the run's bookkeeping (outcome, cash reward from the
-// level's band, career progress, rate-us invitation, skip offer, save); its buttons leave the run.
+// The results panel: its activation shows what the run came to (run_results::settle: outcome,
+// cash reward from the level's band, career progress, rate-us invitation, skip offer) and keeps
+// the record it gives back; its buttons leave the run.
 #include <cstdint>
 #include <string>
 
 #include "platform/core/component.h"
+#include "run/results/RunResults.h"
 
 namespace mw {
 class GameObject;
@@ -30,8 +32,8 @@ class GameOverMenuManager : public mw::Component {
   mw::DashboardInputs* currentCarController = nullptr;  // not used
   mw::MobileControls* rcMobileButton = nullptr;         // not used
 
-  static constexpr std::int32_t kSkipPrice = 4000;
-  static constexpr int kModeScreenFromLevel = 15;
+  static constexpr std::int32_t kSkipPrice = run_results::kSkipPrice;
+  static constexpr int kModeScreenFromLevel = run_results::kModeScreenFromLevel;
 
   void on_enable() override;
 
@@ -48,14 +50,10 @@ class GameOverMenuManager : public mw::Component {
 
   static std::string FloatToTime(float toConvert, const std::string& format);
   // The cash band of a won level: [min, max), upper bound excluded.
-  struct Band {
-    int min, max;
-  };
-  static Band RewardBand(int level);
+  using Band = run_results::Band;
+  static Band RewardBand(int level) { return run_results::reward_band(level); }
 
  private:
-  void ShowOutcome(bool won, std::int32_t& reward);
-  void AdvanceProgress(bool won);
-  void OfferSkip(bool won, std::int32_t cash_before);
+  void ShowOutcome(const run_results::RunResults& results, bool won);
   void Leave(const std::string& scene);
 };

@@ -2,9 +2,9 @@
 
 #include "platform/core/game_object.h"
 #include "platform/physics/physics.h"
+#include "platform/vehicle/vehicle.h"
 #include "run/rules/CarStatus.h"
 #include "run/rules/FineReason.h"
-#include "platform/vehicle/vehicle.h"
 
 void CarDamageImpact::start() {
   for (mw::Collider* c : game_object().get_components_in_children<mw::Collider>(true)) {
@@ -18,7 +18,7 @@ void CarDamageImpact::start() {
 
 void CarDamageImpact::on_collision_enter(const mw::Collision& c) {
   if (!c.game_object || c.game_object->tag() != "Player") return;
-  if (c.relative_speed <= damageConstant || !CarStatus::instance) return;
+  if (c.relative_speed <= damageConstant || !CarStatus::of(world())) return;
   const double now = time().time;
   if (now - lastHit_ < restSeconds) return;
   lastHit_ = now;
@@ -30,6 +30,6 @@ void CarDamageImpact::on_collision_enter(const mw::Collision& c) {
                      game_object().name().find("Car") != std::string::npos;
     hit = car ? "a parked car" : "an obstacle";
   }
-  CarStatus::instance->nextReason = fine_reason::crash(hit, c.relative_speed * 3.6f);
-  CarStatus::instance->CrashedWithOther_VehicleWarning(150);
+  CarStatus::of(world())->nextReason = fine_reason::crash(hit, c.relative_speed * 3.6f);
+  CarStatus::of(world())->CrashedWithOther_VehicleWarning(150);
 }

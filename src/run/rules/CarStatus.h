@@ -1,16 +1,21 @@
 #pragma once
-// The driving-rule monitor: every rule event shows a coloured message, plays a sound, changes
-// the player's XP and saves the record; fines count as mistakes and enough of them fail the run.
-// It also watches the speed against the level's limit. In free roam every event is ignored, and
-// so is every event once the run is won or lost.
+// The driving-rule monitor: judges every rule event against the rule book (RuleBook.h) and
+// announces the verdict on rule_judged, where the message line and its sound, the player
+// record's XP, the run report and the instructor's log take it up; fines count as mistakes and
+// enough of them fail the run. It also watches the speed against the level's limit. In free
+// roam every event is ignored, and so is every event once the run is won or lost.
 #include <cstdint>
 #include <functional>
 #include <string>
 
+#include "platform/core/bound.h"
 #include "platform/core/component.h"
 #include "platform/core/math.h"
+#include "run/rules/RuleBook.h"
+#include "state/world_instance.h"
 
 namespace mw {
+class ComponentRegistry;
 class Text;
 class Image;
 class Button;
@@ -19,12 +24,16 @@ class DashboardInputs;
 
 class CarStatus : public mw::Component {
  public:
-  static inline CarStatus* instance = nullptr;
-  // Hears every rule event that counts, by its name and XP (the instructor's record).
-  static inline std::function<void(const char* event, std::int32_t XP)> ruleEventObserver;
+  // The world's one CarStatus (null while there is none).
+  static CarStatus* of(const mw::World& w) { return game::the_one<CarStatus>(w); }
+  // Every verdict that counts, as this world's monitor reaches it; each listener goes with its
+  // component.
+  static mw::HookList<const RuleVerdict&>& rule_judged(mw::World& world);
 
+  // Designer fields (registered beside the class, in CarStatus.cpp); the message line
+  // (RuleMessageLine) shows each verdict in warningStatus, reasonStatus and messageIcon.
   mw::Text* warningStatus = nullptr;
-  float delayToHide = 2;
+  float delayToHide = 2.5f;
   mw::Button* seatBeltBtn = nullptr;
   float speed = 0;
   mw::Text* speedText = nullptr;
@@ -70,19 +79,19 @@ class CarStatus : public mw::Component {
 
   void HideWarningText();
 
+  // Judges one event of the rule book and announces the verdict (if it counts).
+  RuleVerdict Judge(Rule rule, std::int32_t XP);
+
   // The limit as the HUD writes it: shortest decimal form (40, 37.5).
-  static std::string LimitText(float limit);
-  static constexpr mw::Color kRewardColor{0.2f, 0.95f, 0.3f, 1};
-  static constexpr mw::Color kFineColor{1.0f, 0.18f, 0.15f, 1};
+  static std::string LimitText(float limit) { return limit_text(limit); }
+  static constexpr mw::Color kRewardColor = kRuleRewardColor;
+  static constexpr mw::Color kFineColor = kRuleFineColor;
   static constexpr mw::Color kNoticeColor{1.0f, 0.78f, 0.1f, 1};
 
+  // Names the class, its designer fields and its operations for scene files.
+  static void Register(mw::ComponentRegistry& registry);
+
  private:
-  void Reward(const std::string& text, std::int32_t shown, std::int32_t XP);
-  void Fine(const std::string& text, std::int32_t XP, const std::string& reason);
-  void ShowReason(const std::string& reason);
-  void MakeReasonLine();
-  void Note(const char* event, std::int32_t XP);
-  void Show(const std::string& message, mw::Color color);
   void CheckSpeed();
   void PulseLimitSign(bool over);
   void CheckMistakes();

@@ -22,9 +22,9 @@ void EngineStartHook::KillOrStartEngine(mw::VehicleController& car) {
     car.kill_engine();
     return;
   }
-  if (Unbelted() && CarStatus::instance) {
+  if (Unbelted() && CarStatus::of(world())) {
     beltFined = true;
-    CarStatus::instance->SeatBeltWarning(100);
+    CarStatus::of(world())->SeatBeltWarning(100);
   }
   car.ignition = true;
   car.start_engine();
@@ -37,10 +37,10 @@ bool EngineStartHook::Unbelted() const {
 }
 
 void EngineStartHook::update() {
-  if (beltFined || !CarStatus::instance) return;
+  if (beltFined || !CarStatus::of(world())) return;
   auto* car = mw::VehicleRegistry::of(world()).active_player_vehicle();
   if (!car || car->speed_kmh() < movingSpeed || !Unbelted()) return;
   beltFined = true;
-  CarStatus::instance->nextReason = fine_reason::moving_unbelted();
-  CarStatus::instance->SeatBeltWarning(100);
+  CarStatus::of(world())->nextReason = fine_reason::moving_unbelted();
+  CarStatus::of(world())->SeatBeltWarning(100);
 }

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "run/rules/CarStatus.h"
+#include "run/rules/RuleBook.h"
 
 namespace fine_reason {
 
@@ -21,7 +21,7 @@ std::string seconds(float s) {
 std::string speeding(float period_s, float limit_kmh, float top_over_kmh) {
   const float over = std::max(top_over_kmh, 0.0f);
   const std::string by = over < 10 ? seconds(over) : kmh(over);
-  return seconds(period_s) + " s over the " + CarStatus::LimitText(limit_kmh) + " km/h limit, up to " + by + " km/h over";
+  return seconds(period_s) + " s over the " + limit_text(limit_kmh) + " km/h limit, up to " + by + " km/h over";
 }
 
 std::string red_light(float red_for_s) { return "light red for " + seconds(red_for_s) + " s"; }

@@ -36,14 +36,14 @@ void RuleTrafficLight::on_collider_entered(mw::Collider& other) {
   mw::log::info("run", std::to_string(phase));
   if (phase == kRed) {
     mw::log::info("run", "Red");
-    if (CarStatus::instance) {
-      CarStatus::instance->nextReason = fine_reason::red_light(time_in_phase());
-      CarStatus::instance->RedLightCross(200);
+    if (CarStatus::of(world())) {
+      CarStatus::of(world())->nextReason = fine_reason::red_light(time_in_phase());
+      CarStatus::of(world())->RedLightCross(200);
     }
   }
   if (phase == kGreen) {
     mw::log::info("run", "Green");
-    if (CarStatus::instance) CarStatus::instance->GreenLightCross(100);
+    if (CarStatus::of(world())) CarStatus::of(world())->GreenLightCross(100);
   }
   MW_INVOKE(ColliderActive, 5);
 }

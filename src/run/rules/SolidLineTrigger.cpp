@@ -22,7 +22,7 @@ void SolidLineTrigger::on_trigger_enter(mw::Collider& other) {
     return;
   }
   touching.push_back({&other, 1});
-  if (CarStatus::instance) CarStatus::instance->SolidLineCrossing(line().amount);
+  if (CarStatus::of(world())) CarStatus::of(world())->SolidLineCrossing(line().amount);
 }
 
 void SolidLineTrigger::on_trigger_exit(mw::Collider& other) {

@@ -13,7 +13,7 @@ void StopZone::on_trigger_stay(mw::Collider& other) {
   stopped = true;
   if (rewarded) return;
   rewarded = true;
-  if (CarStatus::instance) CarStatus::instance->Stop(amount);
+  if (CarStatus::of(world())) CarStatus::of(world())->Stop(amount);
 }
 
 // The zone faces the way cars drive to the line: leaving it ahead is crossing the line.
@@ -22,8 +22,8 @@ void StopZone::on_trigger_exit(mw::Collider& other) {
   const bool was_stopped = stopped;
   stopped = false;
   const mw::Vec3 local = game_object().rotation().conjugate() * (other.game_object().position() - game_object().position());
-  if (was_stopped || local.z <= 0 || !CarStatus::instance) return;
+  if (was_stopped || local.z <= 0 || !CarStatus::of(world())) return;
   auto* car = other.game_object().get_component_in_parent<mw::VehicleController>();
-  CarStatus::instance->nextReason = fine_reason::stop_sign(car ? car->speed_kmh() : 0);
-  CarStatus::instance->StopSignRun(fineAmount);
+  CarStatus::of(world())->nextReason = fine_reason::stop_sign(car ? car->speed_kmh() : 0);
+  CarStatus::of(world())->StopSignRun(fineAmount);
 }

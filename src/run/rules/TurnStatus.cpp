@@ -9,23 +9,23 @@
 #include "run/rules/FineReason.h"
 
 void TurnStatus::on_trigger_exit(mw::Collider& other) {
-  if (judged || other.game_object().tag() != "Player" || !CarStatus::instance) return;
+  if (judged || other.game_object().tag() != "Player" || !CarStatus::of(world())) return;
   if (blinkerCheck && !blinkerCheck->approached) return;  // not come through the turn
   judged = true;
   const bool left = turn == Turn::left;
   if (!blinkerCheck || blinkerCheck->signalled) {
-    if (left) CarStatus::instance->LeftIndicatorReward(50);
-    else CarStatus::instance->RightIndicatorReward(50);
+    if (left) CarStatus::of(world())->LeftIndicatorReward(50);
+    else CarStatus::of(world())->RightIndicatorReward(50);
     return;
   }
-  CarStatus::instance->nextReason = fine_reason::blinker(left, blinkerCheck->shown);
-  if (left) CarStatus::instance->LeftIndicatorWarning(blinkerCheck->amount);
-  else CarStatus::instance->RightIndicatorWarning(blinkerCheck->amount);
+  CarStatus::of(world())->nextReason = fine_reason::blinker(left, blinkerCheck->shown);
+  if (left) CarStatus::of(world())->LeftIndicatorWarning(blinkerCheck->amount);
+  else CarStatus::of(world())->RightIndicatorWarning(blinkerCheck->amount);
 }
 
 // Into the junction from the approach and now far from both: the car went another way.
 void TurnStatus::update() {
-  if (judged || !blinkerCheck || !blinkerCheck->approached || !CarStatus::instance) return;
+  if (judged || !blinkerCheck || !blinkerCheck->approached || !CarStatus::of(world())) return;
   auto* car = mw::VehicleRegistry::of(world()).active_player_vehicle();
   if (!car) return;
   const mw::Vec3 p = car->game_object().position();
@@ -33,5 +33,5 @@ void TurnStatus::update() {
       mw::Vec3::distance(p, blinkerCheck->game_object().position()) < missedAfter)
     return;
   blinkerCheck->approached = false;
-  CarStatus::instance->WrongWay(turn == Turn::left ? "the route turns left at the junction" : "the route turns right at the junction");
+  CarStatus::of(world())->WrongWay(turn == Turn::left ? "the route turns left at the junction" : "the route turns right at the junction");
 }

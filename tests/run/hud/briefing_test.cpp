@@ -2,14 +2,16 @@
 // speed check) while the belt and the pause stay in reach, closes with GO or a driving control,
 // and lists what the level judges and the controls of the kind in use.
 #include "platform/ui/ui_driver.h"
+
+#include "../alaska_world.h"
 #include "run/hud/Briefing.h"
 #include "run/hud/ControlsHelp.h"
 #include "run/hud/HudMenuManager.h"
 #include "run/hud/PauseMenuManager.h"
 #include "run/hud/Timer.h"
 #include "run/rules/CarStatus.h"
+#include "state/Career.h"
 #include "state/PlayerDataController.h"
-#include "../alaska_world.h"
 
 namespace {
 
@@ -17,10 +19,10 @@ using Mode = MConstants::GAME_MODES;
 
 class BriefingTest : public run_test::AlaskaWorld {
  protected:
-  bool open() { return HudMenuManager::instance->missionInfoMenu->active_self(); }
+  bool open() { return HudMenuManager::of(world)->missionInfoMenu->active_self(); }
   std::string label(const char* name) {
     mw::GameObject* o = world.find(name);
-    if (auto* card = HudMenuManager::instance->missionInfoMenu->find_child(name)) o = card;
+    if (auto* card = HudMenuManager::of(world)->missionInfoMenu->find_child(name)) o = card;
     return o->get_component<mw::Text>()->text;
   }
 };
@@ -28,13 +30,13 @@ class BriefingTest : public run_test::AlaskaWorld {
 TEST_F(BriefingTest, TheClockAndTheRuleMonitorWaitWhileTheCardIsOpen) {
   build(Mode::LEVEL, 1);
   ASSERT_TRUE(open());
-  const float clock = Timer::Instance->time;
-  const std::string before = Timer::Instance->timerLabel->text;
+  const float clock = Timer::of(world)->time;
+  const std::string before = Timer::of(world)->timerLabel->text;
   seconds(20);  // longer than a speeding period
   EXPECT_TRUE(open());
-  EXPECT_FALSE(MConstants::isGameStarted);
-  EXPECT_EQ(Timer::Instance->time, clock);
-  EXPECT_EQ(Timer::Instance->timerLabel->text, before);
+  EXPECT_FALSE(Career::of(world).isGameStarted);
+  EXPECT_EQ(Timer::of(world)->time, clock);
+  EXPECT_EQ(Timer::of(world)->timerLabel->text, before);
   // The HUD's buttons work through the card: the belt is the first lesson.
   mw::UiDriver ui(world);
   EXPECT_TRUE(ui.click("seatBeltBtn").ok());
@@ -48,10 +50,10 @@ TEST_F(BriefingTest, TheClockAndTheRuleMonitorWaitWhileTheCardIsOpen) {
   EXPECT_TRUE(ui.click(Briefing::kGoButton).ok());
   frame();
   EXPECT_FALSE(open());
-  EXPECT_TRUE(MConstants::isGameStarted);
+  EXPECT_TRUE(Career::of(world).isGameStarted);
   seconds(1);
-  EXPECT_GT(Timer::Instance->time, clock + 0.9f);
-  EXPECT_EQ(CarStatus::instance->wrongAttempt, 0);
+  EXPECT_GT(Timer::of(world)->time, clock + 0.9f);
+  EXPECT_EQ(CarStatus::of(world)->wrongAttempt, 0);
 }
 
 TEST_F(BriefingTest, AnyDrivingControlClosesTheCardButTheBeltDoesNot) {
@@ -71,7 +73,7 @@ TEST_F(BriefingTest, AnyDrivingControlClosesTheCardButTheBeltDoesNot) {
     world.input().set_key(c.key, false);
     frame();
     EXPECT_EQ(!open(), c.closes);
-    EXPECT_EQ(MConstants::isGameStarted, c.closes);
+    EXPECT_EQ(Career::of(world).isGameStarted, c.closes);
   }
 }
 

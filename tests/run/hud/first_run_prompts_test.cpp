@@ -2,6 +2,8 @@
 // when their place comes near (in that order at one junction); each gone once done and for good (a preference, not the save
 // record), back after the settings' "SHOW TIPS AGAIN"; none in free roam.
 #include "menus/MessageSettings.h"
+
+#include "../alaska_world.h"
 #include "platform/physics/physics.h"
 #include "platform/vehicle/vehicle.h"
 #include "run/hud/FirstRunPrompts.h"
@@ -9,7 +11,6 @@
 #include "run/hud/RouteGuide.h"
 #include "run/rules/StopZone.h"
 #include "state/PlayerDataController.h"
-#include "../alaska_world.h"
 
 namespace {
 
@@ -19,8 +20,8 @@ class FirstRunPromptsTest : public run_test::AlaskaWorld {
  protected:
   void start(MConstants::GAME_MODES mode = MConstants::GAME_MODES::LEVEL) {
     build(mode, 1);  // a stop zone, then a right turn
-    tips = HudMenuManager::instance->game_object().get_component<FirstRunPrompts>();
-    guide = HudMenuManager::instance->game_object().get_component<RouteGuide>();
+    tips = HudMenuManager::of(world)->game_object().get_component<FirstRunPrompts>();
+    guide = HudMenuManager::of(world)->game_object().get_component<RouteGuide>();
     player = mw::VehicleRegistry::of(world).active_player_vehicle();
     ASSERT_TRUE(tips && guide && player);
     frame();
@@ -50,7 +51,7 @@ TEST_F(FirstRunPromptsTest, EachTipShowsInItsTurnAndGoesOnceDone) {
   world.input().set_key(mw::Key::B, false);
   frame();
   EXPECT_EQ(line(), "Drive off: hold W or Up");
-  HudMenuManager::instance->StartGame();
+  HudMenuManager::of(world)->StartGame();
   put(guide->along() + 5, 20);
   EXPECT_TRUE(FirstRunPrompts::Done(Tip::Start));
   // At the junction: the blinker first (signal, then stop), then the stop until the car stood.

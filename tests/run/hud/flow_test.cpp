@@ -2,6 +2,7 @@
 // (stretched by a pause), failure at once, and leaving from the pause panel.
 #include "run/run_world.h"
 
+#include "state/Career.h"
 namespace {
 
 class FlowTest : public run_test::RunWorld {
@@ -14,8 +15,8 @@ class FlowTest : public run_test::RunWorld {
 };
 
 TEST_F(FlowTest, ARunStartsAtOnceWithABanner) {
-  EXPECT_TRUE(MConstants::isGameStarted);
-  EXPECT_FALSE(MConstants::isGameOver);
+  EXPECT_TRUE(Career::of(world).isGameStarted);
+  EXPECT_FALSE(Career::of(world).isGameOver);
   EXPECT_FALSE(shown(hud->missionInfoMenu));
   EXPECT_EQ(services.count("banner"), 1);
 }
@@ -54,8 +55,8 @@ TEST_F(FlowTest, ResumeRestoresTimeAndOnlyTheVolumeTheSettingsAllow) {
 
 TEST_F(FlowTest, TheFinishShowsResultsAfterTwoSecondsAndFreezesAfterThree) {
   hud->GameComplete();
-  EXPECT_TRUE(MConstants::isGameOver);
-  EXPECT_TRUE(MConstants::isPlayerWin);
+  EXPECT_TRUE(Career::of(world).isGameOver);
+  EXPECT_TRUE(Career::of(world).isPlayerWin);
   seconds(1.95);
   EXPECT_FALSE(shown(hud->gameOverMenu));
   seconds(0.1);
@@ -70,7 +71,7 @@ TEST_F(FlowTest, AWinStaysAWinWhileItsResultsAreOnTheirWay) {
   hud->GameComplete();
   status_->wrongAttempt = 3;
   seconds(2.05);
-  EXPECT_TRUE(MConstants::isPlayerWin);
+  EXPECT_TRUE(Career::of(world).isPlayerWin);
   EXPECT_TRUE(shown(results->winImage));
   EXPECT_FALSE(shown(results->loseImage));
 }
@@ -85,13 +86,13 @@ TEST_F(FlowTest, AFinishAfterALossLeavesTheRunLost) {
     SCOPED_TRACE(what);
     make_run();
     services.calls.clear();
-    MConstants::isPlayerWin = false;
+    Career::of(world).isPlayerWin = false;
     lose();
     ASSERT_TRUE(shown(results->loseImage));
     const auto cash = record().PlayerCash;
     hud->GameComplete();
     seconds(3.5);
-    EXPECT_FALSE(MConstants::isPlayerWin);
+    EXPECT_FALSE(Career::of(world).isPlayerWin);
     EXPECT_TRUE(shown(results->loseImage));
     EXPECT_FALSE(shown(results->winImage));
     EXPECT_FALSE(car->rigidbody()->is_kinematic());
@@ -115,7 +116,7 @@ TEST_F(FlowTest, APauseStretchesTheFinishDelays) {
 }
 
 TEST_F(FlowTest, AFailureShowsTheResultsAtOnceAndRepeatsHarmlessly) {
-  MConstants::isPlayerWin = false;
+  Career::of(world).isPlayerWin = false;
   hud->GameOver();
   EXPECT_TRUE(shown(hud->gameOverMenu));
   const auto cash = record().PlayerCash;
@@ -127,13 +128,13 @@ TEST_F(FlowTest, AFailureShowsTheResultsAtOnceAndRepeatsHarmlessly) {
 }
 
 TEST_F(FlowTest, ContinueFromPauseGoesToTheMainMenuWithTimeBack) {
-  MainMenuManager::isGoToGrage = true;
+  Career::of(world).isGoToGrage = true;
   hud->PauseGame();
   services.calls.clear();
   pause->Continue();
   EXPECT_TRUE(shown(hud->loading));
   EXPECT_EQ(world.time().time_scale, 1);
-  EXPECT_FALSE(MainMenuManager::isGoToGrage);
+  EXPECT_FALSE(Career::of(world).isGoToGrage);
   EXPECT_EQ(services.calls, (std::vector<std::string>{"interstitial", "event:PauseExit"}));
   frame();
   EXPECT_EQ(loads, (std::vector<std::string>{"UIScene"}));
@@ -142,7 +143,7 @@ TEST_F(FlowTest, ContinueFromPauseGoesToTheMainMenuWithTimeBack) {
 TEST_F(FlowTest, RetryFromPauseLoadsTheEnvironmentsSceneOnce) {
   int n = 0;
   world.register_scene("Elsewhere", [&](mw::World&) { ++n; });
-  MConstants::storyTwoEnvironment = "Elsewhere";
+  Career::of(world).storyTwoEnvironment = "Elsewhere";
   struct {
     std::int32_t env;
     std::vector<std::string> loads;
@@ -158,7 +159,7 @@ TEST_F(FlowTest, RetryFromPauseLoadsTheEnvironmentsSceneOnce) {
     frame();
     EXPECT_EQ(loads, c.loads) << c.env;
     EXPECT_EQ(n, c.elsewhere) << c.env;
-    EXPECT_EQ(MConstants::currentLevelNumber, 1);
+    EXPECT_EQ(Career::of(world).currentLevelNumber, 1);
   }
   EXPECT_EQ(services.count("event:PauseRetry"), 2);
 }

@@ -3,12 +3,13 @@
 // straight on where the route turns sees the line start away from it.
 #include <cmath>
 
+#include "../alaska_world.h"
 #include "platform/minimap/minimap.h"
 #include "platform/physics/physics.h"
 #include "platform/vehicle/vehicle.h"
 #include "run/hud/HudMenuManager.h"
 #include "run/hud/RouteGuide.h"
-#include "../alaska_world.h"
+#include "state/Career.h"
 
 namespace {
 
@@ -19,9 +20,9 @@ class RouteGuideTest : public run_test::AlaskaWorld {
   void SetUp() override {
     AlaskaWorld::SetUp();
     build(MConstants::GAME_MODES::LEVEL, 1);  // ends with a right turn
-    HudMenuManager::instance->StartGame();
-    guide = HudMenuManager::instance->game_object().get_component<RouteGuide>();
-    map = HudMenuManager::instance->miniMap;
+    HudMenuManager::of(world)->StartGame();
+    guide = HudMenuManager::of(world)->game_object().get_component<RouteGuide>();
+    map = HudMenuManager::of(world)->miniMap;
     player = mw::VehicleRegistry::of(world).active_player_vehicle();
     ASSERT_TRUE(guide && map && player);
     frame();
@@ -76,7 +77,7 @@ TEST_F(RouteGuideTest, AMissedTurnShowsOnTheMapBeforeTheTimeRunsOut) {
   player->game_object().set_position(at + ahead * 40 + mw::Vec3{0, 0.8f, 0});
   player->rigidbody()->teleport();
   frame();
-  EXPECT_FALSE(MConstants::isTimeOver);
+  EXPECT_FALSE(Career::of(world).isTimeOver);
   ASSERT_GE(map->route.size(), 2u);
   EXPECT_GT(flat_distance(map->route.front(), player->game_object().position()), 20.0f) << "the line left the car";
   mw::GameObject* sign = world.find("turnSign");

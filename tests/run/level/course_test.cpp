@@ -1,11 +1,13 @@
 // The run's clock and its route: timer modes and first display, stars, the checkpoint chain,
 // the finish, and the mission text.
 #include "run/level/CheckPoint.h"
-#include "run/level/CheckPointController.h"
-#include "run/hud/MissionStatementController.h"
+
 #include "platform/traffic/traffic_light.h"
+#include "run/hud/MissionStatementController.h"
+#include "run/level/CheckPointController.h"
 #include "run/rules/RuleTrafficLight.h"
 #include "run/run_world.h"
+#include "state/Career.h"
 
 namespace {
 
@@ -32,7 +34,7 @@ TEST_F(CourseTest, TimerCountsDownOnlyInTimedCareerLevels) {
                      {Mode::MOUNTAIN_LEVELS, MissionType::TimedMission, false},
                      {Mode::FREE, MissionType::TimedMission, false}};
   for (auto c : cases) {
-    MConstants::CurrentGameMode = c.mode;
+    Career::of(world).CurrentGameMode = c.mode;
     make_run({{c.type, 60, 40}});
     seconds(10);
     EXPECT_FLOAT_EQ(timer->tempTime, c.down ? 60 - timer->time : timer->time);
@@ -43,10 +45,10 @@ TEST_F(CourseTest, TimerCountsDownOnlyInTimedCareerLevels) {
 TEST_F(CourseTest, TimeOverFailsTheRunOnceAndStopsTheClock) {
   make_run({{MissionType::TimedMission, 3, 40}});
   seconds(2.9);
-  EXPECT_FALSE(MConstants::isTimeOver);
+  EXPECT_FALSE(Career::of(world).isTimeOver);
   seconds(0.2);
-  EXPECT_TRUE(MConstants::isTimeOver);
-  EXPECT_FALSE(MConstants::isPlayerWin);
+  EXPECT_TRUE(Career::of(world).isTimeOver);
+  EXPECT_FALSE(Career::of(world).isPlayerWin);
   EXPECT_TRUE(shown(hud->gameOverMenu));
   EXPECT_EQ(timer->timerLabel->text, "00 : 00");
   EXPECT_EQ(results->reasonToFail->text, "TIME OVER!");
@@ -59,7 +61,7 @@ TEST_F(CourseTest, TimeOverFailsTheRunOnceAndStopsTheClock) {
 TEST_F(CourseTest, SurvivalLevelsNeverTimeOut) {
   make_run({{MissionType::SurvivalMission, 2, 40}});
   seconds(5);
-  EXPECT_FALSE(MConstants::isTimeOver);
+  EXPECT_FALSE(Career::of(world).isTimeOver);
   EXPECT_FALSE(shown(hud->gameOverMenu));
   EXPECT_EQ(timer->timerLabel->text, "00 : 05");
 }
@@ -70,8 +72,8 @@ TEST_F(CourseTest, TimerFreezesAfterTheFinishAndBeforeTheStart) {
   const float t = timer->time;
   seconds(1);
   EXPECT_EQ(timer->time, t);
-  MConstants::isGameOver = false;
-  MConstants::isGameStarted = false;
+  Career::of(world).isGameOver = false;
+  Career::of(world).isGameStarted = false;
   seconds(1);
   EXPECT_EQ(timer->time, t);
 }
@@ -86,14 +88,14 @@ TEST_F(CourseTest, StarsFromTheShareOfTheLimitLeft) {
     timer->time = c.elapsed;
     EXPECT_EQ(timer->getStars(), c.stars) << c.elapsed;
   }
-  MConstants::isTimeOver = true;
+  Career::of(world).isTimeOver = true;
   timer->resetTime();
-  EXPECT_FALSE(MConstants::isTimeOver);
+  EXPECT_FALSE(Career::of(world).isTimeOver);
   EXPECT_EQ(timer->time, 0);
 }
 
 TEST_F(CourseTest, TheCatalogueActivatesTheCurrentLevelOrFreeRoam) {
-  MConstants::currentLevelNumber = 2;
+  Career::of(world).currentLevelNumber = 2;
   make_levels({{}, {}, {}});
   EXPECT_FALSE(levels->Levels[0]->game_object().active_self());
   EXPECT_TRUE(levels->Levels[1]->game_object().active_self());
@@ -104,7 +106,7 @@ TEST_F(CourseTest, TheCatalogueActivatesTheCurrentLevelOrFreeRoam) {
   EXPECT_EQ(services.params.back().at("level_index"), "2");
   EXPECT_EQ(services.count("service:level_start_2"), 1);
 
-  MConstants::CurrentGameMode = Mode::FREE;
+  Career::of(world).CurrentGameMode = Mode::FREE;
   auto& roam = world.create_object("FreeRoam");
   roam.set_active(false);
   auto& root = world.create_object("LevelsManager2");
@@ -117,18 +119,18 @@ TEST_F(CourseTest, TheCatalogueActivatesTheCurrentLevelOrFreeRoam) {
 }
 
 TEST_F(CourseTest, ALevelNumberOutsideTheCatalogueIsClamped) {
-  MConstants::currentLevelNumber = 9;
+  Career::of(world).currentLevelNumber = 9;
   make_levels({{MissionType::TimedMission, 30, 40}, {MissionType::TimedMission, 45, 70}});
-  EXPECT_EQ(LevelsManager::Current(), levels->Levels[1]);
+  EXPECT_EQ(LevelsManager::Current(world), levels->Levels[1]);
   EXPECT_TRUE(levels->Levels[1]->game_object().active_self());
   EXPECT_TRUE(logged("level 9 is outside the catalogue of 2 levels"));
-  MConstants::currentLevelNumber = 0;
-  EXPECT_EQ(LevelsManager::Current(), levels->Levels[0]);
+  Career::of(world).currentLevelNumber = 0;
+  EXPECT_EQ(LevelsManager::Current(world), levels->Levels[0]);
 }
 
 TEST_F(CourseTest, MissionTextFromTheLevelOrFreeRoam) {
   for (Mode m : {Mode::LEVEL, Mode::FREE}) {
-    MConstants::CurrentGameMode = m;
+    Career::of(world).CurrentGameMode = m;
     make_levels({{}, {}});
     auto& o = world.create_object("Mission");
     auto& mc = o.add_component<MissionStatementController>();
@@ -197,7 +199,7 @@ class RouteTest : public run_test::RunWorld {
     seconds(3.5);
     EXPECT_FALSE(car->game_object().get_component<mw::Rigidbody>()->is_kinematic()) << "a lost car is not frozen";
     EXPECT_TRUE(first->active_self()) << "a checkpoint counted";
-    EXPECT_FALSE(MConstants::isPlayerWin);
+    EXPECT_FALSE(Career::of(world).isPlayerWin);
     EXPECT_FALSE(shown(results->winImage));
     EXPECT_EQ(car_collider->game_object().tag(), "Player");  // the finish never saw it
     EXPECT_EQ(timer->time, clock);
@@ -246,7 +248,7 @@ TEST_F(RouteTest, TheFinishUntagsTheCarPullsTheHandbrakeAndCompletesTheRun) {
   EXPECT_EQ(car_collider->game_object().tag(), "Untagged");
   EXPECT_EQ(car->handbrake_input, 1);
   EXPECT_FALSE(mw::VehicleRegistry::of(world).active_camera()->game_object().active_self());
-  EXPECT_TRUE(MConstants::isGameOver);
+  EXPECT_TRUE(Career::of(world).isGameOver);
   EXPECT_TRUE(logged("Car"));
   seconds(2.05);
   EXPECT_TRUE(shown(hud->gameOverMenu));
@@ -261,7 +263,7 @@ TEST_F(RouteTest, TheFinishUntagsTheCarPullsTheHandbrakeAndCompletesTheRun) {
 TEST_F(RouteTest, ARunLostOnTimeStaysLostOverTheFinish) {
   levels->Levels[0]->time = 2;
   seconds(2.1);
-  EXPECT_TRUE(MConstants::isTimeOver);
+  EXPECT_TRUE(Career::of(world).isTimeOver);
   drive_on_after_the_loss("TIME OVER!");
 }
 

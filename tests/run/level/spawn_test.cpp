@@ -2,17 +2,18 @@
 // the frame-time read-out.
 #include <set>
 
+#include "look/LoadVehicleCustomization.h"
 #include "platform/minimap/minimap.h"
+#include "platform/render/animation.h"
 #include "platform/render/render.h"
 #include "platform/vehicle/catalogue.h"
 #include "run/hud/FPSDisplay.h"
 #include "run/hud/LeftRightAnimation.h"
-#include "run/level/LevelSpawner.h"
-#include "look/LoadVehicleCustomization.h"
 #include "run/hud/RunDashboardButton.h"
+#include "run/level/LevelSpawner.h"
 #include "run/level/VehicleSpawner.h"
-#include "platform/render/animation.h"
 #include "run/run_world.h"
+#include "state/Career.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ TEST_F(SpawnTest, TheSpawnerCreatesTheSelectedVehicleAtItsPose) {
 }
 
 TEST_F(SpawnTest, TheLevelSpawnerUsesTheLevelsStartMarkerAndPointsTheMinimap) {
-  MConstants::currentLevelNumber = 4;
+  Career::of(world).currentLevelNumber = 4;
   make_levels({{}, {}, {}, {}});
   record().CurrentSelectedVehicle = 1;
   auto& s = spawner<LevelSpawner>();
@@ -68,7 +69,7 @@ TEST_F(SpawnTest, TheLevelSpawnerUsesTheLevelsStartMarkerAndPointsTheMinimap) {
 }
 
 TEST_F(SpawnTest, InFreeRoamAnyLevelsMarkerMayBeDrawn) {
-  MConstants::CurrentGameMode = Mode::FREE;
+  Career::of(world).CurrentGameMode = Mode::FREE;
   std::set<float> xs;
   for (int i = 0; i < 24; ++i) {
     world.random().seed(static_cast<std::uint64_t>(i));
@@ -118,7 +119,7 @@ TEST_F(SpawnTest, TheCustomizationLandsAtTheEndOfTheSpawnFrame) {
   EXPECT_EQ(v->body_mesh()->material.color, (mw::Color{1, 128 / 255.0f, 0, 1}));
   EXPECT_EQ(v->smoke()->color(0), (mw::Color{0, 1, 0, 1}));
   EXPECT_EQ(v->lights()->headlight_color(), (mw::Color{0, 0, 1, 1}));
-  EXPECT_EQ(LoadVehicleCustomization::instace, v->game_object().get_component<LoadVehicleCustomization>());
+  EXPECT_EQ(LoadVehicleCustomization::of(world), v->game_object().get_component<LoadVehicleCustomization>());
 
   // Activated again, it applies the saved state again.
   v->set_max_speed(50);

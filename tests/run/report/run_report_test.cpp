@@ -25,7 +25,7 @@ class RunReportTest : public RunWorld {
     make_run();
     record().xpoints = 1000;
   }
-  RunReport& report() { return *RunReport::instance; }
+  RunReport& report() { return *RunReport::of(world); }
   nlohmann::json on_disk() {
     auto text = mw::files::read_text(RunReport::Path());
     EXPECT_TRUE(text.ok());
@@ -34,7 +34,7 @@ class RunReportTest : public RunWorld {
 };
 
 TEST_F(RunReportTest, RecordsWhatTheMonitorDidInOrderWithTheXpTheRecordChanged) {
-  ASSERT_NE(RunReport::instance, nullptr);
+  ASSERT_NE(RunReport::of(world), nullptr);
   set_speed(36);
   seconds(1);
   const auto xp0 = record().xpoints;
@@ -81,8 +81,8 @@ TEST_F(RunReportTest, TheResultsPanelsReportPinsEveryEventAndListsIt) {
   status_->SolidLineCrossing(100);
   status_->Stop(50);  // where the car already was: its number must not hide the one before
   hud->gameOverMenu->set_active(true);
-  ASSERT_NE(ReportScreen::instance, nullptr);
-  auto& screen = *ReportScreen::instance;
+  ASSERT_NE(ReportScreen::of(world), nullptr);
+  auto& screen = *ReportScreen::of(world);
   ASSERT_NE(screen.reportButton, nullptr);
   EXPECT_EQ(screen.reportButton->game_object().name(), "reportButton");
   EXPECT_TRUE(screen.reportButton->click());
@@ -112,14 +112,14 @@ TEST_F(RunReportTest, TheResultsPanelsReportPinsEveryEventAndListsIt) {
 TEST_F(RunReportTest, ALongRunsEventListOpensAtTheTopAndScrollsToItsEnd) {
   for (int i = 0; i < 40; ++i) status_->Stop(50);
   hud->gameOverMenu->set_active(true);
-  ASSERT_TRUE(ReportScreen::instance && ReportScreen::instance->reportButton->click());
+  ASSERT_TRUE(ReportScreen::of(world) && ReportScreen::of(world)->reportButton->click());
   auto* list = world.find("eventList");
   ASSERT_NE(list, nullptr);
   auto* scroll = list->get_component<mw::ScrollRect>();
   ASSERT_NE(scroll, nullptr);
   const mw::Rect view = list->get_component<mw::RectTransform>()->screen_rect();
-  auto* block = ReportScreen::instance->eventList->game_object().get_component<mw::RectTransform>();
-  const auto count = std::count(ReportScreen::instance->eventList->text.begin(), ReportScreen::instance->eventList->text.end(), '\n');
+  auto* block = ReportScreen::of(world)->eventList->game_object().get_component<mw::RectTransform>();
+  const auto count = std::count(ReportScreen::of(world)->eventList->text.begin(), ReportScreen::of(world)->eventList->text.end(), '\n');
   EXPECT_GT(count, 40);
   EXPECT_GT(block->screen_rect().h, view.h);
   EXPECT_NEAR(block->screen_rect().y, view.y, 1) << "opens at the first event";

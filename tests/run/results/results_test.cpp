@@ -5,6 +5,9 @@
 
 #include "run/run_world.h"
 
+#include "state/Career.h"
+#include "state/designer_data.h"
+
 namespace {
 
 using Mode = MConstants::GAME_MODES;
@@ -20,9 +23,9 @@ class ResultsTest : public run_test::RunWorld {
   }
   // Ends the run with the outcome and shows the results.
   void finish(int level, bool won, Mode mode = Mode::LEVEL) {
-    MConstants::currentLevelNumber = level;
-    MConstants::CurrentGameMode = mode;
-    MConstants::isPlayerWin = won;
+    Career::of(world).currentLevelNumber = level;
+    Career::of(world).CurrentGameMode = mode;
+    Career::of(world).isPlayerWin = won;
     hud->GameOver();
   }
   int reward() { return std::stoi(results->goldReward->text); }
@@ -99,20 +102,20 @@ TEST_F(ResultsTest, ARewardOnALargeBalanceStopsAtTheLargestCash) {
 TEST_F(ResultsTest, TheRankUpIsRequestedWhenTheXpReachesTheNextRank) {
   const std::pair<int, bool> cases[] = {{1999, false}, {2000, true}};
   for (auto [xp, due] : cases) {
-    MainMenuManager::ResetEntryFlags();
+    Career::of(world).ResetEntryFlags();
     hud->gameOverMenu->set_active(false);
     record().Rank = 1;
     record().xpoints = xp;
     finish(1, true);
-    EXPECT_EQ(MainMenuManager::isRankUp, due) << xp;
+    EXPECT_EQ(Career::of(world).isRankUp, due) << xp;
   }
-  MainMenuManager::ResetEntryFlags();
+  Career::of(world).ResetEntryFlags();
 }
 
 TEST_F(ResultsTest, ALossPaysNothingInACareerAndSaysWhy) {
   for (bool time_over : {true, false}) {
     hud->gameOverMenu->set_active(false);
-    MConstants::isTimeOver = time_over;
+    Career::of(world).isTimeOver = time_over;
     finish(2, false);
     EXPECT_EQ(results->goldReward->text, "0");
     EXPECT_EQ(results->reasonToFail->text, time_over ? "TIME OVER!" : "TOO MANY MISTAKES!");
@@ -192,8 +195,8 @@ TEST_F(ResultsTest, SkippingTakesTheCashUnlocksAndReturnsToTheEnvironmentSelecti
   EXPECT_FALSE(shown(results->skipMenu));
   EXPECT_EQ(record().PlayerCash, 0);
   EXPECT_EQ(record().LastUnlockedLevel, 5);
-  EXPECT_EQ(MConstants::currentLevelNumber, 5);
-  EXPECT_TRUE(MainMenuManager::isGoToGrage);
+  EXPECT_EQ(Career::of(world).currentLevelNumber, 5);
+  EXPECT_TRUE(Career::of(world).isGoToGrage);
   EXPECT_TRUE(shown(hud->loading));
   EXPECT_EQ(saved().LastUnlockedLevel, 5);
   frame();
@@ -207,7 +210,7 @@ TEST_F(ResultsTest, SkippingChecksTheBalanceAgain) {
   results->skipLevelYesClick();
   EXPECT_EQ(record().PlayerCash, 3999);
   EXPECT_EQ(record().LastUnlockedLevel, 1);
-  EXPECT_FALSE(MainMenuManager::isGoToGrage);
+  EXPECT_FALSE(Career::of(world).isGoToGrage);
   frame();
   EXPECT_TRUE(loads.empty());
 }
@@ -229,7 +232,7 @@ TEST_F(ResultsTest, EachWayOfLeavingSetsItsFlags) {
   };
   for (auto c : cases) {
     SCOPED_TRACE(std::string(c.how) + " " + std::to_string(c.level));
-    MainMenuManager::ResetEntryFlags();
+    Career::of(world).ResetEntryFlags();
     loads.clear();
     make_run(std::vector<run_test::LevelShape>(16));
     finish(c.level, true, c.mode);
@@ -237,14 +240,14 @@ TEST_F(ResultsTest, EachWayOfLeavingSetsItsFlags) {
     if (how == "next") results->NextLevel();
     else if (how == "continue") results->Continue();
     else results->Retry();
-    EXPECT_EQ(MainMenuManager::isGoToGrage, c.grage);
-    EXPECT_EQ(MainMenuManager::isGoToCampaign, c.campaign);
-    EXPECT_EQ(MainMenuManager::isGoToMountain, c.mountain);
-    EXPECT_EQ(MainMenuManager::isModeScreen, c.mode_screen);
+    EXPECT_EQ(Career::of(world).isGoToGrage, c.grage);
+    EXPECT_EQ(Career::of(world).isGoToCampaign, c.campaign);
+    EXPECT_EQ(Career::of(world).isGoToMountain, c.mountain);
+    EXPECT_EQ(Career::of(world).isModeScreen, c.mode_screen);
     EXPECT_TRUE(shown(hud->loading));
     frame();
     EXPECT_EQ(loads, (std::vector<std::string>{c.scene}));
-    EXPECT_EQ(MConstants::currentLevelNumber, c.level);
+    EXPECT_EQ(Career::of(world).currentLevelNumber, c.level);
   }
   EXPECT_EQ(services.count("event:GameOverExit"), 1);
   EXPECT_EQ(services.count("service:level_complete_4"), 3);  // two wins and the retry's start
@@ -283,7 +286,7 @@ TEST_F(ResultsTest, TheRateUsAnswersAreSavedAtOnce) {
   record().isRateUSDone = false;
   results->RateUSURL();
   EXPECT_TRUE(saved().isRateUSDone);
-  EXPECT_EQ(opened, (std::vector<std::string>{MConstants::RATE_US}));
+  EXPECT_EQ(opened, (std::vector<std::string>{game_settings(world).RATE_US}));
   record().isRateUSDone = false;
   store->Save();
   results->RateUsUI->set_active(true);

@@ -3,6 +3,7 @@
 // in the run report; rolling into one below the threshold is not a fine.
 #include <cmath>
 
+#include "../alaska_world.h"
 #include "platform/physics/physics.h"
 #include "platform/vehicle/vehicle.h"
 #include "run/hud/Briefing.h"
@@ -10,7 +11,6 @@
 #include "run/report/RunReport.h"
 #include "run/rules/CarDamageImpact.h"
 #include "run/rules/CarStatus.h"
-#include "../alaska_world.h"
 
 namespace {
 
@@ -50,15 +50,15 @@ TEST_F(CrashTest, AHardHitIsFinedOnceWithWhatWasHitAndAGrazeIsNot) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(c.speed) + " m/s");
     build(MConstants::GAME_MODES::LEVEL, 3);
-    HudMenuManager::instance->StartGame();
+    HudMenuManager::of(world)->StartGame();
     CarDamageImpact* d = detector(c.what);
     ASSERT_NE(d, nullptr);
-    const std::size_t before = RunReport::instance->events.size();
+    const std::size_t before = RunReport::of(world)->events.size();
     drive_into(d->game_object(), c.gap, c.speed);
-    EXPECT_EQ(CarStatus::instance->wrongAttempt, c.fines);
+    EXPECT_EQ(CarStatus::of(world)->wrongAttempt, c.fines);
     std::vector<const RunEvent*> crashes;
-    for (std::size_t i = before; i < RunReport::instance->events.size(); ++i)
-      if (RunReport::instance->events[i].rule == "CRASHED") crashes.push_back(&RunReport::instance->events[i]);
+    for (std::size_t i = before; i < RunReport::of(world)->events.size(); ++i)
+      if (RunReport::of(world)->events[i].rule == "CRASHED") crashes.push_back(&RunReport::of(world)->events[i]);
     ASSERT_EQ(crashes.size(), static_cast<std::size_t>(c.fines));
     if (c.fines == 0) continue;
     EXPECT_NE(crashes[0]->reason.find(c.what), std::string::npos) << crashes[0]->reason;

@@ -4,6 +4,7 @@
 #include <functional>
 #include <set>
 
+#include "platform/render/animation.h"
 #include "platform/traffic/traffic_light.h"
 #include "run/rules/BlinkerCheck.h"
 #include "run/rules/CarDamageImpact.h"
@@ -12,8 +13,8 @@
 #include "run/rules/SolidLineTrigger.h"
 #include "run/rules/StopZone.h"
 #include "run/rules/TurnStatus.h"
-#include "platform/render/animation.h"
 #include "run/run_world.h"
+#include "state/Career.h"
 
 namespace {
 
@@ -110,12 +111,12 @@ TEST_F(RulesTest, TheThirdMistakeFailsTheRunAtTheNextCheck) {
   cs().SolidLineCrossing(10);
   frame();
   EXPECT_FALSE(shown(hud->gameOverMenu));
-  MConstants::isPlayerWin = true;
+  Career::of(world).isPlayerWin = true;
   cs().CrashedWithOther_VehicleWarning(150);
   EXPECT_FALSE(shown(hud->gameOverMenu));  // not inside the event: at the frame's check
   frame();
   EXPECT_TRUE(shown(hud->gameOverMenu));
-  EXPECT_FALSE(MConstants::isPlayerWin);
+  EXPECT_FALSE(Career::of(world).isPlayerWin);
 }
 
 TEST_F(RulesTest, TwoMistakesBetweenChecksGoingFromTwoToFourStillFail) {
@@ -169,7 +170,7 @@ TEST_F(RulesTest, TheLimitSignPulsesWhileOverTheLimit) {
 }
 
 TEST_F(RulesTest, FreeRoamIgnoresEveryEventButTheSeatBeltAnimation) {
-  MConstants::CurrentGameMode = MConstants::GAME_MODES::FREE;
+  Career::of(world).CurrentGameMode = MConstants::GAME_MODES::FREE;
   played().clear();
   cs().RedLightCross(200);
   cs().SeatBeltWarning(100);
@@ -345,7 +346,7 @@ TEST_F(RulesTest, TrafficLightJudgesThePhaseAndRestsFiveSeconds) {
 }
 
 TEST_F(RulesTest, RedLightInFreeRoamChangesNothingButStillRests) {
-  MConstants::CurrentGameMode = MConstants::GAME_MODES::FREE;
+  Career::of(world).CurrentGameMode = MConstants::GAME_MODES::FREE;
   auto& light = mw::build_traffic_light<RuleTrafficLight>(world, "Light", {}, {});
   light.set_phase(RuleTrafficLight::kRed);
   light.on_collider_entered(*car_collider);
