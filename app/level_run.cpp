@@ -57,6 +57,7 @@ int xpoints(const World& world) {
 LevelRunResult drive(World& world, const LevelRunOptions& o, Instructor& instructor) {
   LevelRunResult r;
   r.level = o.level;
+  r.seed = o.seed;
   const int xp0 = xpoints(world);
   Level* level = LevelsManager::Current(world);
   r.time_limit_s = level ? level->time : 0;
@@ -116,7 +117,7 @@ Result<LevelRunResult> run_level_under_instructor(const LevelRunOptions& o) {
   {
     Application app(dir.path.string());
     World world;
-    world.random().seed(1);
+    world.random().seed(o.seed);
     StartUp start;
     start.data_dir = o.designer_data;
     start.first_scene = kDrivingScene;
@@ -151,7 +152,7 @@ std::string to_json_line(const LevelRunResult& r) {
   for (auto& e : r.events)
     if (e.rfind("press ", 0) != 0 && e.rfind("key ", 0) != 0) events.push_back(e);
   auto centi = [](float s) { return std::round(static_cast<double>(s) * 100) / 100; };
-  nlohmann::ordered_json j = {{"level", r.level},         {"won", r.won},
+  nlohmann::ordered_json j = {{"level", r.level},         {"seed", r.seed},            {"won", r.won},
                               {"mistakes", r.mistakes},   {"xp_change", r.xp_change},
                               {"time_s", centi(r.time_s)}, {"time_limit_s", centi(r.time_limit_s)},
                               {"stars", r.stars},         {"events", events}};

@@ -1,6 +1,7 @@
 #pragma once
 // One level played headless under the instructor, from a fresh data directory (the player's
 // save is never touched): what the validator prints, the tests check and the benchmark times.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <utility>
@@ -22,6 +23,7 @@ struct LevelRunOptions {
   int level = 1;
   double max_seconds = 0;   // of game time; 0: the level's time and two minutes more
   bool kill_engine = false;  // start with the engine off (the instructor must start it)
+  std::uint64_t seed = 1;    // the world's random draws (the town's traffic among them)
   std::string style;         // the instructor's driving style (Instructor::style); empty: by the book
   // Called once, inside the run, when game time first reaches probe_at (benchmarks time a
   // step of the running level there).
@@ -31,6 +33,7 @@ struct LevelRunOptions {
 
 struct LevelRunResult {
   int level = 0;
+  std::uint64_t seed = 1;
   bool won = false;
   bool finished = false;  // the results screen came up before max_seconds
   int mistakes = 0;

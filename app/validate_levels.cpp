@@ -1,6 +1,6 @@
 // `marrowind validate-levels`: plays each level of the driving scene headless under the
-// instructor and prints one JSON line per level; exit 0 only when every level is won with no
-// mistake inside its time.
+// instructor and prints one JSON line per level (and seed, and style); exit 0 only when every
+// level is won with no mistake inside its time under every seed.
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -19,10 +19,12 @@ namespace mw::app {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: marrowind validate-levels [--mode LEVEL|MOUNTAIN_LEVELS] [--level N] [--data DIR]\n"
+    "usage: marrowind validate-levels [--mode LEVEL|MOUNTAIN_LEVELS] [--level N] [--seeds N] [--data DIR]\n"
     "                                 [--drivers [STYLE,...]]\n"
     "  --mode     the career whose levels are driven (default LEVEL)\n"
     "  --level    only level N (default: every level of the scene)\n"
+    "  --seeds    drive each level under the random seeds 1 to N, its traffic placed anew each\n"
+    "             time (default 1)\n"
     "  --data     designer data directory (default: the game's own data folder)\n"
     "  --drivers  drive each level in every driving style (or the styles named), one line per\n"
     "             level and style: lawful styles must win with no mistake, offence styles be\n"
@@ -54,7 +56,7 @@ Result<std::vector<std::string>> parse_styles(const std::string& list) {
 
 int validate_levels_main(const std::vector<std::string>& args) {
   std::string mode_name = "LEVEL", data;
-  int only = 0;
+  int only = 0, seeds = 1;
   std::vector<std::string> styles{""};
   for (std::size_t i = 0; i < args.size(); i += 2) {
     if (args[i] == "--drivers") {
@@ -71,11 +73,16 @@ int validate_levels_main(const std::vector<std::string>& args) {
     if (i + 1 >= args.size()) return usage("missing value after " + args[i]);
     const std::string& a = args[i];
     const std::string& v = args[i + 1];
+    auto whole = [&](int& out) {
+      auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), out);
+      return ec == std::errc() && p == v.data() + v.size() && out >= 1;
+    };
     if (a == "--mode") mode_name = v;
     else if (a == "--data") data = v;
     else if (a == "--level") {
-      auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), only);
-      if (ec != std::errc() || p != v.data() + v.size() || only < 1) return usage("--level needs a level from 1, not " + v);
+      if (!whole(only)) return usage("--level needs a level from 1, not " + v);
+    } else if (a == "--seeds") {
+      if (!whole(seeds)) return usage("--seeds needs a count from 1, not " + v);
     } else return usage("unknown option " + a);
   }
   if (!designer_data_or_say(data, nullptr, "validate-levels")) return 1;
@@ -90,19 +97,21 @@ int validate_levels_main(const std::vector<std::string>& args) {
   if (only > *count) return usage("--level needs a level from 1 to " + std::to_string(*count));
   log::set_stderr(false);
   bool all = true;
-  for (int n = only ? only : 1; n <= (only ? only : *count); ++n)
-    for (auto& style : styles) {
-      LevelRunOptions o{data, *mode, n};
-      o.style = style;
-      auto r = run_level_under_instructor(o);
-      if (!r) {
-        std::fprintf(stderr, "validate-levels: level %d: %s\n", n, r.error().c_str());
-        return 1;
+  for (int seed = 1; seed <= seeds; ++seed)
+    for (int n = only ? only : 1; n <= (only ? only : *count); ++n)
+      for (auto& style : styles) {
+        LevelRunOptions o{data, *mode, n};
+        o.style = style;
+        o.seed = static_cast<std::uint64_t>(seed);
+        auto r = run_level_under_instructor(o);
+        if (!r) {
+          std::fprintf(stderr, "validate-levels: level %d, seed %d: %s\n", n, seed, r.error().c_str());
+          return 1;
+        }
+        std::printf("%s\n", to_json_line(*r).c_str());
+        std::fflush(stdout);
+        all = all && r->passed();
       }
-      std::printf("%s\n", to_json_line(*r).c_str());
-      std::fflush(stdout);
-      all = all && r->passed();
-    }
   return all ? 0 : 1;
 }
 

@@ -785,9 +785,17 @@ def bends(net, route, finish_at):
     return out
 
 
+# Where a level's obstacles stand across the road, from its edge (negative: on the road). A
+# parked car has its kerb side wheels by the kerb and most of its width in the lane, so passing it
+# means leaving the lane's middle, on a solid centre line without touching it; a pole stands at
+# the lane's outer edge, clear of a car that keeps its lane.
+PARKED_FROM_EDGE = -0.5
+POLE_FROM_EDGE = -0.2
+
+
 def obstacles(net, lv):
     out = []
-    for kind, off, y, tpl in (("parked", 2.1, 0.7, "ParkedCar"), ("poles", 1.1, 1.7, "Pole")):
+    for kind, off, y, tpl in (("parked", PARKED_FROM_EDGE, 0.7, "ParkedCar"), ("poles", POLE_FROM_EDGE, 1.7, "Pole")):
         for item in lv.get(kind, []):
             p, h = net.path(*item["on"]).pose(item["at"])
             side = -1 if item.get("side") == "left" else 1

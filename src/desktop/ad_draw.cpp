@@ -52,10 +52,12 @@ void draw_full_screen(const Painter& d, const ads::AdScreen& a) {
   const ads::AdScreen::FullScreen& f = *a.full;
   // The whole window, not only the reference frame: nothing of the game shows around it.
   d.p.draw_list->AddRectFilled({0, 0}, {d.p.window_w, d.p.window_h}, IM_COL32(18, 22, 34, 250));
-  d.rect({360, 240, 1200, 600}, IM_COL32(40, 90, 170, 255), 36);
+  // The card in the middle of the window, whatever its shape (reference pixels).
+  const float cx = d.p.window_w / d.p.layout.scale / 2, cy = d.p.window_h / d.p.layout.scale / 2;
+  d.rect({cx - 600, cy - 300, 1200, 600}, IM_COL32(40, 90, 170, 255), 36);
   std::string title = std::string("Test ad: ") + ads::format_name(f.format);
-  d.text(960, 330, title, 72, IM_COL32(255, 255, 255, 255));
-  d.text(960, 440, f.unit_id, 30, IM_COL32(200, 215, 240, 255));
+  d.text(cx, cy - 210, title, 72, IM_COL32(255, 255, 255, 255));
+  d.text(cx, cy - 100, f.unit_id, 30, IM_COL32(200, 215, 240, 255));
   std::string line;
   if (!f.rewarded)
     line = f.format == ads::Format::AppOpen ? "Welcome back! Close the ad to return to the game." : "Close the ad to go on.";
@@ -63,7 +65,7 @@ void draw_full_screen(const Painter& d, const ads::AdScreen& a) {
     line = "Reward earned! Close the ad to go on.";
   else
     line = "Reward in " + std::to_string(static_cast<int>(std::ceil(f.seconds_left))) + " s (closing now gives nothing)";
-  d.text(960, 560, line, 40, IM_COL32(255, 230, 120, 255));
+  d.text(cx, cy + 20, line, 40, IM_COL32(255, 230, 120, 255));
   d.close_button(a.close_button);
 }
 

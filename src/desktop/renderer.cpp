@@ -1,11 +1,12 @@
 // One frame of the 3D scene, in named passes: the camera's view, the lights, the meshes in
-// view, the shadow map, the opaque meshes, the sky, the transparent meshes, the low-quality
+// view, the shadow map, the opaque meshes, the ground patches, the sky, the transparent meshes, the low-quality
 // lamp pools, the headlight cones, the particles, then the resolve and upscale to the window.
 #include "desktop/renderer.h"
 
 #include <algorithm>
 #include <cmath>
 
+#include "desktop/ground_shadow.h"
 #include "desktop/renderer_gl.h"
 #include "platform/core/game_object.h"
 #include "platform/render/animation.h"
@@ -14,12 +15,16 @@ namespace mw {
 
 QualitySettings QualitySettings::for_level(int level) {
   switch (std::clamp(level, 0, 5)) {
-    case 0: return {110, 0, 0, false, 0.4f, true};
-    case 1: return {150, 0, 0, false, 0.5f, true};
-    case 2: return {220, 0, 0, false, 0.85f, false};
-    case 3: return {300, 1024, 0, false, 1, false};
-    case 4: return {420, 2048, 2, true, 1, false};
-    default: return {600, 2048, 4, true, 1, false};
+    // On a software rasteriser the pixels cost: the low levels light per vertex and shade the
+    // ground under things instead of keeping a shadow map; from level 1 up every pixel of the
+    // window is drawn. Level 1 draws straight into the window: the edge filter's pass through
+    // an off-screen image costs it more than the whole lit scene.
+    case 0: return {110, 0, 0, false, 0.6f, true, true, false};
+    case 1: return {150, 0, 0, false, 1, true, true, false};
+    case 2: return {220, 0, 0, false, 1, false, true, true};
+    case 3: return {300, 1024, 0, false, 1, false, false, true};
+    case 4: return {420, 2048, 2, true, 1, false, false, false};
+    default: return {600, 2048, 4, true, 1, false, false, false};
   }
 }
 
@@ -39,6 +44,7 @@ void Renderer::render(World& world, int fb_w, int fb_h) {
   d.begin_scene_pass(f);
   for (auto& dr : f.opaque)
     if (dr.in_view) d.draw_mesh(f, dr, stats_);
+  d.ground_patches(f);
   d.sky_pass(f);
   f.current = nullptr;
   glEnable(GL_BLEND);
@@ -172,7 +178,7 @@ void Renderer::Impl::begin_scene_pass(FrameView& f) {
   const int sh = std::max(1, static_cast<int>(std::lround(static_cast<float>(f.fb_h) * f.q.render_scale)));
   // Antialiasing resolves into the offscreen image too: OpenGL ES refuses a multisampled blit
   // into the window's own framebuffer.
-  const bool scaled = sw < f.fb_w || sh < f.fb_h || f.q.msaa > 0;
+  const bool scaled = sw < f.fb_w || sh < f.fb_h || f.q.msaa > 0 || f.q.edge_filter;
   ensure_scaled(scaled ? sw : 0, scaled ? sh : 0);
   ensure_msaa(sw, sh, f.q.msaa);
   f.scene_fbo = scaled_fbo ? scaled_fbo : 0;
@@ -235,6 +241,44 @@ void Renderer::Impl::draw_mesh(FrameView& f, const Draw& dr, Stats& stats) {
   glBindVertexArray(dr.mesh->vao);
   glDrawElements(GL_TRIANGLES, dr.mesh->count, GL_UNSIGNED_INT, nullptr);
   ++stats.drawn;
+}
+
+// The patches under what stands on the ground, multiplied into the ground already drawn; the
+// batches' are kept from frame to frame, the others' made anew.
+void Renderer::Impl::ground_patches(FrameView& f) {
+  if (!f.q.ground_patches) return;
+  f.current = nullptr;
+  patch_verts.clear();
+  for (const auto& dr : f.opaque) {
+    if (!dr.cast_shadows() || dr.order > 1e6f || dr.dist > f.far_clip * 0.8f) continue;
+    if (dr.batch) {
+      const auto& pv = batch_patches(*dr.batch, f.sun_dir);
+      patch_verts.insert(patch_verts.end(), pv.begin(), pv.end());
+      continue;
+    }
+    if (dr.material().emission.r + dr.material().emission.g + dr.material().emission.b > 1.5f) continue;
+    const MeshPlacement p = placement_of(*dr.mr);
+    GroundPatch gp;
+    const bool round = dr.mr->shape == MeshShape::Sphere || dr.mr->shape == MeshShape::Cylinder || dr.mr->shape == MeshShape::Cone;
+    if (ground_patch(dr.mesh->lo, dr.mesh->hi, p.position, p.rotation, p.size, f.sun_dir, kPatchY, round, gp))
+      append_patch(gp, patch_verts);
+  }
+  if (patch_verts.empty()) return;
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_ZERO, GL_SRC_COLOR);
+  glDepthMask(GL_FALSE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(-2.0f, -4.0f);
+  glUseProgram(patch_prog);
+  glUniformMatrix4fv(loc(patch_prog, "u_view_proj"), 1, GL_FALSE, f.view_proj.m.data());
+  glUniform3f(loc(patch_prog, "u_eye"), f.eye.x, f.eye.y, f.eye.z);
+  glUniform1f(loc(patch_prog, "u_fog_k"), f.fog_k);
+  glBindVertexArray(patch_vao);
+  glBindBuffer(GL_ARRAY_BUFFER, patch_vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(patch_verts.size() * sizeof(float)), patch_verts.data(), GL_STREAM_DRAW);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(patch_verts.size() / 7));
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glDisable(GL_BLEND);
 }
 
 // The sky goes after the opaque meshes, only where they left the far depth: no shading of
@@ -377,10 +421,11 @@ void Renderer::Impl::finish_frame(const FrameView& f) {
   if (!scaled_fbo) return;
   // A textured rectangle costs a software rasteriser less than a scaling blit.
   glDisable(GL_DEPTH_TEST);
-  glUseProgram(upscale_prog);
+  const GLuint prog = f.q.edge_filter ? edge_prog : upscale_prog;
+  glUseProgram(prog);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, scaled_color);
-  glUniform1i(loc(upscale_prog, "u_image"), 0);
+  glUniform1i(loc(prog, "u_image"), 0);
   glBindVertexArray(upscale_vao);
   glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
   glBindVertexArray(0);

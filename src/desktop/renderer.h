@@ -1,7 +1,8 @@
 #pragma once
-// The OpenGL 3.3 core renderer: draws the scene graph of a world (MeshRenderer, Camera, Light,
-// ParticleSystem) with a sky and sun, fog, headlight cones, and per-quality shadows, draw
-// distance and antialiasing.
+// The OpenGL 3.3 core / OpenGL ES 3.0 renderer: draws the scene graph of a world (MeshRenderer,
+// Camera, Light, ParticleSystem) with a sky and sun, fog, headlight cones, and per-quality
+// shadows (a shadow map, or patches on the ground), draw distance and antialiasing (multisampled,
+// or an edge filter).
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -21,6 +22,8 @@ struct QualitySettings {
   bool soft_shadows = false;
   float render_scale = 1;  // of the window's pixels the 3D scene is drawn at, then upscaled
   bool cheap_shading = false;  // sun and ambient only: no highlights, simpler patterns
+  bool ground_patches = false;  // soft dark patches under what stands on the ground
+  bool edge_filter = false;     // stair-stepped edges softened on the way to the window
   static QualitySettings for_level(int level);
 };
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "desktop/ground_shadow.h"
 #include "desktop/renderer_gl.h"
 
 namespace mw {
@@ -70,6 +71,26 @@ void Renderer::Impl::sync_batches() {
     destroy_mesh(it->second.mesh);
     it = batch_meshes.erase(it);
   }
+}
+
+const std::vector<float>& Renderer::Impl::batch_patches(const StaticBatches::Batch& b, Vec3 sun_dir) {
+  BatchMesh& bm = batch_meshes[&b];
+  if (bm.patches_version == b.version && Vec3::distance(bm.patches_sun, sun_dir) < 1e-3f) return bm.patches;
+  bm.patches.clear();
+  bm.patches_version = b.version;
+  bm.patches_sun = sun_dir;
+  const Color e = b.material.emission;
+  if (e.r + e.g + e.b > 1.5f) return bm.patches;  // lamps and lit signs cast none
+  for (std::size_t i = 0; i < b.members.size(); ++i) {
+    const MeshRenderer& mr = *b.members[i];
+    const Mesh* mesh = mesh_for(mr);
+    if (!mesh) continue;
+    const MeshPlacement& p = b.placements[i];
+    const bool round = mr.shape == MeshShape::Sphere || mr.shape == MeshShape::Cylinder || mr.shape == MeshShape::Cone;
+    GroundPatch gp;
+    if (ground_patch(mesh->lo, mesh->hi, p.position, p.rotation, p.size, sun_dir, kPatchY, round, gp)) append_patch(gp, bm.patches);
+  }
+  return bm.patches;
 }
 
 // The batches within the draw distance, as draws; those outside the frustum are kept for the

@@ -125,7 +125,12 @@ Mesh upload(const std::vector<Vertex>& v, const std::vector<std::uint32_t>& idx)
   glEnableVertexAttribArray(1);
   glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(3 * sizeof(float)));
   float r = 0;
-  for (auto& p : v) r = std::max(r, std::sqrt(p.px * p.px + p.py * p.py + p.pz * p.pz));
+  if (!v.empty()) m.lo = m.hi = {v[0].px, v[0].py, v[0].pz};
+  for (auto& p : v) {
+    r = std::max(r, std::sqrt(p.px * p.px + p.py * p.py + p.pz * p.pz));
+    m.lo = {std::min(m.lo.x, p.px), std::min(m.lo.y, p.py), std::min(m.lo.z, p.pz)};
+    m.hi = {std::max(m.hi.x, p.px), std::max(m.hi.y, p.py), std::max(m.hi.z, p.pz)};
+  }
   m.radius = r;
   glBindVertexArray(0);
   return m;
@@ -343,8 +348,13 @@ Renderer::~Renderer() {
   impl_->ensure_msaa(0, 0, 0);
   impl_->ensure_scaled(0, 0);
   for (auto& [k, m] : impl_->mesh_progs) glDeleteProgram(m.id);
-  for (GLuint p : {impl_->depth_prog, impl_->sky_progs[0], impl_->sky_progs[1], impl_->particle_prog, impl_->upscale_prog, impl_->pool_prog})
+  for (GLuint p : {impl_->depth_prog, impl_->sky_progs[0], impl_->sky_progs[1], impl_->particle_prog, impl_->upscale_prog, impl_->pool_prog,
+                   impl_->patch_prog, impl_->edge_prog})
     glDeleteProgram(p);
+  glDeleteBuffers(1, &impl_->patch_vbo);
+  glDeleteVertexArrays(1, &impl_->patch_vao);
+  glDeleteBuffers(1, &impl_->particle_vbo);
+  glDeleteVertexArrays(1, &impl_->particle_vao);
   glDeleteBuffers(1, &impl_->upscale_vbo);
   glDeleteVertexArrays(1, &impl_->upscale_vao);
 }
@@ -361,7 +371,9 @@ Status Renderer::init() {
   for (auto [p, vs, fs] : {std::tuple{&d.depth_prog, shaders::kDepthVs, shaders::kDepthFs},
                            {&d.particle_prog, shaders::kParticleVs, shaders::kParticleFs},
                            {&d.upscale_prog, shaders::kUpscaleVs, shaders::kUpscaleFs},
-                           {&d.pool_prog, shaders::kPoolVs, shaders::kPoolFs}}) {
+                           {&d.pool_prog, shaders::kPoolVs, shaders::kPoolFs},
+                           {&d.patch_prog, shaders::kPatchVs, shaders::kPatchFs},
+                           {&d.edge_prog, shaders::kUpscaleVs, shaders::kEdgeFs}}) {
     auto r = compile(vs, fs);
     if (!r) return Error{r.error()};
     *p = *r;
@@ -393,6 +405,17 @@ Status Renderer::init() {
   glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(5 * sizeof(float)));
+  glGenVertexArrays(1, &d.patch_vao);
+  glBindVertexArray(d.patch_vao);
+  glGenBuffers(1, &d.patch_vbo);
+  glBindBuffer(GL_ARRAY_BUFFER, d.patch_vbo);
+  const GLsizei patch_stride = 7 * sizeof(float);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, patch_stride, nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, patch_stride, reinterpret_cast<void*>(3 * sizeof(float)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, patch_stride, reinterpret_cast<void*>(5 * sizeof(float)));
   glBindVertexArray(0);
   return {};
 }

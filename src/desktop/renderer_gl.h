@@ -31,6 +31,7 @@ struct Mesh {
   GLuint vao = 0, vbo = 0, ebo = 0;
   GLsizei count = 0;
   float radius = 0.87f;  // of the unit shape, for culling
+  Vec3 lo{-0.5f, -0.5f, -0.5f}, hi{0.5f, 0.5f, 0.5f};  // its box in its own frame
 };
 
 // The bounding radius of a mesh drawn at `size`.
@@ -50,6 +51,8 @@ struct MeshProg {
 
 // The height of the game's flat ground and road tops, where low quality draws lamp light.
 constexpr float kGroundY = 0.02f;
+// The ground patches lie a centimetre above it: the depth test keeps them over every road.
+constexpr float kPatchY = kGroundY + 0.01f;
 
 // One object, or one batch of merged static objects (mr null).
 struct Draw {
@@ -118,6 +121,9 @@ struct Renderer::Impl {
     std::uint64_t version = 0;
     Mesh mesh;
     unsigned seen = 0;
+    std::vector<float> patches;  // the members' ground patches (ground_shadow.h)
+    std::uint64_t patches_version = 0;
+    Vec3 patches_sun;
   };
   std::map<const StaticBatches::Batch*, BatchMesh> batch_meshes;
   unsigned batch_frame = 0;
@@ -127,6 +133,8 @@ struct Renderer::Impl {
   int msaa_w = 0, msaa_h = 0, msaa_samples = 0;
   GLuint particle_vao = 0, particle_vbo = 0;
   GLuint upscale_prog = 0, upscale_vao = 0, upscale_vbo = 0, pool_prog = 0;
+  GLuint patch_prog = 0, patch_vao = 0, patch_vbo = 0, edge_prog = 0;
+  std::vector<float> patch_verts;  // this frame's, reused
   std::map<std::string, GLint> locs;
   GLuint locs_prog = 0;
 
@@ -140,6 +148,8 @@ struct Renderer::Impl {
   void sync_batches();
   Mesh build_batch(const StaticBatches::Batch& b);
   void collect_batches(FrameView& f, const gl::Frustum& view, Stats& stats);
+  // The batch's ground patches, rebuilt when its members or the sun change.
+  const std::vector<float>& batch_patches(const StaticBatches::Batch& b, Vec3 sun_dir);
   void ensure_shadow(int size);
   void ensure_msaa(int w, int h, int samples);
 
@@ -151,6 +161,7 @@ struct Renderer::Impl {
   void begin_scene_pass(FrameView& f);
   MeshProg* use_mesh_prog(FrameView& f, int pattern, int lights, bool batched = false);
   void draw_mesh(FrameView& f, const Draw& dr, Stats& stats);
+  void ground_patches(FrameView& f);
   void sky_pass(const FrameView& f);
   void lamp_pools(FrameView& f);
   void headlight_cones(World& world, FrameView& f);

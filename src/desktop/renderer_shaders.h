@@ -15,6 +15,9 @@ namespace mw::shaders {
 // the world position and normal, the local position and the extent from the vertices instead
 // of the model matrix and u_size, so one call draws many objects.
 inline const char* kMeshVs = R"(
+// The sky's light on the faces turned from the sun: without it a colour on the shaded side of
+// a car reads as a much darker one.
+const float kFill = 0.4;
 layout(location = 0) in vec3 a_pos;
 layout(location = 1) in vec3 a_normal;
 #if BATCHED
@@ -52,7 +55,7 @@ void main() {
   v_world = w.xyz;
 #if CHEAP
   float d = dot(normalize(n), -u_sun_dir);
-  v_ndl = vec2(max(d, 0.0), max(-d, 0.0));
+  v_ndl = kFill + (1.0 - kFill) * vec2(max(d, 0.0), max(-d, 0.0));
 #else
   v_normal = n;
 #endif
@@ -64,6 +67,7 @@ void main() {
 )";
 
 inline const char* kMeshFs = R"(
+const float kFill = 0.4;  // as in the vertex shader
 in vec3 v_world;
 #if CHEAP
 in vec2 v_ndl;
@@ -174,6 +178,7 @@ void main() {
   if (!gl_FrontFacing) n = -n;
   float ndl = max(dot(n, -u_sun_dir), 0.0);
   float sh = shadow_at(n);
+  ndl = kFill + (1.0 - kFill) * ndl;
   vec3 h = normalize(normalize(to_eye) - u_sun_dir);
   float gloss = 1.0 - u_roughness;
   float glint = gloss * pow(max(dot(n, h), 0.0), 8.0 + 120.0 * gloss);
@@ -284,6 +289,68 @@ in vec2 v_uv;
 out vec4 o_color;
 uniform sampler2D u_image;
 void main() { o_color = texture(u_image, v_uv); }
+)";
+
+// The ground patches under what stands on the ground (ground_shadow.h), multiplied into the
+// scene (blend: dst * src). The patch fades towards its edge and into the fog.
+inline const char* kPatchVs = R"(
+layout(location = 0) in vec3 a_pos;
+layout(location = 1) in vec2 a_corner;
+layout(location = 2) in vec2 a_shape;  // rounding, strength
+uniform mat4 u_view_proj;
+uniform vec3 u_eye;
+uniform float u_fog_k;
+out vec2 v_corner;
+flat out vec2 v_shape;
+void main() {
+  v_corner = a_corner;
+  vec3 e = u_eye - a_pos;
+  v_shape = vec2(a_shape.x, a_shape.y * exp2(-u_fog_k * dot(e, e)));
+  gl_Position = u_view_proj * vec4(a_pos, 1.0);
+}
+)";
+inline const char* kPatchFs = R"(
+in vec2 v_corner;
+flat in vec2 v_shape;
+out vec4 o_color;
+void main() {
+  vec2 q = max(abs(v_corner) - v_shape.x, 0.0) / (1.0 - v_shape.x);
+  float d = dot(q, q);
+  float t = clamp(1.25 - d * 1.25, 0.0, 1.0);
+  o_color = vec4(vec3(1.0 - v_shape.y * t * t * (3.0 - 2.0 * t)), 1.0);
+}
+)";
+
+// The edge filter: the scene image to the window, with its stair-stepped edges softened. The
+// pixel's four neighbours tell where the picture changes sharply and across which direction;
+// there the pixel is mixed with its neighbour across the edge, the more the pixel stands out
+// from its surroundings. Five unfiltered reads a pixel (filtered reads cost a software
+// rasteriser far more), no search along the edge.
+inline const char* kEdgeFs = R"(
+out vec4 o_color;
+uniform sampler2D u_image;
+float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+void main() {
+  ivec2 p = ivec2(gl_FragCoord.xy);
+  ivec2 top = textureSize(u_image, 0) - 1;
+  vec3 c = texelFetch(u_image, p, 0).rgb;
+  vec3 cn = texelFetch(u_image, ivec2(p.x, min(p.y + 1, top.y)), 0).rgb;
+  vec3 cs = texelFetch(u_image, ivec2(p.x, max(p.y - 1, 0)), 0).rgb;
+  vec3 ce = texelFetch(u_image, ivec2(min(p.x + 1, top.x), p.y), 0).rgb;
+  vec3 cw = texelFetch(u_image, ivec2(max(p.x - 1, 0), p.y), 0).rgb;
+  float lc = luma(c), ln = luma(cn), ls = luma(cs), le = luma(ce), lw = luma(cw);
+  float lo = min(lc, min(min(ln, ls), min(le, lw)));
+  float hi = max(lc, max(max(ln, ls), max(le, lw)));
+  float range = hi - lo;
+  float edge = step(max(0.05, hi * 0.12), range);
+  // A horizontal edge changes most from north to south: the mix goes that way, towards the
+  // neighbour that differs more.
+  bool across_y = abs(ln + ls - 2.0 * lc) >= abs(le + lw - 2.0 * lc);
+  vec3 other = across_y ? (abs(ln - lc) >= abs(ls - lc) ? cn : cs) : (abs(le - lc) >= abs(lw - lc) ? ce : cw);
+  float sub = clamp(abs((ln + ls + le + lw) * 0.25 - lc) / max(range, 1e-4), 0.0, 1.0);
+  float amount = edge * max(sub * sub * 0.75, 0.3) * 0.5;
+  o_color = vec4(mix(c, other, amount), 1.0);
+}
 )";
 
 inline const char* kParticleVs = R"(

@@ -31,6 +31,7 @@
 #include "platform/core/log.h"
 #include "platform/core/notice.h"
 #include "platform/ui/script.h"
+#include "platform/ui/ui_screen.h"
 
 namespace mw {
 
@@ -188,6 +189,7 @@ bool poll_events(World& world, GlWindow& win, Presenters& p, InputState& in) {
 // when one is pending; a screenshot that cannot be written fails the run.
 void draw_frame(World& world, Application& app, GlWindow& win, Presenters& p, std::string& pending_shot, int& rc) {
   win.measure();
+  UiScreen::of(world).set_window(static_cast<float>(win.w), static_cast<float>(win.h));
   p.renderer->set_quality(app.quality_level());
   p.renderer->render(world, win.fb_w, win.fb_h);
   p.ui.draw(world, win.layout, win.w, win.h);
@@ -214,6 +216,8 @@ int run_headless(World& world, Application& app, const ShellOptions& o) {
     script = std::move(*s);
   }
   if (!o.screenshot.empty()) log::warn("shell", "--screenshot needs a window; ignored with --headless");
+  // No window, but the screen of --size all the same: scripts then lay out what a window would.
+  UiScreen::of(world).set_window(static_cast<float>(o.width), static_cast<float>(o.height));
   const int frames = o.frames >= 0 ? o.frames : (script ? -1 : 60);
   FrameStats stats;
   for (int i = 0; (frames < 0 || i < frames) && !app.quit_requested(); ++i) {
@@ -249,6 +253,7 @@ class WindowRun {
     // Measured runs draw as fast as they can; play follows the display.
     SDL_GL_SetSwapInterval(measured() ? 0 : 1);
     if (auto st = p_.init(win_); !st) return say(st);
+    UiScreen::of(world_).set_window(static_cast<float>(win_.w), static_cast<float>(win_.h));
     if (!o_.script.empty()) {
       auto s = load_script(world_, o_.script, {[this](const std::string& path) { pending_shot_ = path; }, &std::cout});
       if (!s) return say(Status(Error{s.error()}));

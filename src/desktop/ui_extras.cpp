@@ -36,7 +36,7 @@ bool draw_icon(ImDrawList* dl, ImFont* font, const Image& img, const ImVec2& a, 
   const ImU32 dark = IM_COL32(28, 32, 40, 225);
   const ImU32 pad = icon->highlighted ? to_imgui(img.color) : dark;
   const ImU32 glyph = icon->highlighted ? IM_COL32(20, 22, 28, 255) : to_imgui(img.color);
-  dl->AddRectFilled(a, b, pad, round);
+  if (!icon->bare) dl->AddRectFilled(a, b, pad, round);
   if (icon->highlighted) dl->AddRect(a, b, IM_COL32(255, 255, 255, 235), round, 0, 4 * s);
   const char32_t code = *icon_glyph(icon->name);
   // Without the icon font (not installed, or a test's bare font) the pad alone shows.
@@ -54,7 +54,8 @@ void draw_notice(ImDrawList* dl, ImFont* font, const Notice& notice, double now,
   const float alpha = notice.alpha(now);
   const float size = 40 * layout.scale;
   ImVec2 ts = font->CalcTextSizeA(size, 1e9f, 0, text.c_str());
-  Vec2 c = layout.to_window({RectTransform::kReferenceWidth / 2, RectTransform::kReferenceHeight * 0.86f});
+  const ImVec2 window = ImGui::GetIO().DisplaySize;  // centred low in the window, whatever its shape
+  const Vec2 c{window.x / 2, window.y * 0.86f};
   const float px = 36 * layout.scale, py = 16 * layout.scale;
   ImVec2 a(c.x - ts.x / 2 - px, c.y - ts.y / 2 - py), b(c.x + ts.x / 2 + px, c.y + ts.y / 2 + py);
   dl->AddRectFilled(a, b, IM_COL32(20, 22, 28, static_cast<int>(215 * alpha)), (b.y - a.y) / 2);

@@ -45,6 +45,16 @@ void draw_sprite(ImDrawList* dl, const std::string& sprite, ImVec2 a, ImVec2 b, 
   float w = b.x - a.x, h = b.y - a.y, r = std::min(w, h) / 2;
   if (sprite == "circle") {
     dl->AddCircleFilled(m, r, c, 48);
+  } else if (sprite == "limit_sign") {
+    // A speed-limit sign: a white disc in a red ring, the number drawn by its label.
+    dl->AddCircleFilled(m, r, IM_COL32(250, 250, 250, 245), 48);
+    dl->AddCircle(m, r * 0.86f, IM_COL32(210, 25, 30, 255), 48, r * 0.2f);
+  } else if (sprite == "steering_wheel") {
+    // A wheel at rest: rim, three spokes, hub.
+    const float rad = r * 0.84f;
+    dl->AddCircle(m, rad, c, 40, r * 0.16f);
+    for (float k : {-kPi / 2, kPi / 6, 5 * kPi / 6}) dl->AddLine(m, {m.x + std::cos(k) * rad, m.y - std::sin(k) * rad}, c, r * 0.12f);
+    dl->AddCircleFilled(m, rad * 0.24f, c, 20);
   } else if (sprite == "ring") {
     dl->AddCircle(m, r - 3 * s, c, 48, 6 * s);
   } else if (sprite.rfind("arrow_", 0) == 0) {

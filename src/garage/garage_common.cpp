@@ -2,6 +2,7 @@
 
 #include "menus/MainMenuManager.h"
 #include "menus/MenuServices.h"
+#include "menus/Popups.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/ui/widgets.h"
@@ -38,7 +39,11 @@ bool can_pay(mw::World& world, const PlayerDataSerializeable& record, int price,
     return false;
   }
   if (record.PlayerCash >= price) return true;
-  if (auto* m = menu(world, menuManager)) m->ShowSubMenu(SubMenuNames::OUT_OF_CASH);
+  if (auto* m = menu(world, menuManager)) {
+    m->ShowSubMenu(SubMenuNames::OUT_OF_CASH);
+    for (auto* popup : world.find_components<OutOfCashMenu>())
+      popup->ShowShortfall(static_cast<std::int64_t>(price) - record.PlayerCash);
+  }
   return false;
 }
 

@@ -1,3 +1,4 @@
+#include "garage/GarageHeader.h"
 #include "garage/garage_components.h"
 
 #include "garage/CarUnlockPopupMenu.h"
@@ -42,6 +43,7 @@ void register_garages(mw::ComponentRegistry& r) {
       .op("ShowRewardedAdd", &G::ShowRewardedAdd)
       .op("UnLockAllCharacters", &G::UnLockAllCharacters);
   r.add<GarageScreen>("GarageScreen").field("garage", &GarageScreen::garage);
+  r.add<GarageHeader>("GarageHeader").field("customizing", &GarageHeader::customizing);
   r.add<CarUnlockPopupMenu>("CarUnlockPopupMenu").field("requiredCoins", &CarUnlockPopupMenu::requiredCoins);
 
   using O = VehicleMenuManagerOffRoad;

@@ -120,7 +120,15 @@ ControlCheck& ControlCheck::Attach(mw::GameObject& settings) {
 
 void ControlCheck::on_create() {
   game::claim(world(), *this);
-  if (!controlCheckButton) controlCheckButton = &button(world(), "controlCheckButton", &game_object(), {350, 250}, "CONTROL CHECK");
+  if (!controlCheckButton) {
+    // The bottom row of the settings panel, left of CLOSE (RATE US is on its right).
+    controlCheckButton = &button(world(), "controlCheckButton", &game_object(), {0, 0}, "CONTROL CHECK");
+    auto* rt = controlCheckButton->game_object().get_component<mw::RectTransform>();
+    rt->anchor = {0, 1};
+    rt->offset = {190, -80};
+    rt->size = {280, 100};
+    controlCheckButton->game_object().get_component<mw::Text>()->font_size = 30;
+  }
   controlCheckButton->on_click.add_listener([this] { Open(); });
 }
 
@@ -149,9 +157,12 @@ void ControlCheck::BuildTryOut() {
   auto part = [&](const char* name, mw::Vec2 offset, mw::Vec2 size) -> mw::GameObject& {
     return ui(world(), name, controlCheckPanel, offset, size);
   };
-  auto pedal = [&](const char* name, const char* label, mw::Vec2 offset, mw::Vec2 size) {
+  // Drawn as the driving screen draws them: ribbed pedals, a round handbrake, arrow pads.
+  auto pedal = [&](const char* name, const char* label, mw::Vec2 offset, mw::Vec2 size, const char* sprite, mw::Color c) {
     auto& o = part(name, offset, size);
-    o.add_component<mw::Image>().color = {1, 1, 1, 0.35f};
+    auto& img = o.add_component<mw::Image>();
+    img.sprite = sprite;
+    img.color = c;
     auto& l = world().create_object("Label", &o);
     l.add_component<mw::RectTransform>().stretch = true;
     auto& t = l.add_component<mw::Text>();
@@ -164,11 +175,12 @@ void ControlCheck::BuildTryOut() {
   caption.text = "Try the on-screen controls of the chosen kind:";
   caption.font_size = 26;
   caption.color = {0.7f, 0.75f, 0.8f, 1};
-  tryOut_.gas = pedal("checkGas", "GAS", {720, 200}, {130, 190});
-  tryOut_.brake = pedal("checkBrake", "BRAKE", {560, 215}, {130, 160});
-  tryOut_.handbrake = pedal("checkHandbrake", "HAND", {400, 230}, {120, 120});
-  tryOut_.left = pedal("checkLeft", "<", {-700, 215}, {150, 150});
-  tryOut_.right = pedal("checkRight", ">", {-520, 215}, {150, 150});
+  const mw::Color pad{0.2f, 0.23f, 0.3f, 0.9f};
+  tryOut_.gas = pedal("checkGas", "GAS", {720, 200}, {130, 190}, "pedal", {0.35f, 0.8f, 0.4f, 0.8f});
+  tryOut_.brake = pedal("checkBrake", "BRAKE", {560, 215}, {130, 160}, "pedal", {0.9f, 0.3f, 0.25f, 0.8f});
+  tryOut_.handbrake = pedal("checkHandbrake", "P", {400, 230}, {120, 120}, "circle", pad);
+  tryOut_.left = pedal("checkLeft", "", {-700, 215}, {150, 150}, "arrow_left", pad);
+  tryOut_.right = pedal("checkRight", "", {-520, 215}, {150, 150}, "arrow_right", pad);
   auto& wheel = part("checkWheel", {-610, 200}, {260, 260});
   wheel.add_component<mw::Image>().sprite = "steering_wheel";
   tryOut_.wheel = &wheel.add_component<mw::SteeringWheelControl>();

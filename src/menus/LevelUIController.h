@@ -23,4 +23,7 @@ class LevelUIController : public mw::Component {
 
   void on_enable() override;
   void RefreshState();
+
+ private:
+  void ShowStars();
 };

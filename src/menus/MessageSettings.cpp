@@ -22,14 +22,14 @@ void MessageSettings::on_create() {
   auto& o = world().create_object("toggleLongMessages", &game_object());
   auto& r = o.add_component<mw::RectTransform>();
   r.anchor = {0.5f, 0};
-  r.offset = {-200, 650};
+  r.offset = {-200, 620};
   r.size = {90, 90};
   toggleLongMessages = &o.add_component<mw::Toggle>();
   auto& l = world().create_object("Label", &o);
   auto& lr = l.add_component<mw::RectTransform>();
   lr.anchor = {1, 0.5f};
-  lr.offset = {200, 0};
-  lr.size = {300, 60};
+  lr.offset = {280, 0};
+  lr.size = {460, 60};
   auto& t = l.add_component<mw::Text>();
   t.text = "MESSAGES STAY LONGER";
   t.font_size = 38;
@@ -38,7 +38,7 @@ void MessageSettings::on_create() {
   auto& b = world().create_object("showTipsAgain", &game_object());
   auto& br = b.add_component<mw::RectTransform>();
   br.anchor = {0.5f, 0};
-  br.offset = {0, 760};
+  br.offset = {0, 720};  // under the toggles, above the panel's bottom row
   br.size = {420, 80};
   b.add_component<mw::Image>().color = {0.12f, 0.3f, 0.55f, 0.95f};
   auto& bt = b.add_component<mw::Text>();

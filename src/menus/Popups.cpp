@@ -76,3 +76,11 @@ void ContentReseter::Reset() {
   mw::Vec3 p = rect->game_object().position();
   rect->game_object().set_position({p.x, static_cast<float>(resetPos), p.z});
 }
+
+std::string OutOfCashMenu::ShortfallText(std::int64_t amount) {
+  return amount > 0 ? "You need " + std::to_string(amount) + " more" : std::string();
+}
+
+void OutOfCashMenu::ShowShortfall(std::int64_t amount) {
+  if (shortfall) shortfall->text = ShortfallText(amount);
+}

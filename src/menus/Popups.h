@@ -3,6 +3,7 @@
 // reward, the out-of-cash pop-up, quit on back, the loading screen and its bar, and the reset of
 // a list's position.
 #include <cstdint>
+#include <string>
 
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
@@ -37,7 +38,13 @@ class CongratsPopup : public mw::Component {
 };
 
 // Scene content only.
-class OutOfCashMenu : public mw::Component {};
+// Under "NOT ENOUGH CASH": how much more the purchase needs ("You need 1200 more").
+class OutOfCashMenu : public mw::Component {
+ public:
+  mw::Text* shortfall = nullptr;
+  void ShowShortfall(std::int64_t amount);
+  static std::string ShortfallText(std::int64_t amount);
+};
 
 // On the exit screen: the back key there ends the application.
 class OnBack : public mw::Component {

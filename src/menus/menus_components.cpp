@@ -172,7 +172,7 @@ void register_settings_and_pop_ups(mw::ComponentRegistry& r) {
       .field("Reward", &CongratsPopup::Reward)
       .field("requiredCoins", &CongratsPopup::requiredCoins)
       .op("giveReward", &CongratsPopup::giveReward);
-  r.add<OutOfCashMenu>("OutOfCashMenu");
+  r.add<OutOfCashMenu>("OutOfCashMenu").field("shortfall", &OutOfCashMenu::shortfall);
   r.add<OnBack>("OnBack").field("back", &OnBack::back);
   r.add<Loading>("Loading");
   r.add<LoadingFill>("LoadingFill").field("fillSprite", &LoadingFill::fillSprite);

@@ -20,6 +20,8 @@
 #include "run/level/CheckPoint.h"
 #include "run/level/CheckPointController.h"
 #include "run/level/DrivingScene.h"
+#include "run/hud/LimitSign.h"
+#include "run/hud/RunSummary.h"
 #include "run/level/Level.h"
 #include "run/level/LevelSpawner.h"
 #include "run/level/LevelsManager.h"
@@ -196,7 +198,9 @@ void register_screens(ComponentRegistry& r) {
   r.add<RunDashboardButton>("RunDashboardButton")
       .field("type", static_cast<mw::DashboardButtonType RunDashboardButton::*>(&mw::DashboardButton::type));
   r.add<SpeedReadout>("SpeedReadout").field("label", &SpeedReadout::label);
-  r.add<LeftRightAnimation>("LeftRightAnimation");
+  r.add<LeftRightAnimation>("LeftRightAnimation").field("showSeconds", &LeftRightAnimation::showSeconds);
+  r.add<RunSummary>("RunSummary");
+  r.add<LimitSign>("LimitSign").field("source", &LimitSign::source).field("number", &LimitSign::number);
   r.add<FPSDisplay>("FPSDisplay");
   r.add<ObjectRepositioner>("ObjectRepositioner").field("enemy", &ObjectRepositioner::enemy);
 }

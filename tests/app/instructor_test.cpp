@@ -1,6 +1,6 @@
 // The instructor on the real driving scene: the first lesson won by the rules with its events
-// in order, the belt before the engine, a wait at a red light, and the validator's verdict on a
-// level it cannot win.
+// in order, the belt before the engine, a wait at a red light, parked cars passed in the lane,
+// and the validator's verdict on a level it cannot win.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +14,10 @@
 #include <sstream>
 
 #include "level_run.h"
+#include "platform/core/game_object.h"
+#include "platform/core/world.h"
+#include "platform/traffic/traffic_system.h"
+#include "run/rules/CarDamageImpact.h"
 #include "platform/core/log.h"
 
 namespace {
@@ -93,6 +97,30 @@ TEST_F(InstructorTest, KeepsToItsLaneThroughTheBendsAndUpThePass) {
     EXPECT_EQ(index_of(r->events, "SolidLineCrossing"), -1);
     EXPECT_NEAR(r->top_height_m, climbs_to, 0.4f);  // on the road, not through it
   }
+}
+
+// The third lesson's parked cars stand in the lane, not on the pavement: the instructor leaves
+// the lane's middle to pass them, short of the solid centre line, and touches none.
+TEST_F(InstructorTest, PassesTheParkedCarsInItsLaneWithoutTouchingTheLine) {
+  LevelRunOptions o{kData, MConstants::GAME_MODES::LEVEL, 3};
+  int in_lane = 0;
+  o.probe_at = 1;
+  o.probe = [&](mw::World& world) {
+    auto* traffic = mw::TrafficSystem::of(world);
+    ASSERT_NE(traffic, nullptr);
+    for (auto* hit : world.find_components<CarDamageImpact>()) {
+      const mw::GameObject& car = hit->game_object();
+      if (car.name() != "ParkedCar" || !car.active_in_hierarchy()) continue;
+      float s = 0;
+      in_lane += traffic->lane_at(car.position(), {}, &s) >= 0 ? 1 : 0;
+    }
+  };
+  auto r = mw::app::run_level_under_instructor(o);
+  ASSERT_TRUE(r.ok()) << r.error();
+  EXPECT_EQ(in_lane, 3);
+  EXPECT_TRUE(r->passed());
+  EXPECT_EQ(index_of(r->events, "CrashedWithOther_VehicleWarning"), -1);
+  EXPECT_EQ(index_of(r->events, "SolidLineCrossing"), -1);
 }
 
 // A copy of the designer data with `edit` applied to the named object of the driving scene's

@@ -49,16 +49,14 @@ TEST(AudioOut, QueueIsToppedUpToItsLead) {
   }
 }
 
-TEST(Layout, FitsTheReferenceFrameIntoAnyWindow) {
+TEST(Layout, ScalesTheReferenceFrameByTheRelativelyShorterSide) {
   struct Case {
-    float w, h, scale, ox, oy;
-  } cases[] = {{1920, 1080, 1, 0, 0}, {1280, 720, 2.0f / 3, 0, 0}, {1000, 1000, 1000.0f / 1920, 0, (1000 - 562.5f) / 2},
-               {3840, 1080, 1, 960, 0}};
+    float w, h, scale;
+  } cases[] = {{1920, 1080, 1}, {1280, 720, 2.0f / 3}, {1000, 1000, 1000.0f / 1920}, {3840, 1080, 1}, {800, 600, 800.0f / 1920}};
   for (auto c : cases) {
     Layout l = Layout::fit(c.w, c.h);
     EXPECT_NEAR(l.scale, c.scale, 1e-4) << c.w << "x" << c.h;
-    EXPECT_NEAR(l.offset_x, c.ox, 1e-3) << c.w << "x" << c.h;
-    EXPECT_NEAR(l.offset_y, c.oy, 1e-3) << c.w << "x" << c.h;
+    EXPECT_EQ(l.to_window({0, 0}), (Vec2{0, 0})) << "the frame starts at the window's corner";
     Vec2 back = l.to_reference(l.to_window({1700, 900}));
     EXPECT_NEAR(back.x, 1700, 1e-2);
     EXPECT_NEAR(back.y, 900, 1e-2);

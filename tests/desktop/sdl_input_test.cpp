@@ -61,7 +61,8 @@ SDL_Event device(Uint32 type, Sint32 which) {
   return e;
 }
 
-// A 960x720 window: the reference frame is scaled by a half and centred, 90 pixels down.
+// A 960x720 window (4:3): the reference frame is scaled by a half from the top-left corner and
+// reaches 1440 reference pixels down.
 struct Feed : ::testing::Test {
   SdlInput sdl;
   InputState in;
@@ -106,16 +107,16 @@ TEST_F(Feed, KeysGoDownOnceAndRepeatsAreIgnored) {
 
 TEST_F(Feed, PointerAndTouchesLandInTheReferenceFrame) {
   send(mouse_button(480, 360, true));  // the window's centre
-  EXPECT_EQ(in.pointer(), (Vec2{960, 540}));
+  EXPECT_EQ(in.pointer(), (Vec2{960, 720}));
   EXPECT_TRUE(in.mouse_button_down(0));
-  send(mouse_button(480, 90, false));  // the top edge of the reference frame
-  EXPECT_EQ(in.pointer(), (Vec2{960, 0}));
+  send(mouse_button(960, 720, false));  // the bottom-right corner
+  EXPECT_EQ(in.pointer(), (Vec2{1920, 1440}));
   EXPECT_TRUE(in.mouse_button_up(0));
 
   send(finger(SDL_FINGERDOWN, 7, 0.25f, 0.5f));
   ASSERT_EQ(in.touches().size(), 1u);
   EXPECT_EQ(in.touches()[0].phase, TouchPhase::Began);
-  EXPECT_EQ(in.touches()[0].position, (Vec2{480, 540}));
+  EXPECT_EQ(in.touches()[0].position, (Vec2{480, 720}));
   in.end_frame();
   send(finger(SDL_FINGERMOTION, 7, 0.5f, 0.5f));
   EXPECT_EQ(in.touches()[0].phase, TouchPhase::Moved);

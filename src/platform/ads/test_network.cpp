@@ -5,6 +5,7 @@
 
 #include "platform/core/input.h"
 #include "platform/core/time.h"
+#include "platform/ui/ui_screen.h"
 
 namespace mw::ads {
 
@@ -373,13 +374,26 @@ bool TestAdNetwork::captures(Vec2 p) const {
   std::lock_guard lock(mutex_);
   if (inspector_open_ || showing_) return true;
   auto b = banner_.lock();
-  return b && b->state_ == AdState::Loaded && kBannerRect.contains(p);
+  return b && b->state_ == AdState::Loaded && placed_locked(kBannerRect, {1, 0}).contains(p);
+}
+
+void TestAdNetwork::set_screen(Vec2 size) {
+  std::lock_guard lock(mutex_);
+  screen_ = size;
+}
+
+Rect TestAdNetwork::placed_locked(Rect r, Vec2 anchor) const {
+  return {r.x + (screen_.x - 1920) * anchor.x, r.y + (screen_.y - 1080) * anchor.y, r.w, r.h};
 }
 
 bool TestAdNetwork::press(Vec2 p) {
   bool inspector, full, banner;
+  Rect inspector_close, close, banner_rect;
   {
     std::lock_guard lock(mutex_);
+    inspector_close = placed_locked(kInspectorCloseRect, {0.5f, 0.5f});
+    close = placed_locked(kCloseRect, {1, 0});
+    banner_rect = placed_locked(kBannerRect, {1, 0});
     inspector = inspector_open_;
     full = showing_ != nullptr;
     auto b = banner_.lock();
@@ -387,14 +401,14 @@ bool TestAdNetwork::press(Vec2 p) {
   }
   // The inspector sits over everything, then the full-screen advert; both swallow every press.
   if (inspector) {
-    if (kInspectorCloseRect.contains(p)) close_top();
+    if (inspector_close.contains(p)) close_top();
     return true;
   }
   if (full) {
-    if (kCloseRect.contains(p)) close_full_screen();
+    if (close.contains(p)) close_full_screen();
     return true;
   }
-  if (banner && kBannerRect.contains(p)) {
+  if (banner && banner_rect.contains(p)) {
     press_banner();
     return true;
   }
@@ -453,17 +467,17 @@ AdScreen TestAdNetwork::screen() const {
   std::lock_guard lock(mutex_);
   AdScreen s;
   if (auto b = banner_.lock(); b && b->state_ == AdState::Loaded) {
-    s.banner = kBannerRect;
+    s.banner = placed_locked(kBannerRect, {1, 0});
     s.banner_unit = b->unit_id();
   }
   if (showing_) {
     bool rewarded = is_rewarded(showing_->format());
     s.full = AdScreen::FullScreen{showing_->format(), showing_->unit_id(), rewarded, seconds_left_, earned_};
   }
-  s.close_button = kCloseRect;
+  s.close_button = placed_locked(kCloseRect, {1, 0});
   s.inspector = inspector_open_;
-  s.inspector_panel = kInspectorRect;
-  s.inspector_close = kInspectorCloseRect;
+  s.inspector_panel = placed_locked(kInspectorRect, {0.5f, 0.5f});
+  s.inspector_close = placed_locked(kInspectorCloseRect, {0.5f, 0.5f});
   for (int i = 0; i < kFormatCount; ++i) {
     auto ad = latest_[static_cast<std::size_t>(i)].lock();
     s.inspector_rows.emplace_back(format_name(static_cast<Format>(i)), state_name(ad ? ad->state_.load() : AdState::None));
@@ -512,7 +526,11 @@ AdvertView TestAdNetworkInput::advert_view() const {
 }
 
 void TestAdNetworkInput::process(World& world) {
-  if (auto n = network.lock()) n->update(world.input(), world.time().unscaled_delta_time);
+  auto n = network.lock();
+  if (!n) return;
+  const Rect screen = UiScreen::of(world).rect();
+  n->set_screen({screen.w, screen.h});
+  n->update(world.input(), world.time().unscaled_delta_time);
 }
 
 }  // namespace mw::ads

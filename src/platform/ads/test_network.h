@@ -96,10 +96,14 @@ class TestAdNetwork : public AdNetwork, public std::enable_shared_from_this<Test
   // On the world's clock only the world moves time on: it waits for what is due now.
   void wait_idle(double seconds = 0) const;
 
+  // Where they are on a 1920x1080 screen: the banner and the close button keep to the top-right
+  // corner of a screen of any shape, the inspector to its middle (set_screen).
   static constexpr Rect kBannerRect{1920 - 640, 0, 640, 100};
   static constexpr Rect kCloseRect{1920 - 140, 20, 120, 120};
   static constexpr Rect kInspectorRect{460, 190, 1000, 700};
   static constexpr Rect kInspectorCloseRect{1460 - 110, 200, 100, 100};
+  // The UI's screen in reference pixels (ui_screen.h); the input stage keeps it current.
+  void set_screen(Vec2 size);
 
  private:
   friend class TestAd;
@@ -116,6 +120,8 @@ class TestAdNetwork : public AdNetwork, public std::enable_shared_from_this<Test
   void close_full_screen();
   void fire(const std::shared_ptr<TestAd>& ad, std::function<void(const AdEvents&)> pick);
   void press_banner();
+  // A rectangle of the 1920x1080 layout kept to its corner (anchor 1, 0) or middle (0.5, 0.5).
+  Rect placed_locked(Rect r, Vec2 anchor) const;
 
   MainThreadExecutor& main_thread_;
   mutable std::mutex mutex_;  // everything below
@@ -128,6 +134,7 @@ class TestAdNetwork : public AdNetwork, public std::enable_shared_from_this<Test
   std::shared_ptr<TestAd> showing_;
   float seconds_left_ = 0;
   bool earned_ = false;
+  Vec2 screen_{1920, 1080};
   std::function<void(std::optional<AdError>)> inspector_closed_;
   bool inspector_open_ = false;
 

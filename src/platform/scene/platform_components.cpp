@@ -27,6 +27,7 @@ void register_ui(ComponentRegistry& r) {
       .field("offset", &RectTransform::offset)
       .field("size", &RectTransform::size)
       .field("stretch", &RectTransform::stretch)
+      .field("stretch_width", &RectTransform::stretch_width)
       .field("margin", &RectTransform::margin);
   r.add<Canvas>("Canvas").field("sort_order", &Canvas::sort_order);
   r.add<Text>("Text")

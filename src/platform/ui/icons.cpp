@@ -7,6 +7,7 @@ namespace mw {
 namespace {
 constexpr std::string_view kPrefix = "icon:";
 constexpr std::string_view kHighlight = ":highlight";
+constexpr std::string_view kBare = ":glyph";
 }  // namespace
 
 const std::vector<Icon>& icon_set() {
@@ -26,6 +27,9 @@ const std::vector<Icon>& icon_set() {
       // environments and promoted games
       {"snowflake", 0xf2dc}, {"tree", 0xf1bb}, {"compass", 0xf14e}, {"bus", 0xf207}, {"ship", 0xf21a},
       {"truck", 0xf0d1}, {"leaf", 0xf06c},
+      // the dashboard and the run's results
+      {"blink_left", 0xf0d9}, {"blink_right", 0xf0da}, {"hazard", 0xf071}, {"power", 0xf011}, {"camera", 0xf030},
+      {"clock", 0xf017}, {"arrow_up", 0xf062}, {"arrow_down", 0xf063},
   };
   return icons;
 }
@@ -43,6 +47,9 @@ std::optional<IconSprite> parse_icon_sprite(std::string_view sprite) {
   if (sprite.ends_with(kHighlight)) {
     sprite.remove_suffix(kHighlight.size());
     out.highlighted = true;
+  } else if (sprite.ends_with(kBare)) {
+    sprite.remove_suffix(kBare.size());
+    out.bare = true;
   }
   if (!icon_glyph(sprite)) return std::nullopt;
   out.name = std::string(sprite);

@@ -3,6 +3,7 @@
 // each with a normal and a highlighted look. An Image shows one when its sprite is
 //   "icon:NAME"             the normal look (the glyph in the image's colour on a dark pad)
 //   "icon:NAME:highlight"   the highlighted look (a dark glyph on a pad of the image's colour)
+//   "icon:NAME:glyph"       the glyph alone in the image's colour (over a button's own face)
 // so a button's pair of pictures is {icon_sprite("wheels"), icon_sprite("wheels", true)}.
 // The desktop draws the glyphs from the icon font merged into the UI font.
 #include <optional>
@@ -24,6 +25,7 @@ std::optional<char32_t> icon_glyph(std::string_view name);
 struct IconSprite {
   std::string name;
   bool highlighted = false;
+  bool bare = false;  // no pad
 };
 // The icon a sprite name asks for; nullopt if it is not an icon sprite or names no icon.
 std::optional<IconSprite> parse_icon_sprite(std::string_view sprite);

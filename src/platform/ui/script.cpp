@@ -9,6 +9,7 @@
 #include "platform/core/notice.h"
 #include "platform/ui/ui_driver.h"
 #include "platform/ui/ui_focus.h"
+#include "platform/ui/ui_layout.h"
 #include "platform/ui/widgets.h"
 
 namespace mw {
@@ -196,6 +197,8 @@ Result<std::vector<ScriptStep>> parse_script(const std::string& text) {
       s.kind = ScriptStep::Kind::PrintNotice;
     } else if (cmd == "print" && w.size() == 2 && w[1] == "ad") {
       s.kind = ScriptStep::Kind::PrintAd;
+    } else if (cmd == "print" && w.size() == 2 && w[1] == "layout") {
+      s.kind = ScriptStep::Kind::PrintLayout;
     } else if (cmd == "print" && w.size() == 2 && w[1] == "focus") {
       s.kind = ScriptStep::Kind::PrintFocus;
     } else if (cmd == "resume") {
@@ -386,6 +389,9 @@ Status ScriptRunner::run_step(const ScriptStep& s) {
       if (host_.out) *host_.out << "focus: " << (f ? f->name() : "") << "\n";
       break;
     }
+    case K::PrintLayout:
+      if (host_.out) print_layout(*host_.out, ui_layout(world_));
+      break;
     case K::Resume: world_.notify_resumed(); break;
     case K::Quit: done_ = stopped_ = true; break;
     case K::PadDown: case K::PadUp: case K::PadTap: case K::PadAxis: case K::PadConnect: case K::PadDisconnect:

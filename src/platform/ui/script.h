@@ -39,6 +39,9 @@
 //   print ad              print "ad: none", "ad: FORMAT" for the advert on screen (a rewarded
 //                         one adds ", reward in N s" or ", reward earned"), or "ad: Banner"
 //   print focus           print "focus: NAME" (the control the focus ring is on; empty if none)
+//   print layout          print "layout PATH X Y W H KIND" for every shown UI object that draws
+//                         or takes input, in window pixels (the window of --size headless),
+//                         KIND "control" for what takes a press there, else "item"
 //   resume                the application comes back from the background (as the window does
 //                         when it regains focus after being minimised)
 //   quit                  end the run here
@@ -60,7 +63,7 @@ namespace mw {
 
 struct ScriptStep {
   enum class Kind { KeyDown, KeyUp, KeyTap, Tap, Press, Release, Drag, Scroll, WaitFrames, WaitSeconds, Screenshot, PrintLabel,
-                    PrintShown, PrintNotice, PrintAd, PrintFocus, Resume, Quit, PadDown, PadUp, PadTap, PadAxis, PadConnect, PadDisconnect };
+                    PrintShown, PrintNotice, PrintAd, PrintFocus, PrintLayout, Resume, Quit, PadDown, PadUp, PadTap, PadAxis, PadConnect, PadDisconnect };
   Kind kind = Kind::Quit;
   int line = 0;
   Key key = Key::None;

@@ -6,6 +6,7 @@
 
 #include "platform/core/input.h"
 #include "platform/ui/ui_input.h"
+#include "platform/ui/ui_screen.h"
 #include "platform/ui/widgets.h"
 
 namespace mw {
@@ -95,7 +96,8 @@ GameObject* UiFocus::step(const std::vector<GameObject*>& candidates, GameObject
   auto at = std::find(candidates.begin(), candidates.end(), from);
   if (!from || at == candidates.end()) {
     // The first move starts at the control nearest the middle of the screen.
-    const Vec2 mid{RectTransform::kReferenceWidth / 2, RectTransform::kReferenceHeight / 2};
+    const Rect screen = UiScreen::of(candidates.front()->world()).rect();
+    const Vec2 mid{screen.w / 2, screen.h / 2};
     return *std::min_element(candidates.begin(), candidates.end(), [&](GameObject* a, GameObject* b) {
       return Vec2::distance(centre(*a), mid) < Vec2::distance(centre(*b), mid);
     });

@@ -5,6 +5,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/input.h"
+#include "platform/ui/ui_screen.h"
 
 namespace mw {
 
@@ -33,7 +34,7 @@ std::vector<UiLayer> ui_layers(World& world) {
   std::vector<UiLayer> out;
   auto canvases = world.find_components<Canvas>();
   std::stable_sort(canvases.begin(), canvases.end(), [](Canvas* a, Canvas* b) { return a->sort_order < b->sort_order; });
-  const Rect screen{0, 0, RectTransform::kReferenceWidth, RectTransform::kReferenceHeight};
+  const Rect screen = UiScreen::of(world).rect();
   for (Canvas* c : canvases) {
     UiLayer layer{c, {}};
     auto walk = [&](auto&& self, GameObject* o, Rect clip) -> void {

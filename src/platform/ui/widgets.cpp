@@ -8,17 +8,25 @@
 #include "platform/core/world.h"
 #include "platform/ui/ui_focus.h"
 #include "platform/ui/ui_input.h"
+#include "platform/ui/ui_screen.h"
 
 namespace mw {
 
 Rect RectTransform::screen_rect() const {
+  const GameObject* up = game_object().parent();
+  const RectTransform* pr = up ? up->get_component<RectTransform>() : nullptr;
   Rect parent{0, 0, kReferenceWidth, kReferenceHeight};
-  if (auto* p = game_object().parent())
-    if (auto* pr = p->get_component<RectTransform>()) parent = pr->screen_rect();
+  if (pr) {
+    parent = pr->screen_rect();
+  } else if (const UiScreen* screen = UiScreen::find(world())) {
+    // A backdrop covers the whole window; what is placed keeps inside the safe area.
+    parent = stretch ? screen->rect() : screen->safe_rect();
+  }
   if (stretch)
     return {parent.x + margin + offset.x, parent.y + margin + offset.y, parent.w - 2 * margin, parent.h - 2 * margin};
-  float cx = parent.x + anchor.x * parent.w + offset.x;
-  float cy = parent.y + anchor.y * parent.h + offset.y;
+  const float cy = parent.y + anchor.y * parent.h + offset.y;
+  if (stretch_width) return {parent.x + margin + offset.x, cy - size.y / 2, parent.w - 2 * margin, size.y};
+  const float cx = parent.x + anchor.x * parent.w + offset.x;
   return {cx - size.x / 2, cy - size.y / 2, size.x, size.y};
 }
 

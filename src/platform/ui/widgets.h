@@ -44,6 +44,9 @@ class RectTransform : public Component {
   // and size).
   bool stretch = false;
   float margin = 0;
+  // As wide as the parent's rectangle less the margins (a bar along an edge of any window);
+  // the height, the vertical anchor and the offset's y apply as usual.
+  bool stretch_width = false;
 
   Rect screen_rect() const;
   // The UI's world position: the rectangle's centre in the reference frame (x right, y down,

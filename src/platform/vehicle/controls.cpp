@@ -12,6 +12,11 @@
 namespace mw {
 
 namespace {
+
+constexpr Color kDashboardIdle{0.78f, 0.8f, 0.84f, 0.9f};
+constexpr Color kDashboardGreen{0.25f, 0.95f, 0.35f, 1};
+constexpr Color kDashboardAmber{1, 0.7f, 0.1f, 1};
+
 bool held(const TouchButton* b) { return b && b->pressed && b->is_active_and_enabled(); }
 float axis(const TouchButton* neg, const TouchButton* pos) { return (held(pos) ? 1.0f : 0.0f) - (held(neg) ? 1.0f : 0.0f); }
 }  // namespace
@@ -69,23 +74,53 @@ bool DashboardInputs::engine_running() const {
 
 void DashboardButton::on_create() { wire(); }
 
-// The engine and gear buttons read out the car: "Start" while the engine is off and "Stop"
-// while it runs (lit), the gear as "Gear D", "Gear N" or "Gear R".
+// Each key shows the car's state: the blinker arrows light green with the relay, hazard amber
+// with it, the headlight blue with the low beam and white with the high; the engine key reads
+// "Start" while the engine is off and "Stop" while it runs (lit), and the gear key shows its
+// letter big (D green, N amber, R red) over "Gear D", "Gear N" or "Gear R".
 void DashboardButton::update() {
-  if (type != DashboardButtonType::EngineStart && type != DashboardButtonType::Gear) return;
+  VehicleController* v = VehicleRegistry::of(world()).active_player_vehicle();
+  if (!v) return;
   GameObject* label = game_object().find_child("Label");
   Text* text = label ? label->get_component<Text>() : nullptr;
-  VehicleController* v = VehicleRegistry::of(world()).active_player_vehicle();
-  if (!text || !v) return;
-  if (type == DashboardButtonType::Gear) {
-    const std::string gear = std::string("Gear ") + gear_letter(v->gear());
-    if (text->text != gear) text->text = gear;
-    return;
+  GameObject* icon_object = game_object().find_child("Icon");
+  Image* icon = icon_object ? icon_object->get_component<Image>() : nullptr;
+  const VehicleLights* l = v->lights();
+  const bool hazard = l && l->indicator() == IndicatorState::Hazard;
+  switch (type) {
+    case DashboardButtonType::LeftIndicator:
+      if (icon) icon->color = l && !hazard && l->left_lamp_lit() ? kDashboardGreen : kDashboardIdle;
+      break;
+    case DashboardButtonType::RightIndicator:
+      if (icon) icon->color = l && !hazard && l->right_lamp_lit() ? kDashboardGreen : kDashboardIdle;
+      break;
+    case DashboardButtonType::HazardLights:
+      if (icon) icon->color = hazard && l->left_lamp_lit() ? kDashboardAmber : kDashboardIdle;
+      break;
+    case DashboardButtonType::Headlights:
+      if (icon) icon->color = !l || !l->low_beam() ? kDashboardIdle : l->high_beam() ? Color{1, 1, 1, 1} : Color{0.35f, 0.7f, 1, 1};
+      break;
+    case DashboardButtonType::Gear: {
+      const char letter = gear_letter(v->gear());
+      std::string gear = "Gear ";
+      gear += letter;
+      if (text && text->text != gear) text->text = gear;
+      if (Text* big = icon_object ? icon_object->get_component<Text>() : nullptr) {
+        big->text.assign(1, letter);
+        big->color = letter == 'R' ? Color{1, 0.35f, 0.3f, 1} : letter == 'N' ? kDashboardAmber : kDashboardGreen;
+      }
+      break;
+    }
+    case DashboardButtonType::EngineStart: {
+      const bool running = v->engine_running();
+      if (text && text->text != (running ? "Stop" : "Start")) text->text = running ? "Stop" : "Start";
+      if (auto* image = game_object().get_component<Image>())
+        image->color = running ? Color{0.1f, 0.45f, 0.2f, 0.9f} : Color{0.1f, 0.1f, 0.12f, 0.8f};
+      if (icon) icon->color = running ? Color{1, 1, 1, 1} : kDashboardIdle;
+      break;
+    }
+    case DashboardButtonType::ChangeCamera: break;
   }
-  const bool running = v->engine_running();
-  if (text->text != (running ? "Stop" : "Start")) text->text = running ? "Stop" : "Start";
-  if (auto* image = game_object().get_component<Image>())
-    image->color = running ? Color{0.1f, 0.45f, 0.2f, 0.9f} : Color{0.1f, 0.1f, 0.12f, 0.8f};
 }
 void DashboardButton::on_enable() { wire(); }
 void DashboardButton::start() { wire(); }
@@ -205,50 +240,81 @@ GameObject& ui_object(World& world, GameObject& parent, const std::string& name,
 
 GameObject& build_dashboard(World& world, GameObject& canvas,
                             const std::function<DashboardButton&(GameObject&)>& add_button) {
-  auto& root = ui_object(world, canvas, "Dashboard", {0.5f, 1}, {0, -60}, {900, 110});
+  constexpr float kStep = 136, kCount = 7;
+  auto& root = ui_object(world, canvas, "Dashboard", {0.5f, 1}, {0, -66}, {kStep * kCount, 112});
   struct Def {
     const char* name;
     const char* label;
+    const char* icon;  // empty: the gear's letter instead
     DashboardButtonType type;
     const char* input;  // the driving keys' button that clicks it (driving_input.h)
   };
-  static const Def kDefs[] = {{"LeftIndicatorButton", "<", DashboardButtonType::LeftIndicator, "LeftIndicator"},
-                              {"HeadlightsButton", "Lights", DashboardButtonType::Headlights, "Lights"},
-                              {"HazardButton", "Hazard", DashboardButtonType::HazardLights, "Hazard"},
-                              {"EngineStartButton", "Start", DashboardButtonType::EngineStart, "Engine"},
-                              {"GearButton", "Gear", DashboardButtonType::Gear, "Gear"},
-                              {"CameraButton", "Camera", DashboardButtonType::ChangeCamera, "Camera"},
-                              {"RightIndicatorButton", ">", DashboardButtonType::RightIndicator, "RightIndicator"}};
-  float x = -390;
+  static const Def kDefs[] = {{"LeftIndicatorButton", "<", "blink_left", DashboardButtonType::LeftIndicator, "LeftIndicator"},
+                              {"HeadlightsButton", "Lights", "headlight", DashboardButtonType::Headlights, "Lights"},
+                              {"HazardButton", "Hazard", "hazard", DashboardButtonType::HazardLights, "Hazard"},
+                              {"EngineStartButton", "Start", "power", DashboardButtonType::EngineStart, "Engine"},
+                              {"GearButton", "Gear", "", DashboardButtonType::Gear, "Gear"},
+                              {"CameraButton", "Camera", "camera", DashboardButtonType::ChangeCamera, "Camera"},
+                              {"RightIndicatorButton", ">", "blink_right", DashboardButtonType::RightIndicator, "RightIndicator"}};
+  float x = -kStep * (kCount - 1) / 2;
   for (const Def& d : kDefs) {
-    auto& b = ui_object(world, root, d.name, {0.5f, 0.5f}, {x, 0}, {110, 90});
+    // A key of the dashboard: its picture (or the gear's letter) above a caption.
+    auto& b = ui_object(world, root, d.name, {0.5f, 0.5f}, {x, 0}, {124, 104});
     b.add_component<Image>().color = {0.1f, 0.1f, 0.12f, 0.8f};
     b.add_component<Button>();
     b.add_component<ButtonShortcut>().input = d.input;
-    auto& label = world.create_object("Label", &b);
-    label.add_component<RectTransform>().stretch = true;
+    auto& icon = ui_object(world, b, "Icon", {0.5f, 0}, {0, 38}, {60, 60});
+    if (*d.icon) {
+      auto& img = icon.add_component<Image>();
+      img.sprite = "icon:";
+      img.sprite += d.icon;
+      img.sprite += ":glyph";
+      img.color = kDashboardIdle;
+      img.raycast_target = false;
+    } else {
+      auto& letter = icon.add_component<Text>();  // the gear's letter, from the car (update)
+      letter.font_size = 52;
+      letter.raycast_target = false;
+    }
+    auto& label = ui_object(world, b, "Label", {0.5f, 1}, {0, -17}, {124, 30});
     auto& txt = label.add_component<Text>();
     txt.text = d.label;
-    txt.font_size = 26;
+    txt.font_size = 21;
+    txt.raycast_target = false;
     add_button(b).type = d.type;
-    x += 130;
+    x += kStep;
   }
   return root;
 }
 
 MobileControls& build_mobile_controls(World& world, GameObject& canvas) {
   auto& root = ui_object(world, canvas, "MobileControls", {0.5f, 0.5f}, {}, {1920, 1080});
-  auto button = [&](const char* name, Vec2 anchor, Vec2 offset, Vec2 size) -> TouchButton& {
+  root.get_component<RectTransform>()->stretch = true;  // the window's corners, whatever its shape
+  // Each drawn as what it is: ribbed pedals with their arrow, a round handbrake, arrow pads.
+  auto button = [&](const char* name, Vec2 anchor, Vec2 offset, Vec2 size, const char* sprite, Color c) -> TouchButton& {
     auto& o = ui_object(world, root, name, anchor, offset, size);
-    o.add_component<Image>().color = {1, 1, 1, 0.35f};
+    auto& img = o.add_component<Image>();
+    img.sprite = sprite;
+    img.color = c;
     return o.add_component<TouchButton>();
   };
+  auto caption = [&](TouchButton& b, const char* text, Vec2 offset, float font) {
+    auto& l = ui_object(world, b.game_object(), "Label", {0.5f, 0.5f}, offset, {200, 60});
+    auto& t = l.add_component<Text>();
+    t.text = text;
+    t.font_size = font;
+    t.raycast_target = false;
+    t.outline_width = 2;
+  };
   auto& mc = root.add_component<MobileControls>();
-  mc.gas = &button("Gas", {1, 1}, {-120, -170}, {150, 220});
-  mc.brake = &button("Brake", {1, 1}, {-300, -150}, {150, 180});
-  mc.handbrake = &button("Handbrake", {1, 1}, {-210, -380}, {130, 130});
-  mc.left = &button("Left", {0, 1}, {130, -150}, {180, 180});
-  mc.right = &button("Right", {0, 1}, {340, -150}, {180, 180});
+  mc.gas = &button("Gas", {1, 1}, {-120, -170}, {150, 220}, "pedal", {0.35f, 0.8f, 0.4f, 0.75f});
+  caption(*mc.gas, "GAS", {0, 70}, 30);
+  mc.brake = &button("Brake", {1, 1}, {-300, -150}, {150, 180}, "pedal", {0.9f, 0.3f, 0.25f, 0.75f});
+  caption(*mc.brake, "BRAKE", {0, 55}, 30);
+  mc.handbrake = &button("Handbrake", {1, 1}, {-210, -380}, {130, 130}, "circle", {0.15f, 0.17f, 0.22f, 0.8f});
+  caption(*mc.handbrake, "P", {0, 0}, 64);
+  mc.left = &button("Left", {0, 1}, {130, -150}, {180, 180}, "arrow_left", {0.15f, 0.17f, 0.22f, 0.7f});
+  mc.right = &button("Right", {0, 1}, {340, -150}, {180, 180}, "arrow_right", {0.15f, 0.17f, 0.22f, 0.7f});
   auto& wheel = ui_object(world, root, "SteeringWheel", {0, 1}, {250, -230}, {380, 380});
   wheel.add_component<Image>().sprite = "steering_wheel";
   mc.wheel = &wheel.add_component<SteeringWheelControl>();

@@ -2,9 +2,13 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/input.h"
+#include "platform/core/time.h"
 #include "platform/render/animation.h"
 
-void LeftRightAnimation::start() { animPlayer = game_object().get_component<mw::Animator>(); }
+void LeftRightAnimation::start() {
+  animPlayer = game_object().get_component<mw::Animator>();
+  shownSince_ = time().time;
+}
 
 void LeftRightAnimation::Clear() {
   animPlayer->set_bool("ideal", false);
@@ -13,6 +17,10 @@ void LeftRightAnimation::Clear() {
 }
 
 void LeftRightAnimation::update() {
+  if (shownSince_ >= 0 && time().time - shownSince_ > showSeconds) {
+    game_object().set_active(false);
+    return;
+  }
   if (!animPlayer) return;
   const auto& in = input();
   if (in.get_key_down(mw::Key::Left)) {

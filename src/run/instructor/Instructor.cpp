@@ -9,6 +9,8 @@
 #include "platform/core/input.h"
 #include "platform/core/world.h"
 #include "platform/physics/physics.h"
+#include "platform/traffic/traffic_light.h"
+#include "platform/traffic/traffic_system.h"
 #include "platform/ui/ui_driver.h"
 #include "platform/ui/widgets.h"
 #include "platform/vehicle/vehicle.h"
@@ -45,6 +47,36 @@ float wheelbase(const mw::VehicleController& car) {
   float front = -1e9f, rear = 1e9f;
   for (auto& w : car.blueprint.wheels) front = std::max(front, w.position.z), rear = std::min(rear, w.position.z);
   return front > rear ? front - rear : 2.6f;
+}
+
+// The style that runs a stop sign waits for the junction short of the stop zone, so that it
+// still crosses the zone without stopping once the way is clear.
+constexpr float kHoldBeforeZone = 16;
+
+// The speed from which the car stops within `dist` metres at the comfortable rate.
+float stopping_speed(float dist, float rate) { return dist <= 0.3f ? 0.0f : std::sqrt(2 * rate * (dist - 0.3f)); }
+
+// A car with priority coming to `node` soon (not one standing at its own line), or any car
+// crossing the node now.
+bool junction_busy(const mw::TrafficSystem& t, int node, int from_lane, bool give_way, float within_s) {
+  const auto& lanes = t.graph().lanes;
+  for (const auto& c : t.cars()) {
+    const mw::Lane& l = lanes[static_cast<std::size_t>(c.lane)];
+    if (l.connector && l.in_lane >= 0 && lanes[static_cast<std::size_t>(l.in_lane)].to_node == node) return true;
+  }
+  if (!give_way) return false;
+  for (int k : t.priority_cars_approaching(node, from_lane, 80)) {
+    const auto& c = t.cars()[static_cast<std::size_t>(k)];
+    const float left = lanes[static_cast<std::size_t>(c.lane)].length() - c.s;
+    if (!c.parked && c.speed > 0.8f && left / c.speed < within_s) return true;
+  }
+  return false;
+}
+
+bool walking_across(const mw::TrafficSystem& t, int crossing) {
+  for (int i : t.pedestrians_at_crossing(crossing))
+    if (t.pedestrians()[static_cast<std::size_t>(i)].state == mw::WalkState::Crossing) return true;
+  return false;
 }
 
 // The keys the `keys` style presses for the HUD's buttons.
@@ -165,6 +197,46 @@ void Instructor::Plan(mw::VehicleController& car) {
   overFor_ = 0;
   speedFined_ = false;
   PlanStyle();
+  FindObstacles();
+}
+
+// The level's parked cars and poles (what the crash detector sits on) that stand in the lane.
+void Instructor::FindObstacles() {
+  obstacles_.clear();
+  for (auto* hit : world().find_components<CarDamageImpact>()) {
+    mw::GameObject& o = hit->game_object();
+    auto* box = o.get_component<mw::BoxCollider>();
+    if (!box || !o.active_in_hierarchy()) continue;
+    float dist = 0;
+    const float at = route_.locate(o.position(), &dist);
+    const float right = route_.beside(o.position(), at);
+    const float edge = right - box->size.x / 2;
+    if (dist > 8 || right < 0 || edge > carHalfWidth + passClearance) continue;
+    obstacles_.push_back({at, box->size.z / 2, edge});
+  }
+}
+
+// How far left of the lane's centre the car keeps at s: clear of an obstacle abreast, eased in
+// before it and out after it, and never so far that it touches the centre line.
+float Instructor::Aside(float s) const {
+  constexpr float kFull = 4, kEase = 14;  // metres before and after at the full shift; of easing
+  const float most = shape.laneOffset - 0.3f - carHalfWidth;
+  float aside = 0;
+  for (const auto& o : obstacles_) {
+    // the one the hitting style is out to scrape is left to its swerve
+    if (style == "hits-parked-car" && touchAt_ >= 0 && o.at >= touchAt_ && o.at <= touchAt_ + touchLength_) continue;
+    const float from = std::abs(s - o.at) - o.halfLength - kFull;
+    const float share = from <= 0 ? 1 : std::max(0.0f, 1 - from / kEase);
+    aside = std::max(aside, share * (carHalfWidth + passClearance - o.edge));
+  }
+  return std::min(aside, most);
+}
+
+// Metres right of the lane the car keeps at s: the style's swerve, but left of what stands in
+// the lane there.
+float Instructor::Lateral(float s) const {
+  const float aside = Aside(s);
+  return aside > 0 ? std::min(Swerve(s), -aside) : Swerve(s);
 }
 
 bool Instructor::Press(const std::string& name) {
@@ -213,13 +285,13 @@ void Instructor::Steer(mw::VehicleController& car, Controls& out) {
   const mw::Vec3 lane_dir = tb - ta;
   const float ld = std::max(1e-4f, lane_dir.length());
   const mw::Vec3 lane_right{lane_dir.z / ld, 0, -lane_dir.x / ld};
-  const mw::Vec3 aim = ta + lane_right * Swerve(s_ + ahead) - pos;
+  const mw::Vec3 aim = ta + lane_right * Lateral(s_ + ahead) - pos;
   const mw::Vec3 fwd = car.game_object().forward();
   const mw::Vec3 right{fwd.z, 0, -fwd.x};
   const float alpha = std::atan2(mw::Vec3::dot(aim, right), mw::Vec3::dot(aim, {fwd.x, 0, fwd.z}));
   // The pursuit alone lets a car that runs wide on snow settle beside the lane in a long bend;
   // the cross-track term pulls it back in.
-  const float off = route_.beside(pos, s_) - Swerve(s_);
+  const float off = route_.beside(pos, s_) - Lateral(s_);
   maxOffLane = std::max(maxOffLane, std::abs(route_.beside(pos, s_)));
   const float angle = (std::atan(2 * wheelbase(car) * std::sin(alpha) / ahead) - std::atan(crossTrackGain * off / (v + 1))) * mw::kRadToDeg;
   const float t = mw::clamp01(v * 3.6f / 120.0f);
@@ -312,10 +384,51 @@ float Instructor::TargetSpeed(float speed_mps) {
   return v;
 }
 
+// The traffic's part of the pace: the gap to the car ahead, a junction to give way at, a
+// crossing someone walks across; a large number with none of them.
+float Instructor::InTraffic(mw::VehicleController& car) {
+  auto* t = mw::TrafficSystem::of(world());
+  if (!t) return 1e9f;
+  float cap = 1e9f, s = 0;
+  const int lane = t->lane_at(car.game_object().position(), car.game_object().forward(), &s);
+  if (lane >= 0) {
+    const mw::GapAhead ahead = t->gap_ahead(lane, s);
+    if (ahead.found && !ahead.player) cap = std::max(0.0f, (ahead.distance - standGap) / followGap);
+    const mw::Lane& l = t->graph().lanes[static_cast<std::size_t>(lane)];
+    const float left = l.length() - s;
+    const bool give_way = l.rule == mw::LaneRule::GiveWay || l.rule == mw::LaneRule::Stop;
+    // The wait counts from when the car will reach the line: from rest, it gathers speed first.
+    const float v = std::abs(car.forward_speed_kmh()) / 3.6f;
+    const float to_line = std::max(0.0f, left) / std::max(v, 1.0f) + (v < 3 ? 2.0f : 0.0f);
+    const bool lit = l.light && l.light->phase_seen() >= 0;  // a blinking head rules nothing
+    if (!lit && left < 40 && junction_busy(*t, l.to_node, lane, give_way, priorityWait + to_line))
+      cap = std::min(cap, stopping_speed(left - (style == "runs-stop" ? kHoldBeforeZone : 1.0f), brakeRate));
+  }
+  // Anything across the way ahead (a car turning or crossing in a junction), not one driving
+  // along it, which the gap above keeps to.
+  const mw::Vec3 fwd = car.game_object().forward();
+  for (const auto& c : t->cars()) {
+    if (c.lane == lane || mw::Vec3::dot(c.heading, fwd) > 0.7f) continue;
+    for (float d = 3; d <= 24; d += 1.5f)
+      if (mw::Vec3::distance(route_.point_at(s_ + d), c.position) < 2.8f) {
+        cap = std::min(cap, stopping_speed(d - 6, brakeRate));
+        break;
+      }
+  }
+  // Stopped with the bumper clear of the crossing's stripes: the rule looks 4 m from its middle.
+  for (float d = 0; d <= 40; d += 2) {
+    const int c = t->crossing_near(route_.point_at(s_ + d), 3.5f);
+    if (c < 0) continue;
+    if (walking_across(*t, c)) cap = std::min(cap, stopping_speed(d - 7, brakeRate));
+    break;
+  }
+  return cap;
+}
+
 void Instructor::Pace(mw::VehicleController& car, Controls& out) {
   const float v = car.forward_speed_kmh() / 3.6f;
   if (car.forward_speed_kmh() > route_.speedLimit) overFor_ += time().delta_time;
-  const float want = TargetSpeed(v);
+  const float want = std::min(TargetSpeed(v), InTraffic(car));
   if (want <= 0.01f && v < 1.5f) {
     out.handbrake = true;
     return;
@@ -414,10 +527,12 @@ void Instructor::PlanStyle() {
       if (d->game_object().name() != "ParkedCar") continue;
       const float s = route_.locate(d->game_object().position());
       const float beside = route_.beside(d->game_object().position(), s);
-      if (beside < 2 || beside > 6 || !away_from_corners(s, 25)) continue;
+      if (beside < 0.5f || beside > 6 || !away_from_corners(s, 25)) continue;
       touchLength_ = 36;
       touchAt_ = s - 16;  // alongside it from 2 m before its middle
-      touchBy_ = beside - 2 * hw;
+      // half a metre into its side: a car standing in the lane is met at a shallow angle, and a
+      // mere touch of the sides is too soft for its crash detector
+      touchBy_ = beside - 2 * hw + 0.5f;
       break;
     }
     offence({"CrashedWithOther_VehicleWarning"}, touchAt_ >= 0 ? 1 : 0, "no parked car beside the lane");

@@ -4,7 +4,11 @@
 // before each turn of the route, comes to rest in stop zones and at red lights, keeps its lane
 // and stays under the limit. It only works the controls a player has: the throttle, brake and
 // steering axes and the handbrake button of the input state (an input stage after the driving
-// keys), and the HUD's buttons clicked through the UI. It plans each run afresh (a retry, the
+// keys), and the HUD's buttons clicked through the UI. In traffic it keeps a safe time gap to
+// the car ahead, waits at a give-way or stop line until no car with priority is coming and the
+// junction is clear, and stops before a zebra crossing while someone walks across it. It passes
+// a parked car or a pole that stands in its lane by keeping to the left of the lane beside it,
+// never over the centre line. It plans each run afresh (a retry, the
 // next level) and records the rule events in their order.
 #include <cstdint>
 #include <string>
@@ -31,6 +35,11 @@ class Instructor : public mw::Component {
   float brakeRate = 2.5f;     // m/s², the comfortable slowing the plan allows for
   float restSeconds = 1.0f;   // at rest in a stop zone after its reward
   float crossTrackGain = 1.5f;  // 1/s: steering back towards the lane per metre beside it, at speed
+  float followGap = 2.6f;     // seconds behind the car ahead (the rule asks for 2)
+  float standGap = 5;         // metres to the car ahead when both stand
+  float passClearance = 0.6f;  // metres kept from a parked car or pole beside the lane
+  float carHalfWidth = 1.0f;
+  float priorityWait = 4.5f;    // seconds: a priority car nearer its junction than this is waited for
   InstructorRouteShape shape;
   bool quitWhenDone = false;
   // How it drives (the fairness check's driving styles); empty: by the book, as always.
@@ -102,6 +111,10 @@ class Instructor : public mw::Component {
   void PlanStyle();
   void ReleaseKeys();
   void DriveByKeys(mw::InputState& in, float throttle, float steer, bool handbrake);
+  float InTraffic(mw::VehicleController& car);
+  void FindObstacles();
+  float Aside(float s) const;
+  float Lateral(float s) const;
 
   InstructorRoute route_;
   CarStatus* plannedFor_ = nullptr;
@@ -120,4 +133,9 @@ class Instructor : public mw::Component {
   float touchLength_ = 0;
   float throttleShare_ = 0;
   std::vector<int> keysDown_;  // keys pressed last frame, let go this one
+  struct Obstacle {
+    float at = 0, halfLength = 0;
+    float edge = 0;  // its near side, metres right of the lane's centre
+  };
+  std::vector<Obstacle> obstacles_;
 };

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr float kListHeight = 820, kListFont = 26;
+constexpr float kListHeight = 760, kListFont = 26;
 constexpr float kLineSpacing = 1.3f;  // a line's height over its font size, with room to spare
 
 mw::GameObject& ui(mw::World& w, const std::string& name, mw::GameObject* parent, mw::Vec2 anchor, mw::Vec2 offset,
@@ -67,7 +67,14 @@ ReportScreen& ReportScreen::Attach(mw::GameObject& results) {
 
 void ReportScreen::on_create() {
   game::claim(world(), *this);
-  if (!reportButton) reportButton = &button(world(), "reportButton", &game_object(), {0.5f, 1}, {0, -70}, "Report");
+  if (!reportButton) {
+    // In the results panel, right of the cash row: it belongs to the panel at any window shape.
+    mw::GameObject* panel = &game_object();
+    for (auto* c : game_object().children())
+      if (c->name() == "GameOverMenu") panel = c;
+    reportButton = &button(world(), "reportButton", panel, {1, 0.5f}, {-150, 115}, "Report");
+    reportButton->game_object().get_component<mw::RectTransform>()->size = {220, 80};
+  }
   reportButton->on_click.add_listener([this] { Open(); });
 }
 
@@ -85,7 +92,7 @@ void ReportScreen::BuildPanel() {
   label(ui(w, "legend", reportPanel, {0, 1}, {40 + mapSize / 2, -52}, {mapSize, 64}),
         "numbered pins: green a reward, red a fine\nblue line: the route driven   north up", 26);
   // A long run (speeding again and again) lists more than the panel holds: the list scrolls.
-  auto& list = ui(w, "eventList", reportPanel, {1, 0.5f}, {-40 - 490, 0}, {980, kListHeight});
+  auto& list = ui(w, "eventList", reportPanel, {1, 0.5f}, {-40 - 490, -30}, {980, kListHeight});  // above Close
   auto& scroll = list.add_component<mw::ScrollRect>();
   auto& lines = ui(w, "eventLines", &list, {0.5f, 0}, {0, kListHeight / 2}, {980, kListHeight});
   scroll.content = lines.get_component<mw::RectTransform>();

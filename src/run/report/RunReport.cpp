@@ -1,5 +1,7 @@
 #include "run/report/RunReport.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
@@ -9,6 +11,7 @@
 #include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/core/world.h"
+#include "platform/traffic/traffic_junction.h"
 #include "run/rules/CarStatus.h"
 #include "state/Career.h"
 #include "state/MConstants.h"
@@ -17,6 +20,8 @@
 namespace {
 
 nlohmann::json vec(mw::Vec3 v) { return nlohmann::json::array({v.x, v.y, v.z}); }
+
+float flat_distance(mw::Vec3 a, mw::Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
 }  // namespace
 
@@ -41,6 +46,28 @@ void RunReport::update() {
   if (auto* car = Car()) route.push_back(car->position());
 }
 
+std::string RunReport::PlaceOf(mw::World& world, mw::Vec3 p) {
+  const mw::GameObject* nearest = nullptr;
+  float best = kNearJunction;
+  for (auto* j : world.find_components<mw::TrafficJunction>()) {
+    const float d = flat_distance(j->game_object().position(), p);
+    if (d <= best) best = d, nearest = &j->game_object();
+  }
+  if (!nearest) return {};
+  // The objects are named "Junction" and the node's letter.
+  std::string name = nearest->name();
+  if (name.rfind("Junction", 0) == 0 && name.size() > 8) name = "junction " + name.substr(8);
+  if (best <= kAtJunction) return "at " + name;
+  return std::to_string(static_cast<int>(std::lround(best / 5) * 5)) + " m from " + name;
+}
+
+// The route driven up to p: the samples so far, then on to p.
+float RunReport::DrivenSoFar(mw::Vec3 p) const {
+  float d = 0;
+  for (std::size_t i = 1; i < route.size(); ++i) d += flat_distance(route[i - 1], route[i]);
+  return route.empty() ? 0 : d + flat_distance(route.back(), p);
+}
+
 mw::GameObject* RunReport::Car() {
   if (auto* tagged = world().find_with_tag("Player")) car_ = tagged->weak();
   auto car = car_.lock();
@@ -57,6 +84,8 @@ void RunReport::Record(const std::string& rule, const std::string& reason, std::
   e.reason = reason;
   e.xpChange = xpChange;
   e.mistake = mistake;
+  e.place = car ? PlaceOf(world(), e.position) : std::string();
+  e.distance = DrivenSoFar(e.position);
   events.push_back(std::move(e));
   if (car) route.push_back(events.back().position);
   Write();
@@ -71,7 +100,9 @@ nlohmann::json RunReport::ToJson() const {
                              {"rule", e.rule},
                              {"reason", e.reason},
                              {"xpChange", e.xpChange},
-                             {"mistake", e.mistake}});
+                             {"mistake", e.mistake},
+                             {"place", e.place},
+                             {"distance", e.distance}});
   for (auto p : route) out["route"].push_back(vec(p));
   return out;
 }
@@ -96,14 +127,15 @@ std::string RunReport::Describe(const nlohmann::json& report) {
   int n = 0, total = 0;
   char line[512];
   for (const auto& e : report["events"]) {
-    const auto pos = e.value("position", nlohmann::json::array({0, 0, 0}));
     const int xp = e.value("xpChange", 0);
     total += xp;
-    std::snprintf(line, sizeof line, "%2d. %7.1f s  (%.0f, %.0f)  %3.0f km/h  %+5d XP%s  %s", ++n, e.value("time", 0.0),
-                  pos.size() > 0 ? pos[0].get<double>() : 0.0, pos.size() > 2 ? pos[2].get<double>() : 0.0,
-                  e.value("speed", 0.0), xp, e.value("mistake", false) ? "  mistake" : "",
-                  e.value("rule", std::string()).c_str());
+    std::snprintf(line, sizeof line, "%2d. %7.1f s  %3.0f km/h  %+5d XP%s  %s", ++n, e.value("time", 0.0), e.value("speed", 0.0), xp,
+                  e.value("mistake", false) ? "  mistake" : "", e.value("rule", std::string()).c_str());
     out += line;
+    // Where, on a line of its own: the place in town and how far into the drive.
+    const auto place = e.value("place", std::string());
+    std::snprintf(line, sizeof line, "%.0f m from the start", std::max(0.0, e.value("distance", 0.0)));
+    out += "\n      " + (place.empty() ? std::string() : place + ", ") + line;
     // The reason on a line of its own, under the rule: the lines stay short enough for the screen.
     if (const auto reason = e.value("reason", std::string()); !reason.empty()) out += "\n      " + reason;
     out += "\n";

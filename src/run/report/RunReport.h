@@ -16,7 +16,8 @@
 
 namespace mw {
 class GameObject;
-}
+class World;
+}  // namespace mw
 
 struct RunEvent {
   double time = 0;  // game time since the report started, seconds
@@ -26,6 +27,8 @@ struct RunEvent {
   std::string reason;  // the reason line of a fine; empty for a reward
   std::int32_t xpChange = 0;
   bool mistake = false;
+  std::string place;    // "at junction B", "40 m past junction C"; empty out of town
+  float distance = 0;   // metres driven from the start
 };
 
 class RunReport : public mw::Component {
@@ -48,8 +51,13 @@ class RunReport : public mw::Component {
   // Writes the report to the data directory; false (and a log line) if it could not.
   bool Write() const;
   static std::string Path();
-  // The report as text, one event a line; an error text for a file that is not a report.
+  // The report as text, one event a line, each by its place and distance from the start; an
+  // error text for a file that is not a report.
   static std::string Describe(const nlohmann::json& report);
+  // Where p is in the town: at the nearest junction (within kAtJunction metres), else that
+  // far past it (within kNearJunction), else nothing.
+  static std::string PlaceOf(mw::World& world, mw::Vec3 p);
+  static constexpr float kAtJunction = 15, kNearJunction = 120;
 
  private:
   double started_ = 0;
@@ -58,4 +66,5 @@ class RunReport : public mw::Component {
   // the origin then.
   std::weak_ptr<mw::GameObject> car_;
   mw::GameObject* Car();
+  float DrivenSoFar(mw::Vec3 p) const;
 };

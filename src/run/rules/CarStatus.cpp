@@ -16,6 +16,7 @@
 #include "run/report/RunReport.h"
 #include "run/rules/FineReason.h"
 #include "run/rules/RecordKeeper.h"
+#include "run/rules/TrafficRules.h"
 #include "run/run_animation.h"
 #include "state/Career.h"
 #include "state/MConstants.h"
@@ -70,6 +71,10 @@ void CarStatus::Register(mw::ComponentRegistry& r) {
       .op("StopSignRun", &CarStatus::StopSignRun)
       .op("SpeedLimitWarning", &CarStatus::SpeedLimitWarning)
       .op("CrashedWithOther_VehicleWarning", &CarStatus::CrashedWithOther_VehicleWarning)
+      .op("PedestrianCrossingWarning", &CarStatus::PedestrianCrossingWarning)
+      .op("GiveWayWarning", &CarStatus::GiveWayWarning)
+      .op("FollowingTooCloseWarning", &CarStatus::FollowingTooCloseWarning)
+      .op("HitPedestrian", &CarStatus::HitPedestrian)
       .op("HideWarningText", &CarStatus::HideWarningText);
 }
 
@@ -80,6 +85,7 @@ void CarStatus::on_create() {
   inputs = game_object().get_component_in_parent<mw::DashboardInputs>();
   ensure<RuleMessageLine>(game_object());
   ensure<RecordKeeper>(game_object());
+  ensure<TrafficRules>(game_object());
   // Each run has its report beside the monitor (a scene may place its own).
   if (!RunReport::of(world())) game_object().add_component<RunReport>();
   if (Level* l = LevelsManager::Current(world())) speedLimit = l->speedLimit;
@@ -175,4 +181,14 @@ void CarStatus::StopSignRun(std::int32_t XP) { Judge(Rule::StopSignRun, XP); }
 void CarStatus::WrongWay(const std::string& hint) {
   if (free_mode(world()) || HudMenuManager::RunDecided(world())) return;
   if (auto* line = game_object().get_component<RuleMessageLine>()) line->ShowNotice("WRONG WAY!", hint, kNoticeColor);
+}
+
+void CarStatus::PedestrianCrossingWarning(std::int32_t XP) { Judge(Rule::PedestrianCrossingWarning, XP); }
+void CarStatus::GiveWayWarning(std::int32_t XP) { Judge(Rule::GiveWayWarning, XP); }
+void CarStatus::FollowingTooCloseWarning(std::int32_t XP) { Judge(Rule::FollowingTooCloseWarning, XP); }
+
+void CarStatus::HitPedestrian(std::int32_t XP) {
+  if (!Judge(Rule::HitPedestrian, XP).counts) return;
+  Career::of(world()).isPlayerWin = false;
+  if (auto* hud = HudMenuManager::of(world())) hud->GameFailed();
 }

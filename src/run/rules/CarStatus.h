@@ -76,6 +76,11 @@ class CarStatus : public mw::Component {
   void StopSignRun(std::int32_t XP);
   // Not a rule event: the car went past a turn of its route; no XP, no mistake.
   void WrongWay(const std::string& hint);
+  // The traffic's rules (raised by TrafficRules); hitting a pedestrian also fails the run at once.
+  void PedestrianCrossingWarning(std::int32_t XP);
+  void GiveWayWarning(std::int32_t XP);
+  void FollowingTooCloseWarning(std::int32_t XP);
+  void HitPedestrian(std::int32_t XP);
 
   void HideWarningText();
 

@@ -36,6 +36,16 @@ std::string moving_unbelted() { return "moving without the seat belt"; }
 
 std::string stop_sign(float speed_kmh) { return "crossed the stop line at " + kmh(speed_kmh) + " km/h without stopping"; }
 
+std::string crossing(float speed_kmh) { return "drove over the crossing at " + kmh(speed_kmh) + " km/h with a pedestrian on it"; }
+
+std::string give_way(float car_m, float car_s) {
+  return "pulled out " + kmh(car_m) + " m (" + seconds(car_s) + " s) in front of a car with priority";
+}
+
+std::string following(float gap_s, float for_s) {
+  return seconds(gap_s) + " s behind the car ahead for " + seconds(for_s) + " s (keep 2 s)";
+}
+
 std::string blinker(bool left_turn, mw::IndicatorState shown) {
   const std::string side = left_turn ? "left" : "right";
   switch (shown) {

@@ -20,6 +20,9 @@ std::string crash(const std::string& what, float speed_kmh);            // "hit 
 std::string seat_belt();                                                 // "engine started without the seat belt"
 std::string moving_unbelted();                                           // "moving without the seat belt"
 std::string stop_sign(float speed_kmh);  // "crossed the stop line at 23 km/h without stopping"
+std::string crossing(float speed_kmh);                       // "drove over the crossing at 23 km/h with a pedestrian on it"
+std::string give_way(float car_m, float car_s);              // "pulled out 14 m (1.6 s) in front of a car with priority"
+std::string following(float gap_s, float for_s);             // "1.2 s behind the car ahead for 3 s (keep 2 s)"
 // The blinker against the turn's side: off, or the other side's on.
 std::string blinker(bool left_turn, mw::IndicatorState shown);
 

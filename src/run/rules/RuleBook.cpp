@@ -33,6 +33,10 @@ constexpr std::array kRows{
     fine(R::SpeedLimitWarning, "SpeedLimitWarning", "SPEED LIMIT {limit}KM/H \n-", W::Speeding),
     fine(R::CrashedWithOther_VehicleWarning, "CrashedWithOther_VehicleWarning", "CRASHED \n-", W::Crash),
     fine(R::StopSignRun, "StopSignRun", "STOP SIGN RUN! \n-", W::StopSign),
+    fine(R::PedestrianCrossingWarning, "PedestrianCrossingWarning", "GIVE WAY TO PEDESTRIANS! \n-", W::Crossing),
+    fine(R::GiveWayWarning, "GiveWayWarning", "FAILED TO GIVE WAY! \n-", W::GiveWay),
+    fine(R::FollowingTooCloseWarning, "FollowingTooCloseWarning", "TOO CLOSE! \n-", W::Following),
+    fine(R::HitPedestrian, "HitPedestrian", "HIT A PEDESTRIAN! \n-", W::Pedestrian),
 };
 
 std::string reason_of(RuleReason why, const RunFacts& run) {
@@ -46,6 +50,10 @@ std::string reason_of(RuleReason why, const RunFacts& run) {
     case W::Speeding: return fine_reason::speeding(run.speedingPeriodS, run.speedLimitKmh, run.speedKmh - run.speedLimitKmh);
     case W::Crash: return fine_reason::crash("something", run.speedKmh);
     case W::StopSign: return fine_reason::stop_sign(run.speedKmh);
+    case W::Crossing: return fine_reason::crossing(run.speedKmh);
+    case W::GiveWay: return "did not give way to a car with priority";
+    case W::Following: return "under 2 s behind the car ahead for 3 s";
+    case W::Pedestrian: return fine_reason::crash("a pedestrian", run.speedKmh);
   }
   return {};
 }

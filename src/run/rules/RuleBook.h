@@ -17,11 +17,13 @@ struct PlayerDataSerializeable;
 enum class Rule : std::int32_t {
   SeatBeltReward, SeatBeltWarning, LeftIndicatorReward, RightIndicatorReward, LeftIndicatorWarning,
   RightIndicatorWarning, RedLightCross, GreenLightCross, Stop, SolidLineCrossing, SpeedLimitWarning,
-  CrashedWithOther_VehicleWarning, StopSignRun,
+  CrashedWithOther_VehicleWarning, StopSignRun, PedestrianCrossingWarning, GiveWayWarning,
+  FollowingTooCloseWarning, HitPedestrian,
 };
 
 // Where a fine's reason line comes from (a sensor may hand its own over instead).
-enum class RuleReason : std::int32_t { None, SeatBelt, LeftBlinkerOff, RightBlinkerOff, RedLight, SolidLine, Speeding, Crash, StopSign };
+enum class RuleReason : std::int32_t { None, SeatBelt, LeftBlinkerOff, RightBlinkerOff, RedLight, SolidLine, Speeding, Crash,
+                                       StopSign, Crossing, GiveWay, Following, Pedestrian };
 enum class RuleSound : std::int32_t { Reward, Warning };
 
 inline constexpr mw::Color kRuleRewardColor{0.2f, 0.95f, 0.3f, 1};

@@ -219,6 +219,21 @@ TEST_F(NetworkTest, TheBannerSitsTopRightAndTakesOnlyPressesOnIt) {
   EXPECT_FALSE(net->captures(centre(*s.banner)));
 }
 
+// On an ultra-wide screen the banner and the close button stay in the top-right corner.
+TEST_F(NetworkTest, TheBannerAndCloseButtonKeepToTheCornerOfAWideScreen) {
+  make();
+  net->set_screen({2520, 1080});
+  auto b = net->create_banner("unit", AdSize::banner(), AdPosition::TopRight);
+  b->load({});
+  net->wait_idle();
+  const auto s = net->screen();
+  ASSERT_TRUE(s.banner);
+  EXPECT_FLOAT_EQ(s.banner->x + s.banner->w, 2520);
+  EXPECT_FLOAT_EQ(s.close_button.x + s.close_button.w, 2520 - 20);
+  EXPECT_TRUE(net->captures(centre(*s.banner)));
+  EXPECT_FALSE(net->captures(centre(TestAdNetwork::kBannerRect))) << "the 16:9 corner is mid-screen here";
+}
+
 TEST_F(NetworkTest, OneFullScreenAdvertAtATimeAndTheInspectorListsEveryFormat) {
   make();
   auto a = net->create_interstitial("one"), b = net->create_interstitial("two");

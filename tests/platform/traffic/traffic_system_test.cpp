@@ -37,6 +37,9 @@ class TrafficTown : public ::testing::Test {
   static int out_of(Arm a) { return 2 * a + 1; }
 
   void SetUp() override {
+    // Traffic draws its routes and spawn spots from the world's random source: a fixed seed makes
+    // each case the same every run (a respawn spot drawn anew each run once fell under 60 m).
+    world.random().seed(1);
     PhysicsWorld::install(world);
     auto& ground = world.create_object("Ground");
     ground.set_position({0, -0.5f, 0});

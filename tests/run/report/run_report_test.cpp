@@ -9,6 +9,7 @@
 
 #include "platform/core/application.h"
 #include "platform/core/files.h"
+#include "platform/traffic/traffic_junction.h"
 #include "run/report/ReportScreen.h"
 #include "run/report/RunReport.h"
 #include "run/rules/SolidLineTrigger.h"
@@ -68,10 +69,33 @@ TEST_F(RunReportTest, RecordsWhatTheMonitorDidInOrderWithTheXpTheRecordChanged) 
   EXPECT_EQ(on_disk(), report().ToJson());
   const auto text = RunReport::Describe(on_disk());
   EXPECT_NE(text.find("4 events"), std::string::npos) << text;
-  EXPECT_NE(text.find("-100 XP  mistake  SOLID LINE CROSSING!\n      crossed the solid line at 36 km/h\n"), std::string::npos)
-      << text;
+  EXPECT_NE(text.find("-100 XP  mistake  SOLID LINE CROSSING!\n      "), std::string::npos) << text;
+  EXPECT_NE(text.find(" m from the start\n      crossed the solid line at 36 km/h\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("(0, "), std::string::npos) << "no world coordinates: " << text;
   EXPECT_NE(text.find("Total 10 XP"), std::string::npos) << text;
   EXPECT_EQ(RunReport::Describe(nlohmann::json::array()), "not a run report\n");
+}
+
+// An event is placed by the town's junctions, not by coordinates: at one, so far from the
+// nearest, or nowhere out of town; its distance is the route driven to it.
+TEST_F(RunReportTest, EventsArePlacedByJunctionAndDistanceDriven) {
+  world.create_object("JunctionB").add_component<mw::TrafficJunction>();
+  world.create_object("JunctionC").add_component<mw::TrafficJunction>().game_object().set_position({0, 0, 200});
+  const struct {
+    mw::Vec3 at;
+    const char* place;
+  } cases[] = {{{3, 0, 4}, "at junction B"}, {{0, 0, 160}, "40 m from junction C"}, {{0, 0, 62}, "60 m from junction B"},
+               {{500, 0, 0}, ""}};
+  for (const auto& c : cases) EXPECT_EQ(RunReport::PlaceOf(world, c.at), c.place) << c.at.x << ", " << c.at.z;
+
+  auto& body = car->game_object();
+  const mw::Vec3 start = body.position();
+  report().route = {start, start + mw::Vec3{0, 0, 30}};
+  body.set_position(start + mw::Vec3{40, 0, 30});
+  status_->GreenLightCross(100);
+  EXPECT_NEAR(report().events.back().distance, 70, 0.5f);
+  const auto text = RunReport::Describe(report().ToJson());
+  EXPECT_NE(text.find("70 m from the start"), std::string::npos) << text;
 }
 
 TEST_F(RunReportTest, TheResultsPanelsReportPinsEveryEventAndListsIt) {

@@ -24,7 +24,7 @@ TEST(RuleBook, EachRowSitsAtItsRuleAndNamesItsOwnOperation) {
     EXPECT_TRUE(events.insert(row.event).second) << row.event;
     EXPECT_EQ(row.sound, row.fine ? RuleSound::Warning : RuleSound::Reward) << row.event;
   }
-  EXPECT_EQ(events.size(), 13u);
+  EXPECT_EQ(events.size(), 17u);
 }
 
 TEST(RuleBook, AVerdictIsTheMessageTheReasonAndTheXpTheRecordCanGive) {
@@ -48,6 +48,11 @@ TEST(RuleBook, AVerdictIsTheMessageTheReasonAndTheXpTheRecordCanGive) {
       {Rule::RedLightCross, 200, 1000, "light red for 1.4 s", "RED LIGHT CROSSING! \n-200 XP", "light red for 1.4 s", -200},
       {Rule::SolidLineCrossing, 75, 75, "", "SOLID LINE CROSSING! \n-75 XP", "crossed the solid line at 62 km/h", 0},  // never to 0
       {Rule::CrashedWithOther_VehicleWarning, 150, 151, "", "CRASHED \n-150 XP", "hit something at 62 km/h", -150},
+      {Rule::PedestrianCrossingWarning, 100, 1000, "", "GIVE WAY TO PEDESTRIANS! \n-100 XP",
+       "drove over the crossing at 62 km/h with a pedestrian on it", -100},
+      {Rule::GiveWayWarning, 100, 1000, "", "FAILED TO GIVE WAY! \n-100 XP", "did not give way to a car with priority", -100},
+      {Rule::FollowingTooCloseWarning, 50, 1000, "", "TOO CLOSE! \n-50 XP", "under 2 s behind the car ahead for 3 s", -50},
+      {Rule::HitPedestrian, 300, 1000, "", "HIT A PEDESTRIAN! \n-300 XP", "hit a pedestrian at 62 km/h", -300},
   };
   for (const auto& c : cases) {
     const auto record = with_xp(c.balance);
