@@ -44,6 +44,7 @@ constexpr Skip kSkips[] = {
     {"QualityBinaryTest.*", kNoProcesses},
     {"StartFilesTest.*", kNoProcesses},
     {"SoundBinaryTest.*", kNoProcesses},
+    {"Layouts.*", kNoProcesses},
     {"InstructorTest.TheValidatorFailsOnALevelThatIsLost", kNoProcesses},
     {"FilesRead.AnInputOutputErrorIsReportedNotThrown", kErrorText},
     {"StoreTest.ASaveUnreadableForAnIoReasonStaysWhereItIsAndIsNeverSavedOver", kErrorText},
