@@ -19,11 +19,17 @@ constexpr const char* kNoProcesses =
     "process ids): a wasm program under node has no processes";
 constexpr const char* kErrorText = "the wasm C library says \"I/O error\" where glibc says \"Input/output error\"";
 constexpr const char* kNoHugeFile = "the fixture's 3 GiB sparse file cannot be made: emscripten 3.1.6 truncates with 32 bits";
+constexpr const char* kNoHugeFileNorThread =
+    "besides a directory it puts a 3 GiB sparse file (emscripten 3.1.6 truncates with 32 bits) and a "
+    "pipe watched from a second thread (the wasm build has no threads) at the save paths";
+constexpr const char* kNoFileSizeLimit =
+    "it lowers the process's file-size limit (setrlimit): a wasm program has no resource limits";
 constexpr const char* kNoPage = "SDL's event handling needs a browser page (it reads navigator)";
 
 constexpr Skip kSkips[] = {
     {"Executor.WorkFromAnotherThreadRunsAtNextFrameStart", kNoThreads},
     {"NetworkTest.CallbacksArriveOnTheNetworksOwnThreadAfterTheLoadDelay", kNoThreads},
+    {"NetworkTest.OnTheWorldsClockDelaysCountGameSecondsAndAnswerInTheirFrame", kNoThreads},
     {"AdsFixture.AnEarnedRewardReportedOnAnotherThreadRunsTheHandlersOnTheMainThread", kNoThreads},
     {"FilesWrite.ConcurrentWritersNeverShareATemporaryFile", kNoThreads},
     {"FilesWrite.StaleTemporariesOfDeadProcessesAreRemoved", kNoProcesses},
@@ -36,11 +42,15 @@ constexpr Skip kSkips[] = {
     {"WindowTest.*", kNoProcesses},
     {"GameBinary.*", kNoProcesses},
     {"QualityBinaryTest.*", kNoProcesses},
+    {"StartFilesTest.*", kNoProcesses},
+    {"SoundBinaryTest.*", kNoProcesses},
+    {"Layouts.*", kNoProcesses},
     {"InstructorTest.TheValidatorFailsOnALevelThatIsLost", kNoProcesses},
     {"FilesRead.AnInputOutputErrorIsReportedNotThrown", kErrorText},
     {"StoreTest.ASaveUnreadableForAnIoReasonStaysWhereItIsAndIsNeverSavedOver", kErrorText},
     {"FilesRead.AHugeFileIsRefusedBeforeItIsRead", kNoHugeFile},
-    {"StoreTest.ADirectoryOrAHugeFileAtEitherSavePathIsKeptAside", kNoHugeFile},
+    {"StoreTest.ADirectoryAHugeFileOrAPipeAtEitherSavePathIsKeptAside", kNoHugeFileNorThread},
+    {"StoreTest.AFailedSaveIsOnScreenAtOnceUntilASaveOfThatFileSucceeds", kNoFileSizeLimit},
     {"Feed.*", kNoPage},
 };
 
