@@ -468,13 +468,13 @@ def gable_building(name, c, size, color, facing):
     chimney_x, chimney_z = w / 4, -d / 4
     chimney_base = top + (w / 2 - chimney_x - 0.4) * slope
     children = [
-        obj("Gable", (0, top + rise / 2, 0), mesh("Gable", (w, rise, d), color, "windows", shadows=False)),
+        obj("Gable", (0, top + rise / 2, 0), mesh("Gable", (w, rise, d), color, "windows")),
         obj("RoofL", (-w / 4, top + w / 4 * slope, 0), mesh("Box", (roof_w, 0.35, d + 0.8), SNOW, "snow"),
             rotation=[0, 0, ROOF_PITCH]),
         obj("RoofR", (w / 4, top + w / 4 * slope, 0), mesh("Box", (roof_w, 0.35, d + 0.8), SNOW, "snow"),
             rotation=[0, 0, -ROOF_PITCH]),
         obj("Chimney", (chimney_x, chimney_base + 0.6, chimney_z), mesh("Box", (0.8, 2.0, 0.8), BRICK)),
-        obj("ChimneySnow", (chimney_x, chimney_base + 1.68, chimney_z), mesh("Box", (1.0, 0.16, 1.0), SNOW, "snow", shadows=False)),
+        obj("ChimneySnow", (chimney_x, chimney_base + 1.68, chimney_z), mesh("Box", (1.0, 0.16, 1.0), SNOW, "snow")),
         obj("Step", (0, -top + 0.15, d / 2 + 0.5), mesh("Box", (2.2, 0.3, 1.0), STEP, shadows=False)),
         obj("Door", (0, -top + 0.3 + 1.1, d / 2 + 0.05), mesh("Box", (1.4, 2.2, 0.1), DOOR, shadows=False)),
     ]
