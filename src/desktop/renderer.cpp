@@ -358,6 +358,10 @@ void Renderer::Impl::headlight_cones(World& world, FrameView& f) {
     if (l->kind != LightKind::Spot || l->intensity <= 0) continue;
     const GameObject& lo = l->game_object();
     Vec3 fw = lo.forward(), r = lo.right(), u = lo.up();
+    // From the driver's seat, just behind the lamps, a beam's haze would fill the view; the
+    // lit road is what a driver sees there.
+    const Vec3 from_lamp = f.eye - lo.position();
+    if (Vec3::dot(from_lamp, fw) < 0.5f && from_lamp.length() < 4.0f) continue;
     // A short, narrow visible beam; the lit road shows the full cone.
     float len = std::min(l->range * 0.35f, 9.0f), rad = std::tan(std::min(l->spot_angle * 0.25f, 14.0f) * kDegToRad) * len;
     Vec3 c = lo.position() + fw * (len * 0.5f);

@@ -277,7 +277,12 @@ void main() {
   float fall = clamp(1.0 - d2 * inv * u_inv_range, 0.0, 1.0);
   vec3 e = u_eye - v_world;
   float fog = exp2(-u_fog_k * dot(e, e));
-  o_color = vec4(u_color * (max(l.y, 0.0) * edge * fall * fall * 2.0 * fog), 1.0);
+  // A lamp that looks down lights the ground by the cosine; a headlight's beam meets the
+  // road at a grazing angle, where the cosine alone leaves a faint smear. Its lens aims
+  // the light down onto the road, so a beam near the horizontal keeps a floor of brightness
+  // and lights the lane ahead to its reach.
+  float aimed = max(l.y, (1.0 - abs(u_dir.y)) * 0.55);
+  o_color = vec4(u_color * (aimed * edge * fall * fall * 2.0 * fog), 1.0);
 }
 )";
 

@@ -234,4 +234,21 @@ BodyMeshes build_body_meshes(const VehicleTemplate& t) {
   return m;
 }
 
+Vec3 cockpit_eye(const VehicleTemplate& t) {
+  const Frame f{t.body_center.z - t.body_size.z / 2, t.body_size.z, t.body_center.y - t.body_size.y / 2, t.body_size.y,
+                t.body_size.x / 2};
+  constexpr float kOverBonnet = 0.4f, kAhead = 0.06f;
+  float z = 0.7f, top = 1.0f;  // a plain box: a third of the way back from the nose, over its top
+  if (t.shape != BodyShape::Box) {
+    // The bonnet begins at the station after the windscreen.
+    const Profile& p = profile(t.shape);
+    auto screen = std::find_if(p.begin(), p.end(), [](const Station& s) { return s.glass_top && s.z > 0.4f; });
+    if (screen != p.end() && screen + 1 != p.end()) {
+      z = (screen + 1)->z;
+      top = (screen + 1)->top;
+    }
+  }
+  return {0, f.y0 + top * f.height + kOverBonnet, f.z0 + z * f.length + kAhead};
+}
+
 }  // namespace mw

@@ -30,4 +30,9 @@ struct BodyMeshes {
 // Empty parts for BodyShape::Box (the spawner draws boxes then).
 BodyMeshes build_body_meshes(const VehicleTemplate& t);
 
+// Where a driver's-eye camera sits, in the vehicle's frame: just ahead of the windscreen's
+// foot and a head's height over the bonnet, so the bonnet shows below and the cabin's own
+// roof and pillars stay behind the eye.
+Vec3 cockpit_eye(const VehicleTemplate& t);
+
 }  // namespace mw

@@ -8,6 +8,7 @@
 #include "platform/render/render.h"
 #include "platform/ui/ui_shortcuts.h"
 #include "platform/ui/widgets.h"
+#include "platform/vehicle/body_mesh.h"
 
 namespace mw {
 
@@ -141,7 +142,7 @@ void DashboardButton::perform() {
   auto& reg = VehicleRegistry::of(world());
   VehicleController* v = reg.active_player_vehicle();
   if (type == DashboardButtonType::ChangeCamera) {
-    if (auto* cam = reg.active_camera()) cam->orbit_yaw = std::fmod(cam->orbit_yaw + 180.0f, 360.0f);
+    if (auto* cam = reg.active_camera()) cam->next_view();
     return;
   }
   if (!v) return;
@@ -187,6 +188,21 @@ void DrivingCamera::on_drag(const DragEvent& e) {
   orbit_pitch = std::clamp(orbit_pitch + e.delta.y * drag_sensitivity, -5.0f, 60.0f);
 }
 
+void DrivingCamera::next_view() {
+  view = view == CameraView::Chase ? CameraView::Cockpit : view == CameraView::Cockpit ? CameraView::LookBack : CameraView::Chase;
+  // Each view starts at its own resting place rather than swinging over from the last one.
+  orbit_yaw = view == CameraView::LookBack ? 180.0f : 0.0f;
+  orbit_pitch = 10;
+}
+
+void DrivingCamera::follow_cockpit(const GameObject& t) {
+  Vec3 eye{0, height, 0};  // a vehicle without a template: over its middle
+  if (auto* v = t.get_component<VehicleController>()) eye = cockpit_eye(v->blueprint);
+  constexpr float kLookDown = 3;  // degrees: the road ahead sits a little below the horizon
+  game_object().set_position(t.transform_point(eye));
+  game_object().set_rotation(t.rotation() * Quat::euler(kLookDown, 0, 0));
+}
+
 void DrivingCamera::late_update() {
   GameObject* t = target;
   if (!t || t->destroyed()) {
@@ -195,9 +211,15 @@ void DrivingCamera::late_update() {
     target = t;
   }
   if (!t) return;
+  if (view == CameraView::Cockpit) {
+    dragging = false;
+    follow_cockpit(*t);
+    return;
+  }
+  const float rest_yaw = view == CameraView::LookBack ? 180.0f : 0.0f;
   if (!dragging) {
     float k = clamp01(return_rate * time().delta_time);
-    orbit_yaw = lerp(orbit_yaw, 0.0f, k);
+    orbit_yaw = lerp(orbit_yaw, rest_yaw, k);
     orbit_pitch = lerp(orbit_pitch, 10.0f, k);
   }
   float yaw = t->euler_angles().y + orbit_yaw;

@@ -95,10 +95,17 @@ class TouchDragSurface : public Component {
   virtual void on_end_drag(const DragEvent& e);
 };
 
-// Follows the player vehicle from behind; drags orbit it, and it swings back when let go.
+// Follows the player vehicle: from behind (chase), from the driver's seat looking ahead over
+// the bonnet (cockpit), or from behind looking back at the car's front (look back). Drags orbit
+// the chase and look-back views, which swing back when let go.
+enum class CameraView { Chase, Cockpit, LookBack };
+
 class DrivingCamera : public Component {
  public:
   GameObject* target = nullptr;
+  CameraView view = CameraView::Chase;
+  // The Camera button's cycle: chase, cockpit, look back, chase again.
+  void next_view();
   float distance = 6, height = 2.2f;
   float orbit_yaw = 0, orbit_pitch = 10;  // degrees, from drags
   float drag_sensitivity = 0.2f;
@@ -108,6 +115,9 @@ class DrivingCamera : public Component {
   void on_create() override;
   void on_destroy() override;
   void late_update() override;
+
+ private:
+  void follow_cockpit(const GameObject& t);
 };
 
 // Spawns the chosen template as the player vehicle when it first runs. The game's level

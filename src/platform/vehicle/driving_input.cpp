@@ -31,7 +31,7 @@ constexpr DrivingControl kControls[] = {
     {"Engine", Key::I, kNoPad, "I", "", "engine start / stop"},
     {"Gear", Key::G, kNoPad, "G", "", "gear (drive / reverse)"},
     {"Hazard", Key::Z, kNoPad, "Z", "", "hazard lights"},
-    {"Camera", Key::C, kNoPad, "C", "", "look back"},
+    {"Camera", Key::C, kNoPad, "C", "", "camera: chase, cockpit, look back"},
     {"Pause", Key::Escape, PadButton::Start, "Escape", "Start", "pause / resume"},
 };
 

@@ -600,6 +600,39 @@ TEST(VehicleEffects, LightsAndDashboardButtons) {
   EXPECT_EQ(label("GearButton"), "Gear R");
 }
 
+// The Camera button cycles chase, cockpit, look back and chase again. In the cockpit the eye
+// rides with the car ahead of its windscreen, over the bonnet and inside the body's outline,
+// looking where the car points; look back sits ahead of the car facing it.
+TEST(VehicleControls, CameraButtonCyclesChaseCockpitAndLookBack) {
+  Drive d;
+  DrivingCamera& cam = create_driving_camera(d.world);
+  auto& canvas = d.world.create_object("Canvas");
+  canvas.add_component<Canvas>();
+  build_dashboard(d.world, canvas);
+  d.seconds(1, 0.5f, 0.3f);  // moving and turning, so a camera left behind would show
+  const VehicleTemplate& t = d.car->blueprint;
+  struct Case {
+    CameraView view;
+    float ahead_sign;   // where the eye sits along the car: behind (-1) or ahead (+1)
+    float facing_sign;  // the eye's forward against the car's
+  };
+  const Case cases[] = {{CameraView::Cockpit, 1, 1}, {CameraView::LookBack, 1, -1}, {CameraView::Chase, -1, 1}};
+  for (const Case& c : cases) {
+    ASSERT_TRUE(d.world.find("CameraButton")->get_component<Button>()->click());
+    EXPECT_EQ(cam.view, c.view);
+    d.seconds(3, 0.5f, 0.3f);  // long enough for an orbit to settle
+    const GameObject& car = d.car->game_object();
+    const Vec3 local = car.inverse_transform_point(cam.game_object().position());
+    SCOPED_TRACE(static_cast<int>(c.view));
+    EXPECT_GT(local.z * c.ahead_sign, 0.5f);
+    EXPECT_GT(Vec3::dot(cam.game_object().forward(), car.forward()) * c.facing_sign, 0.9f);
+    if (c.view != CameraView::Cockpit) continue;
+    EXPECT_LT(local.z, t.body_center.z + t.body_size.z / 2) << "behind the nose, over the bonnet";
+    EXPECT_GT(local.y, t.body_center.y) << "above the bonnet";
+    EXPECT_LT(local.y, t.body_center.y + t.body_size.y / 2 + 0.5f) << "at a driver's height, not over the roof";
+  }
+}
+
 // The game's own dashboard button: the blinker click comes before the package's action, for
 // the headlight and indicator buttons only.
 class ClickingButton : public DashboardButton {
