@@ -451,20 +451,37 @@ def junction_lamps(net):
     return out
 
 
+ROOF_PITCH = 28  # degrees
+STEP = [0.58, 0.58, 0.6]
+BRICK = [0.48, 0.27, 0.22]
+DOOR = [0.3, 0.18, 0.1]
+
+
 def gable_building(name, c, size, color, facing):
+    """A house: walls with windows, a gable under a snowed pitched roof, a chimney, and a door
+    over a step on the street side (local +z). Only the walls collide."""
     w, hgt, d = size
-    roof_w = w / 2 / math.cos(math.radians(28)) + 0.4
+    slope = math.tan(math.radians(ROOF_PITCH))
+    rise = w / 2 * slope
+    roof_w = w / 2 / math.cos(math.radians(ROOF_PITCH)) + 0.4
+    top = hgt / 2
+    chimney_x, chimney_z = w / 4, -d / 4
+    chimney_base = top + (w / 2 - chimney_x - 0.4) * slope
     children = [
-        obj("RoofL", (-w / 4, hgt / 2 + w / 4 * math.tan(math.radians(28)), 0), mesh("Box", (roof_w, 0.35, d + 0.8), SNOW, "snow"),
-            rotation=[0, 0, 28]),
-        obj("RoofR", (w / 4, hgt / 2 + w / 4 * math.tan(math.radians(28)), 0), mesh("Box", (roof_w, 0.35, d + 0.8), SNOW, "snow"),
-            rotation=[0, 0, -28]),
-        obj("Door", (0, -hgt / 2 + 1.1, d / 2 + 0.05), mesh("Box", (1.4, 2.2, 0.1), [0.3, 0.18, 0.1], shadows=False)),
+        obj("Gable", (0, top + rise / 2, 0), mesh("Gable", (w, rise, d), color, "windows")),
+        obj("RoofL", (-w / 4, top + w / 4 * slope, 0), mesh("Box", (roof_w, 0.35, d + 0.8), SNOW, "snow"),
+            rotation=[0, 0, ROOF_PITCH]),
+        obj("RoofR", (w / 4, top + w / 4 * slope, 0), mesh("Box", (roof_w, 0.35, d + 0.8), SNOW, "snow"),
+            rotation=[0, 0, -ROOF_PITCH]),
+        obj("Chimney", (chimney_x, chimney_base + 0.6, chimney_z), mesh("Box", (0.8, 2.0, 0.8), BRICK)),
+        obj("ChimneySnow", (chimney_x, chimney_base + 1.68, chimney_z), mesh("Box", (1.0, 0.16, 1.0), SNOW, "snow")),
+        obj("Step", (0, -top + 0.15, d / 2 + 0.5), mesh("Box", (2.2, 0.3, 1.0), STEP, shadows=False)),
+        obj("Door", (0, -top + 0.3 + 1.1, d / 2 + 0.05), mesh("Box", (1.4, 2.2, 0.1), DOOR, shadows=False)),
     ]
     comps = mesh("Box", size, color, "windows")
     comps["BoxCollider"] = {"size": vec(*size)}
     comps.update(crash_detector("a building"))
-    return obj(name, (c[0], hgt / 2, c[1]), comps, yaw(facing), children)
+    return obj(name, (c[0], top, c[1]), comps, yaw(facing), children)
 
 
 def buildings(net, blocks, rng):

@@ -23,6 +23,23 @@ void add_quad(std::vector<Vertex>& v, std::vector<std::uint32_t>& idx, Vec3 c, V
   idx.insert(idx.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
 }
 
+void add_triangle(std::vector<Vertex>& v, std::vector<std::uint32_t>& idx, Vec3 a, Vec3 b, Vec3 c, Vec3 n) {
+  auto base = static_cast<std::uint32_t>(v.size());
+  for (Vec3 p : {a, b, c}) v.push_back({p.x, p.y, p.z, n.x, n.y, n.z});
+  idx.insert(idx.end(), {base, base + 1, base + 2});
+}
+
+// The unit gable: the base is the bottom face of the unit box, the ridge runs along z at y = 0.5;
+// every face is wound anticlockwise seen from outside.
+void add_gable(std::vector<Vertex>& v, std::vector<std::uint32_t>& idx) {
+  const Vec3 slope_r = Vec3{1, 0.5f, 0}.normalized(), slope_l = Vec3{-1, 0.5f, 0}.normalized();
+  add_quad(v, idx, {0.25f, 0, 0}, {0, 0, -1}, {-0.5f, 1, 0}, slope_r);
+  add_quad(v, idx, {-0.25f, 0, 0}, {0, 0, 1}, {0.5f, 1, 0}, slope_l);
+  add_quad(v, idx, {0, -0.5f, 0}, {1, 0, 0}, {0, 0, 1}, {0, -1, 0});
+  add_triangle(v, idx, {-0.5f, -0.5f, 0.5f}, {0.5f, -0.5f, 0.5f}, {0, 0.5f, 0.5f}, {0, 0, 1});
+  add_triangle(v, idx, {0.5f, -0.5f, -0.5f}, {-0.5f, -0.5f, -0.5f}, {0, 0.5f, -0.5f}, {0, 0, -1});
+}
+
 void build_shape(MeshShape shape, std::vector<Vertex>& v, std::vector<std::uint32_t>& idx) {
   const int seg = 20;
   switch (shape) {
@@ -78,6 +95,7 @@ void build_shape(MeshShape shape, std::vector<Vertex>& v, std::vector<std::uint3
       }
       break;
     }
+    case MeshShape::Gable: add_gable(v, idx); break;
     case MeshShape::Custom: break;
   }
 }
@@ -378,7 +396,7 @@ Status Renderer::init() {
     if (!r) return Error{r.error()};
     *p = *r;
   }
-  for (MeshShape s : {MeshShape::Box, MeshShape::Sphere, MeshShape::Cylinder, MeshShape::Cone, MeshShape::Plane}) {
+  for (MeshShape s : {MeshShape::Box, MeshShape::Sphere, MeshShape::Cylinder, MeshShape::Cone, MeshShape::Plane, MeshShape::Gable}) {
     std::vector<Vertex> v;
     std::vector<std::uint32_t> idx;
     build_shape(s, v, idx);

@@ -160,10 +160,17 @@ vec3 pattern_colour(vec3 base) {
     return base * (0.8 + 0.3 * hash(vec2(floor(v_local.y * 8.0), floor(atan(v_local.x, v_local.z) * 3.0))));
 #endif
   }
-  if (IS_PATTERN(4)) {  // windows: a lit grid on building walls
-    vec2 g = fract(vec2(v_local.x + v_local.z, v_local.y) / vec2(2.5, 3.0));
-    bool win = g.x > 0.25 && g.x < 0.75 && g.y > 0.3 && g.y < 0.8 && v_local.y > -SIZE.y * 0.5 + 1.0;
-    return win ? vec3(0.95, 0.85, 0.55) : base;
+  if (IS_PATTERN(4)) {  // windows: framed panes over sills, a storey (3 m) apart, on plaster walls
+    float above = v_local.y + SIZE.y * 0.5;
+    vec2 cell = vec2(v_local.x + v_local.z, above) / vec2(2.5, 3.0);
+    vec2 g = fract(cell);
+    vec3 wall = base * (0.95 + 0.05 * hash(floor(vec2(v_local.x + v_local.z, above) * 3.0)));
+    // a window's top must stay under the eaves; a low piece (a gable) stays plain wall
+    if (SIZE.y < 5.0 || (floor(cell.y) + 0.85) * 3.0 > SIZE.y) return wall;
+    if (g.x > 0.17 && g.x < 0.83 && g.y > 0.22 && g.y < 0.28) return vec3(0.8, 0.8, 0.78);
+    if (g.x < 0.22 || g.x > 0.78 || g.y < 0.28 || g.y > 0.84) return wall;
+    if (g.x < 0.26 || g.x > 0.74 || g.y < 0.32 || g.y > 0.8 || abs(g.x - 0.5) < 0.02) return vec3(0.86, 0.85, 0.82);
+    return hash(floor(cell) + SIZE.xz) > 0.35 ? vec3(0.95, 0.85, 0.55) : vec3(0.2, 0.26, 0.34);
   }
   return base;
 }

@@ -10,7 +10,8 @@
 
 namespace mw {
 
-enum class MeshShape { Box, Sphere, Cylinder, Cone, Plane, Custom };
+// Gable: a prism of triangular section for a house's roof end, its ridge along z at the top.
+enum class MeshShape { Box, Sphere, Cylinder, Cone, Plane, Gable, Custom };
 
 struct Material {
   Color color = Color::white();

@@ -84,7 +84,8 @@ void register_render(ComponentRegistry& r) {
                          {"Sphere", MeshShape::Sphere},
                          {"Cylinder", MeshShape::Cylinder},
                          {"Cone", MeshShape::Cone},
-                         {"Plane", MeshShape::Plane}});
+                         {"Plane", MeshShape::Plane},
+                         {"Gable", MeshShape::Gable}});
   r.add_enum<LightKind>({{"Directional", LightKind::Directional}, {"Spot", LightKind::Spot}, {"Point", LightKind::Point}});
   r.add_struct<Material>("Material")
       .field("color", &Material::color)
