@@ -104,7 +104,7 @@ bool belt_fastened() {
 const std::vector<std::string>& Instructor::Styles() {
   static const std::vector<std::string> all{"waits-at-red", "near-stop",   "far-stop",  "wobble",     "slow",
                                             "keys",         "runs-red",    "runs-stop", "touches-line", "speeds",
-                                            "no-blinker",   "no-belt",     "hits-parked-car"};
+                                            "no-blinker",   "no-belt",     "hits-parked-car", "tailgates", "hits-traffic"};
   return all;
 }
 
@@ -124,6 +124,10 @@ void Instructor::on_create() {
     // The blow struck: back to the lane.
     if (style == "hits-parked-car" && event == "CrashedWithOther_VehicleWarning") touchAt_ = -1;
     if (event == "SpeedLimitWarning") speedFined_ = true;
+    // The staged car has served: lawful again from here.
+    if ((style == "tailgates" && event == "FollowingTooCloseWarning") ||
+        (style == "hits-traffic" && event == "CrashedWithOther_VehicleWarning"))
+      stagedDone_ = true;
   });
 }
 
@@ -196,6 +200,8 @@ void Instructor::Plan(mw::VehicleController& car) {
   sawRed_.assign(route_.stops.size(), false);
   overFor_ = 0;
   speedFined_ = false;
+  stagedId_ = -1;
+  stagedDone_ = false;
   PlanStyle();
   FindObstacles();
 }
@@ -369,6 +375,7 @@ float Instructor::TargetSpeed(float speed_mps) {
   if (style == "speeds" && (!speedFined_ || CarStatus::of(world())->time < 5)) v = (route_.speedLimit + 10) / 3.6f;
   // Gently into the line touch or the hit.
   if (touchAt_ >= 0 && s_ > touchAt_ - 30 && s_ < touchAt_ + touchLength_) v = std::min(v, 20 / 3.6f);
+  if (style == "hits-traffic" && stageAt_ >= 0 && !stagedDone_ && s_ > stageAt_ - 40) v = std::min(v, 20 / 3.6f);
   auto reach = [&](float at_mps, float dist) { return std::sqrt(at_mps * at_mps + 2 * brakeRate * std::max(0.0f, dist)); };
   for (auto& c : route_.corners) {
     if (s_ > c.to) continue;
@@ -391,9 +398,12 @@ float Instructor::InTraffic(mw::VehicleController& car) {
   if (!t) return 1e9f;
   float cap = 1e9f, s = 0;
   const int lane = t->lane_at(car.game_object().position(), car.game_object().forward(), &s);
+  if (Staging()) Stage(*t, lane, s);
   if (lane >= 0) {
     const mw::GapAhead ahead = t->gap_ahead(lane, s);
-    if (ahead.found && !ahead.player) cap = std::max(0.0f, (ahead.distance - standGap) / followGap);
+    const bool staged = ahead.found && stagedId_ >= 0 && ahead.car_id == stagedId_ && !stagedDone_;
+    if (staged && style == "tailgates") cap = std::max(0.0f, (ahead.distance - 3) / 1.0f);  // about 1.4 s behind
+    else if (ahead.found && !ahead.player && !staged) cap = std::max(0.0f, (ahead.distance - standGap) / followGap);
     const mw::Lane& l = t->graph().lanes[static_cast<std::size_t>(lane)];
     const float left = l.length() - s;
     const bool give_way = l.rule == mw::LaneRule::GiveWay || l.rule == mw::LaneRule::Stop;
@@ -477,10 +487,39 @@ float Instructor::Swerve(float s) const {
   return touchBy_ * std::sin(mw::kPi * (s - touchAt_) / touchLength_);
 }
 
+// Where along the route a slow car may be staged ahead of the player: a stretch with 70 m of one
+// lane of the town's traffic ahead and no corner or place to stop on it; < 0: none.
+float Instructor::StageSpot() {
+  auto* t = mw::TrafficSystem::of(world());
+  if (!t) return -1;
+  constexpr float kRun = 70;
+  for (float s = 40; s + kRun < route_.length() - 40; s += 5) {
+    bool clear = true;
+    for (auto& c : route_.corners) clear = clear && (c.to < s - 5 || c.from > s + kRun);
+    for (auto& st : route_.stops) clear = clear && (st.at < s - 5 || st.at > s + kRun);
+    if (!clear) continue;
+    const mw::Vec3 p = route_.point_at(s), d = route_.point_at(s + 1) - p;
+    float ls = 0;
+    const int lane = t->lane_at(p, d * (1 / std::max(1e-4f, d.length())), &ls);
+    if (lane >= 0 && t->graph().lanes[static_cast<std::size_t>(lane)].length() - ls >= kRun) return s;
+  }
+  return -1;
+}
+
+// Once at the spot: the slow car placed ahead in the player's lane, close enough that following
+// it is too close at once (tailgates) or that it is bumped within two seconds (hits-traffic).
+void Instructor::Stage(mw::TrafficSystem& t, int lane, float s) {
+  if (stageAt_ < 0 || stagedId_ >= 0 || s_ < stageAt_ || lane < 0) return;
+  const bool bump = style == "hits-traffic";
+  const std::size_t i = t.stage_car_ahead(lane, s + (bump ? 10.0f : 12.0f), bump ? 1.5f : 7.0f);
+  stagedId_ = t.cars()[i].id;
+}
+
 // What the style is out for on this level, and where its swerve lies.
 void Instructor::PlanStyle() {
   target = {};
   touchAt_ = -1;
+  stageAt_ = -1;
   if (style.empty()) return;
   Level& level = *LevelsManager::Current(world());
   auto* car = mw::VehicleRegistry::of(world()).active_player_vehicle();
@@ -536,6 +575,11 @@ void Instructor::PlanStyle() {
       break;
     }
     offence({"CrashedWithOther_VehicleWarning"}, touchAt_ >= 0 ? 1 : 0, "no parked car beside the lane");
+  }
+  if (Staging()) {
+    stageAt_ = StageSpot();
+    offence({style == "tailgates" ? "FollowingTooCloseWarning" : "CrashedWithOther_VehicleWarning"}, stageAt_ >= 0 ? 1 : 0,
+            "no straight 70 m of one traffic lane on the route to stage a car on");
   }
 }
 

@@ -21,6 +21,7 @@
 
 namespace mw {
 class InputState;
+class TrafficSystem;
 class VehicleController;
 class World;
 }  // namespace mw
@@ -115,6 +116,9 @@ class Instructor : public mw::Component {
   void FindObstacles();
   float Aside(float s) const;
   float Lateral(float s) const;
+  bool Staging() const { return style == "tailgates" || style == "hits-traffic"; }
+  float StageSpot();
+  void Stage(mw::TrafficSystem& t, int lane, float s);
 
   InstructorRoute route_;
   CarStatus* plannedFor_ = nullptr;
@@ -138,4 +142,7 @@ class Instructor : public mw::Component {
     float edge = 0;  // its near side, metres right of the lane's centre
   };
   std::vector<Obstacle> obstacles_;
+  float stageAt_ = -1;  // where along the route a slow car is staged ahead; < 0: none
+  int stagedId_ = -1;   // that car's id, once staged
+  bool stagedDone_ = false;  // its fine earned: driven lawfully from then on
 };
