@@ -158,6 +158,10 @@ class TrafficSystem : public Component {
   // ahead of it) that keeps to `speed` m/s whatever the limit, and once the player has hit it
   // leaves for elsewhere after a few seconds instead of standing there 20 s. Its index in cars().
   std::size_t stage_car_ahead(int lane, float s, float speed);
+  // A pedestrian that sets out across zebra `crossing` at once, whoever is near, from the kerb
+  // across the road from `lane` (the pavement of the lane the other way). Its index in
+  // pedestrians(), or -1 where the crossing is not on that road.
+  int stage_pedestrian_on_crossing(int crossing, int lane);
 
   void on_create() override;
   void on_disable() override;

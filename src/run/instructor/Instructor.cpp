@@ -104,7 +104,7 @@ bool belt_fastened() {
 const std::vector<std::string>& Instructor::Styles() {
   static const std::vector<std::string> all{"waits-at-red", "near-stop",   "far-stop",  "wobble",     "slow",
                                             "keys",         "runs-red",    "runs-stop", "touches-line", "speeds",
-                                            "no-blinker",   "no-belt",     "hits-parked-car", "tailgates", "hits-traffic"};
+                                            "no-blinker",   "no-belt",     "hits-parked-car", "tailgates", "hits-traffic", "ignores-pedestrian"};
   return all;
 }
 
@@ -126,7 +126,8 @@ void Instructor::on_create() {
     if (event == "SpeedLimitWarning") speedFined_ = true;
     // The staged car has served: lawful again from here.
     if ((style == "tailgates" && event == "FollowingTooCloseWarning") ||
-        (style == "hits-traffic" && event == "CrashedWithOther_VehicleWarning"))
+        (style == "hits-traffic" && event == "CrashedWithOther_VehicleWarning") ||
+        (style == "ignores-pedestrian" && event == "PedestrianCrossingWarning"))
       stagedDone_ = true;
   });
 }
@@ -376,6 +377,7 @@ float Instructor::TargetSpeed(float speed_mps) {
   // Gently into the line touch or the hit.
   if (touchAt_ >= 0 && s_ > touchAt_ - 30 && s_ < touchAt_ + touchLength_) v = std::min(v, 20 / 3.6f);
   if (style == "hits-traffic" && stageAt_ >= 0 && !stagedDone_ && s_ > stageAt_ - 40) v = std::min(v, 20 / 3.6f);
+  if (style == "ignores-pedestrian" && stageAt_ >= 0 && s_ > stageAt_ - 40 && s_ < stageAt_ + 12) v = std::min(v, 20 / 3.6f);
   auto reach = [&](float at_mps, float dist) { return std::sqrt(at_mps * at_mps + 2 * brakeRate * std::max(0.0f, dist)); };
   for (auto& c : route_.corners) {
     if (s_ > c.to) continue;
@@ -399,6 +401,8 @@ float Instructor::InTraffic(mw::VehicleController& car) {
   float cap = 1e9f, s = 0;
   const int lane = t->lane_at(car.game_object().position(), car.game_object().forward(), &s);
   if (Staging()) Stage(*t, lane, s);
+  if (style == "ignores-pedestrian" && stageAt_ >= 0 && stagedId_ < 0 && s_ >= stageAt_ - 8)
+    stagedId_ = std::max(0, t->stage_pedestrian_on_crossing(stageCrossing_, stageLane_));
   if (lane >= 0) {
     const mw::GapAhead ahead = t->gap_ahead(lane, s);
     const bool staged = ahead.found && stagedId_ >= 0 && ahead.car_id == stagedId_ && !stagedDone_;
@@ -429,7 +433,9 @@ float Instructor::InTraffic(mw::VehicleController& car) {
   for (float d = 0; d <= 40; d += 2) {
     const int c = t->crossing_near(route_.point_at(s_ + d), 3.5f);
     if (c < 0) continue;
-    if (walking_across(*t, c)) cap = std::min(cap, stopping_speed(d - 7, brakeRate));
+    // on over the crossing, fined or not: stopping on it would stand in the walker's way
+    const bool ignoring = style == "ignores-pedestrian" && stagedId_ >= 0 && c == stageCrossing_ && s_ < stageAt_ + 12;
+    if (!ignoring && walking_across(*t, c)) cap = std::min(cap, stopping_speed(d - 7, brakeRate));
     break;
   }
   return cap;
@@ -506,6 +512,30 @@ float Instructor::StageSpot() {
   return -1;
 }
 
+// The first zebra crossing of the route with no place to stop just before or on it, where a
+// pedestrian may be staged; its distance along the route, or < 0 for none.
+float Instructor::CrossingSpot(int* crossing, int* lane) {
+  auto* t = mw::TrafficSystem::of(world());
+  if (!t) return -1;
+  for (float s = 30; s < route_.length() - 40; s += 1) {
+    const mw::Vec3 p = route_.point_at(s);
+    const int c = t->crossing_near(p, 3.0f);
+    if (c < 0) continue;
+    bool clear = true;
+    for (auto& st : route_.stops) clear = clear && (st.at < s - 40 || st.at > s + 10);
+    const mw::Vec3 d = route_.point_at(s + 1) - p;
+    float ls = 0;
+    const int l = t->lane_at(p, d * (1 / std::max(1e-4f, d.length())), &ls);
+    if (!clear || l < 0) {
+      s += 10;  // past this one
+      continue;
+    }
+    *crossing = c, *lane = l;
+    return s;
+  }
+  return -1;
+}
+
 // Once at the spot: the slow car placed ahead in the player's lane, close enough that following
 // it is too close at once (tailgates) or that it is bumped within two seconds (hits-traffic).
 void Instructor::Stage(mw::TrafficSystem& t, int lane, float s) {
@@ -575,6 +605,10 @@ void Instructor::PlanStyle() {
       break;
     }
     offence({"CrashedWithOther_VehicleWarning"}, touchAt_ >= 0 ? 1 : 0, "no parked car beside the lane");
+  }
+  if (style == "ignores-pedestrian") {
+    stageAt_ = CrossingSpot(&stageCrossing_, &stageLane_);
+    offence({"PedestrianCrossingWarning"}, stageAt_ >= 0 ? 1 : 0, "no zebra crossing on the route clear of a place to stop");
   }
   if (Staging()) {
     stageAt_ = StageSpot();
