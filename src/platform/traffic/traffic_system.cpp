@@ -297,6 +297,22 @@ std::size_t TrafficSystem::stage_car_ahead(int lane, float s, float speed) {
   return i;
 }
 
+int TrafficSystem::priority_lane(int node, int from_lane, float length) const {
+  for (int k = 0; k < graph_.road_lane_count; ++k) {
+    const Lane& l = graph_.lanes[static_cast<std::size_t>(k)];
+    if (k == from_lane || l.connector || l.to_node != node || l.length() < length) continue;
+    if (l.rule == LaneRule::GiveWay || l.rule == LaneRule::Stop) continue;
+    return k;
+  }
+  return -1;
+}
+
+int TrafficSystem::stage_priority_car(int node, int from_lane, float distance, float speed) {
+  const int lane = priority_lane(node, from_lane, distance + 1);
+  if (lane < 0) return -1;
+  return static_cast<int>(stage_car_ahead(lane, graph_.lanes[static_cast<std::size_t>(lane)].length() - distance, speed));
+}
+
 // ------------------------------------------------------------------ the player
 
 void TrafficSystem::track_player() {

@@ -162,6 +162,12 @@ class TrafficSystem : public Component {
   // across the road from `lane` (the pavement of the lane the other way). Its index in
   // pedestrians(), or -1 where the crossing is not on that road.
   int stage_pedestrian_on_crossing(int crossing, int lane);
+  // A road lane into `node` with priority over `from_lane` there, at least `length` metres long;
+  // -1: none.
+  int priority_lane(int node, int from_lane, float length) const;
+  // A car on such a lane, `distance` metres before the node, keeping to `speed` m/s like a
+  // staged car ahead; its index in cars(), or -1 where the node has no such lane.
+  int stage_priority_car(int node, int from_lane, float distance, float speed);
 
   void on_create() override;
   void on_disable() override;

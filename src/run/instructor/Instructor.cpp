@@ -104,7 +104,7 @@ bool belt_fastened() {
 const std::vector<std::string>& Instructor::Styles() {
   static const std::vector<std::string> all{"waits-at-red", "near-stop",   "far-stop",  "wobble",     "slow",
                                             "keys",         "runs-red",    "runs-stop", "touches-line", "speeds",
-                                            "no-blinker",   "no-belt",     "hits-parked-car", "tailgates", "hits-traffic", "ignores-pedestrian"};
+                                            "no-blinker",   "no-belt",     "hits-parked-car", "tailgates", "hits-traffic", "ignores-pedestrian", "no-give-way"};
   return all;
 }
 
@@ -127,7 +127,8 @@ void Instructor::on_create() {
     // The staged car has served: lawful again from here.
     if ((style == "tailgates" && event == "FollowingTooCloseWarning") ||
         (style == "hits-traffic" && event == "CrashedWithOther_VehicleWarning") ||
-        (style == "ignores-pedestrian" && event == "PedestrianCrossingWarning"))
+        (style == "ignores-pedestrian" && event == "PedestrianCrossingWarning") ||
+        (style == "no-give-way" && event == "GiveWayWarning"))
       stagedDone_ = true;
   });
 }
@@ -403,6 +404,11 @@ float Instructor::InTraffic(mw::VehicleController& car) {
   if (Staging()) Stage(*t, lane, s);
   if (style == "ignores-pedestrian" && stageAt_ >= 0 && stagedId_ < 0 && s_ >= stageAt_ - 8)
     stagedId_ = std::max(0, t->stage_pedestrian_on_crossing(stageCrossing_, stageLane_));
+  if (style == "no-give-way" && lane >= 0 && lane == stageLane_ && stagedId_ < 0 &&
+      t->graph().lanes[static_cast<std::size_t>(lane)].length() - s < 8) {
+    const int i = t->stage_priority_car(t->graph().lanes[static_cast<std::size_t>(lane)].to_node, lane, 18, 5);
+    stagedId_ = i >= 0 ? t->cars()[static_cast<std::size_t>(i)].id : 0;
+  }
   if (lane >= 0) {
     const mw::GapAhead ahead = t->gap_ahead(lane, s);
     const bool staged = ahead.found && stagedId_ >= 0 && ahead.car_id == stagedId_ && !stagedDone_;
@@ -415,7 +421,8 @@ float Instructor::InTraffic(mw::VehicleController& car) {
     const float v = std::abs(car.forward_speed_kmh()) / 3.6f;
     const float to_line = std::max(0.0f, left) / std::max(v, 1.0f) + (v < 3 ? 2.0f : 0.0f);
     const bool lit = l.light && l.light->phase_seen() >= 0;  // a blinking head rules nothing
-    if (!lit && left < 40 && junction_busy(*t, l.to_node, lane, give_way, priorityWait + to_line))
+    const bool pulls_out = style == "no-give-way" && lane == stageLane_;
+    if (!lit && !pulls_out && left < 40 && junction_busy(*t, l.to_node, lane, give_way, priorityWait + to_line))
       cap = std::min(cap, stopping_speed(left - (style == "runs-stop" ? kHoldBeforeZone : 1.0f), brakeRate));
   }
   // Anything across the way ahead (a car turning or crossing in a junction), not one driving
@@ -536,6 +543,25 @@ float Instructor::CrossingSpot(int* crossing, int* lane) {
   return -1;
 }
 
+// The first lane of the route that ends at a give-way or stop line with no working light, where
+// a car with priority can be staged; the route's distance there, or < 0 for none.
+float Instructor::GiveWaySpot(int* lane) {
+  auto* t = mw::TrafficSystem::of(world());
+  if (!t) return -1;
+  for (float s = 20; s < route_.length() - 30; s += 2) {
+    const mw::Vec3 p = route_.point_at(s), d = route_.point_at(s + 1) - p;
+    float ls = 0;
+    const int l = t->lane_at(p, d * (1 / std::max(1e-4f, d.length())), &ls);
+    if (l < 0) continue;
+    const mw::Lane& ln = t->graph().lanes[static_cast<std::size_t>(l)];
+    if (ln.connector || (ln.rule != mw::LaneRule::GiveWay && ln.rule != mw::LaneRule::Stop)) continue;
+    if ((ln.light && ln.light->phase_seen() >= 0) || t->priority_lane(ln.to_node, l, 20) < 0) continue;
+    *lane = l;
+    return s;
+  }
+  return -1;
+}
+
 // Once at the spot: the slow car placed ahead in the player's lane, close enough that following
 // it is too close at once (tailgates) or that it is bumped within two seconds (hits-traffic).
 void Instructor::Stage(mw::TrafficSystem& t, int lane, float s) {
@@ -609,6 +635,11 @@ void Instructor::PlanStyle() {
   if (style == "ignores-pedestrian") {
     stageAt_ = CrossingSpot(&stageCrossing_, &stageLane_);
     offence({"PedestrianCrossingWarning"}, stageAt_ >= 0 ? 1 : 0, "no zebra crossing on the route clear of a place to stop");
+  }
+  if (style == "no-give-way") {
+    stageLane_ = -1;
+    stageAt_ = GiveWaySpot(&stageLane_);
+    offence({"GiveWayWarning"}, stageAt_ >= 0 ? 1 : 0, "no give-way or stop junction without a working light on the route");
   }
   if (Staging()) {
     stageAt_ = StageSpot();

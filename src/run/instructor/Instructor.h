@@ -55,7 +55,8 @@ class Instructor : public mw::Component {
   //            behind a slow car staged ahead of it until fined, then drops back), hits-traffic
   //            (bumps the back of a slow car staged ahead of it), ignores-pedestrian (drives
   //            over the first zebra crossing of the route while someone staged there walks
-  //            across the far lane)
+  //            across the far lane), no-give-way (pulls out at the first give-way or stop
+  //            junction without a working light before a car with priority staged there)
   std::string style;
   static const std::vector<std::string>& Styles();
   static bool Lawful(const std::string& style);
@@ -123,6 +124,7 @@ class Instructor : public mw::Component {
   bool Staging() const { return style == "tailgates" || style == "hits-traffic"; }
   float StageSpot();
   float CrossingSpot(int* crossing, int* lane);
+  float GiveWaySpot(int* lane);
   void Stage(mw::TrafficSystem& t, int lane, float s);
 
   InstructorRoute route_;
