@@ -225,10 +225,12 @@ void Instructor::FindObstacles() {
 }
 
 // How far left of the lane's centre the car keeps at s: clear of an obstacle abreast, eased in
-// before it and out after it, and never so far that it touches the centre line.
+// before it and out after it, and never so far that it comes near the centre line: the pursuit
+// runs a little past the shift at speed, and the car's front corner sweeps further out than its
+// middle while it turns back.
 float Instructor::Aside(float s) const {
   constexpr float kFull = 4, kEase = 14;  // metres before and after at the full shift; of easing
-  const float most = shape.laneOffset - 0.3f - carHalfWidth;
+  const float most = shape.laneOffset - lineHalfWidth - lineClearance - carHalfWidth;
   float aside = 0;
   for (const auto& o : obstacles_) {
     // the one the hitting style is out to scrape is left to its swerve
@@ -489,12 +491,12 @@ float Instructor::Swerve(float s) const {
   }
   if (touchAt_ < 0 || s <= touchAt_ || s >= touchAt_ + touchLength_) return 0;
   if (style == "hits-parked-car") {
-    // Out beside the parked car with a little room, then drifting into its side while
+    // Out beside the parked car with 0.3 m of room, then drifting into its side while
     // alongside it (a scrape the car drives on from), then back.
     auto ease = [](float t) { return t * t * (3 - 2 * t); };
     const float t = s - touchAt_;
-    if (t < 14) return (touchBy_ - 0.5f) * ease(t / 14);
-    if (t < 20) return touchBy_ - 0.5f + 0.7f * (t - 14) / 6;
+    if (t < 14) return (touchBy_ - 0.8f) * ease(t / 14);
+    if (t < 20) return touchBy_ - 0.8f + 1.0f * (t - 14) / 6;
     return (touchBy_ + 0.2f) * ease(mw::clamp01(1 - (t - 20) / (touchLength_ - 20)));
   }
   return touchBy_ * std::sin(mw::kPi * (s - touchAt_) / touchLength_);
@@ -623,11 +625,14 @@ void Instructor::PlanStyle() {
       const float s = route_.locate(d->game_object().position());
       const float beside = route_.beside(d->game_object().position(), s);
       if (beside < 0.5f || beside > 6 || !away_from_corners(s, 25)) continue;
+      auto* box = d->game_object().get_component<mw::BoxCollider>();
+      const float parked_hw = box ? box->size.x / 2 : hw;
       touchLength_ = 36;
       touchAt_ = s - 16;  // alongside it from 2 m before its middle
-      // half a metre into its side: a car standing in the lane is met at a shallow angle, and a
-      // mere touch of the sides is too soft for its crash detector
-      touchBy_ = beside - 2 * hw + 0.5f;
+      // half a metre into its side (the sides touch at beside less both half widths): a car
+      // standing in the lane is met at a shallow angle, and a mere touch of the sides is too
+      // soft for its crash detector
+      touchBy_ = beside - hw - parked_hw + 0.5f;
       break;
     }
     offence({"CrashedWithOther_VehicleWarning"}, touchAt_ >= 0 ? 1 : 0, "no parked car beside the lane");

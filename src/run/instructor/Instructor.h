@@ -40,6 +40,8 @@ class Instructor : public mw::Component {
   float standGap = 5;         // metres to the car ahead when both stand
   float passClearance = 0.6f;  // metres kept from a parked car or pole beside the lane
   float carHalfWidth = 1.0f;
+  float lineClearance = 0.35f;  // metres kept from the centre line's edge while passing, at any speed
+  float lineHalfWidth = 0.25f;  // of the solid centre line as the judge sees it
   float priorityWait = 4.5f;    // seconds: a priority car nearer its junction than this is waited for
   InstructorRouteShape shape;
   bool quitWhenDone = false;

@@ -13,15 +13,29 @@ void CarDamageImpact::start() {
     auto& d = part.add_component<CarDamageImpact>();
     d.damageConstant = damageConstant;
     d.what = what;
+    d.restSeconds = restSeconds;
+    d.copy_ = true;
   }
+}
+
+CarDamageImpact& CarDamageImpact::Source() {
+  CarDamageImpact* d = this;
+  while (d->copy_) {
+    mw::GameObject* up = d->game_object().parent();
+    CarDamageImpact* next = up ? up->get_component_in_parent<CarDamageImpact>() : nullptr;
+    if (!next) break;
+    d = next;
+  }
+  return *d;
 }
 
 void CarDamageImpact::on_collision_enter(const mw::Collision& c) {
   if (!c.game_object || c.game_object->tag() != "Player") return;
   if (c.relative_speed <= damageConstant || !CarStatus::of(world())) return;
   const double now = time().time;
-  if (now - lastHit_ < restSeconds) return;
-  lastHit_ = now;
+  CarDamageImpact& source = Source();
+  if (now - source.lastHit_ < restSeconds) return;
+  source.lastHit_ = now;
   // What was hit, as the player saw it: what the scene names, else a car (parked or in
   // traffic) or anything else.
   std::string hit = what;

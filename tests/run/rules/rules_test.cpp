@@ -4,6 +4,7 @@
 #include <functional>
 #include <set>
 
+#include "platform/physics/physics.h"
 #include "platform/render/animation.h"
 #include "platform/traffic/traffic_light.h"
 #include "run/rules/BlinkerCheck.h"
@@ -318,6 +319,35 @@ TEST_F(RulesTest, CrashDetectorFinesOnlyHardHitsByThePlayer) {
     EXPECT_EQ(cs().wrongAttempt, c.mistakes) << c.speed;
   }
   EXPECT_EQ(record().xpoints, 850);
+}
+
+// A scrape along two solid parts of one object (the copies its detector puts on them) is one
+// crash; after the rest, a new hit on either part is a new one.
+TEST_F(RulesTest, CrashDetectorCopiesShareTheirSourcesRest) {
+  auto& sign = world.create_object("Sign");
+  auto& detector = sign.add_component<CarDamageImpact>();
+  detector.what = "a sign";
+  mw::GameObject* parts[2] = {&world.create_object("Post"), &world.create_object("Panel")};
+  parts[1]->set_parent(parts[0]);  // a part under a part, as a light's head sits on its post
+  parts[0]->set_parent(&sign);
+  for (auto* p : parts) p->add_component<mw::BoxCollider>();
+  frame();
+  CarDamageImpact* copies[2] = {parts[0]->get_component<CarDamageImpact>(), parts[1]->get_component<CarDamageImpact>()};
+  ASSERT_NE(copies[0], nullptr);
+  ASSERT_NE(copies[1], nullptr);
+  mw::Collision hit;
+  hit.game_object = &car_collider->game_object();
+  hit.relative_speed = 10;
+  struct {
+    double after_s;  // seconds after the last look
+    int part;
+    int mistakes;
+  } const cases[] = {{0, 0, 1}, {0.5, 1, 1}, {1, 0, 1}, {2.6, 1, 2}, {0.2, 0, 2}};
+  for (auto c : cases) {
+    seconds(c.after_s);
+    copies[c.part]->on_collision_enter(hit);
+    EXPECT_EQ(cs().wrongAttempt, c.mistakes) << "part " << c.part << " after " << c.after_s << " s";
+  }
 }
 
 TEST_F(RulesTest, TrafficLightJudgesThePhaseAndRestsFiveSeconds) {
