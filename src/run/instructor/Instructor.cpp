@@ -379,7 +379,7 @@ float Instructor::TargetSpeed(float speed_mps) {
   if (style == "speeds" && (!speedFined_ || CarStatus::of(world())->time < 5)) v = (route_.speedLimit + 10) / 3.6f;
   // Gently into the line touch or the hit.
   if (touchAt_ >= 0 && s_ > touchAt_ - 30 && s_ < touchAt_ + touchLength_) v = std::min(v, 20 / 3.6f);
-  if (style == "hits-traffic" && stageAt_ >= 0 && !stagedDone_ && s_ > stageAt_ - 40) v = std::min(v, 20 / 3.6f);
+  if (style == "hits-traffic" && stageAt_ >= 0 && !stagedDone_ && s_ > stageAt_ - 40) v = std::min(v, 15 / 3.6f);
   if (style == "ignores-pedestrian" && stageAt_ >= 0 && s_ > stageAt_ - 40 && s_ < stageAt_ + 12) v = std::min(v, 20 / 3.6f);
   auto reach = [&](float at_mps, float dist) { return std::sqrt(at_mps * at_mps + 2 * brakeRate * std::max(0.0f, dist)); };
   for (auto& c : route_.corners) {
