@@ -78,6 +78,23 @@ void TrafficSystem::send_across(std::size_t i, int crossing) {
     if (c == crossing) return begin_zebra(i, c, zs);
 }
 
+int TrafficSystem::stage_pedestrian_on_crossing(int crossing, int lane) {
+  if (lane < 0 || lane >= static_cast<int>(graph_.lanes.size())) return -1;
+  const Lane& l = graph_.lanes[static_cast<std::size_t>(lane)];
+  const int back = graph_.road_lane(l.to_node, l.from_node);
+  if (back < 0) return -1;
+  for (auto [c, zs] : zebra_on_lane_[static_cast<std::size_t>(back)]) {
+    if (c != crossing) continue;
+    const std::size_t i = add_pedestrian(back, zs, 1);
+    begin_zebra(i, c, zs);
+    if (peds_[i].state != WalkState::Waiting) return -1;
+    peds_[i].state = WalkState::Crossing;  // no waiting for a gap
+    place_ped(i);
+    return static_cast<int>(i);
+  }
+  return -1;
+}
+
 
 void TrafficSystem::step_ped(std::size_t i, float dt) {
   auto& p = peds_[i];

@@ -242,7 +242,7 @@ void TrafficSystem::step_knocked(std::size_t i) {
   auto& c = cars_[i];
   auto& x = car_extra_[i];
   c.position = c.object->position();
-  if (time_ - x.knocked < kKnockedFor || !rng_) return;
+  if (time_ - x.knocked < x.knockedFor || !rng_) return;
   int lane = 0;
   float s = 0;
   if (!free_spot(*rng_, &lane, &s)) return;  // tried again next step
@@ -253,6 +253,8 @@ void TrafficSystem::step_knocked(std::size_t i) {
   }
   x.knocked = -1;
   x.passing = -1;
+  x.hold = -1;  // back as ordinary traffic
+  x.knockedFor = kKnockedFor;
   c.parked = false;
   c.lane = lane;
   c.s = s;
@@ -271,6 +273,7 @@ void TrafficSystem::make_car(int lane, float s, float speed, float factor, Rando
   c.s = s;
   Car extra;
   extra.factor = factor;
+  extra.knockedFor = kKnockedFor;
   c.speed = speed >= 0 ? speed : factor * limit_ / 3.6f * 0.6f;
   extra.parts = build_car_body(world(), *this, c.id, rng);
   c.object = extra.parts.root;
@@ -287,6 +290,28 @@ std::size_t TrafficSystem::add_car(int lane, float s, float speed, int next) {
   return cars_.size() - 1;
 }
 
+std::size_t TrafficSystem::stage_car_ahead(int lane, float s, float speed) {
+  const std::size_t i = add_car(lane, s, speed);
+  car_extra_[i].hold = speed;
+  car_extra_[i].knockedFor = 3;
+  return i;
+}
+
+int TrafficSystem::priority_lane(int node, int from_lane, float length) const {
+  for (int k = 0; k < graph_.road_lane_count; ++k) {
+    const Lane& l = graph_.lanes[static_cast<std::size_t>(k)];
+    if (k == from_lane || l.connector || l.to_node != node || l.length() < length) continue;
+    if (l.rule == LaneRule::GiveWay || l.rule == LaneRule::Stop) continue;
+    return k;
+  }
+  return -1;
+}
+
+int TrafficSystem::stage_priority_car(int node, int from_lane, float distance, float speed) {
+  const int lane = priority_lane(node, from_lane, distance + 1);
+  if (lane < 0) return -1;
+  return static_cast<int>(stage_car_ahead(lane, graph_.lanes[static_cast<std::size_t>(lane)].length() - distance, speed));
+}
 
 // ------------------------------------------------------------------ the player
 
@@ -416,6 +441,7 @@ float TrafficSystem::car_accel(std::size_t i) {
   else if (car_extra_[i].next >= 0)
     v0 = std::min(v0, std::sqrt(std::pow(turn_speed(car_extra_[i].next), 2.0f) + 2 * 1.2f * std::max(0.0f, l.length() - c.s)));
   if (car_extra_[i].passing >= 0) v0 = std::min(v0, 7.0f);
+  if (car_extra_[i].hold >= 0) v0 = std::min(v0, car_extra_[i].hold);
   v0 = std::max(v0, 0.5f);
   float lead = 0;
   const float gap = obstacle_ahead(i, &lead);

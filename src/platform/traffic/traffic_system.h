@@ -154,6 +154,20 @@ class TrafficSystem : public Component {
   std::size_t add_pedestrian(int lane, float s, int dir);
   // Sends a walking pedestrian to the kerb of a zebra crossing on its pavement, to wait for a gap.
   void send_across(std::size_t pedestrian, int crossing);
+  // Staging, for the level validator's driving styles: a car placed on a lane (the player's,
+  // ahead of it) that keeps to `speed` m/s whatever the limit, and once the player has hit it
+  // leaves for elsewhere after a few seconds instead of standing there 20 s. Its index in cars().
+  std::size_t stage_car_ahead(int lane, float s, float speed);
+  // A pedestrian that sets out across zebra `crossing` at once, whoever is near, from the kerb
+  // across the road from `lane` (the pavement of the lane the other way). Its index in
+  // pedestrians(), or -1 where the crossing is not on that road.
+  int stage_pedestrian_on_crossing(int crossing, int lane);
+  // A road lane into `node` with priority over `from_lane` there, at least `length` metres long;
+  // -1: none.
+  int priority_lane(int node, int from_lane, float length) const;
+  // A car on such a lane, `distance` metres before the node, keeping to `speed` m/s like a
+  // staged car ahead; its index in cars(), or -1 where the node has no such lane.
+  int stage_priority_car(int node, int from_lane, float distance, float speed);
 
   void on_create() override;
   void on_disable() override;
@@ -170,6 +184,8 @@ class TrafficSystem : public Component {
     double arrived = -1;  // when it reached the node's queue (first come, first served)
     double knocked = -1;  // when the player hit it: the simulation moves it for a while
     int passing = -1;     // the id of the parked car it is passing on the other lane
+    float hold = -1;      // m/s a staged car keeps to; < 0: the limit's share as usual
+    double knockedFor = 20;  // seconds it stands where a hit left it
     CarParts parts;
   };
   struct Ped {

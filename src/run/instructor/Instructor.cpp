@@ -104,7 +104,7 @@ bool belt_fastened() {
 const std::vector<std::string>& Instructor::Styles() {
   static const std::vector<std::string> all{"waits-at-red", "near-stop",   "far-stop",  "wobble",     "slow",
                                             "keys",         "runs-red",    "runs-stop", "touches-line", "speeds",
-                                            "no-blinker",   "no-belt",     "hits-parked-car"};
+                                            "no-blinker",   "no-belt",     "hits-parked-car", "tailgates", "hits-traffic", "ignores-pedestrian", "no-give-way"};
   return all;
 }
 
@@ -124,6 +124,12 @@ void Instructor::on_create() {
     // The blow struck: back to the lane.
     if (style == "hits-parked-car" && event == "CrashedWithOther_VehicleWarning") touchAt_ = -1;
     if (event == "SpeedLimitWarning") speedFined_ = true;
+    // The staged car has served: lawful again from here.
+    if ((style == "tailgates" && event == "FollowingTooCloseWarning") ||
+        (style == "hits-traffic" && event == "CrashedWithOther_VehicleWarning") ||
+        (style == "ignores-pedestrian" && event == "PedestrianCrossingWarning") ||
+        (style == "no-give-way" && event == "GiveWayWarning"))
+      stagedDone_ = true;
   });
 }
 
@@ -196,6 +202,8 @@ void Instructor::Plan(mw::VehicleController& car) {
   sawRed_.assign(route_.stops.size(), false);
   overFor_ = 0;
   speedFined_ = false;
+  stagedId_ = -1;
+  stagedDone_ = false;
   PlanStyle();
   FindObstacles();
 }
@@ -371,6 +379,8 @@ float Instructor::TargetSpeed(float speed_mps) {
   if (style == "speeds" && (!speedFined_ || CarStatus::of(world())->time < 5)) v = (route_.speedLimit + 10) / 3.6f;
   // Gently into the line touch or the hit.
   if (touchAt_ >= 0 && s_ > touchAt_ - 30 && s_ < touchAt_ + touchLength_) v = std::min(v, 20 / 3.6f);
+  if (style == "hits-traffic" && stageAt_ >= 0 && !stagedDone_ && s_ > stageAt_ - 40) v = std::min(v, 15 / 3.6f);
+  if (style == "ignores-pedestrian" && stageAt_ >= 0 && s_ > stageAt_ - 40 && s_ < stageAt_ + 12) v = std::min(v, 20 / 3.6f);
   auto reach = [&](float at_mps, float dist) { return std::sqrt(at_mps * at_mps + 2 * brakeRate * std::max(0.0f, dist)); };
   for (auto& c : route_.corners) {
     if (s_ > c.to) continue;
@@ -393,9 +403,19 @@ float Instructor::InTraffic(mw::VehicleController& car) {
   if (!t) return 1e9f;
   float cap = 1e9f, s = 0;
   const int lane = t->lane_at(car.game_object().position(), car.game_object().forward(), &s);
+  if (Staging()) Stage(*t, lane, s);
+  if (style == "ignores-pedestrian" && stageAt_ >= 0 && stagedId_ < 0 && s_ >= stageAt_ - 8)
+    stagedId_ = std::max(0, t->stage_pedestrian_on_crossing(stageCrossing_, stageLane_));
+  if (style == "no-give-way" && lane >= 0 && lane == stageLane_ && stagedId_ < 0 &&
+      t->graph().lanes[static_cast<std::size_t>(lane)].length() - s < 8) {
+    const int i = t->stage_priority_car(t->graph().lanes[static_cast<std::size_t>(lane)].to_node, lane, 18, 5);
+    stagedId_ = i >= 0 ? t->cars()[static_cast<std::size_t>(i)].id : 0;
+  }
   if (lane >= 0) {
     const mw::GapAhead ahead = t->gap_ahead(lane, s);
-    if (ahead.found && !ahead.player) cap = std::max(0.0f, (ahead.distance - standGap) / followGap);
+    const bool staged = ahead.found && stagedId_ >= 0 && ahead.car_id == stagedId_ && !stagedDone_;
+    if (staged && style == "tailgates") cap = std::max(0.0f, (ahead.distance - 3) / 1.0f);  // about 1.4 s behind
+    else if (ahead.found && !ahead.player && !staged) cap = std::max(0.0f, (ahead.distance - standGap) / followGap);
     const mw::Lane& l = t->graph().lanes[static_cast<std::size_t>(lane)];
     const float left = l.length() - s;
     const bool give_way = l.rule == mw::LaneRule::GiveWay || l.rule == mw::LaneRule::Stop;
@@ -403,7 +423,8 @@ float Instructor::InTraffic(mw::VehicleController& car) {
     const float v = std::abs(car.forward_speed_kmh()) / 3.6f;
     const float to_line = std::max(0.0f, left) / std::max(v, 1.0f) + (v < 3 ? 2.0f : 0.0f);
     const bool lit = l.light && l.light->phase_seen() >= 0;  // a blinking head rules nothing
-    if (!lit && left < 40 && junction_busy(*t, l.to_node, lane, give_way, priorityWait + to_line))
+    const bool pulls_out = style == "no-give-way" && lane == stageLane_;
+    if (!lit && !pulls_out && left < 40 && junction_busy(*t, l.to_node, lane, give_way, priorityWait + to_line))
       cap = std::min(cap, stopping_speed(left - (style == "runs-stop" ? kHoldBeforeZone : 1.0f), brakeRate));
   }
   // Anything across the way ahead (a car turning or crossing in a junction), not one driving
@@ -421,7 +442,9 @@ float Instructor::InTraffic(mw::VehicleController& car) {
   for (float d = 0; d <= 40; d += 2) {
     const int c = t->crossing_near(route_.point_at(s_ + d), 3.5f);
     if (c < 0) continue;
-    if (walking_across(*t, c)) cap = std::min(cap, stopping_speed(d - 7, brakeRate));
+    // on over the crossing, fined or not: stopping on it would stand in the walker's way
+    const bool ignoring = style == "ignores-pedestrian" && stagedId_ >= 0 && c == stageCrossing_ && s_ < stageAt_ + 12;
+    if (!ignoring && walking_across(*t, c)) cap = std::min(cap, stopping_speed(d - 7, brakeRate));
     break;
   }
   return cap;
@@ -479,10 +502,82 @@ float Instructor::Swerve(float s) const {
   return touchBy_ * std::sin(mw::kPi * (s - touchAt_) / touchLength_);
 }
 
+// Where along the route a slow car may be staged ahead of the player: a stretch with 70 m of one
+// lane of the town's traffic ahead and no corner or place to stop on it; < 0: none.
+float Instructor::StageSpot() {
+  auto* t = mw::TrafficSystem::of(world());
+  if (!t) return -1;
+  constexpr float kRun = 70;
+  for (float s = 40; s + kRun < route_.length() - 40; s += 5) {
+    bool clear = true;
+    for (auto& c : route_.corners) clear = clear && (c.to < s - 5 || c.from > s + kRun);
+    for (auto& st : route_.stops) clear = clear && (st.at < s - 5 || st.at > s + kRun);
+    if (!clear) continue;
+    const mw::Vec3 p = route_.point_at(s), d = route_.point_at(s + 1) - p;
+    float ls = 0;
+    const int lane = t->lane_at(p, d * (1 / std::max(1e-4f, d.length())), &ls);
+    if (lane >= 0 && t->graph().lanes[static_cast<std::size_t>(lane)].length() - ls >= kRun) return s;
+  }
+  return -1;
+}
+
+// The first zebra crossing of the route with no place to stop just before or on it, where a
+// pedestrian may be staged; its distance along the route, or < 0 for none.
+float Instructor::CrossingSpot(int* crossing, int* lane) {
+  auto* t = mw::TrafficSystem::of(world());
+  if (!t) return -1;
+  for (float s = 30; s < route_.length() - 40; s += 1) {
+    const mw::Vec3 p = route_.point_at(s);
+    const int c = t->crossing_near(p, 3.0f);
+    if (c < 0) continue;
+    bool clear = true;
+    for (auto& st : route_.stops) clear = clear && (st.at < s - 40 || st.at > s + 10);
+    const mw::Vec3 d = route_.point_at(s + 1) - p;
+    float ls = 0;
+    const int l = t->lane_at(p, d * (1 / std::max(1e-4f, d.length())), &ls);
+    if (!clear || l < 0) {
+      s += 10;  // past this one
+      continue;
+    }
+    *crossing = c, *lane = l;
+    return s;
+  }
+  return -1;
+}
+
+// The first lane of the route that ends at a give-way or stop line with no working light, where
+// a car with priority can be staged; the route's distance there, or < 0 for none.
+float Instructor::GiveWaySpot(int* lane) {
+  auto* t = mw::TrafficSystem::of(world());
+  if (!t) return -1;
+  for (float s = 20; s < route_.length() - 30; s += 2) {
+    const mw::Vec3 p = route_.point_at(s), d = route_.point_at(s + 1) - p;
+    float ls = 0;
+    const int l = t->lane_at(p, d * (1 / std::max(1e-4f, d.length())), &ls);
+    if (l < 0) continue;
+    const mw::Lane& ln = t->graph().lanes[static_cast<std::size_t>(l)];
+    if (ln.connector || (ln.rule != mw::LaneRule::GiveWay && ln.rule != mw::LaneRule::Stop)) continue;
+    if ((ln.light && ln.light->phase_seen() >= 0) || t->priority_lane(ln.to_node, l, 20) < 0) continue;
+    *lane = l;
+    return s;
+  }
+  return -1;
+}
+
+// Once at the spot: the slow car placed ahead in the player's lane, close enough that following
+// it is too close at once (tailgates) or that it is bumped within two seconds (hits-traffic).
+void Instructor::Stage(mw::TrafficSystem& t, int lane, float s) {
+  if (stageAt_ < 0 || stagedId_ >= 0 || s_ < stageAt_ || lane < 0) return;
+  const bool bump = style == "hits-traffic";
+  const std::size_t i = t.stage_car_ahead(lane, s + (bump ? 10.0f : 12.0f), bump ? 1.5f : 7.0f);
+  stagedId_ = t.cars()[i].id;
+}
+
 // What the style is out for on this level, and where its swerve lies.
 void Instructor::PlanStyle() {
   target = {};
   touchAt_ = -1;
+  stageAt_ = -1;
   if (style.empty()) return;
   Level& level = *LevelsManager::Current(world());
   auto* car = mw::VehicleRegistry::of(world()).active_player_vehicle();
@@ -541,6 +636,20 @@ void Instructor::PlanStyle() {
       break;
     }
     offence({"CrashedWithOther_VehicleWarning"}, touchAt_ >= 0 ? 1 : 0, "no parked car beside the lane");
+  }
+  if (style == "ignores-pedestrian") {
+    stageAt_ = CrossingSpot(&stageCrossing_, &stageLane_);
+    offence({"PedestrianCrossingWarning"}, stageAt_ >= 0 ? 1 : 0, "no zebra crossing on the route clear of a place to stop");
+  }
+  if (style == "no-give-way") {
+    stageLane_ = -1;
+    stageAt_ = GiveWaySpot(&stageLane_);
+    offence({"GiveWayWarning"}, stageAt_ >= 0 ? 1 : 0, "no give-way or stop junction without a working light on the route");
+  }
+  if (Staging()) {
+    stageAt_ = StageSpot();
+    offence({style == "tailgates" ? "FollowingTooCloseWarning" : "CrashedWithOther_VehicleWarning"}, stageAt_ >= 0 ? 1 : 0,
+            "no straight 70 m of one traffic lane on the route to stage a car on");
   }
 }
 

@@ -21,6 +21,7 @@
 
 namespace mw {
 class InputState;
+class TrafficSystem;
 class VehicleController;
 class World;
 }  // namespace mw
@@ -52,7 +53,12 @@ class Instructor : public mw::Component {
   //   offences: runs-red (through every light on red), runs-stop (through every stop zone
   //            without stopping), touches-line (one brief touch of the first solid line),
   //            speeds (15 s over the limit), no-blinker, no-belt, hits-parked-car (one glancing
-  //            blow to the first parked car beside its lane)
+  //            blow to the first parked car beside its lane), tailgates (closes up under 2 s
+  //            behind a slow car staged ahead of it until fined, then drops back), hits-traffic
+  //            (bumps the back of a slow car staged ahead of it), ignores-pedestrian (drives
+  //            over the first zebra crossing of the route while someone staged there walks
+  //            across the far lane), no-give-way (pulls out at the first give-way or stop
+  //            junction without a working light before a car with priority staged there)
   std::string style;
   static const std::vector<std::string>& Styles();
   static bool Lawful(const std::string& style);
@@ -117,6 +123,11 @@ class Instructor : public mw::Component {
   void FindObstacles();
   float Aside(float s) const;
   float Lateral(float s) const;
+  bool Staging() const { return style == "tailgates" || style == "hits-traffic"; }
+  float StageSpot();
+  float CrossingSpot(int* crossing, int* lane);
+  float GiveWaySpot(int* lane);
+  void Stage(mw::TrafficSystem& t, int lane, float s);
 
   InstructorRoute route_;
   CarStatus* plannedFor_ = nullptr;
@@ -140,4 +151,8 @@ class Instructor : public mw::Component {
     float edge = 0;  // its near side, metres right of the lane's centre
   };
   std::vector<Obstacle> obstacles_;
+  float stageAt_ = -1;  // where along the route a slow car is staged ahead; < 0: none
+  int stagedId_ = -1;   // that car's id, once staged
+  bool stagedDone_ = false;  // its fine earned: driven lawfully from then on
+  int stageCrossing_ = -1, stageLane_ = -1;  // ignores-pedestrian: the zebra and the lane over it
 };
