@@ -30,4 +30,8 @@ struct BodyMeshes {
 // Empty parts for BodyShape::Box (the spawner draws boxes then).
 BodyMeshes build_body_meshes(const VehicleTemplate& t);
 
+// A wheel's rim in the wheel's frame (the axle along x): a lip, five spokes and a hub standing a
+// little proud of the tyre's outer wall (-x for a left wheel), for a lighter colour than the tyre.
+MeshData build_rim_mesh(float radius, float width, bool left);
+
 }  // namespace mw
