@@ -93,13 +93,18 @@ CarParts build_car_body(World& world, TrafficSystem& system, int id, Random& rng
   custom(child(world, model, "Paint"), std::move(shaped.paint), t.body_color).material.roughness = 0.35f;
   if (!shaped.glass.vertices.empty()) custom(child(world, model, "Glass"), std::move(shaped.glass), {0.12f, 0.16f, 0.2f, 1}, false);
   // the tyres share the trim's dark mesh: one draw for both
-  MeshData trim = std::move(shaped.trim);
+  MeshData trim = std::move(shaped.trim), rims;
   const float sag = 0.75f;
   for (const auto& w : t.wheels) {
     const float rest = w.front ? t.front_suspension : t.rear_suspension;
-    trim.append(wheel_mesh(w.position - Vec3{0, rest * sag, 0}, t.wheel_radius, t.wheel_width));
+    const Vec3 at = w.position - Vec3{0, rest * sag, 0};
+    trim.append(wheel_mesh(at, t.wheel_radius, t.wheel_width));
+    MeshData rim = build_rim_mesh(t.wheel_radius, t.wheel_width, w.position.x < 0);
+    for (auto& v : rim.vertices) v = v + at;
+    rims.append(rim);
   }
   custom(child(world, model, "Trim"), std::move(trim), {0.08f, 0.08f, 0.09f, 1});
+  custom(child(world, model, "Rims"), std::move(rims), {0.7f, 0.7f, 0.72f, 1}, false).material.roughness = 0.3f;
   // the ground under the wheels' resting contact
   if (!t.wheels.empty()) parts.lift = t.wheel_radius + t.front_suspension * sag - t.wheels[0].position.y;
   const float hx = t.body_size.x * 0.47f, fz = t.body_center.z + t.body_size.z / 2, rz = t.body_center.z - t.body_size.z / 2;

@@ -108,19 +108,26 @@ std::vector<Section> with_arches(std::vector<Section> s, const VehicleTemplate& 
   return s;
 }
 
+// A triangle facing away from `inside`; a degenerate one is left out (no normal to light).
+void add_tri(MeshData& p, Vec3 a, Vec3 b, Vec3 c, Vec3 inside) {
+  Vec3 n = Vec3::cross(b - a, c - a);
+  if (n.length() < 1e-6f) return;
+  if (Vec3::dot(n, (a + b + c) * (1.0f / 3) - inside) < 0) std::swap(b, c);
+  auto base = static_cast<std::uint32_t>(p.vertices.size());
+  p.vertices.insert(p.vertices.end(), {a, b, c});
+  p.indices.insert(p.indices.end(), {base, base + 1, base + 2});
+}
+
+void add_quad(MeshData& p, Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 inside) {
+  add_tri(p, a, b, c, inside);
+  add_tri(p, a, c, d, inside);
+}
+
 class Builder {
  public:
   explicit Builder(BodyMeshes& out) : out_(out) {}
 
-  // A triangle facing away from `inside`; a degenerate one is left out (no normal to light).
-  void tri(BodyPart& p, Vec3 a, Vec3 b, Vec3 c, Vec3 inside) {
-    Vec3 n = Vec3::cross(b - a, c - a);
-    if (n.length() < 1e-6f) return;
-    if (Vec3::dot(n, (a + b + c) * (1.0f / 3) - inside) < 0) std::swap(b, c);
-    auto base = static_cast<std::uint32_t>(p.vertices.size());
-    p.vertices.insert(p.vertices.end(), {a, b, c});
-    p.indices.insert(p.indices.end(), {base, base + 1, base + 2});
-  }
+  void tri(BodyPart& p, Vec3 a, Vec3 b, Vec3 c, Vec3 inside) { add_tri(p, a, b, c, inside); }
   void quad(BodyPart& p, Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec3 inside) {
     tri(p, a, b, c, inside);
     tri(p, a, c, d, inside);
@@ -135,31 +142,45 @@ class Builder {
     }
   }
 
-  // The lofted shell: six edges per section (sill, sides, cabin sides, roof), joined to the next.
-  void loft(const std::vector<Section>& s) {
+  // The lofted shell: twelve edges per section (floor, chamfered sills, sides, a shoulder at the
+  // belt line, cabin sides, chamfered roof edges), joined to the next section.
+  void loft(const std::vector<Section>& s, float bevel) {
     for (std::size_t i = 0; i + 1 < s.size(); ++i) {
-      auto a = ring(s[i]), b = ring(s[i + 1]);
+      auto a = ring(s[i], bevel), b = ring(s[i + 1], bevel);
       Vec3 inside{0, (s[i].bottom + s[i].top) * 0.5f, (s[i].z + s[i + 1].z) * 0.5f};
-      for (std::size_t e = 0; e < 6; ++e) {
-        std::size_t f = (e + 1) % 6;
-        bool cabin_side = e == 2 || e == 4, roof = e == 3;
+      for (std::size_t e = 0; e < kRing; ++e) {
+        std::size_t f = (e + 1) % kRing;
+        bool cabin_side = e == 4 || e == 8, roof = e == 6;
         BodyPart& part = (roof && s[i].glass_top) || (cabin_side && s[i].glass_sides) ? out_.glass : out_.paint;
         quad(part, a[e], a[f], b[f], b[e], inside);
       }
     }
-    cap(s.front(), -1);
-    cap(s.back(), 1);
+    cap(s.front(), -1, bevel);
+    cap(s.back(), 1, bevel);
   }
 
  private:
-  static std::array<Vec3, 6> ring(const Section& s) {
-    return {Vec3{-s.half_w, s.bottom, s.z}, Vec3{s.half_w, s.bottom, s.z}, Vec3{s.half_w, s.belt, s.z},
-            Vec3{s.roof_half_w, s.top, s.z},  Vec3{-s.roof_half_w, s.top, s.z}, Vec3{-s.half_w, s.belt, s.z}};
+  static constexpr std::size_t kRing = 12;
+  // A section's outline, going round from the floor's left edge. Chamfers shrink where the
+  // section is shallow, so a bonnet's cabin edges fold flat onto its top.
+  static std::array<Vec3, kRing> ring(const Section& s, float bevel) {
+    // Over a wheel arch the sill rises to near the belt: the shoulder keeps its line and the
+    // side below it folds away.
+    const float sill = std::min(bevel, (s.belt - s.bottom) * 0.3f), shoulder = bevel * 0.6f;
+    const float side_low = s.bottom + sill, side_high = std::max(side_low, s.belt - shoulder);
+    const float cabin = s.top - s.belt, roof_edge = std::min(bevel, cabin * 0.4f);
+    const float hw = s.half_w, cw = std::min(s.roof_half_w, hw - shoulder);
+    return {Vec3{-hw + sill, s.bottom, s.z},         Vec3{hw - sill, s.bottom, s.z},
+            Vec3{hw, side_low, s.z},                 Vec3{hw, side_high, s.z},
+            Vec3{hw - shoulder, s.belt, s.z},        Vec3{cw, s.top - roof_edge, s.z},
+            Vec3{cw - roof_edge, s.top, s.z},        Vec3{-cw + roof_edge, s.top, s.z},
+            Vec3{-cw, s.top - roof_edge, s.z},       Vec3{-hw + shoulder, s.belt, s.z},
+            Vec3{-hw, side_high, s.z},               Vec3{-hw, side_low, s.z}};
   }
-  void cap(const Section& s, float outward) {
-    auto r = ring(s);
+  void cap(const Section& s, float outward, float bevel) {
+    auto r = ring(s, bevel);
     Vec3 inside{0, (s.bottom + s.top) * 0.5f, s.z - outward};
-    for (std::size_t e = 1; e + 1 < 6; ++e) tri(out_.paint, r[0], r[e], r[e + 1], inside);
+    for (std::size_t e = 1; e + 1 < kRing; ++e) tri(out_.paint, r[0], r[e], r[e + 1], inside);
   }
   BodyMeshes& out_;
 };
@@ -220,6 +241,42 @@ bool body_shape_from_name(std::string_view name, BodyShape& out) {
   return false;
 }
 
+MeshData build_rim_mesh(float radius, float width, bool left) {
+  MeshData m;
+  const float out = left ? -1.0f : 1.0f, wall = out * width * 0.5f;
+  auto at = [](float x, float r, float a) { return Vec3{x, r * std::cos(a), r * std::sin(a)}; };
+  const Vec3 centre{};
+  constexpr int kSides = 10;
+  constexpr float kTurn = 6.2831853f;
+  // The lip: a flat band round the spokes' ends, with its edge down to the tyre's wall.
+  const float lip_in = radius * 0.5f, lip_out = radius * 0.66f, lip_x = wall + out * 0.012f;
+  for (int i = 0; i < kSides; ++i) {
+    const float a = kTurn * static_cast<float>(i) / kSides, b = kTurn * static_cast<float>(i + 1) / kSides;
+    add_quad(m, at(lip_x, lip_out, a), at(lip_x, lip_out, b), at(lip_x, lip_in, b), at(lip_x, lip_in, a), centre);
+    add_quad(m, at(wall, lip_out, a), at(wall, lip_out, b), at(lip_x, lip_out, b), at(lip_x, lip_out, a), centre);
+  }
+  // Five spokes from the hub to the lip.
+  constexpr int kSpokes = 5;
+  const float half = radius * 0.05f, spoke_x = wall + out * 0.01f;
+  for (int i = 0; i < kSpokes; ++i) {
+    const float a = kTurn * static_cast<float>(i) / kSpokes;
+    const Vec3 dir{0, std::cos(a), std::sin(a)}, side{0, -std::sin(a), std::cos(a)};
+    const Vec3 lo = dir * (radius * 0.15f), hi = dir * lip_in;
+    auto p = [&](Vec3 r, float s, float x) { return Vec3{x, r.y + side.y * s, r.z + side.z * s}; };
+    const Vec3 inside{wall, (lo.y + hi.y) / 2, (lo.z + hi.z) / 2};
+    add_quad(m, p(lo, -half, spoke_x), p(hi, -half, spoke_x), p(hi, half, spoke_x), p(lo, half, spoke_x), inside);
+    for (float s : {-half, half}) add_quad(m, p(lo, s, wall), p(hi, s, wall), p(hi, s, spoke_x), p(lo, s, spoke_x), inside);
+  }
+  // The hub: a six-sided cap standing out of the middle.
+  const float hub = radius * 0.2f, hub_x = wall + out * 0.03f;
+  for (int i = 0; i < 6; ++i) {
+    const float a = kTurn * static_cast<float>(i) / 6, b = kTurn * static_cast<float>(i + 1) / 6;
+    add_tri(m, Vec3{hub_x, 0, 0}, at(hub_x, hub, a), at(hub_x, hub, b), centre);
+    add_quad(m, at(wall, hub, a), at(wall, hub, b), at(hub_x, hub, b), at(hub_x, hub, a), centre);
+  }
+  return m;
+}
+
 BodyMeshes build_body_meshes(const VehicleTemplate& t) {
   BodyMeshes m;
   if (t.shape == BodyShape::Box) return m;
@@ -229,7 +286,7 @@ BodyMeshes build_body_meshes(const VehicleTemplate& t) {
   std::vector<Section> sections;
   for (const Station& s : p) sections.push_back(f.at(s));
   Builder b(m);
-  b.loft(with_arches(std::move(sections), t));
+  b.loft(with_arches(std::move(sections), t), std::min(0.09f, t.body_size.y * 0.08f));
   add_fittings(b, m, t.shape, f, p);
   return m;
 }

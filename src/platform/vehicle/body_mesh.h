@@ -35,4 +35,8 @@ BodyMeshes build_body_meshes(const VehicleTemplate& t);
 // roof and pillars stay behind the eye.
 Vec3 cockpit_eye(const VehicleTemplate& t);
 
+// A wheel's rim in the wheel's frame (the axle along x): a lip, five spokes and a hub standing a
+// little proud of the tyre's outer wall (-x for a left wheel), for a lighter colour than the tyre.
+MeshData build_rim_mesh(float radius, float width, bool left);
+
 }  // namespace mw

@@ -122,6 +122,9 @@ std::vector<VehicleWheel*> add_wheels(World& world, GameObject& root, const Vehi
     auto& m = child(world, wo, "Mesh");
     m.set_local_rotation(Quat::axis_angle({0, 0, 1}, 90));  // the cylinder's axis along the axle
     mesh(m, MeshShape::Cylinder, {t.wheel_radius * 2, t.wheel_width, t.wheel_radius * 2}, w.tyre_color);
+    auto& rim = mesh(child(world, wo, "Rim"), MeshShape::Custom, {1, 1, 1}, w.rim_color);
+    set_custom_mesh(rim, build_rim_mesh(w.radius, w.width, w.left));
+    rim.material.roughness = 0.3f;
     out.push_back(&w);
   }
   return out;

@@ -243,6 +243,11 @@ void VehicleController::change_wheels(const WheelModel& model, bool apply_radius
         r->material.color = model.color;
         r->material.pattern = model.pattern;
       }
+    if (auto* rim = w->game_object().find_child("Rim"))
+      if (auto* r = rim->get_component<MeshRenderer>()) {
+        set_custom_mesh(*r, build_rim_mesh(w->radius, w->width, w->left));
+        r->material.color = model.rim_color;
+      }
   }
   apply_wheel_params();
 }

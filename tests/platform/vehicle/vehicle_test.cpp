@@ -67,6 +67,25 @@ TEST(VehicleCatalogue, DataLoadsAndBadFieldsAreNamed) {
   EXPECT_EQ(bad.error(), "vehicles.json: vehicles[0].drive: expected \"AWD\", \"FWD\" or \"RWD\", got \"4WD\"");
 }
 
+// A rim sits on its tyre's outer wall, inside the tyre's circle, and a whole car (body, four
+// rims) stays within what the software rasteriser draws for every car on the road.
+TEST(VehicleBody, RimsSitOnTheOuterWallAndCarsStayLowPoly) {
+  for (bool left : {true, false}) {
+    MeshData rim = build_rim_mesh(0.35f, 0.22f, left);
+    ASSERT_FALSE(rim.indices.empty());
+    for (Vec3 v : rim.vertices) {
+      EXPECT_GE(v.x * (left ? -1.0f : 1.0f), 0.11f - 1e-4f) << "on the outer wall";
+      EXPECT_LE(std::hypot(v.y, v.z), 0.35f) << "inside the tyre";
+    }
+  }
+  for (const VehicleTemplate& t : catalogue().vehicles) {
+    BodyMeshes m = build_body_meshes(t);
+    std::size_t triangles = (m.paint.indices.size() + m.glass.indices.size() + m.trim.indices.size()) / 3;
+    triangles += 4 * build_rim_mesh(t.wheel_radius, t.wheel_width, true).indices.size() / 3;
+    EXPECT_LT(triangles, 1500u) << t.name;
+  }
+}
+
 // Every shape's body fills its collider box (the bumpers and mirrors a hand's width beyond),
 // has windows, and every triangle faces out of the car, so the flat shading lights it.
 TEST(VehicleBody, EachShapeFillsItsBoxWithWindowsAndOutwardFaces) {
