@@ -12,6 +12,15 @@
 
 namespace mw {
 
+GameObject& ui_part(World& world, const char* name, GameObject& parent, Vec2 anchor, Vec2 offset, Vec2 size) {
+  auto& o = world.create_object(name, &parent);
+  auto& r = o.add_component<RectTransform>();
+  r.anchor = anchor;
+  r.offset = offset;
+  r.size = size;
+  return o;
+}
+
 Rect RectTransform::screen_rect() const {
   const GameObject* up = game_object().parent();
   const RectTransform* pr = up ? up->get_component<RectTransform>() : nullptr;

@@ -56,6 +56,10 @@ class RectTransform : public Component {
   static constexpr float kReferenceWidth = 1920, kReferenceHeight = 1080;
 };
 
+// A new child of `parent` named `name`, laid out by a RectTransform at `anchor`, `offset` and
+// `size` (reference pixels): the start of any control a screen builds in code.
+GameObject& ui_part(World& world, const char* name, GameObject& parent, Vec2 anchor, Vec2 offset, Vec2 size);
+
 enum class TextAlign { Left, Center, Right };
 
 // What a canvas's overlay hook can draw while it runs, in window pixels with the origin at the

@@ -17,12 +17,7 @@
 namespace {
 
 mw::GameObject& part(mw::World& w, const char* name, mw::GameObject& parent, mw::Vec2 anchor, mw::Vec2 offset, mw::Vec2 size) {
-  auto& o = w.create_object(name, &parent);
-  auto& r = o.add_component<mw::RectTransform>();
-  r.anchor = anchor;
-  r.offset = offset;
-  r.size = size;
-  return o;
+  return mw::ui_part(w, name, parent, anchor, offset, size);
 }
 
 mw::Image& icon(mw::GameObject& o, const char* sprite, mw::Color c) {

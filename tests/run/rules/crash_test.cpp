@@ -49,6 +49,9 @@ TEST_F(CrashTest, AHardHitIsFinedOnceWithWhatWasHitAndAGrazeIsNot) {
   } cases[] = {{"a building", 9, 12, 1}, {"a building", 9, 1.5f, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(c.speed) + " m/s");
+    // The level's traffic is drawn from the world's random source; a fixed seed keeps a
+    // traffic car from now and then standing by the building the car is driven into.
+    world.random().seed(1);
     build(MConstants::GAME_MODES::LEVEL, 3);
     HudMenuManager::of(world)->StartGame();
     CarDamageImpact* d = detector(c.what);
