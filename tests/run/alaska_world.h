@@ -15,6 +15,9 @@ class AlaskaWorld : public RunWorld {
  protected:
   void SetUp() override {
     RunWorld::SetUp();
+    // The levels carry traffic drawn from the world's random source: one seed for every case,
+    // so a test of the driving scene plays the same town each run.
+    world.random().seed(1);
     mw::register_platform_components(registry);
     register_run_components(registry);
     auto cat = mw::VehicleCatalogue::load(std::string(MARROWIND_SOURCE_DIR) + "/data");
