@@ -133,12 +133,7 @@ class TrackHud : public Component {
 };
 
 GameObject& ui(World& w, GameObject& parent, const std::string& name, Vec2 anchor, Vec2 offset, Vec2 size) {
-  auto& o = w.create_object(name, &parent);
-  auto& rt = o.add_component<RectTransform>();
-  rt.anchor = anchor;
-  rt.offset = offset;
-  rt.size = size;
-  return o;
+  return ui_part(w, name, parent, anchor, offset, size);
 }
 
 // Sky light and fog, the sun.

@@ -12,7 +12,7 @@
 
 namespace mw {
 
-GameObject& ui_part(World& world, const char* name, GameObject& parent, Vec2 anchor, Vec2 offset, Vec2 size) {
+GameObject& ui_part(World& world, const std::string& name, GameObject& parent, Vec2 anchor, Vec2 offset, Vec2 size) {
   auto& o = world.create_object(name, &parent);
   auto& r = o.add_component<RectTransform>();
   r.anchor = anchor;

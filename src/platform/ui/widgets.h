@@ -58,7 +58,7 @@ class RectTransform : public Component {
 
 // A new child of `parent` named `name`, laid out by a RectTransform at `anchor`, `offset` and
 // `size` (reference pixels): the start of any control a screen builds in code.
-GameObject& ui_part(World& world, const char* name, GameObject& parent, Vec2 anchor, Vec2 offset, Vec2 size);
+GameObject& ui_part(World& world, const std::string& name, GameObject& parent, Vec2 anchor, Vec2 offset, Vec2 size);
 
 enum class TextAlign { Left, Center, Right };
 

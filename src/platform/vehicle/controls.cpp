@@ -250,12 +250,7 @@ void VehicleDemoSpawner::spawn_at(Vec3 position, Quat rotation) {
 namespace {
 
 GameObject& ui_object(World& world, GameObject& parent, const std::string& name, Vec2 anchor, Vec2 offset, Vec2 size) {
-  auto& o = world.create_object(name, &parent);
-  auto& rt = o.add_component<RectTransform>();
-  rt.anchor = anchor;
-  rt.offset = offset;
-  rt.size = size;
-  return o;
+  return ui_part(world, name, parent, anchor, offset, size);
 }
 
 }  // namespace

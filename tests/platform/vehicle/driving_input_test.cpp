@@ -1,5 +1,6 @@
 // The vehicle package's input stages: keys and pads to the driving axes and buttons, touches
 // and the mouse to the on-screen controls, all inside the frame.
+#include "flat_ground.h"
 #include "platform/vehicle/driving_input.h"
 
 #include <gtest/gtest.h>
@@ -157,11 +158,7 @@ struct PlayerCar : ::testing::Test {
 
   void SetUp() override {
     log::set_stderr(false);
-    PhysicsWorld::install(world);
-    auto& g = world.create_object("Ground");
-    auto& m = g.add_component<MeshCollider>();
-    m.vertices = {{-500, 0, -500}, {500, 0, -500}, {500, 0, 500}, {-500, 0, 500}};
-    m.indices = {0, 2, 1, 0, 3, 2};
+    install_flat_ground(world, 500);
     auto cat = VehicleCatalogue::load(MARROWIND_SOURCE_DIR "/data");
     ASSERT_TRUE(cat.ok()) << cat.error();
     VehicleRegistry::of(world).catalogue = std::make_shared<VehicleCatalogue>(std::move(*cat));

@@ -1,5 +1,6 @@
 // The player car's sounds: which gear and revs the engine note follows, the relay with the
 // blinker, impacts by speed, and which cars get sounds at all.
+#include "flat_ground.h"
 #include "platform/vehicle/vehicle_sound.h"
 
 #include <gtest/gtest.h>
@@ -69,11 +70,7 @@ struct Car {
   VehicleController* car = nullptr;
   explicit Car(bool player = true) {
     log::set_stderr(false);
-    PhysicsWorld::install(world);
-    auto& g = world.create_object("Ground");
-    auto& m = g.add_component<MeshCollider>();
-    m.vertices = {{-500, 0, -500}, {500, 0, -500}, {500, 0, 500}, {-500, 0, 500}};
-    m.indices = {0, 2, 1, 0, 3, 2};
+    install_flat_ground(world, 500);
     auto cat = VehicleCatalogue::load(MARROWIND_SOURCE_DIR "/data");
     EXPECT_TRUE(cat.ok());
     VehicleRegistry::of(world).catalogue = std::make_shared<VehicleCatalogue>(cat.ok() ? std::move(cat.value()) : VehicleCatalogue{});

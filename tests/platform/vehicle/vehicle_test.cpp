@@ -1,5 +1,7 @@
 #include "platform/vehicle/vehicle.h"
 
+#include "flat_ground.h"
+
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -37,11 +39,7 @@ struct Drive {
   HeadlessRunner run{world, Time::kFixedDeltaTime};
   explicit Drive(int index = 1) {
     log::set_stderr(false);
-    PhysicsWorld::install(world);
-    auto& g = world.create_object("Ground");
-    auto& m = g.add_component<MeshCollider>();
-    m.vertices = {{-5000, 0, -5000}, {5000, 0, -5000}, {5000, 0, 5000}, {-5000, 0, 5000}};
-    m.indices = {0, 2, 1, 0, 3, 2};
+    install_flat_ground(world, 5000);
     VehicleRegistry::of(world).catalogue = std::make_shared<VehicleCatalogue>(catalogue());
     car = spawn_vehicle(world, index, {0, 0, 0}, Quat::identity(), true, true, true);
     car->player_input = false;  // the test drives
