@@ -79,7 +79,7 @@ void TrafficSystem::send_across(std::size_t i, int crossing) {
 }
 
 int TrafficSystem::stage_pedestrian_on_crossing(int crossing, int lane) {
-  if (lane < 0 || lane >= static_cast<int>(graph_.lanes.size())) return -1;
+  if (!is_road_lane(lane) || crossing < 0 || crossing >= static_cast<int>(crossings.size())) return -1;
   const Lane& l = graph_.lanes[static_cast<std::size_t>(lane)];
   const int back = graph_.road_lane(l.to_node, l.from_node);
   if (back < 0) return -1;
@@ -87,7 +87,6 @@ int TrafficSystem::stage_pedestrian_on_crossing(int crossing, int lane) {
     if (c != crossing) continue;
     const std::size_t i = add_pedestrian(back, zs, 1);
     begin_zebra(i, c, zs);
-    if (peds_[i].state != WalkState::Waiting) return -1;
     peds_[i].state = WalkState::Crossing;  // no waiting for a gap
     place_ped(i);
     return static_cast<int>(i);
@@ -95,6 +94,27 @@ int TrafficSystem::stage_pedestrian_on_crossing(int crossing, int lane) {
   return -1;
 }
 
+int TrafficSystem::stage_pedestrian_in_lane(int lane, float s, float hold) {
+  if (!is_road_lane(lane) || !on_lane(lane, s) || !(hold >= 0)) return -1;
+  const Lane& l = graph_.lanes[static_cast<std::size_t>(lane)];
+  const int back = graph_.road_lane(l.to_node, l.from_node);
+  if (back < 0) return -1;
+  const std::size_t i = add_pedestrian(lane, s, 1);
+  auto& p = peds_[i];
+  const Lane& b = graph_.lanes[static_cast<std::size_t>(back)];
+  float beside = 0;
+  const float bs = b.project(l.point_at(s), &beside);
+  p.crossing = -1;
+  p.cross_from = l.point_at(s) + flat_right(l.heading_at(s)) * kKerb;
+  p.cross_to = b.point_at(bs) + flat_right(b.heading_at(bs)) * kKerb;
+  p.cross_t = kKerb;  // from the kerb to the lane's middle
+  p.next_lane = back;
+  p.next_s = bs;
+  p.state = WalkState::Crossing;
+  ped_extra_[i].hold = hold;
+  place_ped(i);
+  return static_cast<int>(i);
+}
 
 void TrafficSystem::step_ped(std::size_t i, float dt) {
   auto& p = peds_[i];
@@ -116,6 +136,8 @@ void TrafficSystem::step_ped(std::size_t i, float dt) {
     }
     if (ped_may_cross(i)) p.state = WalkState::Crossing;
     else if (p.wait > kGiveUp) p.state = WalkState::Walking, p.dir = -p.dir, p.crossing = -1;
+  } else if (x.hold > 0) {
+    x.hold -= dt;  // staged in the road: stands there a while
   } else {
     const float across = flat_distance(p.cross_from, p.cross_to);
     p.cross_t += p.speed * 1.15f * dt;
@@ -235,7 +257,7 @@ void TrafficSystem::place_ped(std::size_t i) {
     const float across = std::max(0.01f, flat_distance(p.cross_from, p.cross_to));
     p.heading = unit_flat(d);
     p.position = p.cross_from + d * std::min(1.0f, p.cross_t / across) + Vec3{0, 0.03f, 0};
-    moving = p.state == WalkState::Crossing;
+    moving = p.state == WalkState::Crossing && ped_extra_[i].hold <= 0;
   }
   pose_pedestrian_body(ped_extra_[i].parts, p.position, p.heading, p.phase, moving);
   const float d = has_player_ ? flat_distance(p.position, player_pos_) : 0;

@@ -96,7 +96,7 @@ void TrafficSystem::populate(const TrafficDensity* density) {
   park_cars(std::max(0, density->parked), *rng_);
   spawn_cars(std::max(0, density->cars), *rng_);
   spawn_pedestrians(std::max(0, density->pedestrians), *rng_);
-  log::info("traffic", "traffic: " + std::to_string(cars_.size()) + " cars, " + std::to_string(peds_.size()) + " pedestrians");
+  log::info("traffic", std::to_string(cars_.size()) + " cars, " + std::to_string(peds_.size()) + " pedestrians");
 }
 
 // The shown signs at the ends of the lanes: a stop, give way or priority sign stands on the
@@ -290,11 +290,12 @@ std::size_t TrafficSystem::add_car(int lane, float s, float speed, int next) {
   return cars_.size() - 1;
 }
 
-std::size_t TrafficSystem::stage_car_ahead(int lane, float s, float speed) {
+int TrafficSystem::stage_car_ahead(int lane, float s, float speed) {
+  if (!is_road_lane(lane) || !on_lane(lane, s) || !(speed >= 0 && std::isfinite(speed))) return -1;
   const std::size_t i = add_car(lane, s, speed);
   car_extra_[i].hold = speed;
   car_extra_[i].knockedFor = 3;
-  return i;
+  return static_cast<int>(i);
 }
 
 int TrafficSystem::priority_lane(int node, int from_lane, float length) const {
@@ -308,9 +309,10 @@ int TrafficSystem::priority_lane(int node, int from_lane, float length) const {
 }
 
 int TrafficSystem::stage_priority_car(int node, int from_lane, float distance, float speed) {
+  if (!is_road_lane(from_lane) || graph_.lanes[static_cast<std::size_t>(from_lane)].to_node != node || !(distance >= 0)) return -1;
   const int lane = priority_lane(node, from_lane, distance + 1);
   if (lane < 0) return -1;
-  return static_cast<int>(stage_car_ahead(lane, graph_.lanes[static_cast<std::size_t>(lane)].length() - distance, speed));
+  return stage_car_ahead(lane, graph_.lanes[static_cast<std::size_t>(lane)].length() - distance, speed);
 }
 
 // ------------------------------------------------------------------ the player

@@ -154,19 +154,28 @@ class TrafficSystem : public Component {
   std::size_t add_pedestrian(int lane, float s, int dir);
   // Sends a walking pedestrian to the kerb of a zebra crossing on its pavement, to wait for a gap.
   void send_across(std::size_t pedestrian, int crossing);
-  // Staging, for the level validator's driving styles: a car placed on a lane (the player's,
-  // ahead of it) that keeps to `speed` m/s whatever the limit, and once the player has hit it
-  // leaves for elsewhere after a few seconds instead of standing there 20 s. Its index in cars().
-  std::size_t stage_car_ahead(int lane, float s, float speed);
+  // Staging, for the level validator's driving styles. Each returns the index of what it placed
+  // (in cars() or pedestrians()), or -1, placing nothing, for a place that does not exist.
+  // A car on road lane `lane`, `s` metres along it (the player's lane, ahead of it), that keeps
+  // to `speed` m/s (never more than the limit allows), and once the player has hit it leaves for
+  // elsewhere after a few seconds instead of standing there 20 s. -1: no such road lane, s off
+  // it, or a speed below 0.
+  int stage_car_ahead(int lane, float s, float speed);
   // A pedestrian that sets out across zebra `crossing` at once, whoever is near, from the kerb
-  // across the road from `lane` (the pavement of the lane the other way). Its index in
-  // pedestrians(), or -1 where the crossing is not on that road.
+  // across the road from `lane` (the pavement of the lane the other way). -1: no such crossing
+  // or road lane, or the crossing is not on that road.
   int stage_pedestrian_on_crossing(int crossing, int lane);
+  // A pedestrian standing in the middle of road lane `lane`, `s` metres along it, facing across
+  // the road: cars stop for it; after `hold` seconds it walks on over the road to the pavement
+  // of the lane the other way. -1: no such road lane, no lane the other way, s off the lane, or
+  // a hold below 0.
+  int stage_pedestrian_in_lane(int lane, float s, float hold);
   // A road lane into `node` with priority over `from_lane` there, at least `length` metres long;
   // -1: none.
   int priority_lane(int node, int from_lane, float length) const;
   // A car on such a lane, `distance` metres before the node, keeping to `speed` m/s like a
-  // staged car ahead; its index in cars(), or -1 where the node has no such lane.
+  // staged car ahead. -1: no such node, `from_lane` is no road lane into it, the node has no
+  // such lane, or a distance or speed below 0.
   int stage_priority_car(int node, int from_lane, float distance, float speed);
 
   void on_create() override;
@@ -193,6 +202,7 @@ class TrafficSystem : public Component {
     int light_lane = -1;   // at a junction's mouth: the lane whose light holds the road
     double red_seen = -1;  // when that light turned red while it waited
     bool was_red = false;
+    float hold = 0;  // seconds a staged pedestrian still stands in the road before walking on
   };
   void bind_rules();
   void spawn_cars(int count, Random& rng);
@@ -200,6 +210,8 @@ class TrafficSystem : public Component {
   void knock(bool car, int id);
   void step_knocked(std::size_t i);
   bool already_hit(bool car, int id) const;
+  bool is_road_lane(int lane) const { return lane >= 0 && lane < graph_.road_lane_count; }
+  bool on_lane(int lane, float s) const { return s >= 0 && s <= graph_.lanes[static_cast<std::size_t>(lane)].length(); }
   void spawn_pedestrians(int count, Random& rng);
   void clear();
   void track_player();

@@ -569,8 +569,8 @@ float Instructor::GiveWaySpot(int* lane) {
 void Instructor::Stage(mw::TrafficSystem& t, int lane, float s) {
   if (stageAt_ < 0 || stagedId_ >= 0 || s_ < stageAt_ || lane < 0) return;
   const bool bump = style == "hits-traffic";
-  const std::size_t i = t.stage_car_ahead(lane, s + (bump ? 10.0f : 12.0f), bump ? 1.5f : 7.0f);
-  stagedId_ = t.cars()[i].id;
+  const int i = t.stage_car_ahead(lane, s + (bump ? 10.0f : 12.0f), bump ? 1.5f : 7.0f);
+  if (i >= 0) stagedId_ = t.cars()[static_cast<std::size_t>(i)].id;
 }
 
 // What the style is out for on this level, and where its swerve lies.
