@@ -95,6 +95,7 @@ LevelRunResult drive(World& world, const LevelRunOptions& o, Instructor& instruc
   for (auto& e : r.events)
     if (is_fine(e)) r.fines.push_back(e);
   r.expected = std::min(instructor.target.count, limit);
+  r.fails = instructor.target.fails;
   // Where the route's corners, lights and stops leave no ten seconds above the limit, there is
   // no speeding to be fined.
   if (r.style == "speeds" && r.fines.empty() && instructor.secondsOverLimit() < 10) {
@@ -138,7 +139,8 @@ bool LevelRunResult::passed() const {
   for (auto& f : fines)
     if (std::find(expected_fines.begin(), expected_fines.end(), f) == expected_fines.end()) return false;
   const bool failed_by_fines = expected >= 3;
-  return static_cast<int>(fines.size()) == expected && mistakes == expected && (failed_by_fines || won_in_time());
+  const bool outcome = fails ? finished && !won : failed_by_fines || won_in_time();
+  return static_cast<int>(fines.size()) == expected && mistakes == expected && outcome;
 }
 
 double thread_cpu_seconds() {

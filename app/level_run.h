@@ -52,10 +52,12 @@ struct LevelRunResult {
   std::string not_applicable;       // why not
   std::vector<std::string> expected_fines;  // the events the style is out for
   int expected = 0;                 // how many (at most the mistake limit: the run stops there)
+  bool fails = false;               // the style's fine ends the run: it is out to lose it
   std::vector<std::string> fines;   // the fines the run got, in order
   bool won_in_time() const { return won && time_s <= time_limit_s; }
   // By the book and the lawful styles: won in time with no mistake. An offence style: fined
-  // exactly for its offence, once each time, and for nothing else; won unless the fines failed it.
+  // exactly for its offence, once each time, and for nothing else; won unless the fines failed it
+  // (or lost, when its fine ends the run).
   bool passed() const;
 };
 

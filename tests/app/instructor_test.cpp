@@ -189,7 +189,8 @@ TEST_F(InstructorTest, TheValidatorFailsOnALevelThatIsLost) {
 }
 
 // The validator's verdict on a style's run: lawful styles need a clean win; an offence style
-// exactly its fines, of its kind, and a win unless those fines reached the limit.
+// exactly its fines, of its kind, and a win unless those fines reached the limit, or a lost run
+// when its one fine ends the run.
 TEST(StyleVerdict, EachStyleIsHeldToItsOwnOutcome) {
   struct {
     const char* style;
@@ -197,6 +198,7 @@ TEST(StyleVerdict, EachStyleIsHeldToItsOwnOutcome) {
     std::vector<std::string> fines;
     int expected;
     bool passes;
+    bool fails = false;  // the style's fine ends the run
   } const cases[] = {
       {"wobble", true, {}, 0, true},
       {"wobble", true, {"SolidLineCrossing"}, 0, false},
@@ -207,17 +209,24 @@ TEST(StyleVerdict, EachStyleIsHeldToItsOwnOutcome) {
       {"runs-red", true, {"RedLightCross", "SolidLineCrossing"}, 2, false},  // something else
       {"no-blinker", false, {"LeftIndicatorWarning", "RightIndicatorWarning", "LeftIndicatorWarning"}, 3, true},
       {"no-belt", false, {"SeatBeltWarning"}, 1, false},  // lost by something else
+      {"hits-pedestrian", false, {"HitPedestrian"}, 1, true, true},
+      {"hits-pedestrian", true, {"HitPedestrian"}, 1, false, true},   // the fine let the run go on
+      {"hits-pedestrian", false, {}, 1, false, true},                 // lost without the hit
+      {"hits-pedestrian", false, {"SolidLineCrossing", "HitPedestrian"}, 1, false, true},  // something else first
   };
   for (const auto& c : cases) {
     mw::app::LevelRunResult r;
     r.style = c.style;
     r.won = c.won;
+    r.finished = true;
+    r.fails = c.fails;
     r.time_limit_s = 100;
     r.fines = c.fines;
     r.mistakes = static_cast<int>(c.fines.size());
     r.expected = c.expected;
     r.expected_fines = {"RedLightCross", "LeftIndicatorWarning", "RightIndicatorWarning", "SeatBeltWarning"};
     if (std::string(c.style) == "runs-red") r.expected_fines = {"RedLightCross"};
+    if (c.fails) r.expected_fines = {"HitPedestrian"};
     EXPECT_EQ(r.passed(), c.passes) << c.style << " " << c.fines.size();
   }
   mw::app::LevelRunResult none;

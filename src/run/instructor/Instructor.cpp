@@ -104,7 +104,8 @@ bool belt_fastened() {
 const std::vector<std::string>& Instructor::Styles() {
   static const std::vector<std::string> all{"waits-at-red", "near-stop",   "far-stop",  "wobble",     "slow",
                                             "keys",         "runs-red",    "runs-stop", "touches-line", "speeds",
-                                            "no-blinker",   "no-belt",     "hits-parked-car", "tailgates", "hits-traffic", "ignores-pedestrian", "no-give-way"};
+                                            "no-blinker",   "no-belt",     "hits-parked-car", "tailgates", "hits-traffic", "ignores-pedestrian", "no-give-way",
+                                            "hits-pedestrian"};
   return all;
 }
 
@@ -204,8 +205,8 @@ void Instructor::Plan(mw::VehicleController& car) {
   speedFined_ = false;
   stagedId_ = -1;
   stagedDone_ = false;
-  PlanStyle();
   FindObstacles();
+  PlanStyle();
 }
 
 // The level's parked cars and poles (what the crash detector sits on) that stand in the lane.
@@ -380,6 +381,7 @@ float Instructor::TargetSpeed(float speed_mps) {
   // Gently into the line touch or the hit.
   if (touchAt_ >= 0 && s_ > touchAt_ - 30 && s_ < touchAt_ + touchLength_) v = std::min(v, 20 / 3.6f);
   if (style == "hits-traffic" && stageAt_ >= 0 && !stagedDone_ && s_ > stageAt_ - 40) v = std::min(v, 15 / 3.6f);
+  if (style == "hits-pedestrian" && stageAt_ >= 0 && s_ > stageAt_ - 40) v = std::min(v, 20 / 3.6f);
   if (style == "ignores-pedestrian" && stageAt_ >= 0 && s_ > stageAt_ - 40 && s_ < stageAt_ + 12) v = std::min(v, 20 / 3.6f);
   auto reach = [&](float at_mps, float dist) { return std::sqrt(at_mps * at_mps + 2 * brakeRate * std::max(0.0f, dist)); };
   for (auto& c : route_.corners) {
@@ -404,6 +406,7 @@ float Instructor::InTraffic(mw::VehicleController& car) {
   float cap = 1e9f, s = 0;
   const int lane = t->lane_at(car.game_object().position(), car.game_object().forward(), &s);
   if (Staging()) Stage(*t, lane, s);
+  if (style == "hits-pedestrian") StageWalker(*t, lane, s);
   if (style == "ignores-pedestrian" && stageAt_ >= 0 && stagedId_ < 0 && s_ >= stageAt_ - 8)
     stagedId_ = std::max(0, t->stage_pedestrian_on_crossing(stageCrossing_, stageLane_));
   if (style == "no-give-way" && lane >= 0 && lane == stageLane_ && stagedId_ < 0 &&
@@ -573,6 +576,39 @@ void Instructor::Stage(mw::TrafficSystem& t, int lane, float s) {
   if (i >= 0) stagedId_ = t.cars()[static_cast<std::size_t>(i)].id;
 }
 
+// Room on the route from s for a pedestrian staged in the lane and the car to reach it: a
+// straight run with nothing to stop for or steer round, on a traffic lane with one the other
+// way (where the pedestrian walks on to) that goes on far enough.
+constexpr float kWalkerAhead = 20;  // metres ahead of the car the pedestrian stands
+bool Instructor::WalkerFits(float s) const {
+  auto* t = mw::TrafficSystem::of(world());
+  if (!t) return false;
+  constexpr float kRun = kWalkerAhead + 15;
+  if (s < 30 || s + kRun > route_.length() - 40) return false;
+  for (auto& c : route_.corners)
+    if (c.to > s - 5 && c.from < s + kRun) return false;
+  for (auto& st : route_.stops)
+    if (st.at > s - 5 && st.at < s + kRun + 10) return false;
+  for (auto& o : obstacles_)
+    if (o.at + o.halfLength > s - 10 && o.at - o.halfLength < s + kRun) return false;
+  const mw::Vec3 p = route_.point_at(s), d = route_.point_at(s + 1) - p;
+  float ls = 0;
+  const int lane = t->lane_at(p, d * (1 / std::max(1e-4f, d.length())), &ls);
+  if (lane < 0) return false;
+  const mw::Lane& l = t->graph().lanes[static_cast<std::size_t>(lane)];
+  return l.length() - ls >= kRun && t->graph().road_lane(l.to_node, l.from_node) >= 0;
+}
+
+// From the planned spot on, the first moment the lane ahead is free of traffic (a car ahead
+// would stop for the pedestrian and hold the car back): the pedestrian placed in the lane.
+void Instructor::StageWalker(mw::TrafficSystem& t, int lane, float s) {
+  if (stageAt_ < 0 || stagedId_ >= 0 || s_ < stageAt_ || lane < 0 || !WalkerFits(s_)) return;
+  const mw::GapAhead ahead = t.gap_ahead(lane, s, kWalkerAhead + 25);
+  if (ahead.found) return;
+  const int i = t.stage_pedestrian_in_lane(lane, s + kWalkerAhead, 20);
+  if (i >= 0) stagedId_ = t.pedestrians()[static_cast<std::size_t>(i)].id;
+}
+
 // What the style is out for on this level, and where its swerve lies.
 void Instructor::PlanStyle() {
   target = {};
@@ -645,6 +681,12 @@ void Instructor::PlanStyle() {
     stageLane_ = -1;
     stageAt_ = GiveWaySpot(&stageLane_);
     offence({"GiveWayWarning"}, stageAt_ >= 0 ? 1 : 0, "no give-way or stop junction without a working light on the route");
+  }
+  if (style == "hits-pedestrian") {
+    for (float s = 30; s < route_.length() && stageAt_ < 0; s += 5)
+      if (WalkerFits(s)) stageAt_ = s;
+    offence({"HitPedestrian"}, stageAt_ >= 0 ? 1 : 0, "no straight 35 m of a two-way traffic lane on the route to stage a pedestrian on");
+    target.fails = true;
   }
   if (Staging()) {
     stageAt_ = StageSpot();

@@ -58,7 +58,9 @@ class Instructor : public mw::Component {
   //            (bumps the back of a slow car staged ahead of it), ignores-pedestrian (drives
   //            over the first zebra crossing of the route while someone staged there walks
   //            across the far lane), no-give-way (pulls out at the first give-way or stop
-  //            junction without a working light before a car with priority staged there)
+  //            junction without a working light before a car with priority staged there),
+  //            hits-pedestrian (drives into a pedestrian staged standing in its lane ahead, which
+  //            loses the run at once)
   std::string style;
   static const std::vector<std::string>& Styles();
   static bool Lawful(const std::string& style);
@@ -69,6 +71,7 @@ class Instructor : public mw::Component {
     std::string why;                 // when it does not apply
     std::vector<std::string> fines;  // the rule events it may be fined with
     int count = 0;
+    bool fails = false;  // its fine ends the run: a lost run is what it is out for
   };
   Target target;
   float secondsOverLimit() const { return overFor_; }  // asks the application to quit a second after the results show
@@ -128,6 +131,8 @@ class Instructor : public mw::Component {
   float CrossingSpot(int* crossing, int* lane);
   float GiveWaySpot(int* lane);
   void Stage(mw::TrafficSystem& t, int lane, float s);
+  bool WalkerFits(float s) const;
+  void StageWalker(mw::TrafficSystem& t, int lane, float s);
 
   InstructorRoute route_;
   CarStatus* plannedFor_ = nullptr;
