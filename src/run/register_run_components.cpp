@@ -37,6 +37,7 @@
 #include "run/rules/RuleTrafficLight.h"
 #include "run/rules/SolidLineTrigger.h"
 #include "run/rules/StopZone.h"
+#include "run/rules/TrafficRules.h"
 #include "run/rules/TurnStatus.h"
 
 namespace {
@@ -94,6 +95,7 @@ void register_catalogue(ComponentRegistry& r) {
 
 void register_rules(ComponentRegistry& r) {
   CarStatus::Register(r);
+  TrafficRules::Register(r);
   r.add<TurnStatus>("TurnStatus")
       .field("turn", &TurnStatus::turn)
       .field("blinkerCheck", &TurnStatus::blinkerCheck)

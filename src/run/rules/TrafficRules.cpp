@@ -5,6 +5,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
+#include "platform/scene/registry.h"
 #include "platform/traffic/traffic_light.h"
 #include "platform/traffic/traffic_system.h"
 #include "platform/vehicle/vehicle.h"
@@ -18,6 +19,18 @@ constexpr float kMoving = 1.5f;      // m/s: slower than this the car gives way 
 constexpr float kAtLine = 3.0f;      // metres before a lane's end: the car left it into the junction
 
 }  // namespace
+
+void TrafficRules::Register(mw::ComponentRegistry& r) {
+  r.add<TrafficRules>("TrafficRules")
+      .field("crossingFine", &TrafficRules::crossingFine)
+      .field("giveWayFine", &TrafficRules::giveWayFine)
+      .field("followingFine", &TrafficRules::followingFine)
+      .field("crashFine", &TrafficRules::crashFine)
+      .field("pedestrianFine", &TrafficRules::pedestrianFine)
+      .field("minGap", &TrafficRules::minGap)
+      .field("closeFor", &TrafficRules::closeFor)
+      .field("priorityWithin", &TrafficRules::priorityWithin);
+}
 
 void TrafficRules::update() {
   auto* traffic = mw::TrafficSystem::of(world());

@@ -16,12 +16,15 @@
 #include "platform/core/math.h"
 
 namespace mw {
+class ComponentRegistry;
 class TrafficSystem;
 }
 class CarStatus;
 
 class TrafficRules : public mw::Component {
  public:
+  // Designer fields (registered beside the class, in TrafficRules.cpp): a scene file may place
+  // the component beside the monitor to tune them; otherwise the monitor brings one as it is.
   std::int32_t crossingFine = 100;
   std::int32_t giveWayFine = 100;
   std::int32_t followingFine = 50;
@@ -32,6 +35,9 @@ class TrafficRules : public mw::Component {
   float priorityWithin = 4;  // seconds: a priority car nearer the junction than this had to brake
 
   void update() override;
+
+  // Names the class and its designer fields for scene files.
+  static void Register(mw::ComponentRegistry& registry);
 
   // One look at the traffic from the player's car at p, heading along h at v m/s, dt seconds
   // after the last look.

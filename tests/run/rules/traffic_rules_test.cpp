@@ -3,8 +3,11 @@
 // the run report.
 #include "run/rules/TrafficRules.h"
 
+#include "platform/scene/registry.h"
+#include "platform/scene/scene_file.h"
 #include "platform/traffic/road_sign.h"
 #include "platform/traffic/traffic_system.h"
+#include "run/register_run_components.h"
 #include "run/report/RunReport.h"
 #include "run/run_world.h"
 
@@ -176,6 +179,38 @@ TEST_F(TrafficRulesTest, HittingATrafficCarIsTheCrashFineAndAPedestrianEndsTheRu
   EXPECT_EQ(events[1].reason, "hit a pedestrian at 22 km/h");
   EXPECT_TRUE(events[1].mistake);
   EXPECT_LT(Vec3::distance(events[1].position, car->game_object().position()), 0.5f);
+}
+
+// A designer tunes the traffic's rules in the scene file, beside the monitor: the fields the
+// file sets are taken, the rest keep the game's own thresholds, and the monitor brings no
+// second set of rules; a field the class does not have is named.
+TEST(TrafficRulesScene, TheSceneFileTunesTheThresholdsBesideTheMonitor) {
+  mw::ComponentRegistry registry;
+  mw::register_platform_components(registry);
+  register_run_components(registry);
+  auto scene = [&](const std::string& fields) {
+    return mw::SceneFile::parse(R"({"objects": [{"name": "HUD", "components": {"CarStatus": {}, "TrafficRules": {)" + fields + "}}}]}",
+                                "run.json", registry);
+  };
+  auto file = scene(R"("minGap": 2.5, "closeFor": 4, "pedestrianFine": 400, "priorityWithin": 5.5)");
+  ASSERT_TRUE(file.ok()) << file.error();
+  mw::World world;
+  auto roots = (*file)->build(world);
+  const auto all = roots[0]->get_components<TrafficRules>();
+  ASSERT_EQ(all.size(), 1u);
+  const TrafficRules& r = *all[0];
+  EXPECT_EQ(r.minGap, 2.5f);
+  EXPECT_EQ(r.closeFor, 4.0f);
+  EXPECT_EQ(r.pedestrianFine, 400);
+  EXPECT_EQ(r.priorityWithin, 5.5f);
+  // as without a scene file's word
+  EXPECT_EQ(r.crossingFine, 100);
+  EXPECT_EQ(r.giveWayFine, 100);
+  EXPECT_EQ(r.followingFine, 50);
+  EXPECT_EQ(r.crashFine, 150);
+  auto bad = scene(R"("minGapp": 3)");
+  ASSERT_FALSE(bad.ok());
+  EXPECT_NE(bad.error().find("minGapp"), std::string::npos) << bad.error();
 }
 
 }  // namespace
