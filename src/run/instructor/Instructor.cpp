@@ -599,6 +599,13 @@ bool Instructor::WalkerFits(float s) const {
   return l.length() - ls >= kRun && t->graph().road_lane(l.to_node, l.from_node) >= 0;
 }
 
+// The first place on the route with room for a pedestrian staged in the lane; < 0: none.
+float Instructor::WalkerSpot() const {
+  for (float s = 30; s < route_.length(); s += 5)
+    if (WalkerFits(s)) return s;
+  return -1;
+}
+
 // From the planned spot on, the first moment the lane ahead is free of traffic (a car ahead
 // would stop for the pedestrian and hold the car back): the pedestrian placed in the lane.
 void Instructor::StageWalker(mw::TrafficSystem& t, int lane, float s) {
@@ -683,8 +690,7 @@ void Instructor::PlanStyle() {
     offence({"GiveWayWarning"}, stageAt_ >= 0 ? 1 : 0, "no give-way or stop junction without a working light on the route");
   }
   if (style == "hits-pedestrian") {
-    for (float s = 30; s < route_.length() && stageAt_ < 0; s += 5)
-      if (WalkerFits(s)) stageAt_ = s;
+    stageAt_ = WalkerSpot();
     offence({"HitPedestrian"}, stageAt_ >= 0 ? 1 : 0, "no straight 35 m of a two-way traffic lane on the route to stage a pedestrian on");
     target.fails = true;
   }

@@ -132,6 +132,7 @@ class Instructor : public mw::Component {
   float GiveWaySpot(int* lane);
   void Stage(mw::TrafficSystem& t, int lane, float s);
   bool WalkerFits(float s) const;
+  float WalkerSpot() const;
   void StageWalker(mw::TrafficSystem& t, int lane, float s);
 
   InstructorRoute route_;
