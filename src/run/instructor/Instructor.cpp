@@ -53,6 +53,9 @@ float wheelbase(const mw::VehicleController& car) {
 // still crosses the zone without stopping once the way is clear.
 constexpr float kHoldBeforeZone = 16;
 
+// The style that hits a pedestrian stages one standing in its lane this far ahead of the car.
+constexpr float kWalkerAhead = 20;
+
 // The speed from which the car stops within `dist` metres at the comfortable rate.
 float stopping_speed(float dist, float rate) { return dist <= 0.3f ? 0.0f : std::sqrt(2 * rate * (dist - 0.3f)); }
 
@@ -579,7 +582,6 @@ void Instructor::Stage(mw::TrafficSystem& t, int lane, float s) {
 // Room on the route from s for a pedestrian staged in the lane and the car to reach it: a
 // straight run with nothing to stop for or steer round, on a traffic lane with one the other
 // way (where the pedestrian walks on to) that goes on far enough.
-constexpr float kWalkerAhead = 20;  // metres ahead of the car the pedestrian stands
 bool Instructor::WalkerFits(float s) const {
   auto* t = mw::TrafficSystem::of(world());
   if (!t) return false;
