@@ -186,6 +186,7 @@ class Builder {
       return lerp_section(*(next - 1), *next, zz);
     };
     const std::array<Section, 4> cut{at(z - half - kSeal), at(z - half), at(z + half), at(z + half + kSeal)};
+    if (!cut[1].glass_sides || !cut[2].glass_sides) return;  // a blank side (a van's load space)
     for (std::size_t e : {kLeftCabin, kRightCabin}) {
       std::array<std::array<Vec3, 2>, 4> edge;
       for (std::size_t k = 0; k < 4; ++k) {
@@ -272,14 +273,41 @@ class Builder {
   BodyMeshes& out_;
 };
 
+// The nose's and the tail's upright end faces, in shares of the body's height: from the bottom
+// to the belt line, full width below the shoulder (a pickup's tail is its tailgate). The
+// bumpers ride on their feet and the lamps sit between the bumpers and the shoulders.
+struct EndFaces {
+  float nose_lo = 0.2f, nose_hi = 0.5f, tail_lo = 0.2f, tail_hi = 0.5f;
+  static constexpr float kBumper = 0.14f, kBumperLift = 0.02f;
+  float bumper_top(float face_lo) const { return face_lo + kBumperLift + kBumper / 2; }
+};
+
+EndFaces end_faces(BodyShape shape) {
+  EndFaces e;
+  if (shape == BodyShape::Box) return e;
+  const Profile& p = profile(shape);
+  e.nose_lo = p.back().bottom;
+  e.nose_hi = p.back().belt;
+  e.tail_lo = shape == BodyShape::Pickup ? 0.1f : p.front().bottom;
+  e.tail_hi = p.front().belt;
+  return e;
+}
+
+float bevel_of(const Frame& f) { return std::min(0.09f, f.height * 0.08f); }
+
 // Bumpers, grille and mirrors on every shape; a pickup's open bed behind its cab.
-void add_fittings(Builder& b, BodyMeshes& m, BodyShape shape, const Frame& f, const Profile& p) {
+void add_fittings(Builder& b, BodyMeshes& m, BodyShape shape, const Frame& f, const Profile& p, const LampLayout& lamps) {
   const float w = f.half_w * 2;
   auto y = [&](float share) { return f.y0 + share * f.height; };
   auto z = [&](float share) { return f.z0 + share * f.length; };
-  b.box(m.trim, {0, y(0.22f), z(0.0f) - 0.02f}, {w * 0.96f, f.height * 0.14f, 0.12f});
-  b.box(m.trim, {0, y(0.22f), z(1.0f) + 0.02f}, {w * 0.96f, f.height * 0.14f, 0.12f});
-  b.box(m.trim, {0, y(0.34f), z(1.0f)}, {w * 0.4f, f.height * 0.08f, 0.04f});
+  const EndFaces e = end_faces(shape);
+  const Vec3 bumper{w * 0.96f, f.height * EndFaces::kBumper, 0.12f};
+  b.box(m.trim, {0, y(e.tail_lo + EndFaces::kBumperLift), z(0.0f) - 0.02f}, bumper);
+  b.box(m.trim, {0, y(e.nose_lo + EndFaces::kBumperLift), z(1.0f) + 0.02f}, bumper);
+  // The grille between the headlamps' housings, just over the bumper.
+  const float grille_lo = e.bumper_top(e.nose_lo), grille_h = std::min(0.09f, (e.nose_hi - grille_lo) * 0.5f);
+  const float grille_w = 2 * (std::abs(lamps.head.at.x) - lamps.head.half.x - 0.035f);
+  b.box(m.trim, {0, y(grille_lo + grille_h / 2), z(1.0f)}, {grille_w, f.height * grille_h, 0.04f});
   // Mirrors at the foot of the windscreen.
   auto screen = std::find_if(p.begin(), p.end(), [](const Station& s) { return s.glass_top && s.z > 0.4f; });
   if (screen != p.end())
@@ -422,31 +450,29 @@ const LampPlace& LampLayout::of(LampKind k) const {
 
 LampLayout lamp_layout(const VehicleTemplate& t) {
   const Frame f = frame_of(t);
-  // The nose's and the tail's end faces, in shares of the body's height (a pickup's tail is its
-  // tailgate); the lamps sit above the bumpers, whose tops are at 0.29.
-  float nose_lo = 0.2f, nose_hi = 0.5f, tail_hi = 0.5f;
-  if (t.shape != BodyShape::Box) {
-    const Profile& p = profile(t.shape);
-    nose_lo = p.back().bottom;
-    nose_hi = p.back().top;
-    tail_hi = t.shape == BodyShape::Pickup ? p.front().belt : p.front().top;
-  }
-  constexpr float kBumperTop = 0.31f, kEdge = 0.05f, kGap = 0.045f;
-  const float hw = f.half_w, front = f.z0 + f.length, back = f.z0;
-  const float nose_h = (nose_hi - nose_lo) * f.height, nose_y = f.y0 + nose_lo * f.height;
+  const EndFaces e = end_faces(t.shape);
+  constexpr float kEdge = 0.05f, kGap = 0.045f, kHousing = 0.02f;
+  const float hw = f.half_w, front = f.z0 + f.length, back = f.z0, shoulder = bevel_of(f) * 0.6f;
+  // Between a face's bumper and its shoulder, leaving room for the housings.
+  auto band = [&](float lo, float hi) {
+    const float from = f.y0 + e.bumper_top(lo) * f.height + kHousing, to = f.y0 + hi * f.height - shoulder - kHousing;
+    return std::array<float, 2>{from, std::max(from, to)};
+  };
   LampLayout l;
   l.tall_tail = upright_back(t.shape);
   // The indicator at the corner, the headlamp inboard of it just under the bonnet's edge.
-  const Vec3 ind{0.05f, std::min(0.035f, nose_h * 0.12f), 0.012f}, head{hw * 0.2f, std::min(0.07f, nose_h * 0.2f), 0.018f};
-  l.front_indicator = {{-(hw - kEdge - ind.x), nose_y + nose_h * 0.6f, front}, ind};
-  l.head = {{-(hw - kEdge - 2 * ind.x - kGap - head.x), nose_y + nose_h * 0.66f, front}, head};
+  const auto nose = band(e.nose_lo, e.nose_hi);
+  const float nose_h = nose[1] - nose[0];
+  const Vec3 ind{0.05f, std::min(0.035f, nose_h * 0.25f), 0.012f}, head{hw * 0.2f, std::min(0.07f, nose_h * 0.5f), 0.018f};
+  l.head = {{-(hw - kEdge - 2 * ind.x - kGap - head.x), nose[1] - head.y, front}, head};
+  l.front_indicator = {{-(hw - kEdge - ind.x), l.head.at.y, front}, ind};
   // Tail lamps at the corners, the indicators inboard of them.
-  const float band_lo = f.y0 + kBumperTop * f.height;
-  const float band = (std::min(tail_hi, l.tall_tail ? 0.62f : 1.0f) - kBumperTop) * f.height;
-  const Vec3 tail = l.tall_tail ? Vec3{0.06f, band * 0.4f, 0.018f} : Vec3{hw * 0.22f, std::min(0.07f, band * 0.3f), 0.018f};
-  l.tail = {{-(hw - kEdge - tail.x), band_lo + band * 0.5f, back}, tail};
+  const auto tail_band = band(e.tail_lo, l.tall_tail ? std::min(e.tail_hi, 0.62f) : e.tail_hi);
+  const float tail_h = tail_band[1] - tail_band[0];
+  const Vec3 tail = l.tall_tail ? Vec3{0.06f, tail_h * 0.5f, 0.018f} : Vec3{hw * 0.22f, std::min(0.07f, tail_h * 0.5f), 0.018f};
+  l.tail = {{-(hw - kEdge - tail.x), tail_band[1] - tail.y, back}, tail};
   const Vec3 rind{0.045f, std::min(0.03f, tail.y * 0.6f), 0.012f};
-  l.rear_indicator = {{l.tail.at.x + tail.x + kGap + rind.x, l.tail.at.y - (l.tall_tail ? tail.y * 0.5f : 0), back}, rind};
+  l.rear_indicator = {{l.tail.at.x + tail.x + kGap + rind.x, l.tail.at.y - (l.tall_tail ? tail.y - rind.y : 0), back}, rind};
   return l;
 }
 
@@ -466,7 +492,7 @@ BodyMeshes build_body_meshes(const VehicleTemplate& t) {
   std::vector<Section> sections;
   for (const Station& s : p) sections.push_back(f.at(s));
   sections = with_arches(std::move(sections), t);
-  const float bevel = std::min(0.09f, t.body_size.y * 0.08f);
+  const float bevel = bevel_of(f);
   Builder b(m);
   b.loft(sections, bevel);
   b.seal_windows(sections, bevel);
@@ -475,8 +501,9 @@ BodyMeshes build_body_meshes(const VehicleTemplate& t) {
   auto roof_end = std::find_if(p.rbegin(), p.rend(), [](const Station& s) { return s.top >= 0.99f; });
   if (roof_begin != p.end() && t.shape != BodyShape::Pickup && roof_end.base() - 1 != roof_begin)
     b.pillar(sections, f.z0 + f.length * (roof_begin->z + roof_end->z) / 2, 0.05f, bevel);
-  add_fittings(b, m, t.shape, f, p);
-  add_lamp_housings(m.trim, lamp_layout(t));
+  const LampLayout lamps = lamp_layout(t);
+  add_fittings(b, m, t.shape, f, p, lamps);
+  add_lamp_housings(m.trim, lamps);
   return m;
 }
 
