@@ -109,6 +109,12 @@ std::vector<Section> with_arches(std::vector<Section> s, const VehicleTemplate& 
       here.bottom = std::min(std::max(here.bottom, y), here.belt - 0.05f);
       s.insert(next, here);
     }
+    // A station of the profile inside the arch rises with it too (else it hangs into the tyre).
+    for (Section& x : s) {
+      const float dz = x.z - cz;
+      if (std::abs(dz) >= arch) continue;
+      x.bottom = std::min(std::max(x.bottom, cy + std::sqrt(arch * arch - dz * dz)), x.belt - 0.05f);
+    }
   }
   return s;
 }
