@@ -326,6 +326,10 @@ void add_fittings(Builder& b, BodyMeshes& m, BodyShape shape, const Frame& f, co
     const Vec3 centre{0, y((low + high) / 2), z(back.z)};
     b.box(m.glass, centre - Vec3{0, 0, 0.012f}, {pane_w, f.height * (high - low), 0.02f});
     b.box(m.trim, centre - Vec3{0, 0, 0.006f}, {pane_w + 0.07f, f.height * (high - low) + 0.07f, 0.012f});
+    if (shape == BodyShape::Van) {  // the seam between the two rear doors, across their windows
+      const float from = e.bumper_top(e.tail_lo), to = back.top - 0.02f;
+      b.box(m.trim, {0, y((from + to) / 2), z(back.z) - 0.012f}, {0.02f, f.height * (to - from), 0.05f});
+    }
   }
   if (shape != BodyShape::Pickup) return;
   // The bed's floor rides above the rear tyres; its walls come down to the sill.
