@@ -153,6 +153,24 @@ class Builder {
     }
   }
 
+  // A bumper from `root` (its middle, where it meets the body) standing `out` along z, its
+  // outer corners cut back so it wraps round the car's corners.
+  void bumper(BodyPart& p, Vec3 root, float half_w, float height, float out) {
+    const float cut = std::min(0.08f, std::abs(out) * 0.6f), tip = root.z + out, back = tip - (out > 0 ? cut : -cut);
+    const std::array<std::array<float, 2>, 6> plan{{{-half_w, root.z}, {half_w, root.z}, {half_w, back},
+                                                    {half_w - cut, tip}, {-half_w + cut, tip}, {-half_w, back}}};
+    const float lo = root.y - height / 2, hi = root.y + height / 2;
+    const Vec3 inside{0, root.y, root.z + out / 2};
+    for (std::size_t i = 0; i < plan.size(); ++i) {
+      const auto& a = plan[i];
+      const auto& c = plan[(i + 1) % plan.size()];
+      quad(p, {a[0], lo, a[1]}, {c[0], lo, c[1]}, {c[0], hi, c[1]}, {a[0], hi, a[1]}, inside);
+    }
+    for (float y : {lo, hi})
+      for (std::size_t i = 1; i + 1 < plan.size(); ++i)
+        tri(p, {plan[0][0], y, plan[0][1]}, {plan[i][0], y, plan[i][1]}, {plan[i + 1][0], y, plan[i + 1][1]}, inside);
+  }
+
   // The lofted shell: twelve edges per section (floor, chamfered sills, sides, a shoulder at the
   // belt line, cabin sides, chamfered roof edges), joined to the next section.
   void loft(const std::vector<Section>& s, float bevel) {
@@ -307,9 +325,9 @@ void add_fittings(Builder& b, BodyMeshes& m, BodyShape shape, const Frame& f, co
   auto y = [&](float share) { return f.y0 + share * f.height; };
   auto z = [&](float share) { return f.z0 + share * f.length; };
   const EndFaces e = end_faces(shape);
-  const Vec3 bumper{w * 0.96f, f.height * EndFaces::kBumper, 0.12f};
-  b.box(m.trim, {0, y(e.tail_lo + EndFaces::kBumperLift), z(0.0f) - 0.02f}, bumper);
-  b.box(m.trim, {0, y(e.nose_lo + EndFaces::kBumperLift), z(1.0f) + 0.02f}, bumper);
+  const float bumper_h = f.height * EndFaces::kBumper;
+  b.bumper(m.trim, {0, y(e.tail_lo + EndFaces::kBumperLift), z(0.0f) + 0.04f}, w * 0.48f, bumper_h, -0.12f);
+  b.bumper(m.trim, {0, y(e.nose_lo + EndFaces::kBumperLift), z(1.0f) - 0.04f}, w * 0.48f, bumper_h, 0.12f);
   // The grille between the headlamps' housings, just over the bumper.
   const float grille_lo = e.bumper_top(e.nose_lo), grille_h = std::min(0.09f, (e.nose_hi - grille_lo) * 0.5f);
   const float grille_w = 2 * (std::abs(lamps.head.at.x) - lamps.head.half.x - 0.035f);
