@@ -86,8 +86,8 @@ CarParts build_car_body(World& world, TrafficSystem& system, int id, Random& rng
   if (shaped.paint.vertices.empty()) shaped.paint.add_box(t.body_center - t.body_size / 2, t.body_center + t.body_size / 2);
   custom(child(world, model, "Paint"), std::move(shaped.paint), t.body_color).material.roughness = 0.35f;
   if (!shaped.glass.vertices.empty()) custom(child(world, model, "Glass"), std::move(shaped.glass), {0.12f, 0.16f, 0.2f, 1}, false);
-  // the tyres share the trim's dark mesh: one draw for both
-  MeshData trim = std::move(shaped.trim), rims;
+  // the tyres share the trim's dark mesh and the number plates the rims' light one: one draw each
+  MeshData trim = std::move(shaped.trim), rims = std::move(shaped.plates);
   const float sag = 0.75f;
   for (const auto& w : t.wheels) {
     const float rest = w.front ? t.front_suspension : t.rear_suspension;

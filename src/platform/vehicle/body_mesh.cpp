@@ -328,6 +328,14 @@ void add_fittings(Builder& b, BodyMeshes& m, BodyShape shape, const Frame& f, co
   const float bumper_h = f.height * EndFaces::kBumper;
   b.bumper(m.trim, {0, y(e.tail_lo + EndFaces::kBumperLift), z(0.0f) + 0.04f}, w * 0.48f, bumper_h, -0.12f);
   b.bumper(m.trim, {0, y(e.nose_lo + EndFaces::kBumperLift), z(1.0f) - 0.04f}, w * 0.48f, bumper_h, 0.12f);
+  // A number plate on each bumper's face, a little proud of it.
+  const Vec3 plate{0.23f, std::min(0.06f, bumper_h * 0.35f), 0};
+  for (float end : {0.0f, 1.0f}) {
+    const float out = end > 0 ? 1.0f : -1.0f, face = z(end) + out * 0.085f;
+    const Vec3 c{0, y((end > 0 ? e.nose_lo : e.tail_lo) + EndFaces::kBumperLift), face};
+    b.quad(m.plates, c + Vec3{-plate.x, -plate.y, 0}, c + Vec3{plate.x, -plate.y, 0}, c + Vec3{plate.x, plate.y, 0},
+           c + Vec3{-plate.x, plate.y, 0}, c - Vec3{0, 0, out});
+  }
   // The grille between the headlamps' housings, just over the bumper.
   const float grille_lo = e.bumper_top(e.nose_lo), grille_h = std::min(0.09f, (e.nose_hi - grille_lo) * 0.5f);
   const float grille_w = 2 * (std::abs(lamps.head.at.x) - lamps.head.half.x - 0.035f);

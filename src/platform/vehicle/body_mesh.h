@@ -26,6 +26,7 @@ struct BodyMeshes {
   BodyPart paint;  // takes the body colour
   BodyPart glass;  // windows, drawn dark and see-through
   BodyPart trim;   // bumpers, grille, mirrors, window seals, lamp housings: dark plastic
+  BodyPart plates;  // the number plates on the bumpers: light
 };
 
 // Where a car's lamps sit: each lens's centre on the nose or tail face (the left lamp's; the

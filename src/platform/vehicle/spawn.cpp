@@ -94,6 +94,7 @@ void add_body(World& world, GameObject& root, const VehicleTemplate& t, bool pla
     auto& glass = part("Cabin", shaped.glass, {0.12f, 0.16f, 0.2f, 1});
     glass.material.roughness = 0.1f;
     part("Trim", shaped.trim, {0.08f, 0.08f, 0.09f, 1});
+    part("Plates", shaped.plates, {0.85f, 0.85f, 0.8f, 1}).cast_shadows = false;
     return;
   }
   Vec3 lower{t.body_size.x, t.body_size.y * 0.55f, t.body_size.z};

@@ -67,8 +67,8 @@ TEST(VehicleCatalogue, DataLoadsAndBadFieldsAreNamed) {
   EXPECT_EQ(bad.error(), "vehicles.json: vehicles[0].drive: expected \"AWD\", \"FWD\" or \"RWD\", got \"4WD\"");
 }
 
-// A rim sits on its tyre's outer wall, inside the tyre's circle, and a whole car (body, four
-// rims) stays within what the software rasteriser draws for every car on the road.
+// A rim sits on its tyre's outer wall, inside the tyre's circle, and a whole car (body, lamps,
+// four rims) stays within what the software rasteriser draws for every car on the road.
 TEST(VehicleBody, RimsSitOnTheOuterWallAndCarsStayLowPoly) {
   for (bool left : {true, false}) {
     MeshData rim = build_rim_mesh(0.35f, 0.22f, left);
@@ -80,7 +80,10 @@ TEST(VehicleBody, RimsSitOnTheOuterWallAndCarsStayLowPoly) {
   }
   for (const VehicleTemplate& t : catalogue().vehicles) {
     BodyMeshes m = build_body_meshes(t);
-    std::size_t triangles = (m.paint.indices.size() + m.glass.indices.size() + m.trim.indices.size()) / 3;
+    std::size_t triangles = (m.paint.indices.size() + m.glass.indices.size() + m.trim.indices.size() + m.plates.indices.size()) / 3;
+    const LampLayout lamps = lamp_layout(t);
+    for (LampKind k : {LampKind::Head, LampKind::Tail, LampKind::FrontIndicator, LampKind::RearIndicator})
+      triangles += 2 * build_lamp_lens(lamps, k, true).indices.size() / 3;
     triangles += 4 * build_rim_mesh(t.wheel_radius, t.wheel_width, true).indices.size() / 3;
     EXPECT_LT(triangles, 1500u) << t.name;
   }
@@ -95,7 +98,7 @@ TEST(VehicleBody, EachShapeFillsItsBoxWithWindowsAndOutwardFaces) {
     EXPECT_FALSE(m.glass.indices.empty()) << t.name;
     EXPECT_FALSE(m.trim.indices.empty()) << t.name;
     Vec3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
-    for (const BodyPart* part : {&m.paint, &m.glass, &m.trim}) {
+    for (const BodyPart* part : {&m.paint, &m.glass, &m.trim, &m.plates}) {
       ASSERT_EQ(part->indices.size() % 3, 0u);
       for (std::size_t i = 0; i < part->indices.size(); i += 3) {
         Vec3 a = part->vertices[part->indices[i]], b = part->vertices[part->indices[i + 1]], c = part->vertices[part->indices[i + 2]];
