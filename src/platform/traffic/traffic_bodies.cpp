@@ -10,6 +10,7 @@
 #include "platform/render/render.h"
 #include "platform/render/shapes.h"
 #include "platform/traffic/traffic_system.h"
+#include "platform/vehicle/body_mesh.h"
 #include "platform/vehicle/catalogue.h"
 #include "platform/vehicle/vehicle.h"
 
@@ -40,13 +41,6 @@ MeshData wheel_mesh(Vec3 centre, float radius, float width) {
   MeshData plate = polygon_plate(10, radius, width);
   for (auto& v : plate.vertices) v = Vec3{v.z, v.y, -v.x} + centre;
   return plate;
-}
-
-MeshData lamp_pair(Vec3 a, Vec3 b, Vec3 half) {
-  MeshData m;
-  m.add_box(a - half, a + half);
-  m.add_box(b - half, b + half);
-  return m;
 }
 
 GameObject* add_body(World& world, GameObject& root, TrafficSystem& system, int id, bool car, Vec3 size, Vec3 centre) {
@@ -92,8 +86,8 @@ CarParts build_car_body(World& world, TrafficSystem& system, int id, Random& rng
   if (shaped.paint.vertices.empty()) shaped.paint.add_box(t.body_center - t.body_size / 2, t.body_center + t.body_size / 2);
   custom(child(world, model, "Paint"), std::move(shaped.paint), t.body_color).material.roughness = 0.35f;
   if (!shaped.glass.vertices.empty()) custom(child(world, model, "Glass"), std::move(shaped.glass), {0.12f, 0.16f, 0.2f, 1}, false);
-  // the tyres share the trim's dark mesh: one draw for both
-  MeshData trim = std::move(shaped.trim), rims;
+  // the tyres share the trim's dark mesh and the number plates the rims' light one: one draw each
+  MeshData trim = std::move(shaped.trim), rims = std::move(shaped.plates);
   const float sag = 0.75f;
   for (const auto& w : t.wheels) {
     const float rest = w.front ? t.front_suspension : t.rear_suspension;
@@ -107,13 +101,27 @@ CarParts build_car_body(World& world, TrafficSystem& system, int id, Random& rng
   custom(child(world, model, "Rims"), std::move(rims), {0.7f, 0.7f, 0.72f, 1}, false).material.roughness = 0.3f;
   // the ground under the wheels' resting contact
   if (!t.wheels.empty()) parts.lift = t.wheel_radius + t.front_suspension * sag - t.wheels[0].position.y;
-  const float hx = t.body_size.x * 0.47f, fz = t.body_center.z + t.body_size.z / 2, rz = t.body_center.z - t.body_size.z / 2;
-  const float ly = t.body_center.y - t.body_size.y * 0.15f;
-  const Vec3 small{0.1f, 0.05f, 0.03f};
-  parts.brake = &custom(child(world, model, "BrakeLamps"), lamp_pair({-hx * 0.75f, ly, rz - 0.01f}, {hx * 0.75f, ly, rz - 0.01f}, {0.12f, 0.06f, 0.03f}), kRedOff, false);
-  parts.head_lamps = &custom(child(world, model, "HeadLamps"), lamp_pair({-hx * 0.7f, ly, fz + 0.01f}, {hx * 0.7f, ly, fz + 0.01f}, {0.14f, 0.06f, 0.03f}), kLampOff, false);
-  parts.blink_left = &custom(child(world, model, "BlinkerLeft"), lamp_pair({-hx, ly, fz + 0.01f}, {-hx, ly, rz - 0.01f}, small), kAmberOff, false);
-  parts.blink_right = &custom(child(world, model, "BlinkerRight"), lamp_pair({hx, ly, fz + 0.01f}, {hx, ly, rz - 0.01f}, small), kAmberOff, false);
+  // The lamps as the player's car has them: shaped lenses, each pair one mesh.
+  const LampLayout layout = lamp_layout(t);
+  auto lenses = [&](LampKind k, bool left, bool right) {
+    MeshData m;
+    for (bool l : {true, false}) {
+      if (l ? !left : !right) continue;
+      MeshData lens = build_lamp_lens(layout, k, l);
+      const Vec3 at = layout.of(k).at;
+      for (auto& v : lens.vertices) v = v + Vec3{l ? at.x : -at.x, at.y, at.z};
+      m.append(lens);
+    }
+    return m;
+  };
+  parts.brake = &custom(child(world, model, "BrakeLamps"), lenses(LampKind::Tail, true, true), kRedOff, false);
+  parts.head_lamps = &custom(child(world, model, "HeadLamps"), lenses(LampKind::Head, true, true), kLampOff, false);
+  for (bool left : {true, false}) {
+    MeshData blink = lenses(LampKind::FrontIndicator, left, !left);
+    blink.append(lenses(LampKind::RearIndicator, left, !left));
+    (left ? parts.blink_left : parts.blink_right) =
+        &custom(child(world, model, left ? "BlinkerLeft" : "BlinkerRight"), std::move(blink), kAmberOff, false);
+  }
   root.set_active(true);
   return parts;
 }

@@ -94,6 +94,7 @@ void add_body(World& world, GameObject& root, const VehicleTemplate& t, bool pla
     auto& glass = part("Cabin", shaped.glass, {0.12f, 0.16f, 0.2f, 1});
     glass.material.roughness = 0.1f;
     part("Trim", shaped.trim, {0.08f, 0.08f, 0.09f, 1});
+    part("Plates", shaped.plates, {0.85f, 0.85f, 0.8f, 1}).cast_shadows = false;
     return;
   }
   Vec3 lower{t.body_size.x, t.body_size.y * 0.55f, t.body_size.z};
@@ -130,33 +131,41 @@ std::vector<VehicleWheel*> add_wheels(World& world, GameObject& root, const Vehi
   return out;
 }
 
-// Head, brake and indicator lamps, all off.
+// Head, brake and indicator lamps, all off: each a lens shaped for the body, set in its housing
+// on the nose or the tail. The high beams shine from the low beams' lenses.
 void add_lamps(World& world, GameObject& root, const VehicleTemplate& t) {
   auto& lamps = child(world, root, "Lights");
-  float hx = t.body_size.x * 0.35f, fz = t.body_center.z + t.body_size.z / 2, rz = t.body_center.z - t.body_size.z / 2;
-  float ly = t.body_center.y - t.body_size.y * 0.15f;
-  auto beam = [&](const char* name, float x, float range, float angle, float intensity) {
-    auto& o = child(world, lamps, name, {x, ly, fz});
+  const LampLayout layout = lamp_layout(t);
+  auto place = [&](const char* name, LampKind k, bool left) -> GameObject& {
+    const Vec3 at = layout.of(k).at;
+    return child(world, lamps, name, {left ? at.x : -at.x, at.y, at.z});
+  };
+  auto lens = [&](GameObject& o, LampKind k, bool left, Color c) {
+    auto& m = mesh(o, MeshShape::Custom, {1, 1, 1}, c);
+    set_custom_mesh(m, build_lamp_lens(layout, k, left));
+    m.cast_shadows = false;
+  };
+  auto beam = [&](const char* name, bool left, float range, float angle, float intensity) -> GameObject& {
+    auto& o = place(name, LampKind::Head, left);
     auto& l = o.add_component<Light>();
     l.kind = LightKind::Spot;
     l.range = range;
     l.spot_angle = angle;
     l.intensity = intensity;
     l.set_enabled(false);
-    mesh(o, MeshShape::Box, {0.3f, 0.12f, 0.05f}, {0.9f, 0.9f, 0.9f, 1});
+    return o;
   };
-  beam("LowBeamL", -hx, 30, 60, 1.2f);
-  beam("LowBeamR", hx, 30, 60, 1.2f);
-  beam("HighBeamL", -hx, 80, 30, 2.0f);
-  beam("HighBeamR", hx, 80, 30, 2.0f);
-  auto lamp = [&](const char* name, Vec3 at, Color c) { mesh(child(world, lamps, name, at), MeshShape::Box, {0.2f, 0.1f, 0.05f}, c); };
-  Color amber_off{0.5f, 0.3f, 0.05f, 1}, red_off{0.45f, 0.05f, 0.05f, 1};
-  lamp("BrakeL", {-hx, ly, rz}, red_off);
-  lamp("BrakeR", {hx, ly, rz}, red_off);
-  lamp("IndicatorFL", {-t.body_size.x * 0.47f, ly, fz}, amber_off);
-  lamp("IndicatorFR", {t.body_size.x * 0.47f, ly, fz}, amber_off);
-  lamp("IndicatorRL", {-t.body_size.x * 0.47f, ly, rz}, amber_off);
-  lamp("IndicatorRR", {t.body_size.x * 0.47f, ly, rz}, amber_off);
+  const Color lens_white{0.9f, 0.9f, 0.9f, 1}, amber_off{0.5f, 0.3f, 0.05f, 1}, red_off{0.45f, 0.05f, 0.05f, 1};
+  lens(beam("LowBeamL", true, 30, 60, 1.2f), LampKind::Head, true, lens_white);
+  lens(beam("LowBeamR", false, 30, 60, 1.2f), LampKind::Head, false, lens_white);
+  beam("HighBeamL", true, 80, 30, 2.0f);
+  beam("HighBeamR", false, 80, 30, 2.0f);
+  lens(place("BrakeL", LampKind::Tail, true), LampKind::Tail, true, red_off);
+  lens(place("BrakeR", LampKind::Tail, false), LampKind::Tail, false, red_off);
+  lens(place("IndicatorFL", LampKind::FrontIndicator, true), LampKind::FrontIndicator, true, amber_off);
+  lens(place("IndicatorFR", LampKind::FrontIndicator, false), LampKind::FrontIndicator, false, amber_off);
+  lens(place("IndicatorRL", LampKind::RearIndicator, true), LampKind::RearIndicator, true, amber_off);
+  lens(place("IndicatorRR", LampKind::RearIndicator, false), LampKind::RearIndicator, false, amber_off);
 }
 
 }  // namespace

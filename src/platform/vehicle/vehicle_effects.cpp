@@ -78,7 +78,10 @@ void VehicleLights::refresh() {
   Color amber{1, 0.6f, 0.05f, 1};
   for (const char* n : {"LowBeamL", "LowBeamR"}) lamp(n, low_beam_, color_);
   for (const char* n : {"HighBeamL", "HighBeamR"}) lamp(n, high_beam_, color_);
-  for (const char* n : {"BrakeL", "BrakeR"}) lamp(n, brake_lit_, Color{0.9f, 0.05f, 0.05f, 1});
+  // The tail lamps share the brake lamps' lenses: dim red with the headlights, bright braking.
+  const bool tail = low_beam_ || high_beam_;
+  for (const char* n : {"BrakeL", "BrakeR"})
+    lamp(n, brake_lit_ || tail, brake_lit_ ? Color{0.9f, 0.05f, 0.05f, 1} : Color{0.45f, 0.03f, 0.02f, 1});
   for (const char* n : {"IndicatorFL", "IndicatorRL"}) lamp(n, left_lamp_lit(), amber);
   for (const char* n : {"IndicatorFR", "IndicatorRR"}) lamp(n, right_lamp_lit(), amber);
 }

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 #include <string>
@@ -65,8 +67,8 @@ TEST(VehicleCatalogue, DataLoadsAndBadFieldsAreNamed) {
   EXPECT_EQ(bad.error(), "vehicles.json: vehicles[0].drive: expected \"AWD\", \"FWD\" or \"RWD\", got \"4WD\"");
 }
 
-// A rim sits on its tyre's outer wall, inside the tyre's circle, and a whole car (body, four
-// rims) stays within what the software rasteriser draws for every car on the road.
+// A rim sits on its tyre's outer wall, inside the tyre's circle, and a whole car (body, lamps,
+// four rims) stays within what the software rasteriser draws for every car on the road.
 TEST(VehicleBody, RimsSitOnTheOuterWallAndCarsStayLowPoly) {
   for (bool left : {true, false}) {
     MeshData rim = build_rim_mesh(0.35f, 0.22f, left);
@@ -78,7 +80,10 @@ TEST(VehicleBody, RimsSitOnTheOuterWallAndCarsStayLowPoly) {
   }
   for (const VehicleTemplate& t : catalogue().vehicles) {
     BodyMeshes m = build_body_meshes(t);
-    std::size_t triangles = (m.paint.indices.size() + m.glass.indices.size() + m.trim.indices.size()) / 3;
+    std::size_t triangles = (m.paint.indices.size() + m.glass.indices.size() + m.trim.indices.size() + m.plates.indices.size()) / 3;
+    const LampLayout lamps = lamp_layout(t);
+    for (LampKind k : {LampKind::Head, LampKind::Tail, LampKind::FrontIndicator, LampKind::RearIndicator})
+      triangles += 2 * build_lamp_lens(lamps, k, true).indices.size() / 3;
     triangles += 4 * build_rim_mesh(t.wheel_radius, t.wheel_width, true).indices.size() / 3;
     EXPECT_LT(triangles, 1500u) << t.name;
   }
@@ -93,7 +98,7 @@ TEST(VehicleBody, EachShapeFillsItsBoxWithWindowsAndOutwardFaces) {
     EXPECT_FALSE(m.glass.indices.empty()) << t.name;
     EXPECT_FALSE(m.trim.indices.empty()) << t.name;
     Vec3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
-    for (const BodyPart* part : {&m.paint, &m.glass, &m.trim}) {
+    for (const BodyPart* part : {&m.paint, &m.glass, &m.trim, &m.plates}) {
       ASSERT_EQ(part->indices.size() % 3, 0u);
       for (std::size_t i = 0; i < part->indices.size(); i += 3) {
         Vec3 a = part->vertices[part->indices[i]], b = part->vertices[part->indices[i + 1]], c = part->vertices[part->indices[i + 2]];
@@ -129,6 +134,88 @@ TEST(VehicleBody, EachShapeFillsItsBoxWithWindowsAndOutwardFaces) {
   EXPECT_TRUE(build_body_meshes(plain).paint.indices.empty()) << "a box body is drawn as boxes";
   BodyShape s{};
   EXPECT_FALSE(body_shape_from_name("limousine", s));
+}
+
+// Does the point's (x, y) fall on a triangle of `m` whose corners all pass `depth` (their z)?
+template <typename Depth>
+bool over(const MeshData& m, Vec3 p, Depth depth) {
+  for (std::size_t i = 0; i < m.indices.size(); i += 3) {
+    Vec3 a = m.vertices[m.indices[i]], b = m.vertices[m.indices[i + 1]], c = m.vertices[m.indices[i + 2]];
+    if (!depth(a.z) || !depth(b.z) || !depth(c.z)) continue;
+    auto edge = [&](Vec3 u, Vec3 v) { return (v.x - u.x) * (p.y - u.y) - (v.y - u.y) * (p.x - u.x); };
+    const float e0 = edge(a, b), e1 = edge(b, c), e2 = edge(c, a);
+    if ((e0 >= -1e-5f && e1 >= -1e-5f && e2 >= -1e-5f) || (e0 <= 1e-5f && e1 <= 1e-5f && e2 <= 1e-5f)) return true;
+  }
+  return false;
+}
+
+// Every lamp's lens stands out of the body's nose or tail face over painted metal (not in the
+// air past a chamfer), nothing of the body or its bumpers in front of it, on its own side and
+// clear of its neighbour's housing.
+TEST(VehicleBody, LampsSitOnTheEndFacesClearOfEachOther) {
+  struct Pair {
+    LampKind lamp, neighbour;
+    float face_sign;  // +1 the nose, -1 the tail
+  };
+  const Pair pairs[] = {{LampKind::Head, LampKind::FrontIndicator, 1}, {LampKind::Tail, LampKind::RearIndicator, -1}};
+  constexpr float kHousing = 0.02f;
+  for (const VehicleTemplate& t : catalogue().vehicles) {
+    const BodyMeshes body = build_body_meshes(t);
+    const LampLayout l = lamp_layout(t);
+    for (const Pair& pr : pairs) {
+      const float face = t.body_center.z + pr.face_sign * t.body_size.z / 2;
+      std::array<float, 2> span[2];  // x from .. to: the lamp's (with its housing), its neighbour's
+      for (int which = 0; which < 2; ++which) {
+        const LampKind k = which == 0 ? pr.lamp : pr.neighbour;
+        const MeshData lens = build_lamp_lens(l, k, true);
+        ASSERT_FALSE(lens.indices.empty());
+        const float grow = which == 0 ? kHousing : 0;
+        span[which] = {1e9f, -1e9f};
+        float out = 0;
+        bool on_face = true, hidden = false;
+        for (Vec3 v : lens.vertices) {
+          const Vec3 at = v + l.of(k).at;
+          const float ahead = (at.z - face) * pr.face_sign;
+          out = std::max(out, ahead);
+          EXPECT_GE(ahead, -1e-4f) << t.name << ": buried in the body";
+          EXPECT_LT(at.x, -grow) << t.name << ": the left lamp stays left of the centre line";
+          on_face = on_face && over(body.paint, at, [&](float z) { return std::abs(z - face) < 0.005f; });
+          for (const BodyPart* part : {&body.paint, &body.trim})  // over the lens's front
+            hidden = hidden || (ahead > 0.005f && over(*part, at, [&](float z) { return (z - face) * pr.face_sign > ahead + 0.002f; }));
+          span[which] = {std::min(span[which][0], at.x - grow), std::max(span[which][1], at.x + grow)};
+        }
+        EXPECT_TRUE(on_face) << t.name << ": lamp " << static_cast<int>(k) << " hangs off the face";
+        EXPECT_FALSE(hidden) << t.name << ": lamp " << static_cast<int>(k) << " is behind the bumper";
+        EXPECT_GT(out, 0.005f) << t.name << ": the lens stands out of the face";
+      }
+      EXPECT_TRUE(span[0][1] < span[1][0] || span[1][1] < span[0][0]) << t.name << ": a lamp overlaps its indicator";
+    }
+  }
+}
+
+// Seals and pillars belong to windows: nothing dark is laid over the blank upper side of a body
+// (a van's load space) away from its side glass.
+TEST(VehicleBody, WindowSealsStayOnTheWindows) {
+  for (const VehicleTemplate& t : catalogue().vehicles) {
+    const BodyMeshes m = build_body_meshes(t);
+    float glass_lo = 1e9f, glass_hi = -1e9f;
+    for (std::size_t i = 0; i < m.glass.indices.size(); i += 3) {
+      Vec3 a = m.glass.vertices[m.glass.indices[i]], b = m.glass.vertices[m.glass.indices[i + 1]], c = m.glass.vertices[m.glass.indices[i + 2]];
+      Vec3 n = Vec3::cross(b - a, c - a);
+      if (std::abs(n.x) < 0.5f * n.length()) continue;  // the side windows only
+      glass_lo = std::min({glass_lo, a.z, b.z, c.z});
+      glass_hi = std::max({glass_hi, a.z, b.z, c.z});
+    }
+    ASSERT_LT(glass_lo, glass_hi) << t.name << " has side windows";
+    for (std::size_t i = 0; i < m.trim.indices.size(); i += 3) {
+      Vec3 mid = (m.trim.vertices[m.trim.indices[i]] + m.trim.vertices[m.trim.indices[i + 1]] + m.trim.vertices[m.trim.indices[i + 2]]) * (1.0f / 3);
+      Vec3 n = Vec3::cross(m.trim.vertices[m.trim.indices[i + 1]] - m.trim.vertices[m.trim.indices[i]],
+                           m.trim.vertices[m.trim.indices[i + 2]] - m.trim.vertices[m.trim.indices[i]]);
+      if (std::abs(n.x) < 0.5f * n.length()) continue;  // facing the side
+      if (mid.y < t.body_center.y + t.body_size.y * 0.15f || std::abs(mid.x) < t.body_size.x * 0.3f) continue;
+      EXPECT_TRUE(mid.z > glass_lo - 0.05f && mid.z < glass_hi + 0.05f) << t.name << ": trim on a blank side at z " << mid.z;
+    }
+  }
 }
 
 TEST(VehicleSpawn, PlayerVehicleIsRegisteredWithTaggedColliderTwoLevelsDown) {
@@ -615,6 +702,36 @@ TEST(VehicleEffects, LightsAndDashboardButtons) {
   EXPECT_TRUE(d.car->engine_running());
   click("GearButton");
   EXPECT_EQ(label("GearButton"), "Gear R");
+}
+
+// The lenses show the lamps' state: the tail lamps dim red with the headlights and bright
+// under braking, the headlamps in the chosen colour, the blinkers only on their own side.
+TEST(VehicleEffects, LampLensesGlowWithTheirLamps) {
+  Drive d;
+  VehicleLights& l = *d.car->lights();
+  auto glow = [&](const char* name) {
+    auto* o = d.car->game_object().find_child("Lights")->find_child(name);
+    return o ? o->get_component<MeshRenderer>()->material.emission : Color{-1, -1, -1, -1};
+  };
+  const Color dark{0, 0, 0, 1};
+  d.seconds(0.2f, 0);
+  for (const char* n : {"LowBeamL", "LowBeamR", "BrakeL", "BrakeR", "IndicatorFL", "IndicatorRR"}) EXPECT_EQ(glow(n), dark) << n;
+  l.set_low_beam(true);
+  const Color yellow{1, 0.9f, 0.3f, 1};
+  l.set_headlight_color(yellow);
+  d.seconds(0.1f, 0);
+  EXPECT_EQ(glow("LowBeamL"), yellow);
+  EXPECT_EQ(glow("LowBeamR"), yellow);
+  const Color tail = glow("BrakeL");
+  EXPECT_GT(tail.r, 0.2f);
+  EXPECT_LT(tail.g + tail.b, tail.r * 0.3f) << "red";
+  d.seconds(0.2f, 0, 0, 1);
+  EXPECT_GT(glow("BrakeR").r, tail.r + 0.2f) << "brighter braking";
+  l.set_indicator(IndicatorState::Right);
+  d.seconds(0.1f, 0);
+  EXPECT_NE(glow("IndicatorFR"), dark);
+  EXPECT_NE(glow("IndicatorRR"), dark);
+  EXPECT_EQ(glow("IndicatorFL"), dark);
 }
 
 // The Camera button cycles chase, cockpit, look back and chase again. In the cockpit the eye
