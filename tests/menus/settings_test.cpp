@@ -1,5 +1,6 @@
-// The settings pop-up: the four control options, the sound toggle, and the quality change one
-// second of real time later (also with the game's time stopped, and cancelled by closing).
+// The settings pop-up: the four control options, the sound toggle and its volume, and the
+// quality change one second of real time later (also with the game's time stopped, and
+// cancelled by closing).
 #include <sstream>
 
 #include "menu_fixture.h"
@@ -7,10 +8,14 @@
 #include "menus/MessageSettings.h"
 #include "menus/SettingMenuManger.h"
 #include "platform/audio/audio.h"
+#include "platform/audio/mixer.h"
 #include "platform/core/input.h"
 #include "platform/ui/script.h"
+#include "platform/ui/ui_driver.h"
 #include "platform/vehicle/driving_input.h"
 #include "platform/vehicle/vehicle.h"
+#include "state/preference_keys.h"
+#include "state/record_settings.h"
 
 namespace {
 using namespace menus_test;
@@ -163,6 +168,33 @@ TEST_F(SettingsTest, TheSoundToggleSetsTheVolumeAtOnceAndStoresIt) {
   p.toggleSound->set_is_on(true);
   EXPECT_EQ(mw::audio(world).global_volume(), 1.0f);
   EXPECT_TRUE(on_file().isSoundOn);
+}
+
+// The volume slider, driven by name: the mixer's master volume follows at once, the
+// preferences keep it (the save record only the sound on or off), the SOUND toggle still
+// mutes everything, and the panel opens on the kept value.
+TEST_F(SettingsTest, TheVolumeSliderScalesTheMixerAndIsAPreference) {
+  auto& p = panel();
+  p.game_object().set_active(true);
+  mw::UiDriver ui{world};
+  EXPECT_EQ(ui.label("soundVolumeValue").value(), "100%") << "a new player hears everything";
+  EXPECT_EQ(mw::audio(world).mixer().master_volume(), 1.0f);
+  ASSERT_TRUE(ui.set_slider("soundVolume", 40).ok());
+  EXPECT_EQ(app->prefs().get_int(kVolumeKey, -1), 40);
+  EXPECT_FLOAT_EQ(mw::audio(world).mixer().master_volume(), 0.4f);
+  EXPECT_EQ(ui.label("soundVolumeValue").value(), "40%");
+  p.toggleSound->set_is_on(false);
+  EXPECT_EQ(mw::audio(world).global_volume(), 0.0f) << "off mutes whatever the volume";
+  p.toggleSound->set_is_on(true);
+  EXPECT_EQ(mw::audio(world).global_volume(), 1.0f);
+  EXPECT_FLOAT_EQ(mw::audio(world).mixer().master_volume(), 0.4f) << "and on again keeps the volume";
+  p.game_object().set_active(false);
+  mw::audio(world).mixer().set_master_volume(1);
+  p.game_object().set_active(true);
+  EXPECT_EQ(ui.label("soundVolumeValue").value(), "40%");
+  EXPECT_FLOAT_EQ(world.find("soundVolume")->get_component<mw::Slider>()->value(), 40);
+  record_settings::apply_sound(world, true);  // as a launch applies the record
+  EXPECT_FLOAT_EQ(mw::audio(world).mixer().master_volume(), 0.4f);
 }
 
 TEST_F(SettingsTest, MessagesStayLongerIsAPreferenceNotPartOfTheSave) {
