@@ -254,6 +254,32 @@ TEST_F(SettingsTest, TheControlCheckShowsScriptedInputLiveAndTwoDevicesSteering)
   frame();
   EXPECT_NE(text.find("controller 1     steer -0.80  throttle 0.50"), std::string::npos) << text;
   EXPECT_NE(text.find("2 devices steering at once: keyboard, controller 1"), std::string::npos) << text;
+  // What the player sees: a row of pictures per device, the wheel turned and the pedals and
+  // blinkers lit by the readings, the car's row last; the kind and the note above them.
+  EXPECT_FALSE(check.readings->game_object().active_self()) << "the words are for scripts";
+  EXPECT_EQ(world.find("checkKind")->get_component<mw::Text>()->text,
+            "Control kind: steering wheel   -   2 devices steering at once: keyboard, controller 1");
+  auto picture = [&](const char* row, const char* part) {
+    return world.find(row)->find_child(part)->get_component<mw::ControlPicture>();
+  };
+  const struct {
+    const char* row;
+    const char* device;
+    float wheel, gas, left;
+  } rows[] = {{"checkRow1", "keyboard", 1, 0, 1}, {"checkRow2", "controller 1  (game controller)", -0.8f, 0.5f, 0}, {"checkRow3", "mouse / touch", 0, 0, 0}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.row);
+    EXPECT_EQ(world.find(r.row)->find_child("device")->get_component<mw::Text>()->text, r.device);
+    EXPECT_FLOAT_EQ(picture(r.row, "wheel")->value(), r.wheel);
+    EXPECT_FLOAT_EQ(picture(r.row, "gas")->value(), r.gas);
+    EXPECT_FLOAT_EQ(picture(r.row, "brake")->value(), 0);
+    EXPECT_FLOAT_EQ(picture(r.row, "leftBlinker")->value(), r.left);
+    EXPECT_FLOAT_EQ(picture(r.row, "rightBlinker")->value(), 0);
+  }
+  EXPECT_FLOAT_EQ(picture("checkRow1", "wheel")->angle(), mw::ControlPicture::kWheelTurn) << "full right lock";
+  EXPECT_EQ(world.find("checkRow4")->find_child("device")->get_component<mw::Text>()->text, "the car gets");
+  ASSERT_NE(world.find_any("checkRow5"), nullptr);
+  EXPECT_FALSE(world.find_any("checkRow5")->active_self());
   world.find("closeControlCheck")->get_component<mw::Button>()->click();
   EXPECT_FALSE(check.controlCheckPanel->active_self());
 }
@@ -320,6 +346,17 @@ TEST_F(ControlCheckRun, EachControllerHasItsRowAndOnePulledOutLetsGoOfTheCar) {
   EXPECT_EQ(lines(3, rows), (std::vector<std::string>{
                                 "no game controller plugged in",
                                 "the car gets     steer +0.00  throttle 0.00  brake 0.00  handbrake off  blinker off"}));
+}
+
+// More devices than rows of pictures: the car's row stays last (the words list every one).
+TEST_F(ControlCheckRun, WithSixControllersTheCarKeepsTheLastRow) {
+  std::string pads;
+  for (int p = 1; p <= 6; ++p) pads += "pad connect " + std::to_string(p) + "\n";
+  run(pads + "wait 2\nprint label readings");
+  EXPECT_EQ(lines(0, {"controller 6"}).size(), 1u);
+  auto device = [&](const char* row) { return world.find(row)->find_child("device")->get_component<mw::Text>()->text; };
+  EXPECT_EQ(device("checkRow2"), "controller 1  (controller 1)");
+  EXPECT_EQ(device("checkRow7"), "the car gets");
 }
 
 TEST_F(ControlCheckRun, TheMouseAndTouchRowReadsTheCheckOwnOnScreenControls) {

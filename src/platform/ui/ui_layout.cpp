@@ -23,7 +23,8 @@ Rect clipped(const UiItem& it) {
 bool draws(const GameObject& o) {
   auto* img = o.get_component<Image>();
   auto* txt = o.get_component<Text>();
-  return (img && img->enabled()) || (txt && txt->enabled() && !txt->text.empty());
+  auto* pic = o.get_component<ControlPicture>();
+  return (img && img->enabled()) || (txt && txt->enabled() && !txt->text.empty()) || (pic && pic->enabled());
 }
 
 bool takes_input(const GameObject& o) {
