@@ -151,10 +151,11 @@ std::string RunReport::Describe(const nlohmann::json& report) {
     std::snprintf(line, sizeof line, "%2d. %7.1f s  %3.0f km/h  %+5d XP%s  %s", ++n, e.value("time", 0.0), e.value("speed", 0.0), xp,
                   e.value("mistake", false) ? "  mistake" : "", e.value("rule", std::string()).c_str());
     out += line;
-    // Where, on a line of its own: the place in town and how far into the drive.
-    const auto place = e.value("place", std::string());
+    // Where, each on a line of its own (a junction's street names make a long line): the place
+    // in town and how far into the drive.
+    if (const auto place = e.value("place", std::string()); !place.empty()) out += "\n      " + place;
     std::snprintf(line, sizeof line, "%.0f m from the start", std::max(0.0, e.value("distance", 0.0)));
-    out += "\n      " + (place.empty() ? std::string() : place + ", ") + line;
+    out += "\n      " + std::string(line);
     // The reason on a line of its own, under the rule: the lines stay short enough for the screen.
     if (const auto reason = e.value("reason", std::string()); !reason.empty()) out += "\n      " + reason;
     out += "\n";

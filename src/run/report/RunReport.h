@@ -51,8 +51,9 @@ class RunReport : public mw::Component {
   // Writes the report to the data directory; false (and a log line) if it could not.
   bool Write() const;
   static std::string Path();
-  // The report as text, one event a line, each by its place and distance from the start; an
-  // error text for a file that is not a report.
+  // The report as text: each event's rule on a line, then its place, its distance from the
+  // start and a fine's reason each on a line of their own; an error text for a file that is
+  // not a report.
   static std::string Describe(const nlohmann::json& report);
   // Where p is in the town: at the nearest junction (within kAtJunction metres), else that
   // far from it (within kNearJunction), else nothing; a junction is named by the streets that
