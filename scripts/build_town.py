@@ -398,6 +398,29 @@ def junction_lights(net):
     return out
 
 
+def street_names(net, streets):
+    """The names of the streets meeting at each junction, alphabetical. A street is a chain of
+    nodes, each step along a road of the network; a road belongs to one street at most."""
+    owner = {}
+    for name, chain in streets.items():
+        for a, b in zip(chain, chain[1:]):
+            net.segment(a, b)
+            key = frozenset((a, b))
+            if key in owner:
+                raise SystemExit(f"town.json: the road {a}-{b} is in both {owner[key]} and {name}")
+            owner[key] = name
+    return {n: sorted({owner[frozenset((n, m))] for m in net.links[n] if frozenset((n, m)) in owner})
+            for n in junctions(net)}
+
+
+def name_junctions(children, names):
+    """Each junction object learns the names of its streets (the run report names the place)."""
+    for o in children:
+        node = o["name"][len("Junction"):] if o["name"].startswith("Junction") else None
+        if names.get(node):
+            o.setdefault("components", {})["StreetNames"] = {"names": names[node]}
+
+
 def crash_detector(what, damage=3.0):
     """A crash detector: a hit by the player's car harder than `damage` m/s is a crash fine."""
     return {"CarDamageImpact": {"damageConstant": damage, "what": what}}
@@ -681,6 +704,7 @@ def build_town(net, town, levels, rng):
     children += lamps(net)
     children += junction_lamps(net)
     children += junction_lights(net)
+    name_junctions(children, street_names(net, town.get("streets", {})))
     children += buildings(net, town["blocks"], rng)
     children += trees_and_mountains(net, town["blocks"], rng)
     children += parked_cars(net, town["parked"])

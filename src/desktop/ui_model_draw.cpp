@@ -126,6 +126,40 @@ void draw_wheel(const Box& x, const WheelDial& w, Color c) {
   x.dl->AddCircleFilled(m, rad * 0.2f, to_imgui(c, 0.9f), 24);
 }
 
+// A reading as its control: unlit parts in a dim grey, what is pressed in the lit colour.
+void draw_control_picture(const Box& x, const ControlPicture& p) {
+  const ImU32 dim = IM_COL32(70, 76, 90, 255), lit = to_imgui(p.lit);
+  const float v = p.value();
+  switch (p.shape) {
+    case ControlPicture::Shape::Wheel: {
+      // Rim, three spokes and hub at any size, with a mark at the rim's top to show the turn.
+      const ImVec2 m = x.mid();
+      const float rad = x.radius() * 0.84f, ang = p.angle() * kDegToRad;
+      const ImU32 c = std::abs(v) > 0.02f ? lit : IM_COL32(150, 156, 170, 255);
+      x.dl->AddCircle(m, rad, c, 40, rad * 0.2f);
+      for (float k : {-kPi / 2, kPi / 6, 5 * kPi / 6})
+        x.dl->AddLine(m, {m.x + std::cos(k - ang) * rad, m.y - std::sin(k - ang) * rad}, c, rad * 0.16f);
+      x.dl->AddCircleFilled(m, rad * 0.28f, c, 20);
+      x.dl->AddCircleFilled({m.x + std::sin(ang) * rad, m.y - std::cos(ang) * rad}, rad * 0.2f, IM_COL32(255, 255, 255, 255), 16);
+      break;
+    }
+    case ControlPicture::Shape::Pedal: {
+      draw_sprite(x.dl, "pedal", x.a, x.b, dim, x.s);
+      if (v <= 0) break;
+      // Lit from the floor up as far as it is pressed.
+      x.dl->PushClipRect({x.a.x, x.b.y - (x.b.y - x.a.y) * v}, x.b, true);
+      draw_sprite(x.dl, "pedal", x.a, x.b, lit, x.s);
+      x.dl->PopClipRect();
+      break;
+    }
+    case ControlPicture::Shape::Handbrake: draw_sprite(x.dl, "circle", x.a, x.b, v > 0.5f ? lit : dim, x.s); break;
+    case ControlPicture::Shape::LeftArrow:
+    case ControlPicture::Shape::RightArrow:
+      draw_sprite(x.dl, p.shape == ControlPicture::Shape::LeftArrow ? "arrow_left" : "arrow_right", x.a, x.b, v > 0.5f ? lit : dim, x.s);
+      break;
+  }
+}
+
 void draw_stick(const Box& x, const ThumbStick& j) {
   ImVec2 m = x.mid();
   float rad = x.radius();
@@ -231,6 +265,7 @@ void draw_text(const Box& x, ImFont* font, const Text& tx) {
 void draw_picture(const Box& x, const Layout& layout, const GameObject& o, const Image* img) {
   Color c = img ? img->color : Color::white();
   if (auto* w = o.get_component<WheelDial>()) draw_wheel(x, *w, c);
+  else if (auto* cp = o.get_component<ControlPicture>()) draw_control_picture(x, *cp);
   else if (auto* j = o.get_component<ThumbStick>()) draw_stick(x, *j);
   else if (auto* map = o.get_component<Minimap>()) draw_minimap(x.dl, map->view(), layout);
   else if (auto* plan = o.get_component<RoadPlan>()) draw_road_plan(x.dl, plan->view(), layout);

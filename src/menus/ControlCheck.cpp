@@ -1,5 +1,6 @@
 #include "menus/ControlCheck.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -86,15 +87,38 @@ std::vector<ControlReading> ControlCheck::Read(const mw::InputState& in, const C
   return out;
 }
 
-std::string ControlCheck::Describe(const std::vector<ControlReading>& r, int selectedControl) {
-  std::string out = "Control kind: ";
-  out += selectedControl >= 0 && selectedControl < 4 ? kKinds[selectedControl] : "unknown";
-  out += "\n";
+namespace {
+
+std::string kind_line(int selectedControl) {
+  return std::string("Control kind: ") + (selectedControl >= 0 && selectedControl < 4 ? kKinds[selectedControl] : "unknown");
+}
+
+bool any_controller(const std::vector<ControlReading>& r) {
+  for (const auto& d : r)
+    if (d.device.rfind("controller ", 0) == 0) return true;
+  return false;
+}
+
+// "2 devices steering at once: keyboard, controller 1"; empty while one or none steers.
+std::string steering_at_once(const std::vector<ControlReading>& r) {
   std::vector<std::string> steering;
+  for (const auto& d : r)
+    if (d.device != kCar && d.Steers()) steering.push_back(d.device);
+  if (steering.size() < 2) return {};
+  std::string out = std::to_string(steering.size()) + " devices steering at once:";
+  for (std::size_t i = 0; i < steering.size(); ++i) out += (i ? ", " : " ") + steering[i];
+  return out;
+}
+
+std::string device_label(const ControlReading& d) { return d.name.empty() ? d.device : d.device + "  (" + d.name.substr(0, 32) + ")"; }
+
+}  // namespace
+
+std::string ControlCheck::Describe(const std::vector<ControlReading>& r, int selectedControl) {
+  std::string out = kind_line(selectedControl) + "\n";
   char line[256];
-  bool controllers = false;
+  const bool controllers = any_controller(r);
   for (const auto& d : r) {
-    controllers = controllers || d.device.rfind("controller ", 0) == 0;
     if (d.device == "mouse / touch" && !controllers) out += "no game controller plugged in\n";
     std::snprintf(line, sizeof line, "%-16s steer %+.2f  throttle %.2f  brake %.2f  handbrake %s  blinker %s",
                   d.device.c_str(), static_cast<double>(d.steering), static_cast<double>(d.throttle),
@@ -103,14 +127,26 @@ std::string ControlCheck::Describe(const std::vector<ControlReading>& r, int sel
     out += line;
     if (!d.name.empty()) out += "  (" + d.name.substr(0, 32) + ")";
     out += "\n";
-    if (d.device != kCar && d.Steers()) steering.push_back(d.device);
   }
-  if (steering.size() >= 2) {
-    out += std::to_string(steering.size()) + " devices steering at once:";
-    for (std::size_t i = 0; i < steering.size(); ++i) out += (i ? ", " : " ") + steering[i];
-    out += "\n";
-  }
+  if (const auto both = steering_at_once(r); !both.empty()) out += both + "\n";
   return out;
+}
+
+std::string ControlCheck::Heading(const std::vector<ControlReading>& r, int selectedControl) {
+  std::string out = kind_line(selectedControl);
+  if (!any_controller(r)) out += "   -   no game controller plugged in";
+  if (const auto both = steering_at_once(r); !both.empty()) out += "   -   " + both;
+  return out;
+}
+
+// The keys' line broken at the comma nearest its middle: one line is wider than the panel.
+std::string ControlCheck::KeysInTwoLines(const std::string& keys) {
+  std::size_t best = std::string::npos;
+  for (std::size_t at = keys.find(", "); at != std::string::npos; at = keys.find(", ", at + 1))
+    if (best == std::string::npos || std::abs(static_cast<long>(at) - static_cast<long>(keys.size() / 2)) <
+                                         std::abs(static_cast<long>(best) - static_cast<long>(keys.size() / 2)))
+      best = at;
+  return best == std::string::npos ? keys : keys.substr(0, best + 1) + "\n" + keys.substr(best + 2);
 }
 
 ControlCheck& ControlCheck::Attach(mw::GameObject& settings) {
@@ -139,16 +175,93 @@ void ControlCheck::on_destroy() {
 void ControlCheck::BuildPanel() {
   controlCheckPanel = &ui(world(), "controlCheckPanel", &game_object(), {0, 0}, {1700, 920});
   controlCheckPanel->add_component<mw::Image>().color = {0.04f, 0.05f, 0.08f, 0.97f};
-  readings = &ui(world(), "readings", controlCheckPanel, {0, -210}, {1600, 460}).add_component<mw::Text>();
-  readings->font_size = 28;
-  readings->align = mw::TextAlign::Left;
+  // The readings in words, for scripts and tests: the rows of pictures show them.
+  auto& words = ui(world(), "readings", controlCheckPanel, {0, -210}, {1600, 460});
+  readings = &words.add_component<mw::Text>();
+  words.set_active(false);
+  BuildRows();
   BuildTryOut();
   // The keys of a level, as the driving keys define them (and --help lists them).
-  auto& keys = ui(world(), "keyList", controlCheckPanel, {0, 318}, {1640, 34}).add_component<mw::Text>();
-  keys.text = "Keys: " + mw::driving_keys_line();
+  auto& keys = ui(world(), "keyList", controlCheckPanel, {0, 312}, {1640, 56}).add_component<mw::Text>();
+  keys.text = KeysInTwoLines("Keys: " + mw::driving_keys_line());
   keys.font_size = 20;
   keys.color = {0.7f, 0.75f, 0.8f, 1};
   button(world(), "closeControlCheck", controlCheckPanel, {0, 380}, "CLOSE").on_click.add_listener([this] { Close(); });
+}
+
+namespace {
+
+// The columns of a row, in reference pixels from the panel's middle.
+constexpr float kDeviceX = -370, kWheelX = -50, kBrakeX = 70, kGasX = 170, kHandbrakeX = 300, kLeftX = 420, kRightX = 490;
+constexpr float kFirstRowY = -316, kRowStep = 52, kRowHeight = 48;
+
+mw::Text& label(mw::World& w, const char* name, mw::GameObject* parent, mw::Vec2 at, mw::Vec2 size, float font, mw::Color c) {
+  auto& t = ui(w, name, parent, at, size).add_component<mw::Text>();
+  t.font_size = font;
+  t.color = c;
+  t.raycast_target = false;
+  return t;
+}
+
+mw::ControlPicture& picture(mw::World& w, const char* name, mw::GameObject* row, float x, mw::Vec2 size,
+                            mw::ControlPicture::Shape shape, mw::Color lit) {
+  auto& p = ui(w, name, row, {x, 0}, size).add_component<mw::ControlPicture>();
+  p.shape = shape;
+  p.lit = lit;
+  return p;
+}
+
+}  // namespace
+
+// The heading, the columns' captions and a row of pictures per device that can be plugged in;
+// the rows not needed hide.
+void ControlCheck::BuildRows() {
+  const mw::Color grey{0.7f, 0.75f, 0.8f, 1};
+  kindLine_ = &label(world(), "checkKind", controlCheckPanel, {0, -418}, {1600, 44}, 30, mw::Color::white());
+  kindLine_->align = mw::TextAlign::Left;
+  const float captionY = -372;
+  label(world(), "captionSteer", controlCheckPanel, {kWheelX, captionY}, {110, 30}, 20, grey).text = "STEER";
+  label(world(), "captionBrake", controlCheckPanel, {kBrakeX, captionY}, {100, 30}, 20, grey).text = "BRAKE";
+  label(world(), "captionGas", controlCheckPanel, {kGasX, captionY}, {80, 30}, 20, grey).text = "GAS";
+  label(world(), "captionHandbrake", controlCheckPanel, {kHandbrakeX, captionY}, {160, 30}, 20, grey).text = "HANDBRAKE";
+  label(world(), "captionBlinkers", controlCheckPanel, {(kLeftX + kRightX) / 2, captionY}, {150, 30}, 20, grey).text = "BLINKERS";
+  using Shape = mw::ControlPicture::Shape;
+  const mw::Vec2 square{kRowHeight, kRowHeight}, pedal{36, kRowHeight};
+  for (std::size_t i = 0; i < kRows; ++i) {
+    const std::string name = "checkRow" + std::to_string(i + 1);
+    Row r;
+    r.row = &ui(world(), name, controlCheckPanel, {0, kFirstRowY + kRowStep * static_cast<float>(i)}, {1600, kRowHeight});
+    r.device = &label(world(), "device", r.row, {kDeviceX, 0}, {560, kRowHeight}, 28, mw::Color::white());
+    r.device->align = mw::TextAlign::Left;
+    r.wheel = &picture(world(), "wheel", r.row, kWheelX, square, Shape::Wheel, {1, 0.85f, 0.3f, 1});
+    r.brake = &picture(world(), "brake", r.row, kBrakeX, pedal, Shape::Pedal, {0.9f, 0.3f, 0.25f, 1});
+    r.gas = &picture(world(), "gas", r.row, kGasX, pedal, Shape::Pedal, {0.35f, 0.8f, 0.4f, 1});
+    r.handbrake = &picture(world(), "handbrake", r.row, kHandbrakeX, square, Shape::Handbrake, {0.95f, 0.6f, 0.2f, 1});
+    r.left = &picture(world(), "leftBlinker", r.row, kLeftX, square, Shape::LeftArrow, {1, 0.7f, 0.1f, 1});
+    r.right = &picture(world(), "rightBlinker", r.row, kRightX, square, Shape::RightArrow, {1, 0.7f, 0.1f, 1});
+    r.row->set_active(false);
+    rows_.push_back(r);
+  }
+}
+
+// Each device's reading on its row; what the car gets on the last, its name in the lit colour.
+void ControlCheck::ShowRows(const std::vector<ControlReading>& r) {
+  const std::size_t shown = std::min(r.size(), rows_.size());
+  for (std::size_t i = 0; i < rows_.size(); ++i) {
+    Row& row = rows_[i];
+    row.row->set_active(i < shown);
+    if (i >= shown) continue;
+    // More devices than rows: the car's row stays last, the last controllers give way.
+    const ControlReading& d = i + 1 == shown ? r.back() : r[i];
+    row.device->text = device_label(d);
+    row.device->color = d.device == kCar ? mw::Color{1, 0.9f, 0.5f, 1} : mw::Color::white();
+    row.wheel->set_value(d.steering);
+    row.brake->set_value(d.brake);
+    row.gas->set_value(d.throttle);
+    row.handbrake->set_value(d.handbrake ? 1.0f : 0.0f);
+    row.left->set_value(d.leftBlinker ? 1.0f : 0.0f);
+    row.right->set_value(d.rightBlinker ? 1.0f : 0.0f);
+  }
 }
 
 // The on-screen controls of every kind, laid out as on the driving screen (steering on the
@@ -217,5 +330,8 @@ void ControlCheck::update() {
   const ControlReading mobile = ReadOnScreen(kind);
   ControlReading touch = mobile;
   if (kind == static_cast<int>(mw::MobileControlKind::Gyro)) touch.steering = 0;  // the device steers, not the screen
-  readings->text = Describe(Read(input(), touch, onScreen ? &mobile : nullptr), kind);
+  const auto r = Read(input(), touch, onScreen ? &mobile : nullptr);
+  readings->text = Describe(r, kind);
+  if (kindLine_) kindLine_->text = Heading(r, kind);
+  ShowRows(r);
 }

@@ -5,9 +5,15 @@
 // (those of the chosen control kind, to try), what the car receives, and the control kind
 // chosen, so the player sees the wheel turn before starting a level. Two devices steering at
 // once, two controllers included, are named as such.
-// Names a script can reach: controlCheckButton, controlCheckPanel, readings, keyList (the keys
-// of a level), closeControlCheck, and the on-screen controls checkGas, checkBrake,
-// checkHandbrake, checkLeft, checkRight, checkWheel, checkStick.
+// Each device shows as a row of pictures, the controls as the driving screen draws them: its
+// wheel turning with the steering, the brake and gas pedals lit as far as they are pressed, the
+// handbrake and the blinker arrows lit while on; the same readings in words are the hidden
+// `readings` text (what scripts print).
+// Names a script can reach: controlCheckButton, controlCheckPanel, readings, checkKind (the
+// kind and any note over the rows), checkRow1.. (each with device, wheel, brake, gas,
+// handbrake, leftBlinker, rightBlinker), keyList (the keys of a level), closeControlCheck, and
+// the on-screen controls checkGas, checkBrake, checkHandbrake, checkLeft, checkRight,
+// checkWheel, checkStick.
 #include <string>
 #include <vector>
 
@@ -20,6 +26,7 @@ class GameObject;
 class InputState;
 class Text;
 class Button;
+class ControlPicture;
 }  // namespace mw
 
 struct ControlReading {
@@ -45,6 +52,11 @@ class ControlCheck : public mw::Component {
   static std::vector<ControlReading> Read(const mw::InputState& in, const ControlReading& onScreen,
                                           const ControlReading* mobile);
   static std::string Describe(const std::vector<ControlReading>& r, int selectedControl);
+  // "Control kind: buttons", and what the rows alone do not say: no controller plugged in,
+  // two devices steering at once.
+  static std::string Heading(const std::vector<ControlReading>& r, int selectedControl);
+  static std::string KeysInTwoLines(const std::string& keys);
+  static constexpr std::size_t kRows = 7;  // keyboard, four controllers, mouse / touch, the car
 
   void on_create() override;
   void on_destroy() override;
@@ -55,6 +67,16 @@ class ControlCheck : public mw::Component {
  private:
   void BuildPanel();
   void BuildTryOut();
+  void BuildRows();
+  void ShowRows(const std::vector<ControlReading>& r);
+  struct Row {
+    mw::GameObject* row = nullptr;
+    mw::Text* device = nullptr;
+    mw::ControlPicture *wheel = nullptr, *brake = nullptr, *gas = nullptr, *handbrake = nullptr, *left = nullptr,
+                       *right = nullptr;
+  };
+  std::vector<Row> rows_;
+  mw::Text* kindLine_ = nullptr;
   // What the chosen kind's on-screen controls give the car (tilt steering included).
   ControlReading ReadOnScreen(int kind) const;
   // The check's own on-screen controls, read as the driving HUD reads its own; not registered

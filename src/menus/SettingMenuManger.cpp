@@ -5,6 +5,7 @@
 #include "menus/ControlCheck.h"
 #include "menus/MenuServices.h"
 #include "menus/MessageSettings.h"
+#include "menus/SoundVolume.h"
 #include "monetisation/Monetisation.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -27,6 +28,7 @@ void picture(mw::Image* image, const std::vector<std::string>& sprites, bool cho
 void SettingMenuManger::on_enable() {
   if (toggleSound && toggleSound->game_object().parent()) {
     MessageSettings::Attach(*toggleSound->game_object().parent());
+    SoundVolume::Attach(*toggleSound->game_object().parent());
     ControlCheck::Attach(*toggleSound->game_object().parent());
   }
   if (!PlayerDataController::of(world())) return;

@@ -1,6 +1,7 @@
 #pragma once
-// The settings pop-up: the steering control, the graphics quality and the sound. Every change is
-// applied at once and saved in the player record (the quality one second later).
+// The settings pop-up: the steering control, the graphics quality and the sound (on or off; its
+// volume is SoundVolume's). Every change is applied at once and saved in the player record (the
+// quality one second later).
 #include <string>
 #include <vector>
 

@@ -29,6 +29,7 @@
 #include "run/level/ObjectRepositioner.h"
 #include "run/level/RoadSides.h"
 #include "run/level/VehicleSpawner.h"
+#include "run/report/StreetNames.h"
 #include "run/results/GameOverMenuManager.h"
 #include "run/rules/BlinkerCheck.h"
 #include "run/rules/CarDamageImpact.h"
@@ -81,6 +82,7 @@ void register_catalogue(ComponentRegistry& r) {
       .field("speedLimit", &Level::speedLimit)
       .field("night", &Level::night);
   r.add<StreetLamp>("StreetLamp").field("intensity", &StreetLamp::intensity).field("glow", &StreetLamp::glow);
+  r.add<StreetNames>("StreetNames").field("names", &StreetNames::names);
   r.add<MissionStatementController>("MissionStatementController").field("missionText", &MissionStatementController::missionText);
   r.add<VehicleSpawner>("VehicleSpawner").op("SpawnVehicle", &VehicleSpawner::SpawnVehicle);
   r.add<LevelSpawner>("LevelSpawner").field("selectedVehicleIndex", &LevelSpawner::selectedVehicleIndex);

@@ -1,15 +1,30 @@
 #include "state/record_settings.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/audio/audio.h"
+#include "platform/audio/mixer.h"
 #include "platform/core/application.h"
 #include "platform/core/log.h"
 #include "platform/vehicle/vehicle.h"
+#include "state/preference_keys.h"
 
 namespace record_settings {
 
-void apply_sound(mw::World& world, bool on) { mw::audio(world).set_global_volume(on ? 1.0f : 0.0f); }
+void apply_sound(mw::World& world, bool on) {
+  mw::audio(world).set_global_volume(on ? 1.0f : 0.0f);
+  apply_volume(world, stored_volume());
+}
+
+void apply_volume(mw::World& world, int percent) {
+  mw::audio(world).mixer().set_master_volume(static_cast<float>(std::clamp(percent, 0, 100)) / 100.0f);
+}
+
+int stored_volume() {
+  auto* app = mw::Application::current();
+  return std::clamp(app ? app->prefs().get_int(kVolumeKey, kDefaultVolume) : kDefaultVolume, 0, 100);
+}
 
 void apply_quality(bool high, Quality how) {
   auto* app = mw::Application::current();

@@ -16,7 +16,12 @@ enum class Quality {
   Keep,                  // left as it is
 };
 
+// The sound on or off (the global volume), and the preferences' volume on the mixer.
 void apply_sound(mw::World& world, bool on);
+// The volume in percent (kept within 0..100) on the mixer's master volume.
+void apply_volume(mw::World& world, int percent);
+// The preferences' volume (kDefaultVolume when none is kept).
+int stored_volume();
 void apply_quality(bool high, Quality how = Quality::Set);
 // A kind outside 0..3 (a damaged save) leaves the kind as it is, with a log line; false then.
 bool apply_control(mw::World& world, int index);

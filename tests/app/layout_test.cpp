@@ -126,6 +126,16 @@ TEST_F(Layouts, DrivingScreenPauseResultsAndReport) {
   }
 }
 
+// Driving after the briefing, with each kind of on-screen controls: the mission line, the
+// belt's reward message and the next first-run tip all show at once.
+TEST_F(Layouts, DrivingScreenWithARewardAndATip) {
+  for (int kind = 0; kind < 4; ++kind) {
+    SCOPED_TRACE("control kind " + std::to_string(kind));
+    check("", to_level_one(kind) + visit("warningStatus", "seatBeltBtn,briefingGo") + "print label firstRunTip\n",
+          {"warningStatus"});
+  }
+}
+
 // Won runs under the instructor: the results, the report, and after the second level the
 // rate-us question over the results.
 TEST_F(Layouts, WonResultsReportAndRateUs) {

@@ -1,11 +1,13 @@
 // What the real game sounds like, read from its --record-audio file: level 1 headless has the
 // engine from its first second and its note rises with the pedal, the blinker relay ticks
-// while a blinker is on, and the sound setting off leaves the recording silent.
+// while a blinker is on, the sound setting off leaves the recording silent, and the volume
+// scales it.
 #include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/game_binary.h"
@@ -133,6 +135,35 @@ TEST_F(SoundBinaryTest, LevelOneHasTheEngineFromTheStartTheRelayWithTheBlinkerAn
     for (float s : off.s) peak = std::max(peak, std::abs(s));
     EXPECT_EQ(peak, 0.0f) << where << ": the sound setting off is silence";
   }
+}
+
+// The settings' volume, dragged in the menus, scales what the next launch records, and the
+// sound setting is still on.
+TEST_F(SoundBinaryTest, TheVolumeSliderScalesTheRecording) {
+  data = designer_data();
+  // The volume the slider shows once dragged by dx from its middle (the first launch takes
+  // its welcome reward first).
+  bool first = true;
+  auto drag = [&](int dx) {
+    const std::string welcome = std::exchange(first, false) ? "tap CONGRATS_POPUP/giveReward\nwait 2\n" : "";
+    const auto r = play(data, "",
+                        "wait 3\n" + welcome + "tap OnClick_Settings\nwait 2\n"
+                        "drag soundVolume " + std::to_string(dx) + " 0\nwait 15\nprint label soundVolumeValue\n");
+    EXPECT_EQ(r.code, 0) << r.out;
+    const auto at = r.out.find("label soundVolumeValue: ");
+    return at == std::string::npos ? -1 : std::stoi(r.out.substr(at + 24));
+  };
+  const std::string drive = "wait 2s\n";
+  ASSERT_EQ(drag(300), 100) << "dragged to the right end";
+  const Wav full = record(drive);
+  const int percent = drag(-60);
+  ASSERT_GT(percent, 5);
+  ASSERT_LT(percent, 60) << "dragged left of the middle";
+  const Wav quiet = record(drive);
+  ASSERT_EQ(quiet.s.size(), full.s.size());
+  const double ratio = rms(quiet, 0.5, 2) / rms(full, 0.5, 2);
+  EXPECT_NEAR(ratio, percent / 100.0, 0.02) << percent << "%";
+  std::printf("[ figures  ] volume %d%%: rms %.4f of %.4f at 100%%\n", percent, rms(quiet, 0.5, 2), rms(full, 0.5, 2));
 }
 
 // Every driving scene has the car's engine from its first second: the second career, free

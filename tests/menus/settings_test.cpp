@@ -1,5 +1,6 @@
-// The settings pop-up: the four control options, the sound toggle, and the quality change one
-// second of real time later (also with the game's time stopped, and cancelled by closing).
+// The settings pop-up: the four control options, the sound toggle and its volume, and the
+// quality change one second of real time later (also with the game's time stopped, and
+// cancelled by closing).
 #include <sstream>
 
 #include "menu_fixture.h"
@@ -7,10 +8,14 @@
 #include "menus/MessageSettings.h"
 #include "menus/SettingMenuManger.h"
 #include "platform/audio/audio.h"
+#include "platform/audio/mixer.h"
 #include "platform/core/input.h"
 #include "platform/ui/script.h"
+#include "platform/ui/ui_driver.h"
 #include "platform/vehicle/driving_input.h"
 #include "platform/vehicle/vehicle.h"
+#include "state/preference_keys.h"
+#include "state/record_settings.h"
 
 namespace {
 using namespace menus_test;
@@ -165,6 +170,33 @@ TEST_F(SettingsTest, TheSoundToggleSetsTheVolumeAtOnceAndStoresIt) {
   EXPECT_TRUE(on_file().isSoundOn);
 }
 
+// The volume slider, driven by name: the mixer's master volume follows at once, the
+// preferences keep it (the save record only the sound on or off), the SOUND toggle still
+// mutes everything, and the panel opens on the kept value.
+TEST_F(SettingsTest, TheVolumeSliderScalesTheMixerAndIsAPreference) {
+  auto& p = panel();
+  p.game_object().set_active(true);
+  mw::UiDriver ui{world};
+  EXPECT_EQ(ui.label("soundVolumeValue").value(), "100%") << "a new player hears everything";
+  EXPECT_EQ(mw::audio(world).mixer().master_volume(), 1.0f);
+  ASSERT_TRUE(ui.set_slider("soundVolume", 40).ok());
+  EXPECT_EQ(app->prefs().get_int(kVolumeKey, -1), 40);
+  EXPECT_FLOAT_EQ(mw::audio(world).mixer().master_volume(), 0.4f);
+  EXPECT_EQ(ui.label("soundVolumeValue").value(), "40%");
+  p.toggleSound->set_is_on(false);
+  EXPECT_EQ(mw::audio(world).global_volume(), 0.0f) << "off mutes whatever the volume";
+  p.toggleSound->set_is_on(true);
+  EXPECT_EQ(mw::audio(world).global_volume(), 1.0f);
+  EXPECT_FLOAT_EQ(mw::audio(world).mixer().master_volume(), 0.4f) << "and on again keeps the volume";
+  p.game_object().set_active(false);
+  mw::audio(world).mixer().set_master_volume(1);
+  p.game_object().set_active(true);
+  EXPECT_EQ(ui.label("soundVolumeValue").value(), "40%");
+  EXPECT_FLOAT_EQ(world.find("soundVolume")->get_component<mw::Slider>()->value(), 40);
+  record_settings::apply_sound(world, true);  // as a launch applies the record
+  EXPECT_FLOAT_EQ(mw::audio(world).mixer().master_volume(), 0.4f);
+}
+
 TEST_F(SettingsTest, MessagesStayLongerIsAPreferenceNotPartOfTheSave) {
   app->prefs().set_int("LongMessages", 1);
   auto& p = panel();
@@ -222,6 +254,32 @@ TEST_F(SettingsTest, TheControlCheckShowsScriptedInputLiveAndTwoDevicesSteering)
   frame();
   EXPECT_NE(text.find("controller 1     steer -0.80  throttle 0.50"), std::string::npos) << text;
   EXPECT_NE(text.find("2 devices steering at once: keyboard, controller 1"), std::string::npos) << text;
+  // What the player sees: a row of pictures per device, the wheel turned and the pedals and
+  // blinkers lit by the readings, the car's row last; the kind and the note above them.
+  EXPECT_FALSE(check.readings->game_object().active_self()) << "the words are for scripts";
+  EXPECT_EQ(world.find("checkKind")->get_component<mw::Text>()->text,
+            "Control kind: steering wheel   -   2 devices steering at once: keyboard, controller 1");
+  auto picture = [&](const char* row, const char* part) {
+    return world.find(row)->find_child(part)->get_component<mw::ControlPicture>();
+  };
+  const struct {
+    const char* row;
+    const char* device;
+    float wheel, gas, left;
+  } rows[] = {{"checkRow1", "keyboard", 1, 0, 1}, {"checkRow2", "controller 1  (game controller)", -0.8f, 0.5f, 0}, {"checkRow3", "mouse / touch", 0, 0, 0}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.row);
+    EXPECT_EQ(world.find(r.row)->find_child("device")->get_component<mw::Text>()->text, r.device);
+    EXPECT_FLOAT_EQ(picture(r.row, "wheel")->value(), r.wheel);
+    EXPECT_FLOAT_EQ(picture(r.row, "gas")->value(), r.gas);
+    EXPECT_FLOAT_EQ(picture(r.row, "brake")->value(), 0);
+    EXPECT_FLOAT_EQ(picture(r.row, "leftBlinker")->value(), r.left);
+    EXPECT_FLOAT_EQ(picture(r.row, "rightBlinker")->value(), 0);
+  }
+  EXPECT_FLOAT_EQ(picture("checkRow1", "wheel")->angle(), mw::ControlPicture::kWheelTurn) << "full right lock";
+  EXPECT_EQ(world.find("checkRow4")->find_child("device")->get_component<mw::Text>()->text, "the car gets");
+  ASSERT_NE(world.find_any("checkRow5"), nullptr);
+  EXPECT_FALSE(world.find_any("checkRow5")->active_self());
   world.find("closeControlCheck")->get_component<mw::Button>()->click();
   EXPECT_FALSE(check.controlCheckPanel->active_self());
 }
@@ -288,6 +346,17 @@ TEST_F(ControlCheckRun, EachControllerHasItsRowAndOnePulledOutLetsGoOfTheCar) {
   EXPECT_EQ(lines(3, rows), (std::vector<std::string>{
                                 "no game controller plugged in",
                                 "the car gets     steer +0.00  throttle 0.00  brake 0.00  handbrake off  blinker off"}));
+}
+
+// More devices than rows of pictures: the car's row stays last (the words list every one).
+TEST_F(ControlCheckRun, WithSixControllersTheCarKeepsTheLastRow) {
+  std::string pads;
+  for (int p = 1; p <= 6; ++p) pads += "pad connect " + std::to_string(p) + "\n";
+  run(pads + "wait 2\nprint label readings");
+  EXPECT_EQ(lines(0, {"controller 6"}).size(), 1u);
+  auto device = [&](const char* row) { return world.find(row)->find_child("device")->get_component<mw::Text>()->text; };
+  EXPECT_EQ(device("checkRow2"), "controller 1  (controller 1)");
+  EXPECT_EQ(device("checkRow7"), "the car gets");
 }
 
 TEST_F(ControlCheckRun, TheMouseAndTouchRowReadsTheCheckOwnOnScreenControls) {

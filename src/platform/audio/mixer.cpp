@@ -93,7 +93,7 @@ const std::vector<float>& Mixer::mix(AudioSystem& audio, int frames, int rate) {
     }
     g.gain = g.target;
   }
-  const float to = audio.global_volume(), from = volume_ < 0 ? to : volume_;
+  const float to = audio.global_volume() * master_, from = volume_ < 0 ? to : volume_;
   for (int i = 0; i < frames; ++i) {
     const float v = from + (to - from) * (static_cast<float>(i) + 1) / n;
     auto& s = block_[static_cast<std::size_t>(i)];
@@ -105,6 +105,8 @@ const std::vector<float>& Mixer::mix(AudioSystem& audio, int frames, int rate) {
   audio.record(block_.data(), frames, rate);
   return block_;
 }
+
+void Mixer::set_master_volume(float v) { master_ = std::clamp(v, 0.0f, 1.0f); }
 
 const std::vector<float>& Mixer::mix_for(AudioSystem& audio, double seconds, int rate) {
   carry_ += std::max(seconds, 0.0) * rate;

@@ -34,12 +34,17 @@ class Mixer {
   static constexpr int kRate = 44100;  // the rate of a recording without a sound card
   static constexpr float kKnee = 0.8f;  // above it the output is rounded off towards 1
 
-  // The next `frames` samples at `rate` of what `audio` plays now, at its global volume (the
-  // volume glides over the block, so a mute never clicks), within -1..1. Recorded when `audio`
-  // records.
+  // The next `frames` samples at `rate` of what `audio` plays now, at its global volume times
+  // the master volume (the volume glides over the block, so a mute or a turn of the volume
+  // never clicks), within -1..1. Recorded when `audio` records.
   const std::vector<float>& mix(AudioSystem& audio, int frames, int rate);
   // The frame clock: as many samples as `seconds` hold, fractions carried to the next call.
   const std::vector<float>& mix_for(AudioSystem& audio, double seconds, int rate = kRate);
+
+  // The player's volume, 0..1 (1 at first), over everything the mixer plays; the global
+  // volume (the sound setting, a pause) mutes on top of it.
+  float master_volume() const { return master_; }
+  void set_master_volume(float v);
 
  private:
   void sync(const AudioSystem& audio);
@@ -50,7 +55,8 @@ class Mixer {
   std::vector<MixVoice> playing_;
   std::vector<Generated> generated_;
   std::vector<float> block_, scratch_;
-  float volume_ = -1;  // the global volume the last block ended on; -1 before the first
+  float master_ = 1;
+  float volume_ = -1;  // the volume the last block ended on; -1 before the first
   double carry_ = 0;
 };
 

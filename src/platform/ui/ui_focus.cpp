@@ -23,7 +23,17 @@ Vec2 centre(const GameObject& o) {
 bool pressable(const GameObject& o) {
   if (auto* b = o.get_component<Button>()) return b->interactable;
   if (auto* t = o.get_component<Toggle>()) return t->interactable;
+  if (auto* sl = o.get_component<Slider>()) return sl->interactable;
   return false;
+}
+
+// Left and right on a focused slider move its value a tenth of its range instead of the focus.
+bool nudged(GameObject* f, bool left, bool right) {
+  auto* sl = f ? f->get_component<Slider>() : nullptr;
+  if (!sl || (!left && !right)) return false;
+  const float step = (sl->max_value() - sl->min_value()) / 10;
+  sl->set_value(sl->value() + (right ? step : -step));
+  return true;
 }
 
 // A shown control that takes a press, and not under a pop-up's backdrop or another control.
@@ -137,6 +147,7 @@ void UiFocus::process(World& world) {
     set_focus(nullptr);
     f = nullptr;
   }
+  if (nudged(f, m == Move::Left, m == Move::Right)) return;
   if (m != Move::None) {
     set_focus(step(reachable(world), f, m));
     return;

@@ -1,9 +1,10 @@
 #pragma once
 // Keyboard and controller reach for the UI: one input stage that keeps a focused control among
-// the shown, interactable buttons and toggles that a press could reach (not covered by a
-// pop-up), moves the focus with the arrow keys, Tab, the pad's D-pad or the left stick to the
-// nearest control in that direction, and presses it with Enter or the pad's A. The desktop
-// draws a ring around it.
+// the shown, interactable buttons, toggles and sliders that a press could reach (not covered by
+// a pop-up), moves the focus with the arrow keys, Tab, the pad's D-pad or the left stick to the
+// nearest control in that direction, and presses it with Enter or the pad's A; left and right
+// on a slider move its value by a tenth of its range instead. The desktop draws a ring around
+// it.
 // The focus appears with the first move, on the control nearest the middle of the screen; a
 // pointer press elsewhere does not move it.
 #include <memory>

@@ -23,7 +23,8 @@ Rect clipped(const UiItem& it) {
 bool draws(const GameObject& o) {
   auto* img = o.get_component<Image>();
   auto* txt = o.get_component<Text>();
-  return (img && img->enabled()) || (txt && txt->enabled() && !txt->text.empty());
+  auto* pic = o.get_component<ControlPicture>();
+  return (img && img->enabled()) || (txt && txt->enabled() && !txt->text.empty()) || (pic && pic->enabled());
 }
 
 bool takes_input(const GameObject& o) {
@@ -38,6 +39,17 @@ bool is_within(const GameObject* o, const GameObject* ancestor) {
   for (; o; o = o->parent())
     if (o == ancestor) return true;
   return false;
+}
+
+std::string parent_of(const std::string& p) { return p.substr(0, p.rfind('/')); }
+
+// One path is a child of the folder the two share: "HUD/Tip" beside "HUD/Message/Reason", not
+// "Map/Pin1/Number" beside "Map/Pin2/Stem".
+bool beside(const std::string& a, const std::string& b) {
+  std::size_t common = 0;
+  for (std::size_t k = 0; k < std::min(a.size(), b.size()) && a[k] == b[k]; ++k)
+    if (a[k] == '/') common = k;
+  return common > 0 && (parent_of(a).size() == common || parent_of(b).size() == common);
 }
 
 bool same(Rect a, Rect b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
@@ -74,6 +86,16 @@ std::string path_of(const GameObject& o, const GameObject& canvas) {
   std::string p = o.name();
   for (const GameObject* up = o.parent(); up && up != &canvas; up = up->parent()) p = up->name() + "/" + p;
   return canvas.name() + "/" + p;
+}
+
+// Entry `later` lies on a panel drawn after entry `under` that hides it whole (a pop-up over
+// the screen, the results over the driving screen).
+bool on_backdrop(const std::vector<LayoutEntry>& entries, std::size_t under, std::size_t later) {
+  for (std::size_t k = under + 1; k < later; ++k)
+    if (path_within(entries[later].path, entries[k].path) && !path_within(entries[under].path, entries[k].path) &&
+        covers(entries[k].rect, entries[under].rect))
+      return true;
+  return false;
 }
 
 }  // namespace
@@ -146,13 +168,28 @@ std::vector<std::string> layout_faults(const std::vector<LayoutEntry>& entries, 
     if (r.x < -kSlack || r.y < -kSlack || r.x + r.w > window_w + kSlack || r.y + r.h > window_h + kSlack)
       faults.push_back(e.path + at(r) + " reaches outside the window");
   }
+  // A line of text or a picture: an item with nothing shown inside it.
+  std::vector<bool> leaf(entries.size(), true);
+  for (std::size_t i = 0; i < entries.size(); ++i)
+    for (std::size_t j = 0; j < entries.size(); ++j)
+      if (path_within(entries[j].path, entries[i].path)) leaf[i] = false;
   for (std::size_t i = 0; i < entries.size(); ++i)
     for (std::size_t j = i + 1; j < entries.size(); ++j) {
       const LayoutEntry &a = entries[i], &b = entries[j];
-      if (!a.control || !b.control || path_within(a.path, b.path) || path_within(b.path, a.path)) continue;
+      if (path_within(a.path, b.path) || path_within(b.path, a.path)) continue;
       const float w = std::min(a.rect.x + a.rect.w, b.rect.x + b.rect.w) - std::max(a.rect.x, b.rect.x);
       const float h = std::min(a.rect.y + a.rect.h, b.rect.y + b.rect.h) - std::max(a.rect.y, b.rect.y);
-      if (w > kSlack && h > kSlack) faults.push_back(a.path + at(a.rect) + " overlaps " + b.path + at(b.rect));
+      if (a.control && b.control) {
+        if (w > kSlack && h > kSlack) faults.push_back(a.path + at(a.rect) + " overlaps " + b.path + at(b.rect));
+        continue;
+      }
+      // Lines of text may touch where their boxes are taller than their letters, and a label
+      // sits on its picture: a line lies over another when they share more than half of the
+      // larger box each way, one of them laid out beside the other's panel (not a marker among
+      // markers), with no panel hiding the first.
+      if (a.control || b.control || !leaf[i] || !leaf[j] || !beside(a.path, b.path) || on_backdrop(entries, i, j)) continue;
+      if (w > std::max(a.rect.w, b.rect.w) / 2 && h > std::max(a.rect.h, b.rect.h) / 2)
+        faults.push_back(a.path + at(a.rect) + " lies over " + b.path + at(b.rect));
     }
   return faults;
 }

@@ -29,7 +29,9 @@ void print_layout(std::ostream& out, const std::vector<LayoutEntry>& entries);
 std::optional<LayoutEntry> parse_layout_line(const std::string& line);
 
 // What a screen may not do: two controls (neither inside the other) that share more than a
-// pixel, or an entry reaching outside the window. One sentence per fault.
+// pixel, two items under the same parent that run into each other without one lying whole
+// over the other (a text over the next line of text), or an entry reaching outside the window.
+// One sentence per fault.
 std::vector<std::string> layout_faults(const std::vector<LayoutEntry>& entries, float window_w, float window_h);
 
 }  // namespace mw

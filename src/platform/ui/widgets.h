@@ -238,4 +238,23 @@ class ThumbStick : public Component {
   void set_value(Vec2 v) { value = {std::clamp(v.x, -1.0f, 1.0f), std::clamp(v.y, -1.0f, 1.0f)}; }
 };
 
+// A control's reading drawn as the control itself (the control check shows each device's wheel,
+// pedals, handbrake and blinkers so): the wheel turned by the steering, a pedal lit from the
+// floor up as far as it is pressed, the handbrake and a blinker's arrow lit while on. It takes
+// no press; the drawing is the shell's.
+class ControlPicture : public Component {
+ public:
+  enum class Shape { Wheel, Pedal, Handbrake, LeftArrow, RightArrow };
+  Shape shape = Shape::Pedal;
+  Color lit = Color::white();  // the colour of what is pressed or on
+  // The wheel: -1..1 (left..right, up to kWheelTurn degrees each way); the others 0..1.
+  float value() const { return value_; }
+  void set_value(float v) { value_ = std::clamp(v, shape == Shape::Wheel ? -1.0f : 0.0f, 1.0f); }
+  float angle() const { return shape == Shape::Wheel ? value_ * kWheelTurn : 0.0f; }  // degrees, clockwise
+  static constexpr float kWheelTurn = 135;
+
+ private:
+  float value_ = 0;
+};
+
 }  // namespace mw

@@ -44,10 +44,8 @@ void FirstRunPrompts::start() {
 void FirstRunPrompts::MakeLine() {
   if (tip) return;
   auto& o = world().create_object("firstRunTip", &game_object());
-  auto& r = o.add_component<mw::RectTransform>();
-  r.anchor = {0.5f, 0};
-  r.offset = {0, 175};
-  r.size = {1100, 50};
+  o.add_component<mw::RectTransform>().size = {1040, 50};
+  Place();
   tip = &o.add_component<mw::Text>();
   tip->font_size = 30;
   tip->color = {0.08f, 0.08f, 0.1f, 1};
@@ -56,6 +54,17 @@ void FirstRunPrompts::MakeLine() {
   tip->min_pixel_size = 18;
   tip->raycast_target = false;
   o.set_active(false);
+}
+
+// Clear of the mission line and the rule messages under it: below the briefing card while it
+// shows (its bottom edge in reference pixels from the middle), else under the messages.
+void FirstRunPrompts::Place() {
+  auto* r = tip ? tip->game_object().get_component<mw::RectTransform>() : nullptr;
+  if (!r) return;
+  const auto* hud = HudMenuManager::of(world());
+  const bool briefing = hud && hud->missionInfoMenu && hud->missionInfoMenu->active_in_hierarchy();
+  r->anchor = briefing ? mw::Vec2{0.5f, 0.5f} : mw::Vec2{0.5f, 0};
+  r->offset = briefing ? mw::Vec2{0, belowBriefing} : mw::Vec2{0, belowMessages};
 }
 
 bool FirstRunPrompts::TurnNear(bool* left) const {
@@ -130,5 +139,6 @@ void FirstRunPrompts::update() {
   kind_ = selected_control_kind(world());  // the tips name the controls in use
   const Tip t = Current();
   tip->text = TextOf(t);
+  Place();
   tip->game_object().set_active(t != Tip::None);
 }

@@ -12,6 +12,7 @@
 #include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "platform/traffic/traffic_junction.h"
+#include "run/report/StreetNames.h"
 #include "run/rules/CarStatus.h"
 #include "state/Career.h"
 #include "state/MConstants.h"
@@ -46,6 +47,26 @@ void RunReport::update() {
   if (auto* car = Car()) route.push_back(car->position());
 }
 
+std::string StreetNames::Joined() const {
+  std::string out;
+  for (std::size_t i = 0; i < names.size(); ++i) out += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+  return out;
+}
+
+namespace {
+
+// "the junction of Birch Street and Harbour Road" by its streets; a junction without them by
+// its object's name ("Junction" and the node's letter).
+std::string junction_name(const mw::GameObject& j) {
+  if (auto* streets = j.get_component<StreetNames>(); streets && !streets->names.empty())
+    return "the junction of " + streets->Joined();
+  std::string name = j.name();
+  if (name.rfind("Junction", 0) == 0 && name.size() > 8) return "junction " + name.substr(8);
+  return name;
+}
+
+}  // namespace
+
 std::string RunReport::PlaceOf(mw::World& world, mw::Vec3 p) {
   const mw::GameObject* nearest = nullptr;
   float best = kNearJunction;
@@ -54,9 +75,7 @@ std::string RunReport::PlaceOf(mw::World& world, mw::Vec3 p) {
     if (d <= best) best = d, nearest = &j->game_object();
   }
   if (!nearest) return {};
-  // The objects are named "Junction" and the node's letter.
-  std::string name = nearest->name();
-  if (name.rfind("Junction", 0) == 0 && name.size() > 8) name = "junction " + name.substr(8);
+  const std::string name = junction_name(*nearest);
   if (best <= kAtJunction) return "at " + name;
   return std::to_string(static_cast<int>(std::lround(best / 5) * 5)) + " m from " + name;
 }
@@ -132,10 +151,11 @@ std::string RunReport::Describe(const nlohmann::json& report) {
     std::snprintf(line, sizeof line, "%2d. %7.1f s  %3.0f km/h  %+5d XP%s  %s", ++n, e.value("time", 0.0), e.value("speed", 0.0), xp,
                   e.value("mistake", false) ? "  mistake" : "", e.value("rule", std::string()).c_str());
     out += line;
-    // Where, on a line of its own: the place in town and how far into the drive.
-    const auto place = e.value("place", std::string());
+    // Where, each on a line of its own (a junction's street names make a long line): the place
+    // in town and how far into the drive.
+    if (const auto place = e.value("place", std::string()); !place.empty()) out += "\n      " + place;
     std::snprintf(line, sizeof line, "%.0f m from the start", std::max(0.0, e.value("distance", 0.0)));
-    out += "\n      " + (place.empty() ? std::string() : place + ", ") + line;
+    out += "\n      " + std::string(line);
     // The reason on a line of its own, under the rule: the lines stay short enough for the screen.
     if (const auto reason = e.value("reason", std::string()); !reason.empty()) out += "\n      " + reason;
     out += "\n";

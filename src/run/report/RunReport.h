@@ -27,7 +27,7 @@ struct RunEvent {
   std::string reason;  // the reason line of a fine; empty for a reward
   std::int32_t xpChange = 0;
   bool mistake = false;
-  std::string place;    // "at junction B", "40 m past junction C"; empty out of town
+  std::string place;    // "at the junction of Birch Street and Harbour Road", "40 m from the junction of ..."; empty out of town
   float distance = 0;   // metres driven from the start
 };
 
@@ -51,11 +51,13 @@ class RunReport : public mw::Component {
   // Writes the report to the data directory; false (and a log line) if it could not.
   bool Write() const;
   static std::string Path();
-  // The report as text, one event a line, each by its place and distance from the start; an
-  // error text for a file that is not a report.
+  // The report as text: each event's rule on a line, then its place, its distance from the
+  // start and a fine's reason each on a line of their own; an error text for a file that is
+  // not a report.
   static std::string Describe(const nlohmann::json& report);
   // Where p is in the town: at the nearest junction (within kAtJunction metres), else that
-  // far past it (within kNearJunction), else nothing.
+  // far from it (within kNearJunction), else nothing; a junction is named by the streets that
+  // meet there (its StreetNames), else by its node's letter.
   static std::string PlaceOf(mw::World& world, mw::Vec3 p);
   static constexpr float kAtJunction = 15, kNearJunction = 120;
 

@@ -58,9 +58,10 @@ double rms(const std::vector<std::int16_t>& s, std::size_t from, std::size_t to)
   return std::sqrt(sum / static_cast<double>(std::max<std::size_t>(to - from, 1))) / 32768.0;
 }
 
-// What a frame-clock recording hears: a generator on a source, at the source's volume and the
-// global volume, sample after sample across frames; muted, stopped or at volume 0 it is silent,
-// and a generator that is new or muted fades in over a block rather than clicking.
+// What a frame-clock recording hears: a generator on a source, at the source's volume, the
+// global volume and the master volume, sample after sample across frames; muted, stopped or at
+// volume 0 it is silent, and a generator that is new or muted fades in over a block rather than
+// clicking.
 TEST(Mixer, RecordsGeneratorsAtTheFrameClockAndTheVolumesApply) {
   World world;
   HeadlessRunner run(world, 1.0f / 60);
@@ -91,6 +92,15 @@ TEST(Mixer, RecordsGeneratorsAtTheFrameClockAndTheVolumesApply) {
   a.set_global_volume(0);
   EXPECT_EQ(second(), 0.0) << "the sound setting off silences generators too";
   a.set_global_volume(1);
+  // The player's volume scales everything, and the sound setting off still mutes it all.
+  a.mixer().set_master_volume(0.25f);
+  EXPECT_NEAR(second(), loud / 4, loud * 0.02);
+  a.set_global_volume(0);
+  EXPECT_EQ(second(), 0.0);
+  a.set_global_volume(1);
+  a.mixer().set_master_volume(7);
+  EXPECT_EQ(a.mixer().master_volume(), 1.0f) << "kept within 0..1";
+  EXPECT_NEAR(second(), loud, loud * 0.02);
   src.mute = true;
   EXPECT_EQ(second(), 0.0);
   src.mute = false;

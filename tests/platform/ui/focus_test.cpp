@@ -1,5 +1,5 @@
 // Keyboard and controller focus: moves to the nearest reachable control in the pressed
-// direction, skips what a pop-up covers, and presses with Enter or A.
+// direction, skips what a pop-up covers, presses with Enter or A, and turns a slider.
 #include <gtest/gtest.h>
 
 #include "platform/core/world.h"
@@ -83,6 +83,32 @@ TEST_F(FocusTest, ArrowsMoveToTheNeighbourAndEnterPresses) {
 }
 
 // Off, the arrows and Enter leave the UI alone (they drive the car).
+// A slider takes the focus like a button; left and right then turn it a tenth of its range,
+// within its ends, and up and down move on.
+TEST_F(FocusTest, LeftAndRightTurnAFocusedSlider) {
+  auto& o = world.create_object("Volume", world.find("Canvas"));
+  auto& rt = o.add_component<mw::RectTransform>();
+  rt.anchor = {0, 0};
+  rt.offset = {1400, 200};
+  rt.size = {300, 60};
+  auto& slider = o.add_component<mw::Slider>();
+  slider.whole_numbers = true;
+  slider.set_range(0, 100);
+  slider.set_value(95);
+  press(mw::Key::Tab);  // D, nearest the middle
+  press(mw::Key::Tab);  // then the next drawn
+  ASSERT_EQ(focused(), "Volume");
+  const std::pair<mw::Key, float> steps[] = {{mw::Key::Right, 100}, {mw::Key::Left, 90}, {mw::Key::Left, 80}};
+  for (auto [key, want] : steps) {
+    press(key);
+    EXPECT_EQ(focused(), "Volume");
+    EXPECT_EQ(slider.value(), want);
+  }
+  press(mw::Key::Down);
+  EXPECT_EQ(focused(), "D");
+  EXPECT_EQ(slider.value(), 80);
+}
+
 TEST_F(FocusTest, WithoutNavigationTheKeysLeaveTheUiAlone) {
   press(mw::Key::Down);
   ASSERT_EQ(focused(), "D");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <vector>
 
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
@@ -121,3 +122,29 @@ TEST(UiLayout, ReportsOverlapsAndItemsOutsideTheWindow) {
 }
 
 }  // namespace
+
+// Items are boxes taller and wider than their letters: a line lies over another only when the
+// two share more than half of the larger box each way, one beside the other's panel, and no
+// panel drawn between them hides the first.
+TEST(UiLayout, TellsALineOverAnotherFromBoxesThatTouch) {
+  struct Case {
+    const char* what;
+    std::vector<mw::LayoutEntry> entries;
+    bool fault;
+  } cases[] = {
+      {"a tip over the mission line", {{"HUD/Mission", {410, 140, 1100, 50}}, {"HUD/Tip", {410, 150, 1100, 50}}}, true},
+      {"a tip over a message's reason",
+       {{"HUD/Tip", {440, 340, 1000, 50}}, {"HUD/Message/Reason", {460, 345, 1000, 60}}},
+       true},
+      {"a caption touching the next line", {{"P/Label", {100, 16, 200, 36}}, {"P/Value", {100, 48, 320, 56}}}, false},
+      {"a small plate inside a wide title", {{"M/Title", {260, 40, 1400, 100}}, {"M/Head/Cash", {410, 30, 210, 60}}}, false},
+      {"markers on a map", {{"Map/Pin1/Number", {500, 300, 30, 30}}, {"Map/Pin2/Number", {502, 300, 30, 30}}}, false},
+      {"a line under a pop-up's panel",
+       {{"HUD/Mission", {410, 140, 1100, 50}}, {"HUD/Popup", {0, 0, 1920, 1080}}, {"HUD/Popup/Title", {410, 150, 1100, 50}}},
+       false},
+      {"a label on its own picture", {{"B/Icon", {10, 10, 60, 60}}, {"B/Icon/Label", {10, 10, 60, 60}}}, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(mw::layout_faults(c.entries, 1920, 1080).size(), c.fault ? 1u : 0u)
+        << c.what << ": " << testing::PrintToString(mw::layout_faults(c.entries, 1920, 1080));
+}

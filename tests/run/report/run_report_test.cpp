@@ -12,6 +12,7 @@
 #include "platform/traffic/traffic_junction.h"
 #include "run/report/ReportScreen.h"
 #include "run/report/RunReport.h"
+#include "run/report/StreetNames.h"
 #include "run/rules/SolidLineTrigger.h"
 #include "run/run_world.h"
 
@@ -77,14 +78,24 @@ TEST_F(RunReportTest, RecordsWhatTheMonitorDidInOrderWithTheXpTheRecordChanged) 
 }
 
 // An event is placed by the town's junctions, not by coordinates: at one, so far from the
-// nearest, or nowhere out of town; its distance is the route driven to it.
+// nearest, or nowhere out of town, each junction named by the streets meeting there (by its
+// letter when it has none); its distance is the route driven to it.
 TEST_F(RunReportTest, EventsArePlacedByJunctionAndDistanceDriven) {
-  world.create_object("JunctionB").add_component<mw::TrafficJunction>();
-  world.create_object("JunctionC").add_component<mw::TrafficJunction>().game_object().set_position({0, 0, 200});
+  auto& jb = world.create_object("JunctionB");
+  jb.add_component<mw::TrafficJunction>();
+  jb.add_component<StreetNames>().names = {"Birch Street", "Harbour Road"};
+  auto& jc = world.create_object("JunctionC");
+  jc.add_component<mw::TrafficJunction>();
+  jc.add_component<StreetNames>().names = {"Mill Street", "Spruce Lane", "Station Road"};
+  jc.set_position({0, 0, 200});
+  world.create_object("JunctionX").add_component<mw::TrafficJunction>().game_object().set_position({-300, 0, 0});
   const struct {
     mw::Vec3 at;
     const char* place;
-  } cases[] = {{{3, 0, 4}, "at junction B"}, {{0, 0, 160}, "40 m from junction C"}, {{0, 0, 62}, "60 m from junction B"},
+  } cases[] = {{{3, 0, 4}, "at the junction of Birch Street and Harbour Road"},
+               {{0, 0, 160}, "40 m from the junction of Mill Street, Spruce Lane and Station Road"},
+               {{0, 0, 62}, "60 m from the junction of Birch Street and Harbour Road"},
+               {{-290, 0, 0}, "at junction X"},
                {{500, 0, 0}, ""}};
   for (const auto& c : cases) EXPECT_EQ(RunReport::PlaceOf(world, c.at), c.place) << c.at.x << ", " << c.at.z;
 
