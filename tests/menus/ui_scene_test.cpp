@@ -13,6 +13,8 @@
 #include "platform/scene/scene_file.h"
 #include "platform/ui/ui_driver.h"
 #include "platform/ui/ui_focus.h"
+#include "platform/ui/ui_screen.h"
+#include "platform/vehicle/vehicle.h"
 #include "scenes/components.h"
 #include "scenes/scene_list.h"
 #include "state/Career.h"
@@ -469,6 +471,76 @@ TEST_F(UISceneTest, SettingsChangeControlSoundAndQualityAndTheSaveHoldsThem) {
   EXPECT_EQ(app->quality_level(), 5);
   frame(mw::kBackKey);
   EXPECT_FALSE(shown_named("SETTING_MENU"));
+}
+
+// The menus on the way to a level are drawn over the garage stage: the chosen vehicle stands
+// there, the camera keeps circling it, and no screen hides it under an opaque full-window picture.
+TEST_F(UISceneTest, TheMenusShowTheStageAndItsVehicleWhileTheCameraCircles) {
+  auto catalogue = mw::VehicleCatalogue::load(std::string(MARROWIND_SOURCE_DIR) + "/data");
+  ASSERT_TRUE(catalogue.ok()) << catalogue.error();
+  mw::VehicleRegistry::of(world).catalogue = std::make_shared<const mw::VehicleCatalogue>(std::move(*catalogue));
+  open();
+  mw::GameObject* camera = world.find_any("Main Camera");
+  ASSERT_NE(camera, nullptr);
+  const mw::Rect window = mw::UiScreen::of(world).rect();
+  struct Step {
+    const char* tap;  // what reaches the screen from the one before
+    const char* screen;
+  };
+  for (const Step& s : {Step{nullptr, "MAIN_MENU"}, Step{"ShowMenu(MODE_SELCT_MENU)", "MODE_SELCT_MENU"},
+                        Step{"MODE_SELCT_MENU/OnClick_HandleBackMenu", "MAIN_MENU"},
+                        Step{"OnClick_Career", "EnvironmentPanel"}, Step{"Environment 1", "LevelPanel"}}) {
+    SCOPED_TRACE(s.screen);
+    if (s.tap) click(s.tap);
+    ASSERT_TRUE(shown_named(s.screen));
+    auto* car = mw::VehicleRegistry::of(world).active_player_vehicle();
+    ASSERT_NE(car, nullptr);
+    EXPECT_TRUE(car->game_object().active_in_hierarchy());
+    const mw::Vec3 before = camera->position();
+    for (int i = 0; i < 30; ++i) frame();
+    EXPECT_GT(mw::Vec3::distance(before, camera->position()), 0.05f) << "the camera stands still";
+    for (const mw::Image* img : ui.find(s.screen).value()->get_components_in_children<mw::Image>()) {
+      const mw::Rect r = img->game_object().get_component<mw::RectTransform>()->screen_rect();
+      const bool covers = r.x <= window.x && r.y <= window.y && r.x + r.w >= window.x + window.w && r.y + r.h >= window.y + window.h;
+      EXPECT_FALSE(covers && img->color.a > 0.7f) << img->game_object().name() << " hides the stage";
+    }
+  }
+}
+
+// The main menu reads from its logo down to PLAY: no control under the logo, PLAY the largest
+// control, and the top bar, the side column and the main column on one grid (the side column
+// starts where the cash does, the main column ends where SETTINGS does) at every window shape.
+TEST_F(UISceneTest, TheMainMenuKeepsItsLogoClearPlayTheLargestAndOneGridAtEveryShape) {
+  open();
+  auto rect = [&](const std::string& name) {
+    auto o = ui.find(name);
+    EXPECT_TRUE(o.ok()) << name;
+    return o.ok() ? (*o)->get_component<mw::RectTransform>()->screen_rect() : mw::Rect{};
+  };
+  auto area = [](mw::Rect r) { return r.w * r.h; };
+  const std::vector<mw::Button*> controls = ui.find("MAIN_MENU").value()->get_components_in_children<mw::Button>();
+  ASSERT_GE(controls.size(), 15u);
+  for (auto [w, h] : {std::pair{1920.f, 1080.f}, {2340.f, 1080.f}, {2400.f, 1080.f}, {800.f, 600.f}, {2520.f, 1080.f}}) {
+    SCOPED_TRACE(std::to_string(int(w)) + "x" + std::to_string(int(h)));
+    mw::UiScreen::of(world).set_window(w, h);
+    const mw::Rect logo = rect("MAIN_MENU/Logo"), play = rect("Onclick_OpenGameMode");
+    for (const mw::Button* b : controls) {
+      const mw::Rect r = b->game_object().get_component<mw::RectTransform>()->screen_rect();
+      const bool apart = r.x >= logo.x + logo.w || logo.x >= r.x + r.w || r.y >= logo.y + logo.h || logo.y >= r.y + r.h;
+      EXPECT_TRUE(apart) << b->game_object().name() << " lies under the logo";
+      if (&b->game_object() != ui.find("Onclick_OpenGameMode").value()) {
+        EXPECT_LT(area(r), area(play)) << b->game_object().name();
+      }
+    }
+    const float left = rect("Header/CashIcon").x;
+    const mw::Rect settings = rect("OnClick_Settings");
+    for (const char* n : {"OnClick_RateUs", "OnClick_YoutubeSubscribe", "OnClick_MoreGames", "OnClick_FB",
+                          "OnClick_ShowLeaderBoard", "OnClick_Share", "OnClick_PrivacyPolicyGame", "promoImage"})
+      EXPECT_FLOAT_EQ(rect(n).x, left) << n;
+    for (const char* n : {"OnClick_Career", "OnClick_Free", "ShowMenu(MODE_SELCT_MENU)", "OnClick_Garage", "OnClick_Customize",
+                          "Onclick_OpenGameMode"})
+      EXPECT_FLOAT_EQ(rect(n).x + rect(n).w, settings.x + settings.w) << n;
+  }
 }
 
 TEST_F(UISceneTest, TheFreeCashVideoAddsOneHundredThatIsSaved) {
