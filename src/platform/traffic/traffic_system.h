@@ -162,11 +162,16 @@ class TrafficSystem : public Component {
   // across the road from `lane` (the pavement of the lane the other way). Its index in
   // pedestrians(), or -1 where the crossing is not on that road.
   int stage_pedestrian_on_crossing(int crossing, int lane);
+  // Reads the shown signs onto the lanes they stand at (Lane::rule): populate does it as a
+  // density comes into view, and a planner that looks at the lanes before the traffic's first
+  // step (the instructor at a level's start) calls it first.
+  void read_signs();
   // A road lane into `node` with priority over `from_lane` there, at least `length` metres long;
   // -1: none.
   int priority_lane(int node, int from_lane, float length) const;
-  // A car on such a lane, `distance` metres before the node, keeping to `speed` m/s like a
-  // staged car ahead; its index in cars(), or -1 where the node has no such lane.
+  // A car on such a lane (one with nobody nearer the line, where there is one), `distance`
+  // metres before its line, keeping to `speed` m/s like a staged car ahead; its index in
+  // cars(), or -1 where the node has no such lane.
   int stage_priority_car(int node, int from_lane, float distance, float speed);
 
   void on_create() override;
@@ -194,7 +199,6 @@ class TrafficSystem : public Component {
     double red_seen = -1;  // when that light turned red while it waited
     bool was_red = false;
   };
-  void bind_rules();
   void spawn_cars(int count, Random& rng);
   bool free_spot(Random& rng, int* lane, float* s) const;
   void knock(bool car, int id);
@@ -214,6 +218,8 @@ class TrafficSystem : public Component {
   const TrafficCarState* car_by_id(int id) const;
   void park_cars(int count, Random& rng);
   bool player_near_node(int node, int own_lane, float own_s) const;
+  bool priority_into(int lane, int node, int from_lane, float length) const;
+  bool player_gives_way(int node, int own_lane) const;
   bool allowed_lane(int lane) const;
   int choose_next(std::size_t i, int road_lane);
   void advance(std::size_t i, float ds);

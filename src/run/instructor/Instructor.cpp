@@ -406,8 +406,7 @@ float Instructor::InTraffic(mw::VehicleController& car) {
   if (Staging()) Stage(*t, lane, s);
   if (style == "ignores-pedestrian" && stageAt_ >= 0 && stagedId_ < 0 && s_ >= stageAt_ - 8)
     stagedId_ = std::max(0, t->stage_pedestrian_on_crossing(stageCrossing_, stageLane_));
-  if (style == "no-give-way" && lane >= 0 && lane == stageLane_ && stagedId_ < 0 &&
-      t->graph().lanes[static_cast<std::size_t>(lane)].length() - s < 8) {
+  if (style == "no-give-way" && lane >= 0 && lane == stageLane_ && stagedId_ < 0 && PullingOut(*t, lane, s)) {
     const int i = t->stage_priority_car(t->graph().lanes[static_cast<std::size_t>(lane)].to_node, lane, 18, 5);
     stagedId_ = i >= 0 ? t->cars()[static_cast<std::size_t>(i)].id : 0;
   }
@@ -545,11 +544,22 @@ float Instructor::CrossingSpot(int* crossing, int* lane) {
   return -1;
 }
 
+// Whether the car is about to pull out of `lane` into its junction: near the line, and at a
+// stop line with its stop made. The car with priority is staged then, so that it is still
+// coming (not yet standing for the car waiting at the line) when the car leaves the line.
+bool Instructor::PullingOut(const mw::TrafficSystem& t, int lane, float s) const {
+  if (t.graph().lanes[static_cast<std::size_t>(lane)].length() - s >= 8) return false;
+  for (std::size_t i = 0; i < route_.stops.size(); ++i)
+    if (route_.stops[i].zone && !stopDone_[i] && route_.stops[i].at - s_ < 15) return false;
+  return true;
+}
+
 // The first lane of the route that ends at a give-way or stop line with no working light, where
 // a car with priority can be staged; the route's distance there, or < 0 for none.
 float Instructor::GiveWaySpot(int* lane) {
   auto* t = mw::TrafficSystem::of(world());
   if (!t) return -1;
+  t->read_signs();  // the run is planned before the traffic's first step has read them
   for (float s = 20; s < route_.length() - 30; s += 2) {
     const mw::Vec3 p = route_.point_at(s), d = route_.point_at(s + 1) - p;
     float ls = 0;

@@ -127,6 +127,7 @@ class Instructor : public mw::Component {
   float StageSpot();
   float CrossingSpot(int* crossing, int* lane);
   float GiveWaySpot(int* lane);
+  bool PullingOut(const mw::TrafficSystem& t, int lane, float s) const;
   void Stage(mw::TrafficSystem& t, int lane, float s);
 
   InstructorRoute route_;
