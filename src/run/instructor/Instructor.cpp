@@ -53,6 +53,8 @@ float wheelbase(const mw::VehicleController& car) {
 // still crosses the zone without stopping once the way is clear.
 constexpr float kHoldBeforeZone = 16;
 
+constexpr float kPullAway = 1.5f;  // m/s²: how the car gathers speed from a give-way or stop line
+
 // The speed from which the car stops within `dist` metres at the comfortable rate.
 float stopping_speed(float dist, float rate) { return dist <= 0.3f ? 0.0f : std::sqrt(2 * rate * (dist - 0.3f)); }
 
@@ -418,9 +420,10 @@ float Instructor::InTraffic(mw::VehicleController& car) {
     const mw::Lane& l = t->graph().lanes[static_cast<std::size_t>(lane)];
     const float left = l.length() - s;
     const bool give_way = l.rule == mw::LaneRule::GiveWay || l.rule == mw::LaneRule::Stop;
-    // The wait counts from when the car will reach the line: from rest, it gathers speed first.
+    // The wait counts from when the car will reach the line: from rest (or nearly), it gathers
+    // speed first, at a gentle pull-away, a second after it decides to go.
     const float v = std::abs(car.forward_speed_kmh()) / 3.6f;
-    const float to_line = std::max(0.0f, left) / std::max(v, 1.0f) + (v < 3 ? 2.0f : 0.0f);
+    const float to_line = v < 3 ? std::sqrt(2 * std::max(0.0f, left) / kPullAway) + 1.0f : std::max(0.0f, left) / v;
     const bool lit = l.light && l.light->phase_seen() >= 0;  // a blinking head rules nothing
     const bool pulls_out = style == "no-give-way" && lane == stageLane_;
     if (!lit && !pulls_out && left < 40 && junction_busy(*t, l.to_node, lane, give_way, priorityWait + to_line))
