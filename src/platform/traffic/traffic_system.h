@@ -16,7 +16,9 @@
 //   - at a junction nobody controls (blinking amber): after a full stop at a stop sign; at give
 //     way, with no car that has priority coming; with no signs, first come first served;
 //   - nothing already crossing the node has a movement that crosses its own, there is room on
-//     the lane it turns into, and the player is neither in the node nor coming into it.
+//     the lane it turns into, and the player is neither in the node nor coming into it (a
+//     player at a give-way or stop line with no working light, where the car has priority,
+//     holds it only once too close to its line to stop there).
 // A car never turns into one of the player's lanes ahead of the player (a level's route), so
 // the town's traffic never stands in the player's way; it follows behind. Parked cars stand at
 // the kerb of lanes the player neither drives nor meets; a car behind one passes it on the
