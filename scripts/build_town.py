@@ -370,6 +370,33 @@ def stop_line(net, node, frm):
     return obj("StopLine", (c[0], 0.03, c[1]), mesh("Box", (net.half(), 0.01, 0.45), [0.98, 0.98, 0.98], shadows=False), yaw(h))
 
 
+GIVE_WAY_DASHES = 6  # across the lane at a give-way line
+
+
+def give_way_line(net, node, frm):
+    """Where a give-way sign rules an approach: a broken line across the lane where a stop line
+    would be, and a triangle painted on the lane before it, its point towards the driver."""
+    p, h = arrival(net, frm, node)
+    white = [0.98, 0.98, 0.98]
+    width = net.half()
+    pitch = width / GIVE_WAY_DASHES
+    dashes = [obj("Dash", (-width / 2 + pitch * (i + 0.5), 0, 0), mesh("Box", (pitch * 0.6, 0.01, 0.45), white, shadows=False))
+              for i in range(GIVE_WAY_DASHES)]
+    c = at(p, h, -8, net.road["lane"])
+    out = [obj("GiveWayLine", (c[0], 0.03, c[1]), None, yaw(h), dashes)]
+    # the triangle's corners in the lane's own frame (x right, z along the road)
+    base, tip = (1.1, 1.6), (0.0, -2.4)
+    edges = [((-base[0], base[1]), (base[0], base[1])), ((-base[0], base[1]), tip), ((base[0], base[1]), tip)]
+    bars = []
+    for (x0, z0), (x1, z1) in edges:
+        length = math.hypot(x1 - x0, z1 - z0)
+        bars.append(obj("Edge", ((x0 + x1) / 2, 0, (z0 + z1) / 2), mesh("Box", (0.18, 0.01, length + 0.15), white, shadows=False),
+                        r2(math.degrees(math.atan2(x1 - x0, z1 - z0))) % 360))
+    t = at(p, h, -15, net.road["lane"])
+    out.append(obj("GiveWayTriangle", (t[0], 0.03, t[1]), None, yaw(h), bars))
+    return out
+
+
 def light_post(net, p, h_in):
     """Where the light of an approach heading h_in into the node at p stands: before the stop
     line, on the pavement at the right."""
@@ -692,15 +719,36 @@ def traffic_system(net, town):
                                                         "pavementOffset": r2(net.half() + net.road["pavement"] / 2 - net.road["lane"])}})
 
 
+CONTROLS = ("light", "stop", "light+stop", "giveway")
+
+
+def approach_markings(net, levels):
+    """A stop line at each approach a level controls with a light or a stop sign, a give-way
+    line and triangle where one gives way; the town is the same in every level, so one approach
+    cannot be both."""
+    marked = {}
+    for lv in levels:
+        for n, f, _ in junction_passes(net, lv["route"]):
+            control = lv.get("controls", {}).get(n)
+            if control not in CONTROLS + (None,):
+                raise SystemExit(f"levels.json: controls {n}: unknown control {control!r} (one of {', '.join(CONTROLS)})")
+            if control:
+                marked.setdefault((n, f), set()).add("giveway" if control == "giveway" else "line")
+    out = []
+    for (n, f), kinds in sorted(marked.items()):
+        if len(kinds) > 1:
+            raise SystemExit(f"levels.json: the approach to {n} from {f} gives way in one level and has a stop line in another")
+        out += give_way_line(net, n, f) if "giveway" in kinds else [stop_line(net, n, f)]
+    return out
+
+
 def build_town(net, town, levels, rng):
     # the ground in tiles of 800 m: one box of 1400 m made the car crawl (its wheels' contact)
     children = [obj("Ground", (x, -0.5, z), {**mesh("Box", (800, 1, 800), [0.93, 0.95, 0.98], "snow"),
                                              "BoxCollider": {"size": [800, 1, 800]}}) for x, z in ((0, 0), (560, -240))]
     children += road_pieces(net)
     children += banks(net)
-    approaches = sorted({(n, f) for lv in levels for (n, f, _) in junction_passes(net, lv["route"])
-                         if lv.get("controls", {}).get(n)})
-    children += [stop_line(net, n, f) for n, f in approaches]
+    children += approach_markings(net, levels)
     children += lamps(net)
     children += junction_lamps(net)
     children += junction_lights(net)
@@ -858,14 +906,15 @@ def route_length(net, route, finish_at):
 
 def time_limit(net, lv):
     """Seconds a careful driver needs, times the level's slack: cruising at 90 % of the limit,
-    four seconds a turn, nine waiting at a light and four at a stop, and eight for the belt and
+    four seconds a turn, nine waiting at a light and four at a stop or a give-way line, and eight for the belt and
     the engine. The instructor drives the levels in about half of it."""
     passes = junction_passes(net, lv["route"])
     turns = sum(1 for n, f, t in passes if turn_of(arrival(net, f, n)[1], departure(net, n, t)) != "straight")
     lights = sum(1 for n, _, _ in passes if "light" in lv.get("controls", {}).get(n, ""))
     stops = sum(1 for n, _, _ in passes if "stop" in lv.get("controls", {}).get(n, ""))
+    gives = sum(1 for n, _, _ in passes if lv.get("controls", {}).get(n) == "giveway")
     drive = route_length(net, lv["route"], lv["finishAt"]) / (lv["speedLimit"] / 3.6 * 0.9)
-    need = 8 + drive + 4 * turns + 9 * lights + 4 * stops
+    need = 8 + drive + 4 * turns + 9 * lights + 4 * stops + 4 * gives
     return int(math.ceil(need * lv["slack"] / 5.0) * 5)
 
 
@@ -882,8 +931,9 @@ def sign(name, path, d, edge, kind, text=None):
 
 def level_signs(net, lv):
     """The level's limit at its start and past each junction it drives through, a stop sign at
-    each stop line of its stop zones, and at a junction nobody controls priority for the route
-    and give way for the other approaches."""
+    each stop line of its stop zones, at a junction nobody controls priority for the route and
+    give way for the other approaches, and where the route gives way the reverse: give way for
+    the route's road, priority for the road it meets."""
     route = lv["route"]
     edge = net.half() + 1
     limit = f"{lv['speedLimit']:g}"
@@ -899,6 +949,13 @@ def level_signs(net, lv):
             if not control:
                 priority.add((node, frm))
                 give_way.update((node, o) for o in net.links[node] if o != frm)
+            elif control == "giveway":
+                # the route gives way to the road it meets; straight across, the other side too
+                _, h_in = arrival(net, frm, node)
+                for o in net.links[node]:
+                    _, h_o = arrival(net, o, node)
+                    crossing = abs(h_in[0] * h_o[0] + h_in[1] * h_o[1]) < 0.5
+                    (priority if crossing else give_way).add((node, o))
     for kind, name, approaches in (("Priority", "PrioritySign", priority), ("GiveWay", "GiveWaySign", give_way - priority)):
         for node, frm in sorted(approaches):
             into = net.path(frm, node)

@@ -1,6 +1,7 @@
 // The instructor on the real driving scene: the first lesson won by the rules with its events
 // in order, the belt before the engine, a wait at a red light, parked cars passed in the lane,
-// and the validator's verdict on a level it cannot win.
+// the give-way fine for pulling out before a car with priority, and the validator's verdict on
+// a level it cannot win.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -246,6 +247,62 @@ TEST_F(InstructorTest, WaitingThroughARedIsNeverFined) {
   EXPECT_EQ(r->mistakes, 0);
   EXPECT_EQ(index_of(rule_events(r->events), "RedLightCross"), -1);
   EXPECT_NE(index_of(rule_events(r->events), "GreenLightCross"), -1);
+}
+
+// The signs a level's junction stands under are what its lanes obey: at the top of the avenue
+// (the seventh lesson) the avenue gives way and the road it meets has priority; at the fifth's
+// stop line the approach stops and the others go first.
+TEST_F(InstructorTest, ALevelsJunctionSignsRuleItsLanes) {
+  struct Approach {
+    const char *from, *to;
+    mw::LaneRule rule;
+  };
+  const struct {
+    int level;
+    std::vector<Approach> approaches;
+  } cases[] = {
+      {7, {{"E", "H", mw::LaneRule::GiveWay}, {"G", "H", mw::LaneRule::Priority}, {"I", "H", mw::LaneRule::Priority}}},
+      {5, {{"S", "B", mw::LaneRule::Stop}, {"A", "B", mw::LaneRule::None}, {"C", "B", mw::LaneRule::None}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("level " + std::to_string(c.level));
+    LevelRunOptions o{kData, MConstants::GAME_MODES::LEVEL, c.level};
+    o.max_seconds = 12;
+    std::vector<mw::LaneRule> seen;
+    o.probe = [&](mw::World& world) {
+      auto* t = mw::TrafficSystem::of(world);
+      if (!t) return;
+      const auto& g = t->graph();
+      for (const auto& a : c.approaches) {
+        const int lane = g.road_lane(g.node(a.from), g.node(a.to));
+        seen.push_back(lane < 0 ? mw::LaneRule::None : g.lanes[static_cast<std::size_t>(lane)].rule);
+      }
+    };
+    ASSERT_TRUE(mw::app::run_level_under_instructor(o).ok());
+    ASSERT_EQ(seen.size(), c.approaches.size());
+    for (std::size_t i = 0; i < seen.size(); ++i)
+      EXPECT_EQ(seen[i], c.approaches[i].rule) << c.approaches[i].from << " to " << c.approaches[i].to;
+  }
+}
+
+// Pulling out of a give-way line (the seventh lesson, at the top of the avenue) or a stop line
+// with no working light (the fifth) before a car with priority costs the give-way fine there,
+// once, and nothing else, where the lawful run on the same seed gives way with no mistake.
+TEST_F(InstructorTest, PullingOutBeforeACarWithPriorityIsFinedOnceAtTheJunction) {
+  for (int level : {7, 5}) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    auto lawful = mw::app::run_level_under_instructor({kData, MConstants::GAME_MODES::LEVEL, level});
+    LevelRunOptions o{kData, MConstants::GAME_MODES::LEVEL, level};
+    o.style = "no-give-way";
+    auto r = mw::app::run_level_under_instructor(o);
+    ASSERT_TRUE(lawful.ok() && r.ok());
+    EXPECT_EQ(lawful->mistakes, 0);
+    EXPECT_TRUE(r->applies) << r->not_applicable;
+    EXPECT_EQ(r->fines, std::vector<std::string>{"GiveWayWarning"});
+    EXPECT_TRUE(r->passed());
+    EXPECT_TRUE(r->won);
+    EXPECT_EQ(r->mistakes, 1);
+  }
 }
 
 // The keys style works every control by its key: E before the first lesson's right turn earns

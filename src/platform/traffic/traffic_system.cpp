@@ -22,6 +22,7 @@ namespace {
 constexpr float kFar = 1e9f;
 constexpr float kTurnSpeed[] = {0, 5.5f, 4.2f, 2.5f};  // m/s: straight (the limit), left, right, back
 constexpr float kNodeBox = 7.5f;  // metres from a node's centre: the player is in it
+constexpr float kPlayerBrake = 4;  // m/s²: a player slowing harder than this is not stopping at its line
 constexpr double kKnockedFor = 20;  // seconds a car hit by the player stays where it ended
 
 Vec3 flat(Vec3 v) { return {v.x, 0, v.z}; }
@@ -89,7 +90,7 @@ void TrafficSystem::populate(const TrafficDensity* density) {
   night_ = density->night;
   for (std::size_t i = 0; i + 1 < density->route.size(); ++i)
     route_lanes_.push_back(graph_.road_lane(graph_.node(density->route[i]), graph_.node(density->route[i + 1])));
-  bind_rules();
+  read_signs();
   // one draw of the world's source: the traffic's own draws do not move the game's
   rng_ = std::make_unique<Random>(static_cast<std::uint64_t>(world().random().range(0, std::numeric_limits<int>::max())));
   track_player();
@@ -101,7 +102,7 @@ void TrafficSystem::populate(const TrafficDensity* density) {
 
 // The shown signs at the ends of the lanes: a stop, give way or priority sign stands on the
 // right a few metres before the stop line.
-void TrafficSystem::bind_rules() {
+void TrafficSystem::read_signs() {
   for (auto& l : graph_.lanes) l.rule = LaneRule::None;
   for (auto* sign : world().find_components<RoadSign>()) {
     if (sign->kind == SignKind::SpeedLimit || sign->kind == SignKind::Crossing) continue;
@@ -298,19 +299,30 @@ int TrafficSystem::stage_car_ahead(int lane, float s, float speed) {
   return static_cast<int>(i);
 }
 
+bool TrafficSystem::priority_into(int lane, int node, int from_lane, float length) const {
+  const Lane& l = graph_.lanes[static_cast<std::size_t>(lane)];
+  if (lane == from_lane || l.connector || l.to_node != node || l.length() < length) return false;
+  return l.rule != LaneRule::GiveWay && l.rule != LaneRule::Stop;
+}
+
 int TrafficSystem::priority_lane(int node, int from_lane, float length) const {
-  for (int k = 0; k < graph_.road_lane_count; ++k) {
-    const Lane& l = graph_.lanes[static_cast<std::size_t>(k)];
-    if (k == from_lane || l.connector || l.to_node != node || l.length() < length) continue;
-    if (l.rule == LaneRule::GiveWay || l.rule == LaneRule::Stop) continue;
-    return k;
-  }
+  for (int k = 0; k < graph_.road_lane_count; ++k)
+    if (priority_into(k, node, from_lane, length)) return k;
   return -1;
 }
 
+// Of the lanes with priority, one with nobody between the spot and its line where there is
+// one: a car queued at the line would hold the staged one back.
 int TrafficSystem::stage_priority_car(int node, int from_lane, float distance, float speed) {
   if (!is_road_lane(from_lane) || graph_.lanes[static_cast<std::size_t>(from_lane)].to_node != node || !(distance >= 0)) return -1;
-  const int lane = priority_lane(node, from_lane, distance + 1);
+  int lane = -1;
+  for (int k = 0; k < graph_.road_lane_count; ++k) {
+    if (!priority_into(k, node, from_lane, distance + 1)) continue;
+    const float from = graph_.lanes[static_cast<std::size_t>(k)].length() - distance - carLength * 2;
+    const bool clear = std::none_of(cars_.begin(), cars_.end(), [&](const TrafficCarState& c) { return c.lane == k && c.s > from; });
+    if (lane < 0 || clear) lane = k;
+    if (clear) break;
+  }
   if (lane < 0) return -1;
   return stage_car_ahead(lane, graph_.lanes[static_cast<std::size_t>(lane)].length() - distance, speed);
 }
@@ -340,6 +352,9 @@ bool TrafficSystem::allowed_lane(int lane) const {
 }
 
 // The player in the node's box, or coming into it: from behind the car on its own lane, never.
+// A player who has to give way to the car (at a give-way or stop line with no working light,
+// the car's lane with priority) is coming only once it could no longer stop at its line: the
+// car does not stand back for one waiting or slowing there.
 bool TrafficSystem::player_near_node(int node, int own_lane, float own_s) const {
   if (!has_player_) return false;
   if (player_lane_ == own_lane && player_s_ < own_s) return false;
@@ -348,7 +363,13 @@ bool TrafficSystem::player_near_node(int node, int own_lane, float own_s) const 
   if (d < kNodeBox) return true;
   const Vec3 to = flat(c - player_pos_) / std::max(d, 0.01f);
   const float closing = Vec3::dot(player_vel_, to);
-  if (closing > 0.4f && d < 14 + closing * 4.5f) return true;
+  const bool yields = player_gives_way(node, own_lane);
+  if (closing > 0.4f && d < 14 + closing * 4.5f) {
+    if (!yields) return true;
+    const float to_line = graph_.lanes[static_cast<std::size_t>(player_lane_)].length() - player_s_ - carLength / 2;
+    if (closing * closing / (2 * kPlayerBrake) + 0.5f > to_line) return true;
+  }
+  if (yields) return false;
   // waiting to go at the node on a lane that is not held by red (a player parked there for
   // long is not waiting)
   if (player_lane_ >= 0 && d < 25 && player_still_ < 6) {
@@ -356,6 +377,16 @@ bool TrafficSystem::player_near_node(int node, int own_lane, float own_s) const 
     if (pl.to_node == node && shown_phase(pl.light) != 2 && closing > -0.2f && player_vel_.length() < 0.5f) return true;
   }
   return false;
+}
+
+// The player on a give-way or stop lane into `node` that no working light rules, and the car's
+// own lane there without such a sign: the player has to let the car go first.
+bool TrafficSystem::player_gives_way(int node, int own_lane) const {
+  if (player_lane_ < 0 || own_lane < 0) return false;
+  const Lane& pl = graph_.lanes[static_cast<std::size_t>(player_lane_)];
+  const Lane& own = graph_.lanes[static_cast<std::size_t>(own_lane)];
+  const auto yielding = [](const Lane& l) { return l.rule == LaneRule::GiveWay || l.rule == LaneRule::Stop; };
+  return pl.to_node == node && !own.connector && yielding(pl) && shown_phase(pl.light) < 0 && !yielding(own);
 }
 
 // ------------------------------------------------------------------ choosing the way

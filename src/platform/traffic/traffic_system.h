@@ -16,7 +16,9 @@
 //   - at a junction nobody controls (blinking amber): after a full stop at a stop sign; at give
 //     way, with no car that has priority coming; with no signs, first come first served;
 //   - nothing already crossing the node has a movement that crosses its own, there is room on
-//     the lane it turns into, and the player is neither in the node nor coming into it.
+//     the lane it turns into, and the player is neither in the node nor coming into it (a
+//     player at a give-way or stop line with no working light, where the car has priority,
+//     holds it only once too close to its line to stop there).
 // A car never turns into one of the player's lanes ahead of the player (a level's route), so
 // the town's traffic never stands in the player's way; it follows behind. Parked cars stand at
 // the kerb of lanes the player neither drives nor meets; a car behind one passes it on the
@@ -170,12 +172,16 @@ class TrafficSystem : public Component {
   // of the lane the other way. -1: no such road lane, no lane the other way, s off the lane, or
   // a hold below 0.
   int stage_pedestrian_in_lane(int lane, float s, float hold);
+  // Reads the shown signs onto the lanes they stand at (Lane::rule): populate does it as a
+  // density comes into view, and a planner that looks at the lanes before the traffic's first
+  // step (the instructor at a level's start) calls it first.
+  void read_signs();
   // A road lane into `node` with priority over `from_lane` there, at least `length` metres long;
   // -1: none.
   int priority_lane(int node, int from_lane, float length) const;
-  // A car on such a lane, `distance` metres before the node, keeping to `speed` m/s like a
-  // staged car ahead. -1: no such node, `from_lane` is no road lane into it, the node has no
-  // such lane, or a distance or speed below 0.
+  // A car on such a lane (one with nobody nearer the line, where there is one), `distance`
+  // metres before the node, keeping to `speed` m/s like a staged car ahead. -1: no such node,
+  // `from_lane` is no road lane into it, the node has no such lane, or a distance or speed below 0.
   int stage_priority_car(int node, int from_lane, float distance, float speed);
 
   void on_create() override;
@@ -204,7 +210,6 @@ class TrafficSystem : public Component {
     bool was_red = false;
     float hold = 0;  // seconds a staged pedestrian still stands in the road before walking on
   };
-  void bind_rules();
   void spawn_cars(int count, Random& rng);
   bool free_spot(Random& rng, int* lane, float* s) const;
   void knock(bool car, int id);
@@ -226,6 +231,8 @@ class TrafficSystem : public Component {
   const TrafficCarState* car_by_id(int id) const;
   void park_cars(int count, Random& rng);
   bool player_near_node(int node, int own_lane, float own_s) const;
+  bool priority_into(int lane, int node, int from_lane, float length) const;
+  bool player_gives_way(int node, int own_lane) const;
   bool allowed_lane(int lane) const;
   int choose_next(std::size_t i, int road_lane);
   void advance(std::size_t i, float ds);

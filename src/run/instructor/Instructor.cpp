@@ -55,6 +55,7 @@ constexpr float kHoldBeforeZone = 16;
 
 // The style that hits a pedestrian stages one standing in its lane this far ahead of the car.
 constexpr float kWalkerAhead = 20;
+constexpr float kPullAway = 1.5f;  // m/s²: how the car gathers speed from a give-way or stop line
 
 // The speed from which the car stops within `dist` metres at the comfortable rate.
 float stopping_speed(float dist, float rate) { return dist <= 0.3f ? 0.0f : std::sqrt(2 * rate * (dist - 0.3f)); }
@@ -412,8 +413,7 @@ float Instructor::InTraffic(mw::VehicleController& car) {
   if (style == "hits-pedestrian") StageWalker(*t, lane, s);
   if (style == "ignores-pedestrian" && stageAt_ >= 0 && stagedId_ < 0 && s_ >= stageAt_ - 8)
     stagedId_ = std::max(0, t->stage_pedestrian_on_crossing(stageCrossing_, stageLane_));
-  if (style == "no-give-way" && lane >= 0 && lane == stageLane_ && stagedId_ < 0 &&
-      t->graph().lanes[static_cast<std::size_t>(lane)].length() - s < 8) {
+  if (style == "no-give-way" && lane >= 0 && lane == stageLane_ && stagedId_ < 0 && PullingOut(*t, lane, s)) {
     const int i = t->stage_priority_car(t->graph().lanes[static_cast<std::size_t>(lane)].to_node, lane, 18, 5);
     stagedId_ = i >= 0 ? t->cars()[static_cast<std::size_t>(i)].id : 0;
   }
@@ -425,9 +425,10 @@ float Instructor::InTraffic(mw::VehicleController& car) {
     const mw::Lane& l = t->graph().lanes[static_cast<std::size_t>(lane)];
     const float left = l.length() - s;
     const bool give_way = l.rule == mw::LaneRule::GiveWay || l.rule == mw::LaneRule::Stop;
-    // The wait counts from when the car will reach the line: from rest, it gathers speed first.
+    // The wait counts from when the car will reach the line: from rest (or nearly), it gathers
+    // speed first, at a gentle pull-away, a second after it decides to go.
     const float v = std::abs(car.forward_speed_kmh()) / 3.6f;
-    const float to_line = std::max(0.0f, left) / std::max(v, 1.0f) + (v < 3 ? 2.0f : 0.0f);
+    const float to_line = v < 3 ? std::sqrt(2 * std::max(0.0f, left) / kPullAway) + 1.0f : std::max(0.0f, left) / v;
     const bool lit = l.light && l.light->phase_seen() >= 0;  // a blinking head rules nothing
     const bool pulls_out = style == "no-give-way" && lane == stageLane_;
     if (!lit && !pulls_out && left < 40 && junction_busy(*t, l.to_node, lane, give_way, priorityWait + to_line))
@@ -551,11 +552,22 @@ float Instructor::CrossingSpot(int* crossing, int* lane) {
   return -1;
 }
 
+// Whether the car is about to pull out of `lane` into its junction: near the line, and at a
+// stop line with its stop made. The car with priority is staged then, so that it is still
+// coming (not yet standing for the car waiting at the line) when the car leaves the line.
+bool Instructor::PullingOut(const mw::TrafficSystem& t, int lane, float s) const {
+  if (t.graph().lanes[static_cast<std::size_t>(lane)].length() - s >= 8) return false;
+  for (std::size_t i = 0; i < route_.stops.size(); ++i)
+    if (route_.stops[i].zone && !stopDone_[i] && route_.stops[i].at - s_ < 15) return false;
+  return true;
+}
+
 // The first lane of the route that ends at a give-way or stop line with no working light, where
 // a car with priority can be staged; the route's distance there, or < 0 for none.
 float Instructor::GiveWaySpot(int* lane) {
   auto* t = mw::TrafficSystem::of(world());
   if (!t) return -1;
+  t->read_signs();  // the run is planned before the traffic's first step has read them
   for (float s = 20; s < route_.length() - 30; s += 2) {
     const mw::Vec3 p = route_.point_at(s), d = route_.point_at(s + 1) - p;
     float ls = 0;

@@ -130,6 +130,7 @@ class Instructor : public mw::Component {
   float StageSpot();
   float CrossingSpot(int* crossing, int* lane);
   float GiveWaySpot(int* lane);
+  bool PullingOut(const mw::TrafficSystem& t, int lane, float s) const;
   void Stage(mw::TrafficSystem& t, int lane, float s);
   bool WalkerFits(float s) const;
   float WalkerSpot() const;

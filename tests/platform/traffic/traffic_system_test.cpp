@@ -153,6 +153,55 @@ TEST_F(TrafficTown, StopsFullyAtAStopSignThenGoes) {
   EXPECT_EQ(t.cars()[car].lane, out_of(N));
 }
 
+// The player's car standing at the line from the south: a car coming from the west stands back
+// for it, unless the player's lane gives way to the car's (a give-way or stop sign on the
+// player's side only), when the car keeps coming through.
+struct WaitingPlayerCase {
+  const char* name;
+  bool player_gives_way, car_gives_way;
+  bool car_stands_back;
+};
+
+class WaitingPlayer : public TrafficTown, public ::testing::WithParamInterface<WaitingPlayerCase> {};
+
+TEST_P(WaitingPlayer, CarWithPriorityComesThrough) {
+  const WaitingPlayerCase k = GetParam();
+  auto give_way_sign = [&](Vec3 at) {
+    auto& sign = world.create_object("GiveWay");
+    sign.set_active(false);
+    sign.set_position(at);
+    sign.add_component<RoadSign>().kind = SignKind::GiveWay;
+    sign.set_active(true);
+  };
+  if (k.player_gives_way) give_way_sign({5.5f, 0, -12});
+  if (k.car_gives_way) give_way_sign({-12, 0, -5.5f});
+  auto& t = build();
+  VehicleTemplate tpl;
+  spawn_vehicle(world, tpl, {2.25f, 1, -8 - tpl.body_size.z / 2 - 0.5f}, Quat::identity(), true, true, false);
+  seconds(1);  // it settles on the ground, at rest before its line
+  const float west_len = t.graph().lanes[static_cast<std::size_t>(into(W))].length();
+  const auto car = t.add_car(into(W), west_len - 30, 10, connector(t, into(W), out_of(E)));
+  float slowest = 1e9f;
+  for (int i = 0; i < 200 && t.cars()[car].lane == into(W); ++i) {  // 4 s
+    run.frame();
+    slowest = std::min(slowest, t.cars()[car].speed);
+  }
+  if (k.car_stands_back) {
+    EXPECT_LT(slowest, 4.0f);
+    EXPECT_EQ(t.cars()[car].lane, into(W)) << "held at its line for the waiting player";
+    EXPECT_GT(front_to_line(t, t.cars()[car]), -0.05f);
+  } else {
+    EXPECT_GT(slowest, 4.0f) << "slowed down for a player who has to give way";
+    EXPECT_NE(t.cars()[car].lane, into(W)) << "went on into the junction";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Traffic, WaitingPlayer,
+                         ::testing::Values(WaitingPlayerCase{"NoSigns", false, false, true},
+                                           WaitingPlayerCase{"PlayerGivesWay", true, false, false},
+                                           WaitingPlayerCase{"BothGiveWay", true, true, true}),
+                         [](const auto& row) { return std::string(row.param.name); });
+
 // A pedestrian at a zebra waits while a car comes too close to stop, and crosses once it has
 // gone; a car far enough away stops for the one crossing.
 struct ZebraCase {
