@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "platform/core/game_object.h"
 #include "platform/core/input.h"
@@ -147,11 +148,17 @@ void UiInput::scroll_wheel(const std::vector<UiLayer>& layers, const InputState&
 
 void UiInput::process(World& world) {
   const InputState& in = world.input();
-  auto layers = ui_layers(world);
-  scroll_wheel(layers, in);
+  // The screens are laid out only on a frame that needs them (the wheel turns or a press
+  // begins), once, before anything scrolls: most frames have neither.
+  std::optional<std::vector<UiLayer>> layers;
+  auto laid_out = [&]() -> const std::vector<UiLayer>& {
+    if (!layers) layers = ui_layers(world);
+    return *layers;
+  };
+  if (in.get_axis("Mouse ScrollWheel") != 0) scroll_wheel(laid_out(), in);
   Pointer p = pick(in);
   if (p.down && pressed_pointer_ == -2) {
-    if (GameObject* o = ui_hit(layers, p.pos).control) {
+    if (GameObject* o = ui_hit(laid_out(), p.pos).control) {
       pressed_ = o->weak();
       pressed_pointer_ = p.id;
       press_pos_ = last_pos_ = p.pos;
