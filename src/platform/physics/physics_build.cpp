@@ -68,6 +68,8 @@ void PhysicsWorld::Impl::add_static(ColliderEntry& e) {
     mask = btBroadphaseProxy::AllFilter & ~btBroadphaseProxy::StaticFilter;
   }
   world->addCollisionObject(e.object.get(), group, mask);
+  // Asleep, its bounds wait for sync; every pair it can make holds a body that is awake.
+  e.object->setActivationState(ISLAND_SLEEPING);
 }
 
 void PhysicsWorld::Impl::remove_object(ColliderEntry& e) {

@@ -74,6 +74,9 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     dispatcher = std::make_unique<btCollisionDispatcher>(&config);
     world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), &broadphase, &solver, &config);
     world->getPairCache()->setOverlapFilterCallback(this);
+    // Only what moves by itself has its bounds refreshed each step; a static collider's are
+    // refreshed when code moves it (sync), so the town's hundreds cost nothing standing still.
+    world->setForceUpdateAllAabbs(false);
   }
   ~Impl() override {
     for (auto& [id, b] : bodies)
