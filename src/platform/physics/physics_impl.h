@@ -132,6 +132,10 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
   std::map<std::uint64_t, std::unique_ptr<BodyEntry>> bodies;
   std::uint64_t next_id = 1;
   bool pending = false;  // something needs building before the next step
+  // The colliders in the world as static objects or triggers, in id order: what sync looks at
+  // each step. Gathered again after one joins or leaves.
+  std::vector<ColliderEntry*> statics;
+  bool statics_stale = true;
   // Overlaps and contacts of the previous step, by collider ids (trigger first / lower first).
   std::set<IdPair> overlaps, contacts;
 };
