@@ -42,6 +42,7 @@ TrafficSystem* TrafficSystem::of(World& world) {
 
 void TrafficSystem::on_create() {
   graph_.build(lanes);
+  lane_memo_ = {};
   zebra_on_lane_.assign(graph_.lanes.size(), {});
   for (std::size_t c = 0; c < crossings.size(); ++c) {
     for (int l = 0; l < graph_.road_lane_count; ++l) {
@@ -577,9 +578,19 @@ GapAhead TrafficSystem::gap_along(int lane, float s, int next, float range, int 
 }
 
 int TrafficSystem::lane_at(Vec3 p, Vec3 heading, float* s) const {
+  const Vec3 h = flat(heading);
+  LaneMemo& m = lane_memo_;
+  if (!m.valid || !(m.p == p) || !(m.heading == h)) {
+    m.valid = true, m.p = p, m.heading = h;
+    m.lane = find_lane(p, h, &m.s);
+  }
+  if (s && m.lane >= 0) *s = m.s;
+  return m.lane;
+}
+
+int TrafficSystem::find_lane(Vec3 p, Vec3 h, float* s) const {
   int best = -1;
   float best_d = 3;
-  const Vec3 h = flat(heading);
   for (int i = 0; i < graph_.road_lane_count; ++i) {
     const Lane& l = graph_.lanes[static_cast<std::size_t>(i)];
     float beside = 0;

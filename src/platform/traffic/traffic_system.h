@@ -228,6 +228,7 @@ class TrafficSystem : public Component {
   void place_ped(std::size_t i);
   void lay_down(std::size_t i);
   float ped_block(std::size_t car, float range) const;
+  int find_lane(Vec3 p, Vec3 flat_heading, float* s) const;
 
   LaneGraph graph_;
   std::vector<TrafficCarState> cars_;
@@ -249,6 +250,15 @@ class TrafficSystem : public Component {
   float player_still_ = 0;  // seconds the player has stood still
   double time_ = 0;
   int next_id_ = 0;
+  // The last answer of lane_at: the player's car is looked up several times a frame (the
+  // traffic, its rules, the instructor) where it stands still between physics steps.
+  struct LaneMemo {
+    bool valid = false;
+    Vec3 p, heading;
+    int lane = -1;
+    float s = 0;
+  };
+  mutable LaneMemo lane_memo_;
 };
 
 // How much traffic the shown level or free roam has (on an object that comes and goes with it).
