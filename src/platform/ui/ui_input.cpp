@@ -38,17 +38,22 @@ std::vector<UiLayer> ui_layers(World& world) {
   const Rect screen = UiScreen::of(world).rect();
   for (Canvas* c : canvases) {
     UiLayer layer{c, {}};
-    auto walk = [&](auto&& self, GameObject* o, Rect clip) -> void {
+    // `parent`: the parent's rectangle when it has one (each child is placed in it, not
+    // climbing back to the canvas); null when it has none.
+    auto walk = [&](auto&& self, GameObject* o, const Rect* parent, Rect clip) -> void {
       if (!o->active_self() || o->destroyed()) return;
+      Rect r;
+      const Rect* mine = nullptr;
       if (auto* rt = o->get_component<RectTransform>()) {
-        Rect r = rt->screen_rect();
+        r = parent ? rt->rect_in(*parent) : rt->screen_rect();
+        mine = &r;
         layer.items.push_back({o, r, clip});
         // What lies under a scroll view shows only inside its viewport.
         if (auto* sr = o->get_component<ScrollRect>(); sr && sr->enabled()) clip = intersect(clip, r);
       }
-      for (auto* ch : o->children()) self(self, ch, clip);
+      for (auto* ch : o->children()) self(self, ch, mine, clip);
     };
-    for (auto* ch : c->game_object().children()) walk(walk, ch, screen);
+    for (auto* ch : c->game_object().children()) walk(walk, ch, nullptr, screen);
     out.push_back(std::move(layer));
   }
   return out;
