@@ -323,6 +323,7 @@ void TrafficSystem::track_player() {
   if (!v) return;
   has_player_ = true;
   player_pos_ = v->game_object().position();
+  player_on_lane_.assign(graph_.lanes.size(), {});
   player_heading_ = flat(v->game_object().forward());
   auto* rb = v->game_object().get_component<Rigidbody>();
   player_vel_ = rb ? flat(rb->velocity()) : Vec3{};
@@ -569,12 +570,24 @@ GapAhead TrafficSystem::gap_along(int lane, float s, int next, float range, int 
     if (has_player_) {
       const Lane& pl = graph_.lanes[static_cast<std::size_t>(pieces[k])];
       float beside = 0;
-      const float ps = pl.project(player_pos_, &beside);
+      const float ps = player_along(pieces[k], &beside);
       if (std::abs(beside) < 2.6f && ps > 0.01f && ps < pl.length() - 0.01f)
         consider(offset[k] + ps - carLength / 2, std::max(0.0f, Vec3::dot(player_vel_, pl.heading_at(ps))), true, -1);
     }
   }
   return best;
+}
+
+float TrafficSystem::player_along(int lane, float* beside) const {
+  const auto i = static_cast<std::size_t>(lane);
+  if (player_on_lane_.size() != graph_.lanes.size()) player_on_lane_.assign(graph_.lanes.size(), {});
+  OnLane& o = player_on_lane_[i];
+  if (!o.known) {
+    o.known = true;
+    o.along = graph_.lanes[i].project(player_pos_, &o.beside);
+  }
+  *beside = o.beside;
+  return o.along;
 }
 
 int TrafficSystem::lane_at(Vec3 p, Vec3 heading, float* s) const {

@@ -229,6 +229,7 @@ class TrafficSystem : public Component {
   void lay_down(std::size_t i);
   float ped_block(std::size_t car, float range) const;
   int find_lane(Vec3 p, Vec3 flat_heading, float* s) const;
+  float player_along(int lane, float* beside) const;
 
   LaneGraph graph_;
   std::vector<TrafficCarState> cars_;
@@ -259,6 +260,13 @@ class TrafficSystem : public Component {
     float s = 0;
   };
   mutable LaneMemo lane_memo_;
+  // Where the player stands on each lane (along, beside) since track_player last ran, filled
+  // in as the cars ask: each looks along a lane or three ahead of it every step.
+  struct OnLane {
+    bool known = false;
+    float along = 0, beside = 0;
+  };
+  mutable std::vector<OnLane> player_on_lane_;
 };
 
 // How much traffic the shown level or free roam has (on an object that comes and goes with it).
