@@ -17,9 +17,12 @@
 #include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "platform/physics/physics.h"
+#include "platform/scene/scene_file.h"
 #include "platform/traffic/traffic_system.h"
 #include "platform/ui/ui_input.h"
 #include "platform/vehicle/vehicle.h"
+#include "scenes/components.h"
+#include "scenes/scene_list.h"
 
 namespace {
 
@@ -136,6 +139,21 @@ BENCHMARK(BM_LevelUnderInstructor)
     ->Args({16, 1})
     ->Args({1, 0})
     ->Unit(benchmark::kMillisecond);
+
+// What every start of the game reads and checks before its first frame: the menu scene and the
+// driving scene with the town it includes (range(0) 0 and 1).
+void BM_ReadGameScene(benchmark::State& state) {
+  mw::log::set_stderr(false);
+  mw::ComponentRegistry registry;
+  mw::register_game_components(registry);
+  const std::string path = kData + "/scenes/" + (state.range(0) == 0 ? mw::kMenuScene : mw::kDrivingScene) + ".json";
+  for (auto _ : state) {
+    auto file = mw::SceneFile::load(path, registry);
+    if (!file) return state.SkipWithError(file.error().c_str());
+    benchmark::DoNotOptimize(file);
+  }
+}
+BENCHMARK(BM_ReadGameScene)->ArgName("driving")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // One step of the town's traffic ten seconds into level 1 (its default: 20 cars, 30
 // pedestrians), the instructor at the wheel.
