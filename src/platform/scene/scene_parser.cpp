@@ -364,6 +364,7 @@ SceneJson SceneParser::resolve(const SceneJson& node, int tdepth, int odepth) {
     return base;
   }
   SceneJson copy = SceneJson::object();
+  copy.get_ref<SceneJson::object_t&>().reserve(node.size());  // no copies of what is in as it grows
   for (auto it = node.begin(); it != node.end(); ++it) {
     if (it.key() == "override") fail("\"override\" needs a \"template\" to override");
     if (it.key() == "children" && it.value().is_array()) {
