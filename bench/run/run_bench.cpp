@@ -1,7 +1,8 @@
 // A whole level driven headless by the instructor (physics, rules, HUD model, no window), as
-// game seconds per wall-clock second, with the scene holding 1, 3 or 16 levels; and one physics
-// step of the town with the car driving in it; and one frame of a world whose hidden levels
-// hold more and more objects, which should cost nothing.
+// game seconds per wall-clock second, with the scene holding 1, 3 or 16 levels; one physics
+// step of the town with the car driving in it; the UI's input stage and the player's lane
+// lookup on a frame of that level; and one frame of a world whose hidden levels hold more and
+// more objects, which should cost nothing.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -16,8 +17,12 @@
 #include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "platform/physics/physics.h"
+#include "platform/scene/scene_file.h"
 #include "platform/traffic/traffic_system.h"
+#include "platform/ui/ui_input.h"
 #include "platform/vehicle/vehicle.h"
+#include "scenes/components.h"
+#include "scenes/scene_list.h"
 
 namespace {
 
@@ -135,6 +140,21 @@ BENCHMARK(BM_LevelUnderInstructor)
     ->Args({1, 0})
     ->Unit(benchmark::kMillisecond);
 
+// What every start of the game reads and checks before its first frame: the menu scene and the
+// driving scene with the town it includes (range(0) 0 and 1).
+void BM_ReadGameScene(benchmark::State& state) {
+  mw::log::set_stderr(false);
+  mw::ComponentRegistry registry;
+  mw::register_game_components(registry);
+  const std::string path = kData + "/scenes/" + (state.range(0) == 0 ? mw::kMenuScene : mw::kDrivingScene) + ".json";
+  for (auto _ : state) {
+    auto file = mw::SceneFile::load(path, registry);
+    if (!file) return state.SkipWithError(file.error().c_str());
+    benchmark::DoNotOptimize(file);
+  }
+}
+BENCHMARK(BM_ReadGameScene)->ArgName("driving")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 // One step of the town's traffic ten seconds into level 1 (its default: 20 cars, 30
 // pedestrians), the instructor at the wheel.
 void BM_TrafficStep(benchmark::State& state) {
@@ -185,6 +205,54 @@ void BM_TownPhysicsStep(benchmark::State& state) {
   if (!r) state.SkipWithError(r.error().c_str());
 }
 BENCHMARK(BM_TownPhysicsStep)->Unit(benchmark::kMicrosecond);
+
+// The UI's input stage on a frame ten seconds into level 1, nobody touching the screen (most
+// frames): range(0) 0 runs the stage; 1 lays out every canvas, what a press or the wheel needs
+// and what the stage once paid on every frame.
+void BM_UiInputStage(benchmark::State& state) {
+  mw::log::set_stderr(false);
+  mw::app::LevelRunOptions o{kData, MConstants::GAME_MODES::LEVEL, 1};
+  o.probe = [&](mw::World& world) {
+    auto& ui = mw::UiInput::of(world);
+    std::size_t items = 0;
+    for (auto& layer : mw::ui_layers(world)) items += layer.items.size();
+    if (state.range(0) == 0)
+      for (auto _ : state) ui.process(world);
+    else
+      for (auto _ : state) benchmark::DoNotOptimize(mw::ui_layers(world));
+    state.counters["ui_items"] = static_cast<double>(items);
+  };
+  o.max_seconds = 11;
+  auto r = mw::app::run_level_under_instructor(o);
+  if (!r) state.SkipWithError(r.error().c_str());
+}
+BENCHMARK(BM_UiInputStage)->ArgName("layout")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The road lane under the player's car, looked up `range(0)` times where it stands (the
+// traffic, its rules and the instructor each ask once a frame), the car a little farther on
+// each time.
+void BM_PlayerLaneLookup(benchmark::State& state) {
+  mw::log::set_stderr(false);
+  mw::app::LevelRunOptions o{kData, MConstants::GAME_MODES::LEVEL, 1};
+  o.probe = [&](mw::World& world) {
+    auto* traffic = mw::TrafficSystem::of(world);
+    auto* car = mw::VehicleRegistry::of(world).active_player_vehicle();
+    if (!traffic || !car) return state.SkipWithError("no traffic or car");
+    const mw::Vec3 from = car->game_object().position(), ahead = car->game_object().forward();
+    int step = 0, found = 0;
+    for (auto _ : state) {
+      const mw::Vec3 p = from + ahead * (0.02f * static_cast<float>(++step % 500));
+      float s = 0;
+      for (int k = 0; k < state.range(0); ++k) found += traffic->lane_at(p, ahead, &s) >= 0;
+      benchmark::DoNotOptimize(s);
+    }
+    state.counters["on_a_lane"] = benchmark::Counter(found / static_cast<double>(state.range(0)), benchmark::Counter::kAvgIterations);
+  };
+  o.max_seconds = 11;
+  auto r = mw::app::run_level_under_instructor(o);
+  if (!r) state.SkipWithError(r.error().c_str());
+}
+BENCHMARK(BM_PlayerLaneLookup)->ArgName("lookups")->Arg(1)->Arg(3)->Unit(benchmark::kMicrosecond);
 
 // Stands for a level's scripted objects: every per-frame hook does a little work.
 struct Ticker : mw::Component {

@@ -133,7 +133,6 @@ void InterfaceSounds::on_create() {
   clicks_ = &game_object().add_component<AudioSource>();
   clicks_->volume = click_volume;
   music_ = &game_object().add_component<AudioSource>();
-  music_->clip = menu_music();
   music_->loop = true;
   music_->volume = music_volume;
   audio(world()).set_interface(clicks_, ui_click());
@@ -142,7 +141,10 @@ void InterfaceSounds::on_create() {
 void InterfaceSounds::update() {
   if (!music_) return;
   const bool menu = world().active_scene() == kMenuScene;
-  if (menu && !music_->is_playing()) music_->play();
+  if (menu && !music_->is_playing()) {
+    if (!music_->clip) music_->clip = menu_music();  // made when first heard: a run that opens on a level never is
+    music_->play();
+  }
   if (!menu && music_->is_playing()) music_->stop();
 }
 

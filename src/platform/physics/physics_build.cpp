@@ -68,11 +68,15 @@ void PhysicsWorld::Impl::add_static(ColliderEntry& e) {
     mask = btBroadphaseProxy::AllFilter & ~btBroadphaseProxy::StaticFilter;
   }
   world->addCollisionObject(e.object.get(), group, mask);
+  statics_stale = true;
+  // Asleep, its bounds wait for sync; every pair it can make holds a body that is awake.
+  e.object->setActivationState(ISLAND_SLEEPING);
 }
 
 void PhysicsWorld::Impl::remove_object(ColliderEntry& e) {
   if (!e.object || !e.object->getBroadphaseHandle()) return;
   world->removeCollisionObject(e.object.get());
+  statics_stale = true;
 }
 
 void PhysicsWorld::Impl::remove_body_from_world(BodyEntry& b) {
@@ -159,9 +163,14 @@ void PhysicsWorld::sync() {
       }
     }
   }
+  if (m.statics_stale) {
+    m.statics_stale = false;
+    m.statics.clear();
+    for (auto& [id, e] : m.colliders)
+      if (e->object && e->object->getBroadphaseHandle()) m.statics.push_back(e.get());
+  }
   // Static colliders and triggers follow their transforms when code moves them.
-  for (auto& [id, e] : m.colliders) {
-    if (!e->object || !e->object->getBroadphaseHandle()) continue;
+  for (ColliderEntry* e : m.statics) {
     GameObject& o = e->collider->game_object();
     if (o.layer() != e->layer) {
       m.remove_object(*e);

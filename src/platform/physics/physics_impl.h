@@ -74,6 +74,9 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     dispatcher = std::make_unique<btCollisionDispatcher>(&config);
     world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), &broadphase, &solver, &config);
     world->getPairCache()->setOverlapFilterCallback(this);
+    // Only what moves by itself has its bounds refreshed each step; a static collider's are
+    // refreshed when code moves it (sync), so the town's hundreds cost nothing standing still.
+    world->setForceUpdateAllAabbs(false);
   }
   ~Impl() override {
     for (auto& [id, b] : bodies)
@@ -129,6 +132,10 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
   std::map<std::uint64_t, std::unique_ptr<BodyEntry>> bodies;
   std::uint64_t next_id = 1;
   bool pending = false;  // something needs building before the next step
+  // The colliders in the world as static objects or triggers, in id order: what sync looks at
+  // each step. Gathered again after one joins or leaves.
+  std::vector<ColliderEntry*> statics;
+  bool statics_stale = true;
   // Overlaps and contacts of the previous step, by collider ids (trigger first / lower first).
   std::set<IdPair> overlaps, contacts;
 };

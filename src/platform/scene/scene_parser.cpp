@@ -5,6 +5,7 @@
 #include <optional>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/scene/scene_file.h"
 
@@ -32,6 +33,86 @@ bool nesting_within(std::string_view text, int max) {
   }
   return true;
 }
+
+// Builds a document as the parser reads it. An object's members wait in a list of their own
+// until it closes, then move in at once: an ordered object grown one member at a time copies
+// what it already holds each time it grows. The first key given twice in one object (in
+// reading order) is kept for the message; the document still completes.
+class DocumentBuilder {
+ public:
+  using J = SceneJson;
+  SceneJson root;
+  std::string twice;
+
+  bool null() { return value(J(nullptr)); }
+  bool boolean(bool b) { return value(J(b)); }
+  bool number_integer(J::number_integer_t v) { return value(J(v)); }
+  bool number_unsigned(J::number_unsigned_t v) { return value(J(v)); }
+  bool number_float(J::number_float_t v, const J::string_t&) { return value(J(v)); }
+  bool string(J::string_t& v) { return value(J(std::move(v))); }
+  bool binary(J::binary_t& v) { return value(J::binary(std::move(v))); }
+  bool start_object(std::size_t) {
+    open_.emplace_back().object = true;
+    return true;
+  }
+  bool key(J::string_t& k) {
+    Open& o = open_.back();
+    if (seen_before(o, k)) {
+      if (twice.empty()) twice = k;
+      o.skip = true;  // the document is refused: the value needs no place
+      return true;
+    }
+    o.skip = false;
+    o.members.emplace_back(std::move(k), J());
+    if (!o.keys.empty() || o.members.size() == kScanned)
+      for (std::size_t i = o.keys.size(); i < o.members.size(); ++i) o.keys.insert(o.members[i].first);
+    return true;
+  }
+  bool end_object() {
+    Open o = std::move(open_.back());
+    open_.pop_back();
+    J obj(J::value_t::object);
+    auto& m = obj.get_ref<J::object_t&>();
+    m.reserve(o.members.size());
+    for (auto& [k, v] : o.members) m.J::object_t::Container::emplace_back(std::move(k), std::move(v));
+    return value(std::move(obj));
+  }
+  bool start_array(std::size_t) {
+    open_.emplace_back().items = J(J::value_t::array);
+    return true;
+  }
+  bool end_array() {
+    J arr = std::move(open_.back().items);
+    open_.pop_back();
+    return value(std::move(arr));
+  }
+  template <typename Exception>
+  bool parse_error(std::size_t, const std::string&, const Exception& e) {
+    throw e;
+  }
+
+ private:
+  static constexpr std::size_t kScanned = 16;  // members looked through one by one; past that, a set
+  struct Open {
+    bool object = false, skip = false;
+    std::vector<std::pair<std::string, J>> members;
+    std::unordered_set<std::string> keys;  // filled once members reach kScanned
+    J items;
+  };
+  static bool seen_before(const Open& o, const std::string& k) {
+    if (!o.keys.empty()) return o.keys.count(k) > 0;
+    for (auto& m : o.members)
+      if (m.first == k) return true;
+    return false;
+  }
+  bool value(J&& v) {
+    if (open_.empty()) root = std::move(v);
+    else if (!open_.back().object) open_.back().items.get_ref<J::array_t&>().push_back(std::move(v));
+    else if (!open_.back().skip) open_.back().members.back().second = std::move(v);
+    return true;
+  }
+  std::vector<Open> open_;
+};
 
 std::size_t weight(const SceneJson& j) {
   std::size_t w = 1;
@@ -162,24 +243,16 @@ const SceneJson& SceneParser::read_document(std::string_view text, const std::st
   if (!nesting_within(text, lim_.max_nesting))
     fail("nested deeper than " + std::to_string(lim_.max_nesting) + " levels of [ ] and { }");
   // A key given twice would silently lose one of its values (two "Text" entries, say).
-  std::vector<std::set<std::string>> open;
-  std::string twice;
-  auto keys = [&](int, SceneJson::parse_event_t ev, SceneJson& parsed) {
-    using E = SceneJson::parse_event_t;
-    if (ev == E::object_start) open.emplace_back();
-    else if (ev == E::object_end && !open.empty()) open.pop_back();
-    else if (ev == E::key && !open.empty() && !open.back().insert(parsed.get<std::string>()).second && twice.empty())
-      twice = parsed.get<std::string>();
-    return true;
-  };
+  DocumentBuilder doc;
   try {
-    docs_.push_back(SceneJson::parse(text.begin(), text.end(), keys));
+    SceneJson::sax_parse(text.begin(), text.end(), &doc);
   } catch (const SceneJson::parse_error& e) {
     fail("not valid JSON (at byte " + std::to_string(e.byte) + ")");
   } catch (const SceneJson::exception&) {
     fail("not valid JSON (a number out of range)");
   }
-  if (!twice.empty()) fail("the key \"" + twice + "\" appears twice in one object");
+  if (!doc.twice.empty()) fail("the key \"" + doc.twice + "\" appears twice in one object");
+  docs_.push_back(std::move(doc.root));
   charge(text.size());
   if (!docs_.back().is_object()) fail("expected an object with \"objects\"", docs_.back());
   return docs_.back();
@@ -291,6 +364,7 @@ SceneJson SceneParser::resolve(const SceneJson& node, int tdepth, int odepth) {
     return base;
   }
   SceneJson copy = SceneJson::object();
+  copy.get_ref<SceneJson::object_t&>().reserve(node.size());  // no copies of what is in as it grows
   for (auto it = node.begin(); it != node.end(); ++it) {
     if (it.key() == "override") fail("\"override\" needs a \"template\" to override");
     if (it.key() == "children" && it.value().is_array()) {

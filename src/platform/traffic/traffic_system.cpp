@@ -43,6 +43,7 @@ TrafficSystem* TrafficSystem::of(World& world) {
 
 void TrafficSystem::on_create() {
   graph_.build(lanes);
+  lane_memo_ = {};
   zebra_on_lane_.assign(graph_.lanes.size(), {});
   for (std::size_t c = 0; c < crossings.size(); ++c) {
     for (int l = 0; l < graph_.road_lane_count; ++l) {
@@ -336,6 +337,7 @@ void TrafficSystem::track_player() {
   if (!v) return;
   has_player_ = true;
   player_pos_ = v->game_object().position();
+  player_on_lane_.assign(graph_.lanes.size(), {});
   player_heading_ = flat(v->game_object().forward());
   auto* rb = v->game_object().get_component<Rigidbody>();
   player_vel_ = rb ? flat(rb->velocity()) : Vec3{};
@@ -601,7 +603,7 @@ GapAhead TrafficSystem::gap_along(int lane, float s, int next, float range, int 
     if (has_player_) {
       const Lane& pl = graph_.lanes[static_cast<std::size_t>(pieces[k])];
       float beside = 0;
-      const float ps = pl.project(player_pos_, &beside);
+      const float ps = player_along(pieces[k], &beside);
       if (std::abs(beside) < 2.6f && ps > 0.01f && ps < pl.length() - 0.01f)
         consider(offset[k] + ps - carLength / 2, std::max(0.0f, Vec3::dot(player_vel_, pl.heading_at(ps))), true, -1);
     }
@@ -609,10 +611,32 @@ GapAhead TrafficSystem::gap_along(int lane, float s, int next, float range, int 
   return best;
 }
 
+float TrafficSystem::player_along(int lane, float* beside) const {
+  const auto i = static_cast<std::size_t>(lane);
+  if (player_on_lane_.size() != graph_.lanes.size()) player_on_lane_.assign(graph_.lanes.size(), {});
+  OnLane& o = player_on_lane_[i];
+  if (!o.known) {
+    o.known = true;
+    o.along = graph_.lanes[i].project(player_pos_, &o.beside);
+  }
+  *beside = o.beside;
+  return o.along;
+}
+
 int TrafficSystem::lane_at(Vec3 p, Vec3 heading, float* s) const {
+  const Vec3 h = flat(heading);
+  LaneMemo& m = lane_memo_;
+  if (!m.valid || !(m.p == p) || !(m.heading == h)) {
+    m.valid = true, m.p = p, m.heading = h;
+    m.lane = find_lane(p, h, &m.s);
+  }
+  if (s && m.lane >= 0) *s = m.s;
+  return m.lane;
+}
+
+int TrafficSystem::find_lane(Vec3 p, Vec3 h, float* s) const {
   int best = -1;
   float best_d = 3;
-  const Vec3 h = flat(heading);
   for (int i = 0; i < graph_.road_lane_count; ++i) {
     const Lane& l = graph_.lanes[static_cast<std::size_t>(i)];
     float beside = 0;

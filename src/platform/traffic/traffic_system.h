@@ -247,6 +247,8 @@ class TrafficSystem : public Component {
   void place_ped(std::size_t i);
   void lay_down(std::size_t i);
   float ped_block(std::size_t car, float range) const;
+  int find_lane(Vec3 p, Vec3 flat_heading, float* s) const;
+  float player_along(int lane, float* beside) const;
 
   LaneGraph graph_;
   std::vector<TrafficCarState> cars_;
@@ -268,6 +270,22 @@ class TrafficSystem : public Component {
   float player_still_ = 0;  // seconds the player has stood still
   double time_ = 0;
   int next_id_ = 0;
+  // The last answer of lane_at: the player's car is looked up several times a frame (the
+  // traffic, its rules, the instructor) where it stands still between physics steps.
+  struct LaneMemo {
+    bool valid = false;
+    Vec3 p, heading;
+    int lane = -1;
+    float s = 0;
+  };
+  mutable LaneMemo lane_memo_;
+  // Where the player stands on each lane (along, beside) since track_player last ran, filled
+  // in as the cars ask: each looks along a lane or three ahead of it every step.
+  struct OnLane {
+    bool known = false;
+    float along = 0, beside = 0;
+  };
+  mutable std::vector<OnLane> player_on_lane_;
 };
 
 // How much traffic the shown level or free roam has (on an object that comes and goes with it).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "platform/core/game_object.h"
 #include "platform/core/input.h"
@@ -37,17 +38,22 @@ std::vector<UiLayer> ui_layers(World& world) {
   const Rect screen = UiScreen::of(world).rect();
   for (Canvas* c : canvases) {
     UiLayer layer{c, {}};
-    auto walk = [&](auto&& self, GameObject* o, Rect clip) -> void {
+    // `parent`: the parent's rectangle when it has one (each child is placed in it, not
+    // climbing back to the canvas); null when it has none.
+    auto walk = [&](auto&& self, GameObject* o, const Rect* parent, Rect clip) -> void {
       if (!o->active_self() || o->destroyed()) return;
+      Rect r;
+      const Rect* mine = nullptr;
       if (auto* rt = o->get_component<RectTransform>()) {
-        Rect r = rt->screen_rect();
+        r = parent ? rt->rect_in(*parent) : rt->screen_rect();
+        mine = &r;
         layer.items.push_back({o, r, clip});
         // What lies under a scroll view shows only inside its viewport.
         if (auto* sr = o->get_component<ScrollRect>(); sr && sr->enabled()) clip = intersect(clip, r);
       }
-      for (auto* ch : o->children()) self(self, ch, clip);
+      for (auto* ch : o->children()) self(self, ch, mine, clip);
     };
-    for (auto* ch : c->game_object().children()) walk(walk, ch, screen);
+    for (auto* ch : c->game_object().children()) walk(walk, ch, nullptr, screen);
     out.push_back(std::move(layer));
   }
   return out;
@@ -147,11 +153,17 @@ void UiInput::scroll_wheel(const std::vector<UiLayer>& layers, const InputState&
 
 void UiInput::process(World& world) {
   const InputState& in = world.input();
-  auto layers = ui_layers(world);
-  scroll_wheel(layers, in);
+  // The screens are laid out only on a frame that needs them (the wheel turns or a press
+  // begins), once, before anything scrolls: most frames have neither.
+  std::optional<std::vector<UiLayer>> layers;
+  auto laid_out = [&]() -> const std::vector<UiLayer>& {
+    if (!layers) layers = ui_layers(world);
+    return *layers;
+  };
+  if (in.get_axis("Mouse ScrollWheel") != 0) scroll_wheel(laid_out(), in);
   Pointer p = pick(in);
   if (p.down && pressed_pointer_ == -2) {
-    if (GameObject* o = ui_hit(layers, p.pos).control) {
+    if (GameObject* o = ui_hit(laid_out(), p.pos).control) {
       pressed_ = o->weak();
       pressed_pointer_ = p.id;
       press_pos_ = last_pos_ = p.pos;

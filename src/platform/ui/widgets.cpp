@@ -31,6 +31,10 @@ Rect RectTransform::screen_rect() const {
     // A backdrop covers the whole window; what is placed keeps inside the safe area.
     parent = stretch ? screen->rect() : screen->safe_rect();
   }
+  return rect_in(parent);
+}
+
+Rect RectTransform::rect_in(Rect parent) const {
   if (stretch)
     return {parent.x + margin + offset.x, parent.y + margin + offset.y, parent.w - 2 * margin, parent.h - 2 * margin};
   const float cy = parent.y + anchor.y * parent.h + offset.y;

@@ -49,6 +49,8 @@ class RectTransform : public Component {
   bool stretch_width = false;
 
   Rect screen_rect() const;
+  // Its rectangle inside `parent`, its parent's screen_rect (a walk down the tree has it).
+  Rect rect_in(Rect parent) const;
   // The UI's world position: the rectangle's centre in the reference frame (x right, y down,
   // reference pixels; z is always 0). Setting it moves the offset so the centre lands there.
   Vec3 position() const;

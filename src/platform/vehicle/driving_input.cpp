@@ -96,7 +96,10 @@ std::vector<Finger> fingers(const InputState& in) {
   return out;
 }
 
-bool shown_rect(const GameObject& o, Rect& r) {
+// The control's rectangle on screen, where a finger could be on it: with no finger down (most
+// frames, and every headless one) it is not laid out at all.
+bool shown_rect(const GameObject& o, const std::vector<Finger>& fs, Rect& r) {
+  if (fs.empty()) return false;
   auto* rt = o.get_component<RectTransform>();
   if (!rt || !o.active_in_hierarchy()) return false;
   r = rt->screen_rect();
@@ -119,14 +122,14 @@ class OnScreenControls : public InputStage {
   static void press(TouchButton& b, const std::vector<Finger>& fs) {
     b.pressed = false;
     Rect r;
-    if (!shown_rect(b.game_object(), r)) return;
+    if (!shown_rect(b.game_object(), fs, r)) return;
     for (auto& f : fs)
       if (!f.ended && r.contains(f.pos)) b.pressed = true;
   }
   static void turn(SteeringWheelControl& w, const std::vector<Finger>& fs) {
     bool held = false;
     Rect r;
-    if (shown_rect(w.game_object(), r))
+    if (shown_rect(w.game_object(), fs, r))
       for (auto& f : fs)
         if (!f.ended && r.contains(f.pos)) {
           held = true;
@@ -137,7 +140,7 @@ class OnScreenControls : public InputStage {
   static void push(JoystickControl& j, const std::vector<Finger>& fs) {
     Vec2 v{};
     Rect r;
-    if (shown_rect(j.game_object(), r))
+    if (shown_rect(j.game_object(), fs, r))
       for (auto& f : fs)
         if (!f.ended && r.contains(f.pos))
           v = {(f.pos.x - (r.x + r.w / 2)) / (r.w / 2), -(f.pos.y - (r.y + r.h / 2)) / (r.h / 2)};
@@ -145,7 +148,7 @@ class OnScreenControls : public InputStage {
   }
   static void drag(TouchDragSurface& s, const std::vector<Finger>& fs) {
     Rect r;
-    if (!shown_rect(s.game_object(), r)) return;
+    if (!shown_rect(s.game_object(), fs, r)) return;
     for (auto& f : fs) {
       if (!r.contains(f.pos) && !s.pressing) continue;
       if (f.ended) s.on_end_drag({f.pos, f.delta});

@@ -181,6 +181,14 @@ struct BadFile {
 
 std::string scene(const std::string& objects) { return R"({"objects": [)" + objects + "]}"; }
 
+// An object of `keys` keys "k0", "k1"..., then "k3" again, then a scene whose first object has
+// its name twice: the first key found twice in reading order is "k3".
+std::string long_object_with_a_key_twice(int keys) {
+  std::string text = "{";
+  for (int i = 0; i < keys; ++i) text += "\"k" + std::to_string(i) + "\": " + std::to_string(i) + ", ";
+  return text + R"("k3": 0, "objects": [{"name": "A", "name": "B"}]})";
+}
+
 TEST_F(Fixture, BadFilesAreRejectedNamingFileObjectFieldAndWhatWasExpected) {
   const std::string includes_inc = R"({"include": ["inc.json"], "templates": {"Inc": {}}, "objects": []})";
   const std::vector<BadFile> cases = {
@@ -188,6 +196,8 @@ TEST_F(Fixture, BadFilesAreRejectedNamingFileObjectFieldAndWhatWasExpected) {
       {"number beyond a double", R"({"objects": [1e999]})", "t.json: not valid JSON (a number out of range)"},
       {"a key twice", scene(R"({"name": "A", "components": {"Text": {"text": "a"}, "Text": {}}})"),
        "t.json: the key \"Text\" appears twice in one object"},
+      {"a key twice in a short object, then another", long_object_with_a_key_twice(5), "t.json: the key \"k3\" appears twice in one object"},
+      {"a key twice in a long object, then another", long_object_with_a_key_twice(40), "t.json: the key \"k3\" appears twice in one object"},
       {"no objects", "{}", "t.json: \"objects\": missing (a list of the scene's root objects)"},
       {"unknown top key", R"({"objects": [], "scene": 1})", "t.json: unknown key \"scene\" (expected include, templates, objects)"},
       {"object without a name", scene(R"({"tag": "x"})"), "t.json: objects: \"name\": expected a non-empty string, got nothing"},
