@@ -20,7 +20,7 @@ QualitySettings QualitySettings::for_level(int level) {
     // window is drawn. Level 1 draws straight into the window: the edge filter's pass through
     // an off-screen image costs it more than the whole lit scene.
     case 0: return {110, 0, 0, false, 0.6f, true, true, false};
-    case 1: return {150, 0, 0, false, 1, true, true, false};
+    case 1: return {150, 0, 0, false, 1, true, true, false, true};
     case 2: return {220, 0, 0, false, 1, false, true, true};
     case 3: return {300, 1024, 0, false, 1, false, false, true};
     case 4: return {420, 2048, 2, true, 1, false, false, false};
@@ -55,6 +55,7 @@ void Renderer::render(World& world, int fb_w, int fb_h) {
   d.lamp_pools(f);
   d.headlight_cones(world, f);
   d.particles(world, f, stats_);
+  d.smooth_edges(f);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glBindVertexArray(0);

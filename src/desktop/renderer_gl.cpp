@@ -168,6 +168,32 @@ void destroy_mesh(Mesh& m) {
   glDeleteBuffers(1, &m.vbo);
   glDeleteBuffers(1, &m.ebo);
   glDeleteVertexArrays(1, &m.vao);
+  glDeleteBuffers(1, &m.edge_vbo);
+  glDeleteVertexArrays(1, &m.edge_vao);
+  m.edge_vbo = m.edge_vao = 0, m.edges = 0;
+}
+
+void upload_edges(Mesh& m, const std::vector<MeshEdge>& edges) {
+  m.edges = static_cast<GLsizei>(edges.size());
+  if (edges.empty()) return;
+  glGenVertexArrays(1, &m.edge_vao);
+  glBindVertexArray(m.edge_vao);
+  glGenBuffers(1, &m.edge_vbo);
+  glBindBuffer(GL_ARRAY_BUFFER, m.edge_vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(edges.size() * sizeof(MeshEdge)), edges.data(), GL_STATIC_DRAW);
+  for (GLuint a = 0; a < 2; ++a) {
+    glEnableVertexAttribArray(a);
+    glVertexAttribPointer(a, 3, GL_FLOAT, GL_FALSE, sizeof(MeshEdge), reinterpret_cast<void*>(a * sizeof(Vec3)));
+    glVertexAttribDivisor(a, 1);
+  }
+  glBindVertexArray(0);
+}
+
+std::vector<Vec3> positions_of(const std::vector<Vertex>& v) {
+  std::vector<Vec3> p;
+  p.reserve(v.size());
+  for (const Vertex& a : v) p.push_back({a.px, a.py, a.pz});
+  return p;
 }
 
 // Sources come without `#version`: it is put in front here, the desktop's or the browser's.
@@ -303,7 +329,9 @@ const Mesh* Renderer::Impl::mesh_for(const MeshRenderer& mr) {
   std::vector<Vertex> v;
   std::vector<std::uint32_t> idx;
   flat_shaded(mr, v, idx);
-  custom[&mr] = {mr.vertices.size(), upload(v, idx)};
+  Mesh m = upload(v, idx);
+  upload_edges(m, mesh_edges(positions_of(v), idx));
+  custom[&mr] = {mr.vertices.size(), m};
   return &custom[&mr].second;
 }
 
@@ -365,9 +393,10 @@ Renderer::~Renderer() {
   impl_->ensure_shadow(0);
   impl_->ensure_msaa(0, 0, 0);
   impl_->ensure_scaled(0, 0);
+  impl_->ensure_scene_copy(0, 0);
   for (auto& [k, m] : impl_->mesh_progs) glDeleteProgram(m.id);
   for (GLuint p : {impl_->depth_prog, impl_->sky_progs[0], impl_->sky_progs[1], impl_->particle_prog, impl_->upscale_prog, impl_->pool_prog,
-                   impl_->patch_prog, impl_->edge_prog})
+                   impl_->patch_prog, impl_->edge_prog, impl_->edge_line_prog})
     glDeleteProgram(p);
   glDeleteBuffers(1, &impl_->patch_vbo);
   glDeleteVertexArrays(1, &impl_->patch_vao);
@@ -391,7 +420,8 @@ Status Renderer::init() {
                            {&d.upscale_prog, shaders::kUpscaleVs, shaders::kUpscaleFs},
                            {&d.pool_prog, shaders::kPoolVs, shaders::kPoolFs},
                            {&d.patch_prog, shaders::kPatchVs, shaders::kPatchFs},
-                           {&d.edge_prog, shaders::kUpscaleVs, shaders::kEdgeFs}}) {
+                           {&d.edge_prog, shaders::kUpscaleVs, shaders::kEdgeFs},
+                           {&d.edge_line_prog, shaders::kEdgeLineVs, shaders::kEdgeLineFs}}) {
     auto r = compile(vs, fs);
     if (!r) return Error{r.error()};
     *p = *r;
@@ -401,6 +431,8 @@ Status Renderer::init() {
     std::vector<std::uint32_t> idx;
     build_shape(s, v, idx);
     d.shapes[s] = upload(v, idx);
+    d.shape_edges[s] = mesh_edges(positions_of(v), idx);
+    upload_edges(d.shapes[s], d.shape_edges[s]);
     d.shape_data[s] = {std::move(v), std::move(idx)};
   }
   glGenVertexArrays(1, &d.empty_vao);

@@ -365,6 +365,66 @@ void main() {
 }
 )";
 
+// Edge smoothing: each edge of a mesh (renderer_edges.h) is drawn as a strip one pixel across
+// over the finished scene, so it covers the pixels whose centres lie within half a pixel of the
+// edge, measured along the screen axis across which it runs. Those are the pixels the edge
+// cuts; each is mixed with its neighbour on the edge's other side by the share of the pixel
+// that lies over there. The depth test (the edge pulled a hundredth of its distance towards
+// the eye) leaves out the edges something else hides. Two unfiltered reads a pixel, and only
+// on the pixels along the edges: the rest of the picture costs nothing.
+inline const char* kEdgeLineVs = R"(
+layout(location = 0) in vec3 a_from;
+layout(location = 1) in vec3 a_to;
+uniform mat4 u_mvp;
+uniform vec2 u_viewport;  // pixels
+uniform vec2 u_depth;     // the projection's depth terms: z_ndc = x - y / w
+flat out vec4 v_line;     // a point of the edge in window pixels, its slope, 0: it runs along x, 1: along y
+vec4 cut_at_near(vec4 p, vec4 q) {
+  float dp = p.z + p.w, dq = q.z + q.w;
+  return dp >= 0.0 ? p : mix(p, q, dp / (dp - dq));
+}
+void main() {
+  vec4 a = u_mvp * vec4(a_from, 1.0), b = u_mvp * vec4(a_to, 1.0);
+  v_line = vec4(0.0);
+  gl_Position = vec4(2.0, 2.0, 2.0, 1.0);
+  if (a.z + a.w < 0.0 && b.z + b.w < 0.0) return;  // wholly behind the eye
+  vec4 ca = cut_at_near(a, b), cb = cut_at_near(b, a);
+  vec2 sa = (ca.xy / ca.w * 0.5 + 0.5) * u_viewport, sb = (cb.xy / cb.w * 0.5 + 0.5) * u_viewport;
+  vec2 d = sb - sa;
+  bool along_x = abs(d.x) >= abs(d.y);
+  float run = along_x ? d.x : d.y, rise = along_x ? d.y : d.x;
+  float slope = abs(run) > 1e-4 ? rise / run : 0.0;
+  v_line = vec4(sa, slope, along_x ? 0.0 : 1.0);
+  bool at_b = (gl_VertexID & 1) == 1;
+  vec4 c = at_b ? cb : ca;
+  vec2 s = at_b ? sb : sa;
+  // half a pixel past each end and to each side of the edge
+  float ext = (at_b ? 0.5 : -0.5) * (run < 0.0 ? -1.0 : 1.0);
+  float side = (gl_VertexID & 2) == 2 ? 0.5 : -0.5;
+  s += along_x ? vec2(ext, ext * slope + side) : vec2(ext * slope + side, ext);
+  float z = u_depth.x - u_depth.y / (c.w * 0.99);
+  gl_Position = vec4(s / u_viewport * 2.0 - 1.0, clamp(z, -1.0, 1.0), 1.0);
+}
+)";
+inline const char* kEdgeLineFs = R"(
+flat in vec4 v_line;
+uniform sampler2D u_image;
+out vec4 o_color;
+void main() {
+  vec2 p = gl_FragCoord.xy;
+  bool along_x = v_line.w < 0.5;
+  vec2 q = along_x ? p : p.yx, o = along_x ? v_line.xy : v_line.yx;
+  float off = o.y + (q.x - o.x) * v_line.z - q.y;  // from the pixel's centre across to the edge
+  float beyond = clamp(0.5 - abs(off), 0.0, 0.5);  // the share of the pixel past the edge
+  ivec2 ip = ivec2(p);
+  ivec2 across = (along_x ? ivec2(0, 1) : ivec2(1, 0)) * (off > 0.0 ? 1 : -1);
+  ivec2 top = textureSize(u_image, 0) - 1;
+  vec3 c = texelFetch(u_image, ip, 0).rgb;
+  vec3 other = texelFetch(u_image, clamp(ip + across, ivec2(0), top), 0).rgb;
+  o_color = vec4(mix(c, other, beyond), 1.0);
+}
+)";
+
 inline const char* kParticleVs = R"(
 layout(location = 0) in vec3 a_pos;
 layout(location = 1) in vec2 a_uv;
