@@ -1,5 +1,6 @@
 // One frame of the 3D scene, in named passes: the camera's view, the lights, the meshes in
-// view, the shadow map, the opaque meshes, the ground patches, the sky, the transparent meshes, the low-quality
+// view, the shadow map, the opaque meshes, the ground patches, the sky, the outlines' edge
+// smoothing, the transparent meshes, the low-quality
 // lamp pools, the headlight cones, the particles, then the resolve and upscale to the window.
 #include "desktop/renderer.h"
 
@@ -18,7 +19,8 @@ QualitySettings QualitySettings::for_level(int level) {
     // On a software rasteriser the pixels cost: the low levels light per vertex and shade the
     // ground under things instead of keeping a shadow map; from level 1 up every pixel of the
     // window is drawn. Level 1 draws straight into the window: the edge filter's pass through
-    // an off-screen image costs it more than the whole lit scene.
+    // an off-screen image costs it more than the whole lit scene, so it smooths the meshes'
+    // outlines instead, which shades only the pixels along them.
     case 0: return {110, 0, 0, false, 0.6f, true, true, false};
     case 1: return {150, 0, 0, false, 1, true, true, false, true};
     case 2: return {220, 0, 0, false, 1, false, true, true};
@@ -46,6 +48,7 @@ void Renderer::render(World& world, int fb_w, int fb_h) {
     if (dr.in_view) d.draw_mesh(f, dr, stats_);
   d.ground_patches(f);
   d.sky_pass(f);
+  d.smooth_edges(f);
   f.current = nullptr;
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -55,7 +58,6 @@ void Renderer::render(World& world, int fb_w, int fb_h) {
   d.lamp_pools(f);
   d.headlight_cones(world, f);
   d.particles(world, f, stats_);
-  d.smooth_edges(f);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glBindVertexArray(0);

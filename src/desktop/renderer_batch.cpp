@@ -34,7 +34,9 @@ void append_member(const MeshPlacement& p, const std::vector<Vertex>& v, const s
 // A member's edges placed in the world.
 void append_edges(const MeshPlacement& p, const std::vector<MeshEdge>& local, std::vector<MeshEdge>& out) {
   const gl::Mat4 model = gl::trs(p.position, p.rotation, p.size);
-  for (const MeshEdge& e : local) out.push_back({model.transform_point(e.a), model.transform_point(e.b)});
+  for (const MeshEdge& e : local)
+    out.push_back({model.transform_point(e.a), model.transform_point(e.b), model.transform_point(e.corner1), e.wind1,
+                   model.transform_point(e.corner2), e.wind2});
 }
 
 }  // namespace

@@ -1,49 +1,42 @@
-// The edge smoothing over the finished scene: the window's picture copied aside, then each
-// mesh in view draws its edges, which mix the pixels they cut with the pixels across them
-// (renderer_shaders.h, kEdgeLineVs). Only the pixels along the edges are shaded again, which
+// The edge smoothing over the opaque scene: each mesh in view draws its outline edges, which
+// blend its colour into the pixels just outside it by how much of each it covers
+// (renderer_shaders.h, kEdgeLineVs). Only the pixels along the outlines are shaded again, which
 // is what lets a software rasteriser afford it where a pass over every pixel does not fit.
 #include "desktop/renderer_gl.h"
 
 namespace mw {
 
-void Renderer::Impl::ensure_scene_copy(int w, int h) {
-  if (w == scene_copy_w && h == scene_copy_h) return;
-  if (scene_copy) glDeleteTextures(1, &scene_copy);
-  scene_copy = 0;
-  scene_copy_w = w, scene_copy_h = h;
-  if (!w || !h) return;
-  glGenTextures(1, &scene_copy);
-  glBindTexture(GL_TEXTURE_2D, scene_copy);
-  glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, w, h);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-}
-
 void Renderer::Impl::smooth_edges(FrameView& f) {
-  // Drawn straight into the window only: the off-screen paths have their own filter.
-  if (!f.q.edge_lines || scaled_fbo || msaa_fbo) return;
-  ensure_scene_copy(f.fb_w, f.fb_h);
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, scene_copy);
-  glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, f.fb_w, f.fb_h);
-  glUseProgram(edge_line_prog);
+  if (!f.q.edge_lines) return;
+  const GLuint p = edge_line_prog;
+  glUseProgram(p);
   f.current = nullptr;
-  glDisable(GL_BLEND);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
   glDepthFunc(GL_LEQUAL);
   const float n = f.cam->near_clip, fa = f.far_clip;
-  glUniform2f(loc(edge_line_prog, "u_viewport"), static_cast<float>(f.fb_w), static_cast<float>(f.fb_h));
-  glUniform2f(loc(edge_line_prog, "u_depth"), (fa + n) / (fa - n), 2 * fa * n / (fa - n));
-  glUniform1i(loc(edge_line_prog, "u_image"), 0);
-  const GLint mvp = loc(edge_line_prog, "u_mvp");
+  glUniform2f(loc(p, "u_viewport"), static_cast<float>(f.vw), static_cast<float>(f.vh));
+  glUniform2f(loc(p, "u_depth"), (fa + n) / (fa - n), 2 * fa * n / (fa - n));
+  glUniformMatrix4fv(loc(p, "u_view_proj"), 1, GL_FALSE, f.view_proj.m.data());
+  glUniform3f(loc(p, "u_eye"), f.eye.x, f.eye.y, f.eye.z);
+  glUniform3f(loc(p, "u_sun_dir"), f.sun_dir.x, f.sun_dir.y, f.sun_dir.z);
+  glUniform3f(loc(p, "u_sun_color"), f.sun_color.x, f.sun_color.y, f.sun_color.z);
+  glUniform3f(loc(p, "u_ambient"), f.env.ambient.r, f.env.ambient.g, f.env.ambient.b);
+  glUniform3f(loc(p, "u_fog_color"), f.env.fog_color.r, f.env.fog_color.g, f.env.fog_color.b);
+  glUniform1f(loc(p, "u_fog_k"), f.fog_k);
+  const GLint model = loc(p, "u_model"), color = loc(p, "u_color"), emission = loc(p, "u_emission");
+  const gl::Mat4 identity;
   for (const Draw& dr : f.opaque) {
     if (!dr.in_view || !dr.mesh->edges) continue;
-    const gl::Mat4 m = dr.batch ? f.view_proj : f.view_proj * dr.model;
-    glUniformMatrix4fv(mvp, 1, GL_FALSE, m.m.data());
+    const Material& m = dr.material();
+    glUniformMatrix4fv(model, 1, GL_FALSE, (dr.batch ? identity : dr.model).m.data());
+    glUniform4f(color, m.color.r, m.color.g, m.color.b, m.color.a);
+    glUniform3f(emission, m.emission.r, m.emission.g, m.emission.b);
     glBindVertexArray(dr.mesh->edge_vao);
-    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, dr.mesh->edges);
+    glDrawElements(GL_TRIANGLES, dr.mesh->edges, GL_UNSIGNED_INT, nullptr);
   }
-  glBindTexture(GL_TEXTURE_2D, shadow_tex);
+  glDisable(GL_BLEND);
 }
 
 }  // namespace mw

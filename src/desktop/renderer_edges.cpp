@@ -19,7 +19,7 @@ Key key_of(Vec3 p) {
 }
 
 struct EdgeFaces {
-  Vec3 a, b;
+  MeshEdge edge;
   Vec3 first_normal;
   int faces = 0;
   bool creased = false;  // two faces at an angle, or more than two
@@ -37,16 +37,20 @@ std::vector<MeshEdge> mesh_edges(const std::vector<Vec3>& positions, const std::
     const Vec3 n = cross.normalized();
     for (int k = 0; k < 3; ++k) {
       Vec3 a = p[k], b = p[(k + 1) % 3];
+      const Vec3 corner = p[(k + 2) % 3];
       Key ka = key_of(a), kb = key_of(b);
       if (ka == kb) continue;
-      if (kb < ka) std::swap(ka, kb), std::swap(a, b);
+      float wind = 1;
+      if (kb < ka) std::swap(ka, kb), std::swap(a, b), wind = -1;
       auto [it, fresh] = edges.try_emplace({ka, kb});
       EdgeFaces& e = it->second;
       if (fresh) {
-        e.a = a, e.b = b, e.first_normal = n;
+        e.edge = {a, b, corner, wind, {}, 0};
+        e.first_normal = n;
         order.push_back(it->first);
-      } else if (Vec3::dot(e.first_normal, n) < 0.999f || e.faces >= 2) {
-        e.creased = true;
+      } else {
+        if (Vec3::dot(e.first_normal, n) < 0.999f || e.faces >= 2) e.creased = true;
+        if (e.faces == 1) e.edge.corner2 = corner, e.edge.wind2 = wind;
       }
       ++e.faces;
     }
@@ -54,7 +58,7 @@ std::vector<MeshEdge> mesh_edges(const std::vector<Vec3>& positions, const std::
   std::vector<MeshEdge> out;
   for (const auto& k : order) {
     const EdgeFaces& e = edges[k];
-    if (e.faces == 1 || e.creased) out.push_back({e.a, e.b});
+    if (e.faces == 1 || e.creased) out.push_back(e.edge);
   }
   return out;
 }

@@ -10,8 +10,16 @@
 
 namespace mw {
 
+// An edge and the faces on either side: each by its third corner and by which way round it
+// runs (+1: a, b, corner is the face's own anticlockwise order; -1: the other way), so that
+// cross(b - a, corner - a) * wind is the face's outward normal wherever the mesh is placed.
+// A border edge has one face: wind2 is 0.
 struct MeshEdge {
   Vec3 a, b;
+  Vec3 corner1;
+  float wind1 = 0;
+  Vec3 corner2;
+  float wind2 = 0;
 };
 
 // The edges of the triangles `idx` over `positions`. Faces meet where their corners lie at the

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <tuple>
 
 #include "desktop/renderer_shaders.h"
@@ -169,22 +170,44 @@ void destroy_mesh(Mesh& m) {
   glDeleteBuffers(1, &m.ebo);
   glDeleteVertexArrays(1, &m.vao);
   glDeleteBuffers(1, &m.edge_vbo);
+  glDeleteBuffers(1, &m.edge_ebo);
   glDeleteVertexArrays(1, &m.edge_vao);
-  m.edge_vbo = m.edge_vao = 0, m.edges = 0;
+  m.edge_vbo = m.edge_ebo = m.edge_vao = 0, m.edges = 0;
 }
 
 void upload_edges(Mesh& m, const std::vector<MeshEdge>& edges) {
-  m.edges = static_cast<GLsizei>(edges.size());
+  // Four corners an edge, each with the whole edge: one plain draw of triangles, which a
+  // software rasteriser runs through its vertex stage at once, where instances go one by one.
+  struct EdgeCorner {
+    MeshEdge edge;
+    float corner;
+  };
+  std::vector<EdgeCorner> v;
+  std::vector<std::uint32_t> idx;
+  v.reserve(edges.size() * 4);
+  idx.reserve(edges.size() * 6);
+  for (const MeshEdge& e : edges) {
+    const auto base = static_cast<std::uint32_t>(v.size());
+    for (int c = 0; c < 4; ++c) v.push_back({e, static_cast<float>(c)});
+    idx.insert(idx.end(), {base, base + 1, base + 2, base + 2, base + 1, base + 3});
+  }
+  m.edges = static_cast<GLsizei>(idx.size());
   if (edges.empty()) return;
   glGenVertexArrays(1, &m.edge_vao);
   glBindVertexArray(m.edge_vao);
   glGenBuffers(1, &m.edge_vbo);
   glBindBuffer(GL_ARRAY_BUFFER, m.edge_vbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(edges.size() * sizeof(MeshEdge)), edges.data(), GL_STATIC_DRAW);
-  for (GLuint a = 0; a < 2; ++a) {
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(EdgeCorner)), v.data(), GL_STATIC_DRAW);
+  glGenBuffers(1, &m.edge_ebo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.edge_ebo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint32_t)), idx.data(), GL_STATIC_DRAW);
+  // the two ends, each face's corner with its winding, and which corner of the strip
+  const std::size_t offsets[] = {offsetof(MeshEdge, a), offsetof(MeshEdge, b), offsetof(MeshEdge, corner1),
+                                 offsetof(MeshEdge, corner2), offsetof(EdgeCorner, corner)};
+  const GLint sizes[] = {3, 3, 4, 4, 1};
+  for (GLuint a = 0; a < 5; ++a) {
     glEnableVertexAttribArray(a);
-    glVertexAttribPointer(a, 3, GL_FLOAT, GL_FALSE, sizeof(MeshEdge), reinterpret_cast<void*>(a * sizeof(Vec3)));
-    glVertexAttribDivisor(a, 1);
+    glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, sizeof(EdgeCorner), reinterpret_cast<void*>(offsets[a]));
   }
   glBindVertexArray(0);
 }
@@ -393,7 +416,6 @@ Renderer::~Renderer() {
   impl_->ensure_shadow(0);
   impl_->ensure_msaa(0, 0, 0);
   impl_->ensure_scaled(0, 0);
-  impl_->ensure_scene_copy(0, 0);
   for (auto& [k, m] : impl_->mesh_progs) glDeleteProgram(m.id);
   for (GLuint p : {impl_->depth_prog, impl_->sky_progs[0], impl_->sky_progs[1], impl_->particle_prog, impl_->upscale_prog, impl_->pool_prog,
                    impl_->patch_prog, impl_->edge_prog, impl_->edge_line_prog})

@@ -32,9 +32,9 @@ struct Mesh {
   GLuint vao = 0, vbo = 0, ebo = 0;
   GLsizei count = 0;
   float radius = 0.87f;  // of the unit shape, for culling
-  // Its edges that can show (renderer_edges.h), one instance of a thin strip each.
-  GLuint edge_vao = 0, edge_vbo = 0;
-  GLsizei edges = 0;
+  // Its edges that can show (renderer_edges.h) as thin strips, two triangles each.
+  GLuint edge_vao = 0, edge_vbo = 0, edge_ebo = 0;
+  GLsizei edges = 0;  // indices
   Vec3 lo{-0.5f, -0.5f, -0.5f}, hi{0.5f, 0.5f, 0.5f};  // its box in its own frame
 };
 
@@ -77,7 +77,7 @@ Mesh upload(const std::vector<BatchVertex>& v, const std::vector<std::uint32_t>&
 // A custom mesh's triangles with flat normals, in its local frame.
 void flat_shaded(const MeshRenderer& mr, std::vector<Vertex>& v, std::vector<std::uint32_t>& idx);
 void destroy_mesh(Mesh& m);
-// Gives the mesh its edges' buffer: both ends of each edge per instance.
+// Gives the mesh its edges' buffers: a strip of four corners per edge.
 void upload_edges(Mesh& m, const std::vector<MeshEdge>& edges);
 std::vector<Vec3> positions_of(const std::vector<Vertex>& v);
 Result<GLuint> compile(const char* vs, const char* fs);
@@ -141,9 +141,7 @@ struct Renderer::Impl {
   GLuint particle_vao = 0, particle_vbo = 0;
   GLuint upscale_prog = 0, upscale_vao = 0, upscale_vbo = 0, pool_prog = 0;
   GLuint patch_prog = 0, patch_vao = 0, patch_vbo = 0, edge_prog = 0;
-  // The edge smoothing's copy of the finished scene, read across each edge.
-  GLuint edge_line_prog = 0, scene_copy = 0;
-  int scene_copy_w = 0, scene_copy_h = 0;
+  GLuint edge_line_prog = 0;
   std::map<MeshShape, std::vector<MeshEdge>> shape_edges;  // of the unit shapes, for batches
   std::vector<float> patch_verts;  // this frame's, reused
   std::map<std::string, GLint> locs;
@@ -177,9 +175,8 @@ struct Renderer::Impl {
   void lamp_pools(FrameView& f);
   void headlight_cones(World& world, FrameView& f);
   void particles(World& world, const FrameView& f, Stats& stats);
-  // Softens the stair steps along the edges of the meshes in view (renderer_edge_pass.cpp).
+  // Softens the stair steps along the outlines of the meshes in view (renderer_edge_pass.cpp).
   void smooth_edges(FrameView& f);
-  void ensure_scene_copy(int w, int h);
   void finish_frame(const FrameView& f);
 };
 

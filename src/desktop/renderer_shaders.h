@@ -365,63 +365,95 @@ void main() {
 }
 )";
 
-// Edge smoothing: each edge of a mesh (renderer_edges.h) is drawn as a strip one pixel across
-// over the finished scene, so it covers the pixels whose centres lie within half a pixel of the
-// edge, measured along the screen axis across which it runs. Those are the pixels the edge
-// cuts; each is mixed with its neighbour on the edge's other side by the share of the pixel
-// that lies over there. The depth test (the edge pulled a hundredth of its distance towards
-// the eye) leaves out the edges something else hides. Two unfiltered reads a pixel, and only
-// on the pixels along the edges: the rest of the picture costs nothing.
+// Edge smoothing for the meshes lit per vertex: each outline edge of a mesh (an edge between
+// a face turned to the eye and one turned away, or the border of an open surface) is drawn as
+// a strip half a pixel wide on the outer side, over the scene drawn so far. It covers the
+// pixels outside the mesh whose centres lie within half a pixel of the edge, measured along
+// the screen axis across which the edge runs, and blends the face's colour into each by the
+// share of the pixel the face covers. The depth test (the edge pulled a five-hundredth of its
+// distance towards the eye) leaves out the outlines something else hides. No copy of the
+// picture and no reads of it: the few pixels along the outlines are all it costs.
 inline const char* kEdgeLineVs = R"(
+const float kFill = 0.4;  // as in the mesh shaders
 layout(location = 0) in vec3 a_from;
 layout(location = 1) in vec3 a_to;
-uniform mat4 u_mvp;
+layout(location = 2) in vec4 a_face1;  // the face's third corner, and its winding (+1, -1)
+layout(location = 3) in vec4 a_face2;  // the same; winding 0 on a border
+layout(location = 4) in float a_corner;  // of the strip: 0, 1 along the edge, 2, 3 the same out from it
+uniform mat4 u_model;
+uniform mat4 u_view_proj;
 uniform vec2 u_viewport;  // pixels
 uniform vec2 u_depth;     // the projection's depth terms: z_ndc = x - y / w
-flat out vec4 v_line;     // a point of the edge in window pixels, its slope, 0: it runs along x, 1: along y
+uniform vec3 u_eye, u_sun_dir, u_sun_color, u_ambient, u_fog_color, u_emission;
+uniform vec4 u_color;
+uniform float u_fog_k;
+flat out vec4 v_line;   // a point of the edge in window pixels, its slope, 0: it runs along x, 1: along y
+flat out vec4 v_color;  // the face's colour, and the side of the edge the face lies on (+1, -1)
 vec4 cut_at_near(vec4 p, vec4 q) {
   float dp = p.z + p.w, dq = q.z + q.w;
   return dp >= 0.0 ? p : mix(p, q, dp / (dp - dq));
 }
 void main() {
-  vec4 a = u_mvp * vec4(a_from, 1.0), b = u_mvp * vec4(a_to, 1.0);
   v_line = vec4(0.0);
-  gl_Position = vec4(2.0, 2.0, 2.0, 1.0);
-  if (a.z + a.w < 0.0 && b.z + b.w < 0.0) return;  // wholly behind the eye
-  vec4 ca = cut_at_near(a, b), cb = cut_at_near(b, a);
+  v_color = vec4(0.0);
+  gl_Position = vec4(2.0, 2.0, 2.0, 1.0);  // nothing drawn
+  vec3 a = (u_model * vec4(a_from, 1.0)).xyz, b = (u_model * vec4(a_to, 1.0)).xyz;
+  vec3 c1 = (u_model * vec4(a_face1.xyz, 1.0)).xyz, c2 = (u_model * vec4(a_face2.xyz, 1.0)).xyz;
+  vec3 n1 = cross(b - a, c1 - a) * a_face1.w, n2 = cross(b - a, c2 - a) * a_face2.w;
+  bool border = a_face2.w == 0.0;
+  bool front1 = dot(n1, u_eye - a) > 0.0, front2 = dot(n2, u_eye - a) > 0.0;
+  if (!border && front1 == front2) return;  // not on the outline
+  bool first = border || front1;
+  vec3 n = normalize(first ? n1 : n2);
+  if (border && !front1) n = -n;
+  vec4 ca = u_view_proj * vec4(a, 1.0), cb = u_view_proj * vec4(b, 1.0);
+  if (ca.z + ca.w < 0.0 && cb.z + cb.w < 0.0) return;  // wholly behind the eye
+  ca = cut_at_near(ca, cb);
+  cb = cut_at_near(cb, ca);
   vec2 sa = (ca.xy / ca.w * 0.5 + 0.5) * u_viewport, sb = (cb.xy / cb.w * 0.5 + 0.5) * u_viewport;
   vec2 d = sb - sa;
   bool along_x = abs(d.x) >= abs(d.y);
   float run = along_x ? d.x : d.y, rise = along_x ? d.y : d.x;
   float slope = abs(run) > 1e-4 ? rise / run : 0.0;
+  // Which side of the edge the face lies on, on the screen: where a step from the edge's
+  // middle into the face goes.
+  vec4 cm = (ca + cb) * 0.5;
+  vec3 into = (first ? c1 : c2) - a;
+  vec3 along = normalize(b - a);
+  vec4 dc = u_view_proj * vec4(into - along * dot(into, along), 0.0);
+  vec2 step = (dc.xy * cm.w - cm.xy * dc.w) * u_viewport;
+  float face_side = (along_x ? step.y - slope * step.x : step.x - slope * step.y) >= 0.0 ? 1.0 : -1.0;
+  float lit = kFill + (1.0 - kFill) * max(dot(n, -u_sun_dir), 0.0);
+  vec3 col = u_color.rgb * (u_ambient + u_sun_color * lit) + u_emission;
+  vec3 to_eye = u_eye - (a + b) * 0.5;
+  float clear = exp2(-u_fog_k * dot(to_eye, to_eye));
+  if (clear < 0.4) return;  // deep in the fog an outline hardly shows: left as it is
+  col = mix(u_fog_color, col, clear);
+  v_color = vec4(col, face_side);
   v_line = vec4(sa, slope, along_x ? 0.0 : 1.0);
-  bool at_b = (gl_VertexID & 1) == 1;
+  int corner = int(a_corner + 0.5);
+  bool at_b = (corner & 1) == 1;
   vec4 c = at_b ? cb : ca;
   vec2 s = at_b ? sb : sa;
-  // half a pixel past each end and to each side of the edge
+  // half a pixel past each end, and half a pixel out from the face
   float ext = (at_b ? 0.5 : -0.5) * (run < 0.0 ? -1.0 : 1.0);
-  float side = (gl_VertexID & 2) == 2 ? 0.5 : -0.5;
+  float side = (corner & 2) == 2 ? -0.5 * face_side : 0.0;
   s += along_x ? vec2(ext, ext * slope + side) : vec2(ext * slope + side, ext);
-  float z = u_depth.x - u_depth.y / (c.w * 0.99);
-  gl_Position = vec4(s / u_viewport * 2.0 - 1.0, clamp(z, -1.0, 1.0), 1.0);
+  float z = u_depth.x - u_depth.y / (c.w * 0.998);
+  if (u_depth.x - u_depth.y / c.w > 1.0) z = 2.0;  // beyond the far plane: clipped like the mesh
+  gl_Position = vec4(s / u_viewport * 2.0 - 1.0, max(z, -1.0), 1.0);
 }
 )";
 inline const char* kEdgeLineFs = R"(
 flat in vec4 v_line;
-uniform sampler2D u_image;
+flat in vec4 v_color;
 out vec4 o_color;
 void main() {
   vec2 p = gl_FragCoord.xy;
   bool along_x = v_line.w < 0.5;
   vec2 q = along_x ? p : p.yx, o = along_x ? v_line.xy : v_line.yx;
-  float off = o.y + (q.x - o.x) * v_line.z - q.y;  // from the pixel's centre across to the edge
-  float beyond = clamp(0.5 - abs(off), 0.0, 0.5);  // the share of the pixel past the edge
-  ivec2 ip = ivec2(p);
-  ivec2 across = (along_x ? ivec2(0, 1) : ivec2(1, 0)) * (off > 0.0 ? 1 : -1);
-  ivec2 top = textureSize(u_image, 0) - 1;
-  vec3 c = texelFetch(u_image, ip, 0).rgb;
-  vec3 other = texelFetch(u_image, clamp(ip + across, ivec2(0), top), 0).rgb;
-  o_color = vec4(mix(c, other, beyond), 1.0);
+  float out_by = (o.y + (q.x - o.x) * v_line.z - q.y) * v_color.w;  // how far the centre lies outside the face
+  o_color = vec4(v_color.rgb, out_by < 0.0 ? 0.0 : clamp(0.5 - out_by, 0.0, 0.5));
 }
 )";
 
