@@ -189,7 +189,9 @@ void Renderer::Impl::begin_scene_pass(FrameView& f) {
   glBindFramebuffer(GL_FRAMEBUFFER, msaa_fbo ? msaa_fbo : f.scene_fbo);
   glViewport(0, 0, f.vw, f.vh);
   glDepthMask(GL_TRUE);
-  glClearColor(f.cam->background.r, f.cam->background.g, f.cam->background.b, 1);
+  // The cheap sky leaves out what lies below the horizon, where it has the fog's colour.
+  const Color clear = f.q.cheap_shading ? f.env.fog_color : f.cam->background;
+  glClearColor(clear.r, clear.g, clear.b, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -285,7 +287,8 @@ void Renderer::Impl::ground_patches(FrameView& f) {
 }
 
 // The sky goes after the opaque meshes, only where they left the far depth: no shading of
-// hidden sky pixels.
+// hidden sky pixels. The cheap sky's grid (renderer_shaders.h): 32 x 24 cells, six corners each.
+constexpr GLsizei kCheapSkyVertices = 32 * 24 * 6;
 void Renderer::Impl::sky_pass(const FrameView& f) {
   glDepthMask(GL_FALSE);
   const GLuint sky = sky_progs[f.q.cheap_shading ? 1 : 0];
@@ -302,7 +305,7 @@ void Renderer::Impl::sky_pass(const FrameView& f) {
   glUniform3f(loc(sky, "u_sun_color"), f.sun_color.x, f.sun_color.y, f.sun_color.z);
   glUniform3f(loc(sky, "u_fog_color"), fog.r, fog.g, fog.b);
   glBindVertexArray(empty_vao);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDrawArrays(GL_TRIANGLES, 0, f.q.cheap_shading ? kCheapSkyVertices : 3);
 }
 
 // At low quality the lamps light only the ground, as pools drawn where they reach.

@@ -219,18 +219,54 @@ inline const char* kDepthFs = R"(
 void main() {}
 )";
 
-// Sky shaders get `#version` and CHEAP (1: no sun disc, cheaper curves) in front.
+// Sky shaders get `#version` and CHEAP in front. The full sky is one triangle over the window,
+// shaded per pixel with a sun disc. The cheap one (no disc, cheaper curves) is a grid of cells
+// over the window lit at their corners, so a pixel only passes on its colour; the cells wholly
+// below the horizon are left out, as the ground covers them and the window is cleared to the
+// fog's colour, which the sky has there.
 inline const char* kSkyVs = R"(
 out vec2 v_ndc;
+#if CHEAP
+const int kCols = 32, kRows = 24;
+uniform vec3 u_forward, u_right, u_up;
+uniform vec2 u_tan;
+uniform vec3 u_horizon, u_zenith, u_sun_dir, u_sun_color;
+out vec3 v_color;
+vec3 dir_at(vec2 p) { return normalize(u_forward + u_right * p.x * u_tan.x + u_up * p.y * u_tan.y); }
+vec3 sky_at(vec3 d) {
+  vec3 c = mix(u_horizon, u_zenith, sqrt(clamp(d.y, 0.0, 1.0)));
+  float s = max(dot(d, -u_sun_dir), 0.0);
+  float s4 = s * s * s * s;
+  return c + u_sun_color * (s4 * s4 * s4 * 0.25);
+}
+void main() {
+  int quad = gl_VertexID / 6, k = gl_VertexID - quad * 6;
+  int row = quad / kCols, col = quad - row * kCols;
+  // two triangles a cell: corners (0,0) (1,0) (1,1), (0,0) (1,1) (0,1)
+  vec2 corner = vec2(k == 1 || k == 2 || k == 4 ? 1.0 : 0.0, k == 2 || k == 4 || k == 5 ? 1.0 : 0.0);
+  vec2 cell = vec2(2.0 / float(kCols), 2.0 / float(kRows));
+  vec2 lo = vec2(float(col), float(row)) * cell - 1.0;
+  vec2 p = lo + corner * cell;
+  float top = max(max(dir_at(lo).y, dir_at(lo + cell).y), max(dir_at(lo + vec2(cell.x, 0.0)).y, dir_at(lo + vec2(0.0, cell.y)).y));
+  v_ndc = p;
+  v_color = sky_at(dir_at(p));
+  gl_Position = top < 0.0 ? vec4(2.0, 2.0, 2.0, 1.0) : vec4(p, 0.9999, 1.0);
+}
+#else
 void main() {
   vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
   v_ndc = p;
   gl_Position = vec4(p, 0.9999, 1.0);
 }
+#endif
 )";
 inline const char* kSkyFs = R"(
 in vec2 v_ndc;
 out vec4 o_color;
+#if CHEAP
+in vec3 v_color;
+void main() { o_color = vec4(v_color, 1.0); }
+#else
 uniform vec3 u_forward, u_right, u_up;
 uniform vec2 u_tan;
 uniform vec3 u_horizon, u_zenith, u_sun_dir, u_sun_color, u_fog_color;
@@ -238,17 +274,12 @@ void main() {
   vec3 d = normalize(u_forward + u_right * v_ndc.x * u_tan.x + u_up * v_ndc.y * u_tan.y);
   float t = clamp(d.y, 0.0, 1.0);
   float s = max(dot(d, -u_sun_dir), 0.0);
-#if CHEAP
-  vec3 c = mix(u_horizon, u_zenith, sqrt(t));
-  float s4 = s * s * s * s;
-  c += u_sun_color * (s4 * s4 * s4 * 0.25);
-#else
   vec3 c = mix(u_horizon, u_zenith, pow(t, 0.6));
   c += u_sun_color * (pow(s, 900.0) * 2.0 + pow(s, 12.0) * 0.25);
-#endif
   if (d.y < 0.0) c = u_fog_color;
   o_color = vec4(c, 1.0);
 }
+#endif
 )";
 
 // A lamp's pool of light on the ground at low quality, drawn over the finished scene and
