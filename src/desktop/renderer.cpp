@@ -201,8 +201,9 @@ void Renderer::Impl::begin_scene_pass(FrameView& f) {
 }
 
 // Switches to a variant, giving it this frame's shared uniforms the first time.
-MeshProg* Renderer::Impl::use_mesh_prog(FrameView& f, int pattern, int lights, bool batched) {
-  MeshProg* m = mesh_prog(pattern, f.shadows, lights, f.q.cheap_shading, batched);
+MeshProg* Renderer::Impl::use_mesh_prog(FrameView& f, int pattern, int lights, bool batched, bool vertex_fog) {
+  const int cheap = f.q.cheap_shading ? (vertex_fog ? 2 : 1) : 0;
+  MeshProg* m = mesh_prog(pattern, f.shadows, lights, cheap, batched);
   if (!m || m == f.current) return m;
   f.current = m;
   glUseProgram(m->id);
@@ -233,7 +234,9 @@ void Renderer::Impl::draw_mesh(FrameView& f, const Draw& dr, Stats& stats) {
   const Material& m = dr.material();
   // Low quality compiles a program per pattern; the others share one.
   const int pattern = pattern_id(m.pattern);
-  MeshProg* mp = use_mesh_prog(f, f.q.cheap_shading ? pattern : -1, f.q.cheap_shading ? 0 : 4, dr.batch != nullptr);
+  // Fog per vertex where the corners lie close enough together: all but the ground and road slabs.
+  const bool slab = dr.order > 1e6f;
+  MeshProg* mp = use_mesh_prog(f, f.q.cheap_shading ? pattern : -1, f.q.cheap_shading ? 0 : 4, dr.batch != nullptr, !slab);
   if (!mp) return;
   if (mp->pattern >= 0) glUniform1i(mp->pattern, pattern);
   if (!mp->batched) {

@@ -274,10 +274,11 @@ void flat_shaded(const MeshRenderer& mr, std::vector<Vertex>& v, std::vector<std
   }
 }
 
-Result<MeshProg> compile_mesh(int pattern, int shadows, int lights, bool cheap, bool batched) {
+Result<MeshProg> compile_mesh(int pattern, int shadows, int lights, int cheap, bool batched) {
   const std::string head = "#define PATTERN " + std::to_string(pattern) + "\n#define SHADOWS " +
                            std::to_string(shadows) + "\n#define LIGHTS " + std::to_string(lights) + "\n#define CHEAP " +
-                           (cheap ? "1" : "0") + "\n#define BATCHED " + (batched ? "1" : "0") + "\n";
+                           (cheap ? "1" : "0") + "\n#define VERTEX_FOG " + (cheap == 2 ? "1" : "0") + "\n#define BATCHED " +
+                           (batched ? "1" : "0") + "\n";
   auto r = compile((head + shaders::kMeshVs).c_str(), (head + shaders::kMeshFs).c_str());
   if (!r) return Error{r.error()};
   MeshProg m;
@@ -306,8 +307,8 @@ GLint Renderer::Impl::loc(GLuint prog, const char* name) {
   return locs[name] = glGetUniformLocation(prog, name);
 }
 
-MeshProg* Renderer::Impl::mesh_prog(int pattern, int shadows, int lights, bool cheap, bool batched) {
-  const int key = ((((pattern + 1) * 10 + shadows) * 10 + lights) * 2 + (cheap ? 1 : 0)) * 2 + (batched ? 1 : 0);
+MeshProg* Renderer::Impl::mesh_prog(int pattern, int shadows, int lights, int cheap, bool batched) {
+  const int key = ((((pattern + 1) * 10 + shadows) * 10 + lights) * 3 + cheap) * 2 + (batched ? 1 : 0);
   auto it = mesh_progs.find(key);
   if (it != mesh_progs.end()) return it->second.id ? &it->second : nullptr;
   auto r = compile_mesh(pattern, shadows, lights, cheap, batched);

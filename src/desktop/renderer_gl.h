@@ -81,7 +81,8 @@ void destroy_mesh(Mesh& m);
 void upload_edges(Mesh& m, const std::vector<MeshEdge>& edges);
 std::vector<Vec3> positions_of(const std::vector<Vertex>& v);
 Result<GLuint> compile(const char* vs, const char* fs);
-Result<MeshProg> compile_mesh(int pattern, int shadows, int lights, bool cheap, bool batched);
+// cheap: 0 the full lighting, 1 lit per vertex, 2 fogged per vertex too.
+Result<MeshProg> compile_mesh(int pattern, int shadows, int lights, int cheap, bool batched);
 int pattern_id(const std::string& p);
 
 // A spot or point lamp that lights the meshes this frame.
@@ -149,7 +150,7 @@ struct Renderer::Impl {
 
   GLint loc(GLuint prog, const char* name);
   // The variant for a pattern at the current settings; compiled on first use.
-  MeshProg* mesh_prog(int pattern, int shadows, int lights, bool cheap, bool batched);
+  MeshProg* mesh_prog(int pattern, int shadows, int lights, int cheap, bool batched);
   // The colour and depth target of the 3D scene when it is drawn below the window's size.
   void ensure_scaled(int w, int h);
   const Mesh* mesh_for(const MeshRenderer& mr);
@@ -168,7 +169,7 @@ struct Renderer::Impl {
   void collect_meshes(World& world, FrameView& f, Stats& stats);
   void shadow_pass(FrameView& f);
   void begin_scene_pass(FrameView& f);
-  MeshProg* use_mesh_prog(FrameView& f, int pattern, int lights, bool batched = false);
+  MeshProg* use_mesh_prog(FrameView& f, int pattern, int lights, bool batched = false, bool vertex_fog = false);
   void draw_mesh(FrameView& f, const Draw& dr, Stats& stats);
   void ground_patches(FrameView& f);
   void sky_pass(const FrameView& f);

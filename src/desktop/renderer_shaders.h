@@ -8,7 +8,9 @@ namespace mw::shaders {
 // defines PATTERN (0 plain, 1 road, 2 snow, 3 bark, 4 windows; -1: chosen by the uniform
 // u_pattern, one program for all, quicker to start where speed matters less), SHADOWS (0 off, 1 hard,
 // 2 soft), LIGHTS (spot and point lights, 0..4) and CHEAP (1: sun and ambient lit per
-// vertex, no highlights, no lamps: they come as pools on the ground) in front. On a software
+// vertex, no highlights, no lamps: they come as pools on the ground) and VERTEX_FOG (1, cheap
+// only: the fog per vertex too, for all but the ground and road slabs, whose corners lie far
+// apart) in front. On a software
 // rasteriser every branch of a shader costs on every pixel, so the choices are made here at
 // compile time instead of with uniforms, and the light loop has a constant count: indexing
 // uniform arrays with a varying index is slow there. BATCHED (1: merged static meshes) takes
@@ -32,6 +34,11 @@ uniform mat4 u_view_proj;
 uniform mat4 u_light_vp;
 uniform vec3 u_sun_dir;
 out vec3 v_world;
+#if VERTEX_FOG
+uniform vec3 u_eye;
+uniform float u_fog_k;
+out float v_fog;
+#endif
 #if CHEAP
 out vec2 v_ndl;  // the sun on the front and the back face: lit per vertex
 #else
@@ -62,6 +69,10 @@ void main() {
 #if SHADOWS != 0
   v_light = u_light_vp * w;
 #endif
+#if VERTEX_FOG
+  vec3 e = u_eye - w.xyz;
+  v_fog = exp2(-u_fog_k * dot(e, e));
+#endif
   gl_Position = u_view_proj * w;
 }
 )";
@@ -69,6 +80,9 @@ void main() {
 inline const char* kMeshFs = R"(
 const float kFill = 0.4;  // as in the vertex shader
 in vec3 v_world;
+#if VERTEX_FOG
+in float v_fog;
+#endif
 #if CHEAP
 in vec2 v_ndl;
 #else
@@ -205,7 +219,11 @@ void main() {
 #endif
   if (IS_PATTERN(4)) col = max(col, base * 0.6 * step(0.9, base.r));
   col += u_emission;
+#if VERTEX_FOG
+  float fog = v_fog;
+#else
   float fog = exp2(-u_fog_k * dot(to_eye, to_eye));
+#endif
   o_color = vec4(mix(u_fog_color, col, fog), u_color.a);
 }
 )";
