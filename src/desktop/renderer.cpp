@@ -1,5 +1,6 @@
 // One frame of the 3D scene, in named passes: the camera's view, the lights, the meshes in
-// view, the shadow map, the opaque meshes, the ground patches, the sky, the transparent meshes, the low-quality
+// view, the shadow map, the opaque meshes, the ground patches, the sky, the outlines' edge
+// smoothing, the transparent meshes, the low-quality
 // lamp pools, the headlight cones, the particles, then the resolve and upscale to the window.
 #include "desktop/renderer.h"
 
@@ -18,9 +19,10 @@ QualitySettings QualitySettings::for_level(int level) {
     // On a software rasteriser the pixels cost: the low levels light per vertex and shade the
     // ground under things instead of keeping a shadow map; from level 1 up every pixel of the
     // window is drawn. Level 1 draws straight into the window: the edge filter's pass through
-    // an off-screen image costs it more than the whole lit scene.
+    // an off-screen image costs it more than the whole lit scene, so it smooths the meshes'
+    // outlines instead, which shades only the pixels along them.
     case 0: return {110, 0, 0, false, 0.6f, true, true, false};
-    case 1: return {150, 0, 0, false, 1, true, true, false};
+    case 1: return {150, 0, 0, false, 1, true, true, false, true};
     case 2: return {220, 0, 0, false, 1, false, true, true};
     case 3: return {300, 1024, 0, false, 1, false, false, true};
     case 4: return {420, 2048, 2, true, 1, false, false, false};
@@ -46,6 +48,7 @@ void Renderer::render(World& world, int fb_w, int fb_h) {
     if (dr.in_view) d.draw_mesh(f, dr, stats_);
   d.ground_patches(f);
   d.sky_pass(f);
+  d.smooth_edges(f);
   f.current = nullptr;
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -186,7 +189,9 @@ void Renderer::Impl::begin_scene_pass(FrameView& f) {
   glBindFramebuffer(GL_FRAMEBUFFER, msaa_fbo ? msaa_fbo : f.scene_fbo);
   glViewport(0, 0, f.vw, f.vh);
   glDepthMask(GL_TRUE);
-  glClearColor(f.cam->background.r, f.cam->background.g, f.cam->background.b, 1);
+  // The cheap sky leaves out what lies below the horizon, where it has the fog's colour.
+  const Color clear = f.q.cheap_shading ? f.env.fog_color : f.cam->background;
+  glClearColor(clear.r, clear.g, clear.b, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -196,8 +201,9 @@ void Renderer::Impl::begin_scene_pass(FrameView& f) {
 }
 
 // Switches to a variant, giving it this frame's shared uniforms the first time.
-MeshProg* Renderer::Impl::use_mesh_prog(FrameView& f, int pattern, int lights, bool batched) {
-  MeshProg* m = mesh_prog(pattern, f.shadows, lights, f.q.cheap_shading, batched);
+MeshProg* Renderer::Impl::use_mesh_prog(FrameView& f, int pattern, int lights, bool batched, bool vertex_fog) {
+  const int cheap = f.q.cheap_shading ? (vertex_fog ? 2 : 1) : 0;
+  MeshProg* m = mesh_prog(pattern, f.shadows, lights, cheap, batched);
   if (!m || m == f.current) return m;
   f.current = m;
   glUseProgram(m->id);
@@ -228,7 +234,9 @@ void Renderer::Impl::draw_mesh(FrameView& f, const Draw& dr, Stats& stats) {
   const Material& m = dr.material();
   // Low quality compiles a program per pattern; the others share one.
   const int pattern = pattern_id(m.pattern);
-  MeshProg* mp = use_mesh_prog(f, f.q.cheap_shading ? pattern : -1, f.q.cheap_shading ? 0 : 4, dr.batch != nullptr);
+  // Fog per vertex where the corners lie close enough together: all but the ground and road slabs.
+  const bool slab = dr.order > 1e6f;
+  MeshProg* mp = use_mesh_prog(f, f.q.cheap_shading ? pattern : -1, f.q.cheap_shading ? 0 : 4, dr.batch != nullptr, !slab);
   if (!mp) return;
   if (mp->pattern >= 0) glUniform1i(mp->pattern, pattern);
   if (!mp->batched) {
@@ -282,7 +290,8 @@ void Renderer::Impl::ground_patches(FrameView& f) {
 }
 
 // The sky goes after the opaque meshes, only where they left the far depth: no shading of
-// hidden sky pixels.
+// hidden sky pixels. The cheap sky's grid (renderer_shaders.h): 32 x 24 cells, six corners each.
+constexpr GLsizei kCheapSkyVertices = 32 * 24 * 6;
 void Renderer::Impl::sky_pass(const FrameView& f) {
   glDepthMask(GL_FALSE);
   const GLuint sky = sky_progs[f.q.cheap_shading ? 1 : 0];
@@ -299,7 +308,7 @@ void Renderer::Impl::sky_pass(const FrameView& f) {
   glUniform3f(loc(sky, "u_sun_color"), f.sun_color.x, f.sun_color.y, f.sun_color.z);
   glUniform3f(loc(sky, "u_fog_color"), fog.r, fog.g, fog.b);
   glBindVertexArray(empty_vao);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDrawArrays(GL_TRIANGLES, 0, f.q.cheap_shading ? kCheapSkyVertices : 3);
 }
 
 // At low quality the lamps light only the ground, as pools drawn where they reach.

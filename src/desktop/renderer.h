@@ -24,6 +24,7 @@ struct QualitySettings {
   bool cheap_shading = false;  // sun and ambient only: no highlights, simpler patterns
   bool ground_patches = false;  // soft dark patches under what stands on the ground
   bool edge_filter = false;     // stair-stepped edges softened on the way to the window
+  bool edge_lines = false;      // the meshes' own edges smoothed, only the pixels they cross
   static QualitySettings for_level(int level);
 };
 

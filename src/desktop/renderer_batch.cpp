@@ -31,11 +31,20 @@ void append_member(const MeshPlacement& p, const std::vector<Vertex>& v, const s
   for (std::uint32_t i : idx) out_idx.push_back(base + i);
 }
 
+// A member's edges placed in the world.
+void append_edges(const MeshPlacement& p, const std::vector<MeshEdge>& local, std::vector<MeshEdge>& out) {
+  const gl::Mat4 model = gl::trs(p.position, p.rotation, p.size);
+  for (const MeshEdge& e : local)
+    out.push_back({model.transform_point(e.a), model.transform_point(e.b), model.transform_point(e.corner1), e.wind1,
+                   model.transform_point(e.corner2), e.wind2});
+}
+
 }  // namespace
 
 Mesh Renderer::Impl::build_batch(const StaticBatches::Batch& b) {
   std::vector<BatchVertex> v;
   std::vector<std::uint32_t> idx;
+  std::vector<MeshEdge> edges;
   std::vector<Vertex> cv;
   std::vector<std::uint32_t> cidx;
   for (std::size_t i = 0; i < b.members.size(); ++i) {
@@ -44,12 +53,16 @@ Mesh Renderer::Impl::build_batch(const StaticBatches::Batch& b) {
       cv.clear(), cidx.clear();
       flat_shaded(mr, cv, cidx);
       append_member(b.placements[i], cv, cidx, v, idx);
+      append_edges(b.placements[i], mesh_edges(positions_of(cv), cidx), edges);
     } else {
       const auto& [sv, sidx] = shape_data[mr.shape];
       append_member(b.placements[i], sv, sidx, v, idx);
+      append_edges(b.placements[i], shape_edges[mr.shape], edges);
     }
   }
-  return upload(v, idx);
+  Mesh m = upload(v, idx);
+  upload_edges(m, edges);
+  return m;
 }
 
 // New and changed batches get their buffers; those gone free theirs.

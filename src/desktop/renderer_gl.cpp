@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <tuple>
 
 #include "desktop/renderer_shaders.h"
@@ -168,6 +169,54 @@ void destroy_mesh(Mesh& m) {
   glDeleteBuffers(1, &m.vbo);
   glDeleteBuffers(1, &m.ebo);
   glDeleteVertexArrays(1, &m.vao);
+  glDeleteBuffers(1, &m.edge_vbo);
+  glDeleteBuffers(1, &m.edge_ebo);
+  glDeleteVertexArrays(1, &m.edge_vao);
+  m.edge_vbo = m.edge_ebo = m.edge_vao = 0, m.edges = 0;
+}
+
+void upload_edges(Mesh& m, const std::vector<MeshEdge>& edges) {
+  // Four corners an edge, each with the whole edge: one plain draw of triangles, which a
+  // software rasteriser runs through its vertex stage at once, where instances go one by one.
+  struct EdgeCorner {
+    MeshEdge edge;
+    float corner;
+  };
+  std::vector<EdgeCorner> v;
+  std::vector<std::uint32_t> idx;
+  v.reserve(edges.size() * 4);
+  idx.reserve(edges.size() * 6);
+  for (const MeshEdge& e : edges) {
+    const auto base = static_cast<std::uint32_t>(v.size());
+    for (int c = 0; c < 4; ++c) v.push_back({e, static_cast<float>(c)});
+    idx.insert(idx.end(), {base, base + 1, base + 2, base + 2, base + 1, base + 3});
+  }
+  m.edges = static_cast<GLsizei>(idx.size());
+  if (edges.empty()) return;
+  glGenVertexArrays(1, &m.edge_vao);
+  glBindVertexArray(m.edge_vao);
+  glGenBuffers(1, &m.edge_vbo);
+  glBindBuffer(GL_ARRAY_BUFFER, m.edge_vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(EdgeCorner)), v.data(), GL_STATIC_DRAW);
+  glGenBuffers(1, &m.edge_ebo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.edge_ebo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint32_t)), idx.data(), GL_STATIC_DRAW);
+  // the two ends, each face's corner with its winding, and which corner of the strip
+  const std::size_t offsets[] = {offsetof(MeshEdge, a), offsetof(MeshEdge, b), offsetof(MeshEdge, corner1),
+                                 offsetof(MeshEdge, corner2), offsetof(EdgeCorner, corner)};
+  const GLint sizes[] = {3, 3, 4, 4, 1};
+  for (GLuint a = 0; a < 5; ++a) {
+    glEnableVertexAttribArray(a);
+    glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, sizeof(EdgeCorner), reinterpret_cast<void*>(offsets[a]));
+  }
+  glBindVertexArray(0);
+}
+
+std::vector<Vec3> positions_of(const std::vector<Vertex>& v) {
+  std::vector<Vec3> p;
+  p.reserve(v.size());
+  for (const Vertex& a : v) p.push_back({a.px, a.py, a.pz});
+  return p;
 }
 
 // Sources come without `#version`: it is put in front here, the desktop's or the browser's.
@@ -225,10 +274,11 @@ void flat_shaded(const MeshRenderer& mr, std::vector<Vertex>& v, std::vector<std
   }
 }
 
-Result<MeshProg> compile_mesh(int pattern, int shadows, int lights, bool cheap, bool batched) {
+Result<MeshProg> compile_mesh(int pattern, int shadows, int lights, int cheap, bool batched) {
   const std::string head = "#define PATTERN " + std::to_string(pattern) + "\n#define SHADOWS " +
                            std::to_string(shadows) + "\n#define LIGHTS " + std::to_string(lights) + "\n#define CHEAP " +
-                           (cheap ? "1" : "0") + "\n#define BATCHED " + (batched ? "1" : "0") + "\n";
+                           (cheap ? "1" : "0") + "\n#define VERTEX_FOG " + (cheap == 2 ? "1" : "0") + "\n#define BATCHED " +
+                           (batched ? "1" : "0") + "\n";
   auto r = compile((head + shaders::kMeshVs).c_str(), (head + shaders::kMeshFs).c_str());
   if (!r) return Error{r.error()};
   MeshProg m;
@@ -257,8 +307,8 @@ GLint Renderer::Impl::loc(GLuint prog, const char* name) {
   return locs[name] = glGetUniformLocation(prog, name);
 }
 
-MeshProg* Renderer::Impl::mesh_prog(int pattern, int shadows, int lights, bool cheap, bool batched) {
-  const int key = ((((pattern + 1) * 10 + shadows) * 10 + lights) * 2 + (cheap ? 1 : 0)) * 2 + (batched ? 1 : 0);
+MeshProg* Renderer::Impl::mesh_prog(int pattern, int shadows, int lights, int cheap, bool batched) {
+  const int key = ((((pattern + 1) * 10 + shadows) * 10 + lights) * 3 + cheap) * 2 + (batched ? 1 : 0);
   auto it = mesh_progs.find(key);
   if (it != mesh_progs.end()) return it->second.id ? &it->second : nullptr;
   auto r = compile_mesh(pattern, shadows, lights, cheap, batched);
@@ -303,7 +353,9 @@ const Mesh* Renderer::Impl::mesh_for(const MeshRenderer& mr) {
   std::vector<Vertex> v;
   std::vector<std::uint32_t> idx;
   flat_shaded(mr, v, idx);
-  custom[&mr] = {mr.vertices.size(), upload(v, idx)};
+  Mesh m = upload(v, idx);
+  upload_edges(m, mesh_edges(positions_of(v), idx));
+  custom[&mr] = {mr.vertices.size(), m};
   return &custom[&mr].second;
 }
 
@@ -367,7 +419,7 @@ Renderer::~Renderer() {
   impl_->ensure_scaled(0, 0);
   for (auto& [k, m] : impl_->mesh_progs) glDeleteProgram(m.id);
   for (GLuint p : {impl_->depth_prog, impl_->sky_progs[0], impl_->sky_progs[1], impl_->particle_prog, impl_->upscale_prog, impl_->pool_prog,
-                   impl_->patch_prog, impl_->edge_prog})
+                   impl_->patch_prog, impl_->edge_prog, impl_->edge_line_prog})
     glDeleteProgram(p);
   glDeleteBuffers(1, &impl_->patch_vbo);
   glDeleteVertexArrays(1, &impl_->patch_vao);
@@ -391,7 +443,8 @@ Status Renderer::init() {
                            {&d.upscale_prog, shaders::kUpscaleVs, shaders::kUpscaleFs},
                            {&d.pool_prog, shaders::kPoolVs, shaders::kPoolFs},
                            {&d.patch_prog, shaders::kPatchVs, shaders::kPatchFs},
-                           {&d.edge_prog, shaders::kUpscaleVs, shaders::kEdgeFs}}) {
+                           {&d.edge_prog, shaders::kUpscaleVs, shaders::kEdgeFs},
+                           {&d.edge_line_prog, shaders::kEdgeLineVs, shaders::kEdgeLineFs}}) {
     auto r = compile(vs, fs);
     if (!r) return Error{r.error()};
     *p = *r;
@@ -401,6 +454,8 @@ Status Renderer::init() {
     std::vector<std::uint32_t> idx;
     build_shape(s, v, idx);
     d.shapes[s] = upload(v, idx);
+    d.shape_edges[s] = mesh_edges(positions_of(v), idx);
+    upload_edges(d.shapes[s], d.shape_edges[s]);
     d.shape_data[s] = {std::move(v), std::move(idx)};
   }
   glGenVertexArrays(1, &d.empty_vao);

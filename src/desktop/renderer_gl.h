@@ -13,6 +13,7 @@
 
 #include "desktop/gl_math.h"
 #include "desktop/renderer.h"
+#include "desktop/renderer_edges.h"
 #include "platform/render/batching.h"
 
 namespace mw {
@@ -31,6 +32,9 @@ struct Mesh {
   GLuint vao = 0, vbo = 0, ebo = 0;
   GLsizei count = 0;
   float radius = 0.87f;  // of the unit shape, for culling
+  // Its edges that can show (renderer_edges.h) as thin strips, two triangles each.
+  GLuint edge_vao = 0, edge_vbo = 0, edge_ebo = 0;
+  GLsizei edges = 0;  // indices
   Vec3 lo{-0.5f, -0.5f, -0.5f}, hi{0.5f, 0.5f, 0.5f};  // its box in its own frame
 };
 
@@ -73,8 +77,12 @@ Mesh upload(const std::vector<BatchVertex>& v, const std::vector<std::uint32_t>&
 // A custom mesh's triangles with flat normals, in its local frame.
 void flat_shaded(const MeshRenderer& mr, std::vector<Vertex>& v, std::vector<std::uint32_t>& idx);
 void destroy_mesh(Mesh& m);
+// Gives the mesh its edges' buffers: a strip of four corners per edge.
+void upload_edges(Mesh& m, const std::vector<MeshEdge>& edges);
+std::vector<Vec3> positions_of(const std::vector<Vertex>& v);
 Result<GLuint> compile(const char* vs, const char* fs);
-Result<MeshProg> compile_mesh(int pattern, int shadows, int lights, bool cheap, bool batched);
+// cheap: 0 the full lighting, 1 lit per vertex, 2 fogged per vertex too.
+Result<MeshProg> compile_mesh(int pattern, int shadows, int lights, int cheap, bool batched);
 int pattern_id(const std::string& p);
 
 // A spot or point lamp that lights the meshes this frame.
@@ -134,13 +142,15 @@ struct Renderer::Impl {
   GLuint particle_vao = 0, particle_vbo = 0;
   GLuint upscale_prog = 0, upscale_vao = 0, upscale_vbo = 0, pool_prog = 0;
   GLuint patch_prog = 0, patch_vao = 0, patch_vbo = 0, edge_prog = 0;
+  GLuint edge_line_prog = 0;
+  std::map<MeshShape, std::vector<MeshEdge>> shape_edges;  // of the unit shapes, for batches
   std::vector<float> patch_verts;  // this frame's, reused
   std::map<std::string, GLint> locs;
   GLuint locs_prog = 0;
 
   GLint loc(GLuint prog, const char* name);
   // The variant for a pattern at the current settings; compiled on first use.
-  MeshProg* mesh_prog(int pattern, int shadows, int lights, bool cheap, bool batched);
+  MeshProg* mesh_prog(int pattern, int shadows, int lights, int cheap, bool batched);
   // The colour and depth target of the 3D scene when it is drawn below the window's size.
   void ensure_scaled(int w, int h);
   const Mesh* mesh_for(const MeshRenderer& mr);
@@ -159,13 +169,15 @@ struct Renderer::Impl {
   void collect_meshes(World& world, FrameView& f, Stats& stats);
   void shadow_pass(FrameView& f);
   void begin_scene_pass(FrameView& f);
-  MeshProg* use_mesh_prog(FrameView& f, int pattern, int lights, bool batched = false);
+  MeshProg* use_mesh_prog(FrameView& f, int pattern, int lights, bool batched = false, bool vertex_fog = false);
   void draw_mesh(FrameView& f, const Draw& dr, Stats& stats);
   void ground_patches(FrameView& f);
   void sky_pass(const FrameView& f);
   void lamp_pools(FrameView& f);
   void headlight_cones(World& world, FrameView& f);
   void particles(World& world, const FrameView& f, Stats& stats);
+  // Softens the stair steps along the outlines of the meshes in view (renderer_edge_pass.cpp).
+  void smooth_edges(FrameView& f);
   void finish_frame(const FrameView& f);
 };
 

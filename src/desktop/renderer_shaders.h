@@ -8,7 +8,9 @@ namespace mw::shaders {
 // defines PATTERN (0 plain, 1 road, 2 snow, 3 bark, 4 windows; -1: chosen by the uniform
 // u_pattern, one program for all, quicker to start where speed matters less), SHADOWS (0 off, 1 hard,
 // 2 soft), LIGHTS (spot and point lights, 0..4) and CHEAP (1: sun and ambient lit per
-// vertex, no highlights, no lamps: they come as pools on the ground) in front. On a software
+// vertex, no highlights, no lamps: they come as pools on the ground) and VERTEX_FOG (1, cheap
+// only: the fog per vertex too, for all but the ground and road slabs, whose corners lie far
+// apart) in front. On a software
 // rasteriser every branch of a shader costs on every pixel, so the choices are made here at
 // compile time instead of with uniforms, and the light loop has a constant count: indexing
 // uniform arrays with a varying index is slow there. BATCHED (1: merged static meshes) takes
@@ -32,6 +34,11 @@ uniform mat4 u_view_proj;
 uniform mat4 u_light_vp;
 uniform vec3 u_sun_dir;
 out vec3 v_world;
+#if VERTEX_FOG
+uniform vec3 u_eye;
+uniform float u_fog_k;
+out float v_fog;
+#endif
 #if CHEAP
 out vec2 v_ndl;  // the sun on the front and the back face: lit per vertex
 #else
@@ -62,6 +69,10 @@ void main() {
 #if SHADOWS != 0
   v_light = u_light_vp * w;
 #endif
+#if VERTEX_FOG
+  vec3 e = u_eye - w.xyz;
+  v_fog = exp2(-u_fog_k * dot(e, e));
+#endif
   gl_Position = u_view_proj * w;
 }
 )";
@@ -69,6 +80,9 @@ void main() {
 inline const char* kMeshFs = R"(
 const float kFill = 0.4;  // as in the vertex shader
 in vec3 v_world;
+#if VERTEX_FOG
+in float v_fog;
+#endif
 #if CHEAP
 in vec2 v_ndl;
 #else
@@ -205,7 +219,11 @@ void main() {
 #endif
   if (IS_PATTERN(4)) col = max(col, base * 0.6 * step(0.9, base.r));
   col += u_emission;
+#if VERTEX_FOG
+  float fog = v_fog;
+#else
   float fog = exp2(-u_fog_k * dot(to_eye, to_eye));
+#endif
   o_color = vec4(mix(u_fog_color, col, fog), u_color.a);
 }
 )";
@@ -219,18 +237,54 @@ inline const char* kDepthFs = R"(
 void main() {}
 )";
 
-// Sky shaders get `#version` and CHEAP (1: no sun disc, cheaper curves) in front.
+// Sky shaders get `#version` and CHEAP in front. The full sky is one triangle over the window,
+// shaded per pixel with a sun disc. The cheap one (no disc, cheaper curves) is a grid of cells
+// over the window lit at their corners, so a pixel only passes on its colour; the cells wholly
+// below the horizon are left out, as the ground covers them and the window is cleared to the
+// fog's colour, which the sky has there.
 inline const char* kSkyVs = R"(
 out vec2 v_ndc;
+#if CHEAP
+const int kCols = 32, kRows = 24;
+uniform vec3 u_forward, u_right, u_up;
+uniform vec2 u_tan;
+uniform vec3 u_horizon, u_zenith, u_sun_dir, u_sun_color;
+out vec3 v_color;
+vec3 dir_at(vec2 p) { return normalize(u_forward + u_right * p.x * u_tan.x + u_up * p.y * u_tan.y); }
+vec3 sky_at(vec3 d) {
+  vec3 c = mix(u_horizon, u_zenith, sqrt(clamp(d.y, 0.0, 1.0)));
+  float s = max(dot(d, -u_sun_dir), 0.0);
+  float s4 = s * s * s * s;
+  return c + u_sun_color * (s4 * s4 * s4 * 0.25);
+}
+void main() {
+  int quad = gl_VertexID / 6, k = gl_VertexID - quad * 6;
+  int row = quad / kCols, col = quad - row * kCols;
+  // two triangles a cell: corners (0,0) (1,0) (1,1), (0,0) (1,1) (0,1)
+  vec2 corner = vec2(k == 1 || k == 2 || k == 4 ? 1.0 : 0.0, k == 2 || k == 4 || k == 5 ? 1.0 : 0.0);
+  vec2 cell = vec2(2.0 / float(kCols), 2.0 / float(kRows));
+  vec2 lo = vec2(float(col), float(row)) * cell - 1.0;
+  vec2 p = lo + corner * cell;
+  float top = max(max(dir_at(lo).y, dir_at(lo + cell).y), max(dir_at(lo + vec2(cell.x, 0.0)).y, dir_at(lo + vec2(0.0, cell.y)).y));
+  v_ndc = p;
+  v_color = sky_at(dir_at(p));
+  gl_Position = top < 0.0 ? vec4(2.0, 2.0, 2.0, 1.0) : vec4(p, 0.9999, 1.0);
+}
+#else
 void main() {
   vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
   v_ndc = p;
   gl_Position = vec4(p, 0.9999, 1.0);
 }
+#endif
 )";
 inline const char* kSkyFs = R"(
 in vec2 v_ndc;
 out vec4 o_color;
+#if CHEAP
+in vec3 v_color;
+void main() { o_color = vec4(v_color, 1.0); }
+#else
 uniform vec3 u_forward, u_right, u_up;
 uniform vec2 u_tan;
 uniform vec3 u_horizon, u_zenith, u_sun_dir, u_sun_color, u_fog_color;
@@ -238,17 +292,12 @@ void main() {
   vec3 d = normalize(u_forward + u_right * v_ndc.x * u_tan.x + u_up * v_ndc.y * u_tan.y);
   float t = clamp(d.y, 0.0, 1.0);
   float s = max(dot(d, -u_sun_dir), 0.0);
-#if CHEAP
-  vec3 c = mix(u_horizon, u_zenith, sqrt(t));
-  float s4 = s * s * s * s;
-  c += u_sun_color * (s4 * s4 * s4 * 0.25);
-#else
   vec3 c = mix(u_horizon, u_zenith, pow(t, 0.6));
   c += u_sun_color * (pow(s, 900.0) * 2.0 + pow(s, 12.0) * 0.25);
-#endif
   if (d.y < 0.0) c = u_fog_color;
   o_color = vec4(c, 1.0);
 }
+#endif
 )";
 
 // A lamp's pool of light on the ground at low quality, drawn over the finished scene and
@@ -362,6 +411,100 @@ void main() {
   float sub = clamp(abs((ln + ls + le + lw) * 0.25 - lc) / max(range, 1e-4), 0.0, 1.0);
   float amount = edge * max(sub * sub * 0.75, 0.3) * 0.5;
   o_color = vec4(mix(c, other, amount), 1.0);
+}
+)";
+
+// Edge smoothing for the meshes lit per vertex: each outline edge of a mesh (an edge between
+// a face turned to the eye and one turned away, or the border of an open surface) is drawn as
+// a strip half a pixel wide on the outer side, over the scene drawn so far. It covers the
+// pixels outside the mesh whose centres lie within half a pixel of the edge, measured along
+// the screen axis across which the edge runs, and blends the face's colour into each by the
+// share of the pixel the face covers. The depth test (the edge pulled a five-hundredth of its
+// distance towards the eye) leaves out the outlines something else hides. No copy of the
+// picture and no reads of it: the few pixels along the outlines are all it costs.
+inline const char* kEdgeLineVs = R"(
+const float kFill = 0.4;  // as in the mesh shaders
+layout(location = 0) in vec3 a_from;
+layout(location = 1) in vec3 a_to;
+layout(location = 2) in vec4 a_face1;  // the face's third corner, and its winding (+1, -1)
+layout(location = 3) in vec4 a_face2;  // the same; winding 0 on a border
+layout(location = 4) in float a_corner;  // of the strip: 0, 1 along the edge, 2, 3 the same out from it
+uniform mat4 u_model;
+uniform mat4 u_view_proj;
+uniform vec2 u_viewport;  // pixels
+uniform vec2 u_depth;     // the projection's depth terms: z_ndc = x - y / w
+uniform vec3 u_eye, u_sun_dir, u_sun_color, u_ambient, u_fog_color, u_emission;
+uniform vec4 u_color;
+uniform float u_fog_k;
+uniform float u_reach;  // outlines farther than this are left as they are
+flat out vec4 v_line;   // a point of the edge in window pixels, its slope, 0: it runs along x, 1: along y
+flat out vec4 v_color;  // the face's colour, and the side of the edge the face lies on (+1, -1)
+vec4 cut_at_near(vec4 p, vec4 q) {
+  float dp = p.z + p.w, dq = q.z + q.w;
+  return dp >= 0.0 ? p : mix(p, q, dp / (dp - dq));
+}
+void main() {
+  v_line = vec4(0.0);
+  v_color = vec4(0.0);
+  gl_Position = vec4(2.0, 2.0, 2.0, 1.0);  // nothing drawn
+  vec3 a = (u_model * vec4(a_from, 1.0)).xyz, b = (u_model * vec4(a_to, 1.0)).xyz;
+  vec3 c1 = (u_model * vec4(a_face1.xyz, 1.0)).xyz, c2 = (u_model * vec4(a_face2.xyz, 1.0)).xyz;
+  vec3 n1 = cross(b - a, c1 - a) * a_face1.w, n2 = cross(b - a, c2 - a) * a_face2.w;
+  bool border = a_face2.w == 0.0;
+  bool front1 = dot(n1, u_eye - a) > 0.0, front2 = dot(n2, u_eye - a) > 0.0;
+  if (!border && front1 == front2) return;  // not on the outline
+  bool first = border || front1;
+  vec3 n = normalize(first ? n1 : n2);
+  if (border && !front1) n = -n;
+  vec4 ca = u_view_proj * vec4(a, 1.0), cb = u_view_proj * vec4(b, 1.0);
+  if (ca.z + ca.w < 0.0 && cb.z + cb.w < 0.0) return;  // wholly behind the eye
+  ca = cut_at_near(ca, cb);
+  cb = cut_at_near(cb, ca);
+  vec2 sa = (ca.xy / ca.w * 0.5 + 0.5) * u_viewport, sb = (cb.xy / cb.w * 0.5 + 0.5) * u_viewport;
+  vec2 d = sb - sa;
+  bool along_x = abs(d.x) >= abs(d.y);
+  float run = along_x ? d.x : d.y, rise = along_x ? d.y : d.x;
+  float slope = abs(run) > 1e-4 ? rise / run : 0.0;
+  // Which side of the edge the face lies on, on the screen: where a step from the edge's
+  // middle into the face goes.
+  vec4 cm = (ca + cb) * 0.5;
+  vec3 into = (first ? c1 : c2) - a;
+  vec3 along = normalize(b - a);
+  vec4 dc = u_view_proj * vec4(into - along * dot(into, along), 0.0);
+  vec2 step = (dc.xy * cm.w - cm.xy * dc.w) * u_viewport;
+  float face_side = (along_x ? step.y - slope * step.x : step.x - slope * step.y) >= 0.0 ? 1.0 : -1.0;
+  float lit = kFill + (1.0 - kFill) * max(dot(n, -u_sun_dir), 0.0);
+  vec3 col = u_color.rgb * (u_ambient + u_sun_color * lit) + u_emission;
+  vec3 to_eye = u_eye - (a + b) * 0.5;
+  float clear = exp2(-u_fog_k * dot(to_eye, to_eye));
+  // Far away or deep in the fog an outline hardly shows: left as it is.
+  if (clear < 0.4 || dot(to_eye, to_eye) > u_reach * u_reach) return;
+  col = mix(u_fog_color, col, clear);
+  v_color = vec4(col, face_side);
+  v_line = vec4(sa, slope, along_x ? 0.0 : 1.0);
+  int corner = int(a_corner + 0.5);
+  bool at_b = (corner & 1) == 1;
+  vec4 c = at_b ? cb : ca;
+  vec2 s = at_b ? sb : sa;
+  // half a pixel past each end, and half a pixel out from the face
+  float ext = (at_b ? 0.5 : -0.5) * (run < 0.0 ? -1.0 : 1.0);
+  float side = (corner & 2) == 2 ? -0.5 * face_side : 0.0;
+  s += along_x ? vec2(ext, ext * slope + side) : vec2(ext * slope + side, ext);
+  float z = u_depth.x - u_depth.y / (c.w * 0.998);
+  if (u_depth.x - u_depth.y / c.w > 1.0) z = 2.0;  // beyond the far plane: clipped like the mesh
+  gl_Position = vec4(s / u_viewport * 2.0 - 1.0, max(z, -1.0), 1.0);
+}
+)";
+inline const char* kEdgeLineFs = R"(
+flat in vec4 v_line;
+flat in vec4 v_color;
+out vec4 o_color;
+void main() {
+  vec2 p = gl_FragCoord.xy;
+  bool along_x = v_line.w < 0.5;
+  vec2 q = along_x ? p : p.yx, o = along_x ? v_line.xy : v_line.yx;
+  float out_by = (o.y + (q.x - o.x) * v_line.z - q.y) * v_color.w;  // how far the centre lies outside the face
+  o_color = vec4(v_color.rgb, out_by < 0.0 ? 0.0 : clamp(0.5 - out_by, 0.0, 0.5));
 }
 )";
 

@@ -1,0 +1,29 @@
+#pragma once
+// The edges of a mesh that can show as a line in the picture: where two faces meet at an angle
+// (a box's corners, a roof's ridge, the facets of a cone) and the border of an open surface.
+// The edges inside a flat face (the diagonal that splits a quad) never show and are left out.
+// The renderer softens the picture along these edges only, so their number is what that costs.
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/math.h"
+
+namespace mw {
+
+// An edge and the faces on either side: each by its third corner and by which way round it
+// runs (+1: a, b, corner is the face's own anticlockwise order; -1: the other way), so that
+// cross(b - a, corner - a) * wind is the face's outward normal wherever the mesh is placed.
+// A border edge has one face: wind2 is 0.
+struct MeshEdge {
+  Vec3 a, b;
+  Vec3 corner1;
+  float wind1 = 0;
+  Vec3 corner2;
+  float wind2 = 0;
+};
+
+// The edges of the triangles `idx` over `positions`. Faces meet where their corners lie at the
+// same place (a box's faces keep vertices of their own), so corners are matched by position.
+std::vector<MeshEdge> mesh_edges(const std::vector<Vec3>& positions, const std::vector<std::uint32_t>& idx);
+
+}  // namespace mw
