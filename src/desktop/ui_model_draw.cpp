@@ -302,9 +302,7 @@ void draw_ui_model(World& world, const UiCanvasPaint& paint) {
       if (it.visible() && it.object->active_in_hierarchy()) draw_item(paint, it, pressed);
     if (layer.canvas->overlay) {
       ImGuiPainter painter(paint.draw_list, paint.font, paint.window_w, paint.window_h);
-      OverlayPainter::set_current(&painter);
-      layer.canvas->overlay();
-      OverlayPainter::set_current(nullptr);
+      layer.canvas->overlay(painter);
     }
   }
   // The keyboard and controller focus: a ring over everything, so it is never hidden.

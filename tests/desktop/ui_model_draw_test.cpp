@@ -209,14 +209,12 @@ TEST_F(NullBackend, HiddenAndScrolledOutObjectsDrawNothingAndOverlaysRun) {
   EXPECT_EQ(draw(s.world), bare);
 
   int overlays = 0;
-  s.canvas.get_component<Canvas>()->overlay = [&] {
-    ASSERT_NE(OverlayPainter::current(), nullptr);
-    OverlayPainter::current()->label({10, 10, 200, 40}, "60 fps", 24, Color::white(), TextAlign::Left);
+  s.canvas.get_component<Canvas>()->overlay = [&](OverlayPainter& painter) {
+    painter.label({10, 10, 200, 40}, "60 fps", 24, Color::white(), TextAlign::Left);
     ++overlays;
   };
   EXPECT_GT(draw(s.world), bare);
   EXPECT_EQ(overlays, 1);
-  EXPECT_EQ(OverlayPainter::current(), nullptr);
 }
 
 }  // namespace

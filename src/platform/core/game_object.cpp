@@ -9,6 +9,9 @@ namespace mw {
 
 GameObject::GameObject(World& world, std::string name) : world_(world), name_(std::move(name)) {}
 
+void GameObject::moved() { moved_ = ++world_.transform_clock_; }
+std::uint64_t GameObject::transform_clock() const { return world_.transform_clock_; }
+
 void GameObject::refresh_active_in_hierarchy() {
   const bool now = active_self_ && (!parent_ || parent_->active_in_hierarchy_);
   if (now == active_in_hierarchy_) return;  // then nothing below changes either

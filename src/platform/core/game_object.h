@@ -54,7 +54,8 @@ class GameObject {
     for (const GameObject* o = this; o; o = o->parent_) t = t > o->moved_ ? t : o->moved_;
     return t;
   }
-  static std::uint64_t transform_clock() { return transform_clock_; }
+  // The latest stamp given out in this object's world.
+  std::uint64_t transform_clock() const;
   Vec3 position() const;
   void set_position(Vec3 p);
   Quat rotation() const;
@@ -137,7 +138,7 @@ class GameObject {
   void attach(std::shared_ptr<Component> c);
   void propagate_activation(bool becoming_active);
   void refresh_active_in_hierarchy();
-  void moved() { moved_ = ++transform_clock_; }
+  void moved();
 
   World& world_;
   std::weak_ptr<GameObject> self_;
@@ -154,7 +155,6 @@ class GameObject {
   Quat local_rotation_;
   Vec3 local_scale_{1, 1, 1};
   std::uint64_t moved_ = 0;
-  static inline std::uint64_t transform_clock_ = 0;
 };
 
 }  // namespace mw

@@ -288,6 +288,8 @@ class World {
   std::uint64_t next_component_id_ = 1;
   std::uint64_t next_invoke_seq_ = 1;
   bool in_step_ = false;
+  friend class GameObject;
+  std::uint64_t transform_clock_ = 0;  // counts transform changes of this world's objects
   bool has_destroyed_ = false;
   bool resume_pending_ = false;
   int removal_holds_ = 0;

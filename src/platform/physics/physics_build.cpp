@@ -182,7 +182,7 @@ void PhysicsWorld::sync() {
     Vec3 p = o.position();
     Quat r = o.rotation();
     const bool numbers = p == p && r.x == r.x && r.y == r.y && r.z == r.z && r.w == r.w;
-    e->pose_stamp = numbers ? GameObject::transform_clock() : 0;  // a NaN pose is looked at every step
+    e->pose_stamp = numbers ? o.transform_clock() : 0;  // a NaN pose is looked at every step
     if (p == e->last_pos && r.x == e->last_rot.x && r.y == e->last_rot.y && r.z == e->last_rot.z && r.w == e->last_rot.w) continue;
     e->last_pos = p;
     e->last_rot = r;

@@ -53,12 +53,6 @@ void RectTransform::set_position(Vec3 p) {
   offset = offset + Vec2{p.x - now.x, p.y - now.y};
 }
 
-namespace {
-OverlayPainter* g_overlay_painter = nullptr;
-}
-OverlayPainter* OverlayPainter::current() { return g_overlay_painter; }
-void OverlayPainter::set_current(OverlayPainter* p) { g_overlay_painter = p; }
-
 bool Button::click() {
   if (!interactable || !is_active_and_enabled()) return false;
   audio(world()).click();

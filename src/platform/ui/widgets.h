@@ -72,8 +72,6 @@ class OverlayPainter {
   virtual float screen_width() const = 0;
   virtual float screen_height() const = 0;
   virtual void label(Rect rect, const std::string& text, float font_size, Color color, TextAlign align) = 0;
-  static OverlayPainter* current();
-  static void set_current(OverlayPainter* p);
 };
 
 // A screen-space layer of UI; higher sort orders draw on top. The first canvas of a world
@@ -82,8 +80,8 @@ class Canvas : public Component {
  public:
   int sort_order = 0;
   void on_create() override;
-  // Drawn after the canvas's controls (the FPS read-out draws here).
-  std::function<void()> overlay;
+  // Drawn after the canvas's controls with the painter of that frame (the FPS read-out draws here).
+  std::function<void(OverlayPainter&)> overlay;
 };
 
 class Text : public Component {

@@ -10,7 +10,7 @@
 
 void FPSDisplay::on_create() {
   // Drawn on its canvas's overlay, if it sits on one.
-  if (auto* canvas = game_object().get_component_in_parent<mw::Canvas>()) canvas->overlay = [this] { OnGUI(); };
+  if (auto* canvas = game_object().get_component_in_parent<mw::Canvas>()) canvas->overlay = [this](mw::OverlayPainter& p) { OnGUI(p); };
 }
 
 void FPSDisplay::start() { world().set_time_scale(1); }
@@ -28,10 +28,8 @@ std::string FPSDisplay::Text() const {
   return buf;
 }
 
-void FPSDisplay::OnGUI() {
-  auto* p = mw::OverlayPainter::current();
-  if (!p) return;
-  const int w = static_cast<int>(p->screen_width()), h = static_cast<int>(p->screen_height());
+void FPSDisplay::OnGUI(mw::OverlayPainter& p) {
+  const int w = static_cast<int>(p.screen_width()), h = static_cast<int>(p.screen_height());
   const mw::Rect rect{0, 0, static_cast<float>(w), static_cast<float>(h * 2 / 100)};
-  p->label(rect, Text(), static_cast<float>(h * 10 / 100), {1, 0, 0.5f, 1}, mw::TextAlign::Left);
+  p.label(rect, Text(), static_cast<float>(h * 10 / 100), {1, 0, 0.5f, 1}, mw::TextAlign::Left);
 }
