@@ -25,11 +25,21 @@ mw::Text& text(mw::GameObject& o, float size, mw::TextAlign align, mw::Color c) 
   return t;
 }
 
+// A label the screen's designer placed under the header (its top bar's), if there is one.
+mw::Text* placed(mw::GameObject& header, const char* name) {
+  mw::GameObject* o = header.find_descendant(name);
+  return o ? o->get_component<mw::Text>() : nullptr;
+}
+
 }  // namespace
 
 void GarageHeader::start() {
+  cash_ = placed(game_object(), "cashText");
+  vehicle_ = placed(game_object(), "vehicleName");
+  if (cash_ && vehicle_) return;
   auto& w = world();
-  // Top-left in the garage; left of the title on customize, whose categories fill the left edge.
+  // Otherwise its own: a cash plate top-left in the garage, left of the title on customize (whose
+  // categories fill the left edge), and the name under the title.
   auto& plate = customizing ? part(w, "cashPlate", game_object(), {0.5f, 0}, {-480, 60}, {300, 80})
                             : part(w, "cashPlate", game_object(), {0, 0}, {170, 60}, {300, 80});
   auto& bg = plate.add_component<mw::Image>();

@@ -73,11 +73,22 @@ TEST_F(GarageJourney, BrowsingShowsEachVehicleAndALowBalanceOpensTheOutOfCashPop
   int rc = -1;
   std::string out = run(std::string(kToGarage) +
                             "print label vehicleSpeedText\nprint label vehicleDriveTypeText\nprint shown selectButton\n"
+                            "print label GARAGE_MENU/header/cashText\nprint label GARAGE_MENU/header/vehicleName\n"
                             "tap OnClick_LoadNextCar\nwait 2\nprint label vehicleSpeedText\nprint shown carLock\n"
+                            "print label GARAGE_MENU/header/vehicleName\n"
                             "print label buyPrice\ntap GARAGE_MENU/buyButton\nwait 2\nprint shown OUT_OF_CASH\n"
-                            "print shown carLock\n",
+                            "print shown carLock\n"
+                            // customize names the vehicle driven, not the one last browsed
+                            "tap OUT_OF_CASH/Panel/CloseSubMenu\nwait 2\ntap GARAGE_MENU/BackToStartMenu\nwait 2\n"
+                            "tap OnClick_Customize\nwait 2\nprint label CUSTOMIZE_MENU/header/vehicleName\n"
+                            "print label CUSTOMIZE_MENU/header/cashText\n",
                         &rc);
   EXPECT_EQ(rc, 0) << out;
+  // The header's labels are the ones laid out in the top bar, kept up to date.
+  for (const char* line : {"label GARAGE_MENU/header/cashText: 150", "label GARAGE_MENU/header/vehicleName: Pickup",
+                           "label GARAGE_MENU/header/vehicleName: Hatchback", "label CUSTOMIZE_MENU/header/vehicleName: Pickup",
+                           "label CUSTOMIZE_MENU/header/cashText: 150"})
+    EXPECT_TRUE(has(out, line)) << line << "\n" << out;
   EXPECT_TRUE(has(out, "label vehicleSpeedText: 150")) << out;
   EXPECT_TRUE(has(out, "label vehicleDriveTypeText: AWD")) << out;
   EXPECT_TRUE(has(out, "shown selectButton: true")) << out;
