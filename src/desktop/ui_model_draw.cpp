@@ -44,19 +44,19 @@ void draw_sprite(ImDrawList* dl, const std::string& sprite, ImVec2 a, ImVec2 b, 
   ImVec2 m((a.x + b.x) / 2, (a.y + b.y) / 2);
   float w = b.x - a.x, h = b.y - a.y, r = std::min(w, h) / 2;
   if (sprite == "circle") {
-    dl->AddCircleFilled(m, r, c, 48);
+    dl->AddCircleFilled(m, r, c, 0);
   } else if (sprite == "limit_sign") {
     // A speed-limit sign: a white disc in a red ring, the number drawn by its label.
-    dl->AddCircleFilled(m, r, IM_COL32(250, 250, 250, 245), 48);
-    dl->AddCircle(m, r * 0.86f, IM_COL32(210, 25, 30, 255), 48, r * 0.2f);
+    dl->AddCircleFilled(m, r, IM_COL32(250, 250, 250, 245), 0);
+    dl->AddCircle(m, r * 0.86f, IM_COL32(210, 25, 30, 255), 0, r * 0.2f);
   } else if (sprite == "steering_wheel") {
     // A wheel at rest: rim, three spokes, hub.
     const float rad = r * 0.84f;
-    dl->AddCircle(m, rad, c, 40, r * 0.16f);
+    dl->AddCircle(m, rad, c, 0, r * 0.16f);
     for (float k : {-kPi / 2, kPi / 6, 5 * kPi / 6}) dl->AddLine(m, {m.x + std::cos(k) * rad, m.y - std::sin(k) * rad}, c, r * 0.12f);
-    dl->AddCircleFilled(m, rad * 0.24f, c, 20);
+    dl->AddCircleFilled(m, rad * 0.24f, c, 0);
   } else if (sprite == "ring") {
-    dl->AddCircle(m, r - 3 * s, c, 48, 6 * s);
+    dl->AddCircle(m, r - 3 * s, c, 0, 6 * s);
   } else if (sprite.rfind("arrow_", 0) == 0) {
     // A rounded pad with a white chevron pointing the named way.
     dl->AddRectFilled(a, b, c, 18 * s);
@@ -82,7 +82,7 @@ void draw_sprite(ImDrawList* dl, const std::string& sprite, ImVec2 a, ImVec2 b, 
     for (int i = 0; i < 10; i += 2) dl->AddTriangleFilled(m, pts[i], pts[(i + 1) % 10], c), dl->AddTriangleFilled(m, pts[(i + 9) % 10], pts[i], c);
   } else if (sprite == "lock") {
     dl->AddRectFilled({m.x - r * 0.6f, m.y - r * 0.1f}, {m.x + r * 0.6f, m.y + r * 0.8f}, c, 6 * s);
-    dl->AddCircle({m.x, m.y - r * 0.15f}, r * 0.38f, c, 24, 7 * s);
+    dl->AddCircle({m.x, m.y - r * 0.15f}, r * 0.38f, c, 0, 7 * s);
   } else {
     dl->AddRectFilled(a, b, c, sprite.empty() ? 0 : 16 * s);
   }
@@ -100,7 +100,7 @@ void draw_image(ImDrawList* dl, const Image& img, ImVec2 a, ImVec2 b, float s) {
       float r = std::min(b.x - a.x, b.y - a.y) / 2;
       if (f <= 0) break;
       dl->PathLineTo(m);
-      dl->PathArcTo(m, r, -kPi / 2, -kPi / 2 + 2 * kPi * f, 48);
+      dl->PathArcTo(m, r, -kPi / 2, -kPi / 2 + 2 * kPi * f);
       dl->PathFillConvex(c);
       break;
     }
@@ -120,10 +120,10 @@ void draw_wheel(const Box& x, const WheelDial& w, Color c) {
   ImVec2 m = x.mid();
   float rad = x.radius() - 10 * x.s, ang = w.angle * kDegToRad;
   // A positive angle steers right, so the spokes turn clockwise on the screen (y runs down).
-  x.dl->AddCircle(m, rad, to_imgui(c, 0.8f), 48, 22 * x.s);
+  x.dl->AddCircle(m, rad, to_imgui(c, 0.8f), 0, 22 * x.s);
   for (float k : {-kPi / 2, kPi / 6, 5 * kPi / 6})
     x.dl->AddLine(m, {m.x + std::cos(k - ang) * rad, m.y - std::sin(k - ang) * rad}, to_imgui(c, 0.8f), 14 * x.s);
-  x.dl->AddCircleFilled(m, rad * 0.2f, to_imgui(c, 0.9f), 24);
+  x.dl->AddCircleFilled(m, rad * 0.2f, to_imgui(c, 0.9f), 0);
 }
 
 // A reading as its control: unlit parts in a dim grey, what is pressed in the lit colour.
@@ -136,18 +136,24 @@ void draw_control_picture(const Box& x, const ControlPicture& p) {
       const ImVec2 m = x.mid();
       const float rad = x.radius() * 0.84f, ang = p.angle() * kDegToRad;
       const ImU32 c = std::abs(v) > 0.02f ? lit : IM_COL32(150, 156, 170, 255);
-      x.dl->AddCircle(m, rad, c, 40, rad * 0.2f);
+      x.dl->AddCircle(m, rad, c, 0, rad * 0.2f);
       for (float k : {-kPi / 2, kPi / 6, 5 * kPi / 6})
         x.dl->AddLine(m, {m.x + std::cos(k - ang) * rad, m.y - std::sin(k - ang) * rad}, c, rad * 0.16f);
-      x.dl->AddCircleFilled(m, rad * 0.28f, c, 20);
-      x.dl->AddCircleFilled({m.x + std::sin(ang) * rad, m.y - std::cos(ang) * rad}, rad * 0.2f, IM_COL32(255, 255, 255, 255), 16);
+      x.dl->AddCircleFilled(m, rad * 0.28f, c, 0);
+      x.dl->AddCircleFilled({m.x + std::sin(ang) * rad, m.y - std::cos(ang) * rad}, rad * 0.2f, IM_COL32(255, 255, 255, 255), 0);
       break;
     }
     case ControlPicture::Shape::Pedal: {
+      // Lit from the floor up as far as it is pressed, dim above: each pixel drawn once.
+      const float cut = x.b.y - (x.b.y - x.a.y) * std::clamp(v, 0.0f, 1.0f);
+      if (v <= 0 || v >= 1) {
+        draw_sprite(x.dl, "pedal", x.a, x.b, v > 0 ? lit : dim, x.s);
+        break;
+      }
+      x.dl->PushClipRect(x.a, {x.b.x, cut}, true);
       draw_sprite(x.dl, "pedal", x.a, x.b, dim, x.s);
-      if (v <= 0) break;
-      // Lit from the floor up as far as it is pressed.
-      x.dl->PushClipRect({x.a.x, x.b.y - (x.b.y - x.a.y) * v}, x.b, true);
+      x.dl->PopClipRect();
+      x.dl->PushClipRect({x.a.x, cut}, x.b, true);
       draw_sprite(x.dl, "pedal", x.a, x.b, lit, x.s);
       x.dl->PopClipRect();
       break;
@@ -163,8 +169,8 @@ void draw_control_picture(const Box& x, const ControlPicture& p) {
 void draw_stick(const Box& x, const ThumbStick& j) {
   ImVec2 m = x.mid();
   float rad = x.radius();
-  x.dl->AddCircleFilled(m, rad, IM_COL32(255, 255, 255, 60), 40);
-  x.dl->AddCircleFilled({m.x + j.value.x * rad * 0.6f, m.y - j.value.y * rad * 0.6f}, rad * 0.35f, IM_COL32(255, 255, 255, 170), 32);
+  x.dl->AddCircleFilled(m, rad, IM_COL32(255, 255, 255, 60), 0);
+  x.dl->AddCircleFilled({m.x + j.value.x * rad * 0.6f, m.y - j.value.y * rad * 0.6f}, rad * 0.35f, IM_COL32(255, 255, 255, 170), 0);
 }
 
 void draw_button(const Box& x, const Button& btn, bool has_image, bool pressed) {
@@ -190,7 +196,7 @@ void draw_slider(const Box& x, const Slider& sl) {
   const float s = x.s, cy = (a.y + b.y) / 2, hx = a.x + (b.x - a.x) * sl.normalized_value();
   x.dl->AddRectFilled({a.x, cy - 8 * s}, {b.x, cy + 8 * s}, IM_COL32(60, 60, 70, 220), 8 * s);
   x.dl->AddRectFilled({a.x, cy - 8 * s}, {hx, cy + 8 * s}, IM_COL32(250, 170, 30, 255), 8 * s);
-  x.dl->AddCircleFilled({hx, cy}, std::max(22 * s, (b.y - a.y) * 0.45f), IM_COL32(255, 255, 255, 255), 32);
+  x.dl->AddCircleFilled({hx, cy}, std::max(22 * s, (b.y - a.y) * 0.45f), IM_COL32(255, 255, 255, 255), 0);
 }
 
 void draw_scrollbar(const Box& x, const Scrollbar& sb) {
@@ -250,10 +256,9 @@ void draw_text(const Box& x, ImFont* font, const Text& tx) {
   const float ow = tx.outline_width > 0 ? std::max(tx.outline_width * x.s, 1.0f) : 0;
   for (const Line& l : lines) {
     if (ow > 0) {
-      for (int k = 0; k < 8; ++k) {
-        const float ang = static_cast<float>(k) * kPi / 4;
-        x.dl->AddText(font, size, {l.at.x + std::cos(ang) * ow, l.at.y + std::sin(ang) * ow}, to_imgui(tx.outline_color), l.begin, l.end);
-      }
+      // Four copies on the diagonals: their union rings the letters as eight would, at half the fill.
+      for (const ImVec2 d : {ImVec2(-ow, -ow), ImVec2(ow, -ow), ImVec2(-ow, ow), ImVec2(ow, ow)})
+        x.dl->AddText(font, size, {l.at.x + d.x, l.at.y + d.y}, to_imgui(tx.outline_color), l.begin, l.end);
     } else {
       x.dl->AddText(font, size, {l.at.x + 2 * x.s, l.at.y + 2 * x.s}, IM_COL32(0, 0, 0, 140), l.begin, l.end);
     }
