@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "desktop/imgui_convert.h"
+#include "desktop/ui_extras.h"
 
 namespace mw {
 
@@ -14,7 +15,7 @@ void draw_minimap(ImDrawList* dl, const MinimapView& v, const Layout& layout) {
   auto P = [&](Vec2 ref) { return to_imgui(layout, ref); };
   const Rect& r = v.viewport;
   ImVec2 a = P({r.x, r.y}), b = P({r.x + r.w, r.y + r.h});
-  dl->AddRectFilled(a, b, IM_COL32(230, 236, 240, 230), 20 * s);
+  fill_round_rect(dl, a, b, IM_COL32(230, 236, 240, 230), 20 * s);
   dl->PushClipRect(a, b, true);
   for (const auto& q : v.roads) dl->AddQuadFilled(P(q[0]), P(q[1]), P(q[2]), P(q[3]), IM_COL32(70, 74, 82, 255));
   for (const auto& d : v.traffic) dl->AddCircleFilled(P(d.at), d.radius * s, to_imgui(d.color), 0);

@@ -59,7 +59,7 @@ void draw_sprite(ImDrawList* dl, const std::string& sprite, ImVec2 a, ImVec2 b, 
     dl->AddCircle(m, r - 3 * s, c, 0, 6 * s);
   } else if (sprite.rfind("arrow_", 0) == 0) {
     // A rounded pad with a white chevron pointing the named way.
-    dl->AddRectFilled(a, b, c, 18 * s);
+    fill_round_rect(dl, a, b, c, 18 * s);
     float k = r * 0.5f;
     ImVec2 p1, p2, p3;
     if (sprite == "arrow_left") p1 = {m.x - k, m.y}, p2 = {m.x + k * 0.6f, m.y - k}, p3 = {m.x + k * 0.6f, m.y + k};
@@ -68,7 +68,7 @@ void draw_sprite(ImDrawList* dl, const std::string& sprite, ImVec2 a, ImVec2 b, 
     else p1 = {m.x, m.y + k}, p2 = {m.x - k, m.y - k * 0.6f}, p3 = {m.x + k, m.y - k * 0.6f};
     dl->AddTriangleFilled(p1, p2, p3, IM_COL32(255, 255, 255, 230));
   } else if (sprite == "pedal") {
-    dl->AddRectFilled(a, b, c, 14 * s);
+    fill_round_rect(dl, a, b, c, 14 * s);
     for (int i = 1; i < 5; ++i) {
       float y = a.y + h * static_cast<float>(i) / 5;
       dl->AddLine({a.x + w * 0.2f, y}, {b.x - w * 0.2f, y}, IM_COL32(20, 20, 20, 160), 5 * s);
@@ -81,10 +81,10 @@ void draw_sprite(ImDrawList* dl, const std::string& sprite, ImVec2 a, ImVec2 b, 
     }
     for (int i = 0; i < 10; i += 2) dl->AddTriangleFilled(m, pts[i], pts[(i + 1) % 10], c), dl->AddTriangleFilled(m, pts[(i + 9) % 10], pts[i], c);
   } else if (sprite == "lock") {
-    dl->AddRectFilled({m.x - r * 0.6f, m.y - r * 0.1f}, {m.x + r * 0.6f, m.y + r * 0.8f}, c, 6 * s);
+    fill_round_rect(dl, {m.x - r * 0.6f, m.y - r * 0.1f}, {m.x + r * 0.6f, m.y + r * 0.8f}, c, 6 * s);
     dl->AddCircle({m.x, m.y - r * 0.15f}, r * 0.38f, c, 0, 7 * s);
   } else {
-    dl->AddRectFilled(a, b, c, sprite.empty() ? 0 : 16 * s);
+    fill_round_rect(dl, a, b, c, sprite.empty() ? 0 : 16 * s);
   }
 }
 
@@ -93,8 +93,8 @@ void draw_image(ImDrawList* dl, const Image& img, ImVec2 a, ImVec2 b, float s) {
   float f = img.fill_amount();
   switch (img.fill_method) {
     case FillMethod::None: draw_sprite(dl, img.sprite, a, b, c, s); break;
-    case FillMethod::Horizontal: dl->AddRectFilled(a, {a.x + (b.x - a.x) * f, b.y}, c, 6 * s); break;
-    case FillMethod::Vertical: dl->AddRectFilled({a.x, b.y - (b.y - a.y) * f}, b, c, 6 * s); break;
+    case FillMethod::Horizontal: fill_round_rect(dl, a, {a.x + (b.x - a.x) * f, b.y}, c, 6 * s); break;
+    case FillMethod::Vertical: fill_round_rect(dl, {a.x, b.y - (b.y - a.y) * f}, b, c, 6 * s); break;
     case FillMethod::Radial: {
       ImVec2 m((a.x + b.x) / 2, (a.y + b.y) / 2);
       float r = std::min(b.x - a.x, b.y - a.y) / 2;
@@ -174,16 +174,16 @@ void draw_stick(const Box& x, const ThumbStick& j) {
 }
 
 void draw_button(const Box& x, const Button& btn, bool has_image, bool pressed) {
-  if (!has_image) x.dl->AddRectFilled(x.a, x.b, IM_COL32(40, 110, 200, 235), 16 * x.s);
-  if (pressed) x.dl->AddRectFilled(x.a, x.b, IM_COL32(0, 0, 0, 70), 16 * x.s);
-  if (!btn.interactable) x.dl->AddRectFilled(x.a, x.b, IM_COL32(90, 90, 90, 140), 16 * x.s);
+  if (!has_image) fill_round_rect(x.dl, x.a, x.b, IM_COL32(40, 110, 200, 235), 16 * x.s);
+  if (pressed) fill_round_rect(x.dl, x.a, x.b, IM_COL32(0, 0, 0, 70), 16 * x.s);
+  if (!btn.interactable) fill_round_rect(x.dl, x.a, x.b, IM_COL32(90, 90, 90, 140), 16 * x.s);
 }
 
 void draw_toggle(const Box& x, const Toggle& tg) {
   const ImVec2 a = x.a;
   const float s = x.s, k = std::min(x.b.x - a.x, x.b.y - a.y);
   ImVec2 bx(a.x + k, a.y + k);
-  x.dl->AddRectFilled(a, bx, IM_COL32(245, 245, 245, 240), 10 * s);
+  fill_round_rect(x.dl, a, bx, IM_COL32(245, 245, 245, 240), 10 * s);
   x.dl->AddRect(a, bx, IM_COL32(40, 40, 40, 255), 10 * s, 0, 3 * s);
   if (tg.is_on())
     x.dl->AddPolyline(std::array<ImVec2, 3>{ImVec2(a.x + k * 0.2f, a.y + k * 0.5f), ImVec2(a.x + k * 0.42f, a.y + k * 0.75f),
@@ -194,21 +194,21 @@ void draw_toggle(const Box& x, const Toggle& tg) {
 void draw_slider(const Box& x, const Slider& sl) {
   const ImVec2 a = x.a, b = x.b;
   const float s = x.s, cy = (a.y + b.y) / 2, hx = a.x + (b.x - a.x) * sl.normalized_value();
-  x.dl->AddRectFilled({a.x, cy - 8 * s}, {b.x, cy + 8 * s}, IM_COL32(60, 60, 70, 220), 8 * s);
-  x.dl->AddRectFilled({a.x, cy - 8 * s}, {hx, cy + 8 * s}, IM_COL32(250, 170, 30, 255), 8 * s);
+  fill_round_rect(x.dl, {a.x, cy - 8 * s}, {b.x, cy + 8 * s}, IM_COL32(60, 60, 70, 220), 8 * s);
+  fill_round_rect(x.dl, {a.x, cy - 8 * s}, {hx, cy + 8 * s}, IM_COL32(250, 170, 30, 255), 8 * s);
   x.dl->AddCircleFilled({hx, cy}, std::max(22 * s, (b.y - a.y) * 0.45f), IM_COL32(255, 255, 255, 255), 0);
 }
 
 void draw_scrollbar(const Box& x, const Scrollbar& sb) {
   const ImVec2 a = x.a, b = x.b;
-  x.dl->AddRectFilled(a, b, IM_COL32(50, 50, 60, 160), 10 * x.s);
+  fill_round_rect(x.dl, a, b, IM_COL32(50, 50, 60, 160), 10 * x.s);
   float len = std::clamp(sb.size, 0.05f, 1.0f);
   if (sb.vertical) {
     float hh = (b.y - a.y) * len, y0 = a.y + (b.y - a.y - hh) * (1 - sb.value());
-    x.dl->AddRectFilled({a.x, y0}, {b.x, y0 + hh}, IM_COL32(230, 230, 230, 230), 10 * x.s);
+    fill_round_rect(x.dl, {a.x, y0}, {b.x, y0 + hh}, IM_COL32(230, 230, 230, 230), 10 * x.s);
   } else {
     float hw = (b.x - a.x) * len, x0 = a.x + (b.x - a.x - hw) * sb.value();
-    x.dl->AddRectFilled({x0, a.y}, {x0 + hw, b.y}, IM_COL32(230, 230, 230, 230), 10 * x.s);
+    fill_round_rect(x.dl, {x0, a.y}, {x0 + hw, b.y}, IM_COL32(230, 230, 230, 230), 10 * x.s);
   }
 }
 
@@ -223,7 +223,7 @@ void draw_colour_picker(const Box& x, const ColorPicker& cp) {
     x.dl->AddRectFilledMultiColor({a.x + w6 * static_cast<float>(i), a.y}, {a.x + w6 * static_cast<float>(i + 1), b.y},
                                   hues[i], hues[i + 1], hues[i + 1], hues[i]);
   x.dl->AddRectFilledMultiColor(a, b, IM_COL32(0, 0, 0, 0), IM_COL32(0, 0, 0, 0), IM_COL32(0, 0, 0, 200), IM_COL32(0, 0, 0, 200));
-  x.dl->AddRectFilled({a.x, b.y + 10 * x.s}, {a.x + 120 * x.s, b.y + 60 * x.s}, to_imgui(cp.color()), 8 * x.s);
+  fill_round_rect(x.dl, {a.x, b.y + 10 * x.s}, {a.x + 120 * x.s, b.y + 60 * x.s}, to_imgui(cp.color()), 8 * x.s);
 }
 
 // Each line placed by the label's alignment; a plate fitted around them all, then an outline
@@ -251,7 +251,7 @@ void draw_text(const Box& x, ImFont* font, const Text& tx) {
   }
   if (tx.plate_color.a > 0) {
     const float pad = tx.plate_padding * x.s, top = lines.front().at.y;
-    x.dl->AddRectFilled({left - pad, top - pad * 0.6f}, {right + pad, top + block.y + pad * 0.6f}, to_imgui(tx.plate_color), 10 * x.s);
+    fill_round_rect(x.dl, {left - pad, top - pad * 0.6f}, {right + pad, top + block.y + pad * 0.6f}, to_imgui(tx.plate_color), 10 * x.s);
   }
   const float ow = tx.outline_width > 0 ? std::max(tx.outline_width * x.s, 1.0f) : 0;
   for (const Line& l : lines) {
@@ -288,7 +288,7 @@ void draw_item(const UiCanvasPaint& paint, const UiItem& it, const GameObject* p
   if (!img || !draw_icon(x.dl, paint.font, *img, x.a, x.b, x.s)) draw_picture(x, paint.layout, o, img);
   if (auto* btn = o.get_component<Button>()) draw_button(x, *btn, img != nullptr, &o == pressed);
   if (auto* held = o.get_component<HoldButton>(); held && held->pressed)
-    x.dl->AddRectFilled(x.a, x.b, IM_COL32(0, 0, 0, 70), 16 * x.s);  // held down
+    fill_round_rect(x.dl, x.a, x.b, IM_COL32(0, 0, 0, 70), 16 * x.s);  // held down
   if (auto* tg = o.get_component<Toggle>()) draw_toggle(x, *tg);
   if (auto* sl = o.get_component<Slider>()) draw_slider(x, *sl);
   if (auto* sb = o.get_component<Scrollbar>()) draw_scrollbar(x, *sb);
