@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "desktop/imgui_convert.h"
+#include "desktop/ui_extras.h"
 
 namespace mw {
 
@@ -14,10 +15,10 @@ void draw_minimap(ImDrawList* dl, const MinimapView& v, const Layout& layout) {
   auto P = [&](Vec2 ref) { return to_imgui(layout, ref); };
   const Rect& r = v.viewport;
   ImVec2 a = P({r.x, r.y}), b = P({r.x + r.w, r.y + r.h});
-  dl->AddRectFilled(a, b, IM_COL32(230, 236, 240, 230), 20 * s);
+  fill_round_rect(dl, a, b, IM_COL32(230, 236, 240, 230), 20 * s);
   dl->PushClipRect(a, b, true);
   for (const auto& q : v.roads) dl->AddQuadFilled(P(q[0]), P(q[1]), P(q[2]), P(q[3]), IM_COL32(70, 74, 82, 255));
-  for (const auto& d : v.traffic) dl->AddCircleFilled(P(d.at), d.radius * s, to_imgui(d.color), 10);
+  for (const auto& d : v.traffic) dl->AddCircleFilled(P(d.at), d.radius * s, to_imgui(d.color), 0);
   if (v.route.size() >= 2) {
     std::vector<ImVec2> line;
     line.reserve(v.route.size());
@@ -33,8 +34,8 @@ void draw_minimap(ImDrawList* dl, const MinimapView& v, const Layout& layout) {
       float dx = m.x - c.x, dy = m.y - c.y, len = std::sqrt(dx * dx + dy * dy);
       if (len > 0) m = ImVec2(m.x - dx / len * 12 * s, m.y - dy / len * 12 * s);
     }
-    dl->AddCircleFilled(m, 11 * s, IM_COL32(250, 190, 20, 255), 20);
-    dl->AddCircle(m, 11 * s, IM_COL32(40, 30, 0, 255), 20, 3 * s);
+    dl->AddCircleFilled(m, 11 * s, IM_COL32(250, 190, 20, 255), 0);
+    dl->AddCircle(m, 11 * s, IM_COL32(40, 30, 0, 255), 0, 3 * s);
   }
   if (v.has_target) {
     ImVec2 m = P(v.target_on_map);

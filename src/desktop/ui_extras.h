@@ -20,6 +20,10 @@ bool merge_icon_font(float size_px);
 bool draw_icon(ImDrawList* dl, ImFont* font, const Image& img, const ImVec2& a, const ImVec2& b, float scale);
 // The notice, if one is showing: a pill near the bottom of the reference frame.
 void draw_notice(ImDrawList* dl, ImFont* font, const Notice& notice, double now, const Layout& layout);
+// A filled rectangle with round corners: anti-aliased along its corners' curves, crisp along its
+// straight sides. The sides lie on (or within half a pixel of) the pixel grid, where a fringe
+// shows nothing but costs a software rasteriser a sliver of partly covered pixels all round.
+void fill_round_rect(ImDrawList* dl, const ImVec2& a, const ImVec2& b, unsigned col, float rounding);
 // Where the animator on the object or one of its UI ancestors puts the rectangle now.
 Rect animated_rect(const GameObject& o, Rect r);
 

@@ -44,22 +44,22 @@ void draw_sprite(ImDrawList* dl, const std::string& sprite, ImVec2 a, ImVec2 b, 
   ImVec2 m((a.x + b.x) / 2, (a.y + b.y) / 2);
   float w = b.x - a.x, h = b.y - a.y, r = std::min(w, h) / 2;
   if (sprite == "circle") {
-    dl->AddCircleFilled(m, r, c, 48);
+    dl->AddCircleFilled(m, r, c, 0);
   } else if (sprite == "limit_sign") {
     // A speed-limit sign: a white disc in a red ring, the number drawn by its label.
-    dl->AddCircleFilled(m, r, IM_COL32(250, 250, 250, 245), 48);
-    dl->AddCircle(m, r * 0.86f, IM_COL32(210, 25, 30, 255), 48, r * 0.2f);
+    dl->AddCircleFilled(m, r, IM_COL32(250, 250, 250, 245), 0);
+    dl->AddCircle(m, r * 0.86f, IM_COL32(210, 25, 30, 255), 0, r * 0.2f);
   } else if (sprite == "steering_wheel") {
     // A wheel at rest: rim, three spokes, hub.
     const float rad = r * 0.84f;
-    dl->AddCircle(m, rad, c, 40, r * 0.16f);
+    dl->AddCircle(m, rad, c, 0, r * 0.16f);
     for (float k : {-kPi / 2, kPi / 6, 5 * kPi / 6}) dl->AddLine(m, {m.x + std::cos(k) * rad, m.y - std::sin(k) * rad}, c, r * 0.12f);
-    dl->AddCircleFilled(m, rad * 0.24f, c, 20);
+    dl->AddCircleFilled(m, rad * 0.24f, c, 0);
   } else if (sprite == "ring") {
-    dl->AddCircle(m, r - 3 * s, c, 48, 6 * s);
+    dl->AddCircle(m, r - 3 * s, c, 0, 6 * s);
   } else if (sprite.rfind("arrow_", 0) == 0) {
     // A rounded pad with a white chevron pointing the named way.
-    dl->AddRectFilled(a, b, c, 18 * s);
+    fill_round_rect(dl, a, b, c, 18 * s);
     float k = r * 0.5f;
     ImVec2 p1, p2, p3;
     if (sprite == "arrow_left") p1 = {m.x - k, m.y}, p2 = {m.x + k * 0.6f, m.y - k}, p3 = {m.x + k * 0.6f, m.y + k};
@@ -68,7 +68,7 @@ void draw_sprite(ImDrawList* dl, const std::string& sprite, ImVec2 a, ImVec2 b, 
     else p1 = {m.x, m.y + k}, p2 = {m.x - k, m.y - k * 0.6f}, p3 = {m.x + k, m.y - k * 0.6f};
     dl->AddTriangleFilled(p1, p2, p3, IM_COL32(255, 255, 255, 230));
   } else if (sprite == "pedal") {
-    dl->AddRectFilled(a, b, c, 14 * s);
+    fill_round_rect(dl, a, b, c, 14 * s);
     for (int i = 1; i < 5; ++i) {
       float y = a.y + h * static_cast<float>(i) / 5;
       dl->AddLine({a.x + w * 0.2f, y}, {b.x - w * 0.2f, y}, IM_COL32(20, 20, 20, 160), 5 * s);
@@ -81,10 +81,10 @@ void draw_sprite(ImDrawList* dl, const std::string& sprite, ImVec2 a, ImVec2 b, 
     }
     for (int i = 0; i < 10; i += 2) dl->AddTriangleFilled(m, pts[i], pts[(i + 1) % 10], c), dl->AddTriangleFilled(m, pts[(i + 9) % 10], pts[i], c);
   } else if (sprite == "lock") {
-    dl->AddRectFilled({m.x - r * 0.6f, m.y - r * 0.1f}, {m.x + r * 0.6f, m.y + r * 0.8f}, c, 6 * s);
-    dl->AddCircle({m.x, m.y - r * 0.15f}, r * 0.38f, c, 24, 7 * s);
+    fill_round_rect(dl, {m.x - r * 0.6f, m.y - r * 0.1f}, {m.x + r * 0.6f, m.y + r * 0.8f}, c, 6 * s);
+    dl->AddCircle({m.x, m.y - r * 0.15f}, r * 0.38f, c, 0, 7 * s);
   } else {
-    dl->AddRectFilled(a, b, c, sprite.empty() ? 0 : 16 * s);
+    fill_round_rect(dl, a, b, c, sprite.empty() ? 0 : 16 * s);
   }
 }
 
@@ -93,14 +93,14 @@ void draw_image(ImDrawList* dl, const Image& img, ImVec2 a, ImVec2 b, float s) {
   float f = img.fill_amount();
   switch (img.fill_method) {
     case FillMethod::None: draw_sprite(dl, img.sprite, a, b, c, s); break;
-    case FillMethod::Horizontal: dl->AddRectFilled(a, {a.x + (b.x - a.x) * f, b.y}, c, 6 * s); break;
-    case FillMethod::Vertical: dl->AddRectFilled({a.x, b.y - (b.y - a.y) * f}, b, c, 6 * s); break;
+    case FillMethod::Horizontal: fill_round_rect(dl, a, {a.x + (b.x - a.x) * f, b.y}, c, 6 * s); break;
+    case FillMethod::Vertical: fill_round_rect(dl, {a.x, b.y - (b.y - a.y) * f}, b, c, 6 * s); break;
     case FillMethod::Radial: {
       ImVec2 m((a.x + b.x) / 2, (a.y + b.y) / 2);
       float r = std::min(b.x - a.x, b.y - a.y) / 2;
       if (f <= 0) break;
       dl->PathLineTo(m);
-      dl->PathArcTo(m, r, -kPi / 2, -kPi / 2 + 2 * kPi * f, 48);
+      dl->PathArcTo(m, r, -kPi / 2, -kPi / 2 + 2 * kPi * f);
       dl->PathFillConvex(c);
       break;
     }
@@ -120,10 +120,10 @@ void draw_wheel(const Box& x, const WheelDial& w, Color c) {
   ImVec2 m = x.mid();
   float rad = x.radius() - 10 * x.s, ang = w.angle * kDegToRad;
   // A positive angle steers right, so the spokes turn clockwise on the screen (y runs down).
-  x.dl->AddCircle(m, rad, to_imgui(c, 0.8f), 48, 22 * x.s);
+  x.dl->AddCircle(m, rad, to_imgui(c, 0.8f), 0, 22 * x.s);
   for (float k : {-kPi / 2, kPi / 6, 5 * kPi / 6})
     x.dl->AddLine(m, {m.x + std::cos(k - ang) * rad, m.y - std::sin(k - ang) * rad}, to_imgui(c, 0.8f), 14 * x.s);
-  x.dl->AddCircleFilled(m, rad * 0.2f, to_imgui(c, 0.9f), 24);
+  x.dl->AddCircleFilled(m, rad * 0.2f, to_imgui(c, 0.9f), 0);
 }
 
 // A reading as its control: unlit parts in a dim grey, what is pressed in the lit colour.
@@ -136,18 +136,24 @@ void draw_control_picture(const Box& x, const ControlPicture& p) {
       const ImVec2 m = x.mid();
       const float rad = x.radius() * 0.84f, ang = p.angle() * kDegToRad;
       const ImU32 c = std::abs(v) > 0.02f ? lit : IM_COL32(150, 156, 170, 255);
-      x.dl->AddCircle(m, rad, c, 40, rad * 0.2f);
+      x.dl->AddCircle(m, rad, c, 0, rad * 0.2f);
       for (float k : {-kPi / 2, kPi / 6, 5 * kPi / 6})
         x.dl->AddLine(m, {m.x + std::cos(k - ang) * rad, m.y - std::sin(k - ang) * rad}, c, rad * 0.16f);
-      x.dl->AddCircleFilled(m, rad * 0.28f, c, 20);
-      x.dl->AddCircleFilled({m.x + std::sin(ang) * rad, m.y - std::cos(ang) * rad}, rad * 0.2f, IM_COL32(255, 255, 255, 255), 16);
+      x.dl->AddCircleFilled(m, rad * 0.28f, c, 0);
+      x.dl->AddCircleFilled({m.x + std::sin(ang) * rad, m.y - std::cos(ang) * rad}, rad * 0.2f, IM_COL32(255, 255, 255, 255), 0);
       break;
     }
     case ControlPicture::Shape::Pedal: {
+      // Lit from the floor up as far as it is pressed, dim above: each pixel drawn once.
+      const float cut = x.b.y - (x.b.y - x.a.y) * std::clamp(v, 0.0f, 1.0f);
+      if (v <= 0 || v >= 1) {
+        draw_sprite(x.dl, "pedal", x.a, x.b, v > 0 ? lit : dim, x.s);
+        break;
+      }
+      x.dl->PushClipRect(x.a, {x.b.x, cut}, true);
       draw_sprite(x.dl, "pedal", x.a, x.b, dim, x.s);
-      if (v <= 0) break;
-      // Lit from the floor up as far as it is pressed.
-      x.dl->PushClipRect({x.a.x, x.b.y - (x.b.y - x.a.y) * v}, x.b, true);
+      x.dl->PopClipRect();
+      x.dl->PushClipRect({x.a.x, cut}, x.b, true);
       draw_sprite(x.dl, "pedal", x.a, x.b, lit, x.s);
       x.dl->PopClipRect();
       break;
@@ -163,21 +169,21 @@ void draw_control_picture(const Box& x, const ControlPicture& p) {
 void draw_stick(const Box& x, const ThumbStick& j) {
   ImVec2 m = x.mid();
   float rad = x.radius();
-  x.dl->AddCircleFilled(m, rad, IM_COL32(255, 255, 255, 60), 40);
-  x.dl->AddCircleFilled({m.x + j.value.x * rad * 0.6f, m.y - j.value.y * rad * 0.6f}, rad * 0.35f, IM_COL32(255, 255, 255, 170), 32);
+  x.dl->AddCircleFilled(m, rad, IM_COL32(255, 255, 255, 60), 0);
+  x.dl->AddCircleFilled({m.x + j.value.x * rad * 0.6f, m.y - j.value.y * rad * 0.6f}, rad * 0.35f, IM_COL32(255, 255, 255, 170), 0);
 }
 
 void draw_button(const Box& x, const Button& btn, bool has_image, bool pressed) {
-  if (!has_image) x.dl->AddRectFilled(x.a, x.b, IM_COL32(40, 110, 200, 235), 16 * x.s);
-  if (pressed) x.dl->AddRectFilled(x.a, x.b, IM_COL32(0, 0, 0, 70), 16 * x.s);
-  if (!btn.interactable) x.dl->AddRectFilled(x.a, x.b, IM_COL32(90, 90, 90, 140), 16 * x.s);
+  if (!has_image) fill_round_rect(x.dl, x.a, x.b, IM_COL32(40, 110, 200, 235), 16 * x.s);
+  if (pressed) fill_round_rect(x.dl, x.a, x.b, IM_COL32(0, 0, 0, 70), 16 * x.s);
+  if (!btn.interactable) fill_round_rect(x.dl, x.a, x.b, IM_COL32(90, 90, 90, 140), 16 * x.s);
 }
 
 void draw_toggle(const Box& x, const Toggle& tg) {
   const ImVec2 a = x.a;
   const float s = x.s, k = std::min(x.b.x - a.x, x.b.y - a.y);
   ImVec2 bx(a.x + k, a.y + k);
-  x.dl->AddRectFilled(a, bx, IM_COL32(245, 245, 245, 240), 10 * s);
+  fill_round_rect(x.dl, a, bx, IM_COL32(245, 245, 245, 240), 10 * s);
   x.dl->AddRect(a, bx, IM_COL32(40, 40, 40, 255), 10 * s, 0, 3 * s);
   if (tg.is_on())
     x.dl->AddPolyline(std::array<ImVec2, 3>{ImVec2(a.x + k * 0.2f, a.y + k * 0.5f), ImVec2(a.x + k * 0.42f, a.y + k * 0.75f),
@@ -188,21 +194,21 @@ void draw_toggle(const Box& x, const Toggle& tg) {
 void draw_slider(const Box& x, const Slider& sl) {
   const ImVec2 a = x.a, b = x.b;
   const float s = x.s, cy = (a.y + b.y) / 2, hx = a.x + (b.x - a.x) * sl.normalized_value();
-  x.dl->AddRectFilled({a.x, cy - 8 * s}, {b.x, cy + 8 * s}, IM_COL32(60, 60, 70, 220), 8 * s);
-  x.dl->AddRectFilled({a.x, cy - 8 * s}, {hx, cy + 8 * s}, IM_COL32(250, 170, 30, 255), 8 * s);
-  x.dl->AddCircleFilled({hx, cy}, std::max(22 * s, (b.y - a.y) * 0.45f), IM_COL32(255, 255, 255, 255), 32);
+  fill_round_rect(x.dl, {a.x, cy - 8 * s}, {b.x, cy + 8 * s}, IM_COL32(60, 60, 70, 220), 8 * s);
+  fill_round_rect(x.dl, {a.x, cy - 8 * s}, {hx, cy + 8 * s}, IM_COL32(250, 170, 30, 255), 8 * s);
+  x.dl->AddCircleFilled({hx, cy}, std::max(22 * s, (b.y - a.y) * 0.45f), IM_COL32(255, 255, 255, 255), 0);
 }
 
 void draw_scrollbar(const Box& x, const Scrollbar& sb) {
   const ImVec2 a = x.a, b = x.b;
-  x.dl->AddRectFilled(a, b, IM_COL32(50, 50, 60, 160), 10 * x.s);
+  fill_round_rect(x.dl, a, b, IM_COL32(50, 50, 60, 160), 10 * x.s);
   float len = std::clamp(sb.size, 0.05f, 1.0f);
   if (sb.vertical) {
     float hh = (b.y - a.y) * len, y0 = a.y + (b.y - a.y - hh) * (1 - sb.value());
-    x.dl->AddRectFilled({a.x, y0}, {b.x, y0 + hh}, IM_COL32(230, 230, 230, 230), 10 * x.s);
+    fill_round_rect(x.dl, {a.x, y0}, {b.x, y0 + hh}, IM_COL32(230, 230, 230, 230), 10 * x.s);
   } else {
     float hw = (b.x - a.x) * len, x0 = a.x + (b.x - a.x - hw) * sb.value();
-    x.dl->AddRectFilled({x0, a.y}, {x0 + hw, b.y}, IM_COL32(230, 230, 230, 230), 10 * x.s);
+    fill_round_rect(x.dl, {x0, a.y}, {x0 + hw, b.y}, IM_COL32(230, 230, 230, 230), 10 * x.s);
   }
 }
 
@@ -217,7 +223,7 @@ void draw_colour_picker(const Box& x, const ColorPicker& cp) {
     x.dl->AddRectFilledMultiColor({a.x + w6 * static_cast<float>(i), a.y}, {a.x + w6 * static_cast<float>(i + 1), b.y},
                                   hues[i], hues[i + 1], hues[i + 1], hues[i]);
   x.dl->AddRectFilledMultiColor(a, b, IM_COL32(0, 0, 0, 0), IM_COL32(0, 0, 0, 0), IM_COL32(0, 0, 0, 200), IM_COL32(0, 0, 0, 200));
-  x.dl->AddRectFilled({a.x, b.y + 10 * x.s}, {a.x + 120 * x.s, b.y + 60 * x.s}, to_imgui(cp.color()), 8 * x.s);
+  fill_round_rect(x.dl, {a.x, b.y + 10 * x.s}, {a.x + 120 * x.s, b.y + 60 * x.s}, to_imgui(cp.color()), 8 * x.s);
 }
 
 // Each line placed by the label's alignment; a plate fitted around them all, then an outline
@@ -245,15 +251,14 @@ void draw_text(const Box& x, ImFont* font, const Text& tx) {
   }
   if (tx.plate_color.a > 0) {
     const float pad = tx.plate_padding * x.s, top = lines.front().at.y;
-    x.dl->AddRectFilled({left - pad, top - pad * 0.6f}, {right + pad, top + block.y + pad * 0.6f}, to_imgui(tx.plate_color), 10 * x.s);
+    fill_round_rect(x.dl, {left - pad, top - pad * 0.6f}, {right + pad, top + block.y + pad * 0.6f}, to_imgui(tx.plate_color), 10 * x.s);
   }
   const float ow = tx.outline_width > 0 ? std::max(tx.outline_width * x.s, 1.0f) : 0;
   for (const Line& l : lines) {
     if (ow > 0) {
-      for (int k = 0; k < 8; ++k) {
-        const float ang = static_cast<float>(k) * kPi / 4;
-        x.dl->AddText(font, size, {l.at.x + std::cos(ang) * ow, l.at.y + std::sin(ang) * ow}, to_imgui(tx.outline_color), l.begin, l.end);
-      }
+      // Four copies on the diagonals: their union rings the letters as eight would, at half the fill.
+      for (const ImVec2 d : {ImVec2(-ow, -ow), ImVec2(ow, -ow), ImVec2(-ow, ow), ImVec2(ow, ow)})
+        x.dl->AddText(font, size, {l.at.x + d.x, l.at.y + d.y}, to_imgui(tx.outline_color), l.begin, l.end);
     } else {
       x.dl->AddText(font, size, {l.at.x + 2 * x.s, l.at.y + 2 * x.s}, IM_COL32(0, 0, 0, 140), l.begin, l.end);
     }
@@ -283,7 +288,7 @@ void draw_item(const UiCanvasPaint& paint, const UiItem& it, const GameObject* p
   if (!img || !draw_icon(x.dl, paint.font, *img, x.a, x.b, x.s)) draw_picture(x, paint.layout, o, img);
   if (auto* btn = o.get_component<Button>()) draw_button(x, *btn, img != nullptr, &o == pressed);
   if (auto* held = o.get_component<HoldButton>(); held && held->pressed)
-    x.dl->AddRectFilled(x.a, x.b, IM_COL32(0, 0, 0, 70), 16 * x.s);  // held down
+    fill_round_rect(x.dl, x.a, x.b, IM_COL32(0, 0, 0, 70), 16 * x.s);  // held down
   if (auto* tg = o.get_component<Toggle>()) draw_toggle(x, *tg);
   if (auto* sl = o.get_component<Slider>()) draw_slider(x, *sl);
   if (auto* sb = o.get_component<Scrollbar>()) draw_scrollbar(x, *sb);

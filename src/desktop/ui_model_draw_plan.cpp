@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "desktop/imgui_convert.h"
+#include "desktop/ui_extras.h"
 
 namespace mw {
 
@@ -29,7 +30,7 @@ void draw_road_plan(ImDrawList* dl, const RoadPlanView& v, const Layout& layout)
   auto P = [&](Vec2 ref) { return to_imgui(layout, ref); };
   const Rect& r = v.viewport;
   const ImVec2 a = P({r.x, r.y}), b = P({r.x + r.w, r.y + r.h});
-  dl->AddRectFilled(a, b, to_imgui(v.ground), 12 * s);
+  fill_round_rect(dl, a, b, to_imgui(v.ground), 12 * s);
   dl->PushClipRect(a, b, true);
   const ImU32 road = to_imgui(v.road);
   for (const auto& q : v.roads) dl->AddQuadFilled(P(q[0]), P(q[1]), P(q[2]), P(q[3]), road);

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "desktop/imgui_null.h"
 #include "desktop/ui_model_draw.h"
 #include "platform/core/files.h"
@@ -80,6 +83,44 @@ TEST(AnimatedRect, FollowsTheAnimatorOnTheObjectOrAnAncestor) {
   EXPECT_FLOAT_EQ(c.w, 40);
   a.set_enabled(false);
   EXPECT_FLOAT_EQ(animated_rect(panel, panel.get_component<RectTransform>()->screen_rect()).x, 860);
+}
+
+// A round-cornered panel covers its shape once (the fill's area is the rectangle less what its
+// corners round off), reaches its sides exactly, and fades out only round the corners' arcs.
+TEST(RoundRect, FillsItsShapeOnceWithAFringeOnlyRoundItsCorners) {
+  test::ImGuiNull imgui;
+  const ImU32 col = IM_COL32(40, 110, 200, 235);
+  const ImVec2 a(100, 200), b(400, 300);
+  struct Case {
+    float rounding, used;  // asked for; as drawn (at most just under half the shorter side)
+  } cases[] = {{0, 0}, {20, 20}, {80, 49}};
+  for (const Case& c : cases) {
+    imgui.frame([&] { fill_round_rect(ImGui::GetForegroundDrawList(), a, b, col, c.rounding); });
+    const ImDrawList& l = *ImGui::GetDrawData()->CmdLists[0];
+    double filled = 0;
+    for (int i = 0; i + 2 < l.IdxBuffer.Size; i += 3) {
+      const ImDrawVert &p = l.VtxBuffer[l.IdxBuffer[i]], &q = l.VtxBuffer[l.IdxBuffer[i + 1]], &r = l.VtxBuffer[l.IdxBuffer[i + 2]];
+      if (p.col == col && q.col == col && r.col == col)
+        filled += std::abs((q.pos.x - p.pos.x) * (r.pos.y - p.pos.y) - (r.pos.x - p.pos.x) * (q.pos.y - p.pos.y)) / 2;
+    }
+    const float round_off = (4 - 3.14159265f) * c.used * c.used;
+    EXPECT_NEAR(filled, 300 * 100 - round_off, 2 * 3.1416f * c.used + 1) << c.rounding;
+    float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
+    const ImVec2 centres[4] = {{a.x + c.used, a.y + c.used}, {b.x - c.used, a.y + c.used}, {a.x + c.used, b.y - c.used}, {b.x - c.used, b.y - c.used}};
+    for (const ImDrawVert& v : l.VtxBuffer) {
+      if (v.col == col) {
+        x0 = std::min(x0, v.pos.x), x1 = std::max(x1, v.pos.x), y0 = std::min(y0, v.pos.y), y1 = std::max(y1, v.pos.y);
+        continue;
+      }
+      float nearest = 1e9f;  // a fringe vertex: half a pixel beyond a corner's arc
+      for (const ImVec2& m : centres) nearest = std::min(nearest, std::hypot(v.pos.x - m.x, v.pos.y - m.y));
+      EXPECT_NEAR(nearest, c.used + 0.5f, 0.01f) << c.rounding;
+    }
+    EXPECT_EQ(x0, a.x) << c.rounding;
+    EXPECT_EQ(x1, b.x);
+    EXPECT_EQ(y0, a.y);
+    EXPECT_EQ(y1, b.y);
+  }
 }
 
 }  // namespace

@@ -117,6 +117,59 @@ TEST_F(NullBackend, HeldAndPushedControlsShowTheirState) {
   EXPECT_EQ(stick.value.y, 1);
 }
 
+// The rows of the window where the last frame let a colour show: the union of the clip rectangles
+// of the commands that drew in it (a shape may reach past its clip; the clip is what shows).
+Extent shown_rows(Color c) {
+  const ImU32 want = ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a));
+  Extent e;
+  const ImDrawData* d = ImGui::GetDrawData();
+  for (int i = 0; i < d->CmdListsCount; ++i) {
+    const ImDrawList& l = *d->CmdLists[i];
+    for (const ImDrawCmd& cmd : l.CmdBuffer)
+      for (unsigned k = 0; k < cmd.ElemCount; ++k)
+        if (l.VtxBuffer[l.IdxBuffer[static_cast<int>(cmd.IdxOffset + k)]].col == want) {
+          e = {std::min(e.x0, cmd.ClipRect.x), std::min(e.y0, cmd.ClipRect.y), std::max(e.x1, cmd.ClipRect.z),
+               std::max(e.y1, cmd.ClipRect.w)};
+          break;
+        }
+  }
+  return e;
+}
+
+// A pedal is lit from the floor up as far as it is pressed and dim above, never one over the
+// other: released all dim, floored all lit, a quarter of the way lit in its lowest quarter.
+TEST_F(NullBackend, APedalIsLitFromTheFloorUpAsFarAsPressed) {
+  const Color lit{0.2f, 0.9f, 0.3f, 1}, dim{70 / 255.0f, 76 / 255.0f, 90 / 255.0f, 1};
+  Scene s;
+  auto& pedal = s.item("Gas").add_component<ControlPicture>();
+  pedal.lit = lit;
+  draw(s.world);
+  const Extent whole = drawn_in(dim);
+  ASSERT_FALSE(whole.empty());
+  // The rows a colour shows in: where it is drawn, within the clips it is drawn under.
+  auto rows = [](Color c) {
+    Extent e = shown_rows(c), v = drawn_in(c);
+    return Extent{std::max(e.x0, v.x0), std::max(e.y0, v.y0), std::min(e.x1, v.x1), std::min(e.y1, v.y1)};
+  };
+  struct Case {
+    float pressed;
+    bool any_dim, any_lit;
+  } cases[] = {{0, true, false}, {1, false, true}, {0.25f, true, true}};
+  for (const Case& c : cases) {
+    pedal.set_value(c.pressed);
+    draw(s.world);
+    const Extent d = rows(dim), l = rows(lit);
+    EXPECT_EQ(!d.empty(), c.any_dim) << c.pressed;
+    EXPECT_EQ(!l.empty(), c.any_lit) << c.pressed;
+    if (!c.any_dim || !c.any_lit) continue;
+    const float cut = whole.y1 - whole.height() * c.pressed;
+    EXPECT_NEAR(d.y0, whole.y0, 1);
+    EXPECT_NEAR(d.y1, cut, 1) << "dim stops where the press reaches";
+    EXPECT_NEAR(l.y0, cut, 1) << "lit from there";
+    EXPECT_NEAR(l.y1, whole.y1, 1);
+  }
+}
+
 // The map draws its model: the road pieces, the marker and the target's arrow each add to it.
 TEST_F(NullBackend, MinimapDrawsItsTargetMarkerAndRoads) {
   Scene s;
