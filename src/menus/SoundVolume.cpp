@@ -12,13 +12,9 @@
 
 namespace {
 
-mw::GameObject& placed(mw::World& w, const char* name, mw::GameObject* parent, mw::Vec2 offset, mw::Vec2 size) {
-  auto& o = w.create_object(name, parent);
-  auto& r = o.add_component<mw::RectTransform>();
-  r.anchor = {0.5f, 0};  // from the panel's top, as the toggles are laid out
-  r.offset = offset;
-  r.size = size;
-  return o;
+// From the panel's top, as the toggles are laid out.
+mw::GameObject& placed(mw::World& w, const char* name, mw::GameObject& panel, mw::Vec2 offset, mw::Vec2 size) {
+  return mw::ui_part(w, name, panel, {0.5f, 0}, offset, size);
 }
 
 std::string percent_text(int v) { return std::to_string(v) + "%"; }
@@ -34,10 +30,10 @@ void SoundVolume::on_create() {
   game::claim(world(), *this);
   if (soundVolume) return;
   // Right of the SOUND label, within the panel's right edge.
-  soundVolume = &placed(world(), "soundVolume", &game_object(), {320, 420}, {210, 60}).add_component<mw::Slider>();
+  soundVolume = &placed(world(), "soundVolume", game_object(), {320, 420}, {210, 60}).add_component<mw::Slider>();
   soundVolume->whole_numbers = true;
   soundVolume->set_range(0, 100);
-  auto& value = placed(world(), "soundVolumeValue", &game_object(), {485, 420}, {100, 60});
+  auto& value = placed(world(), "soundVolumeValue", game_object(), {485, 420}, {100, 60});
   soundVolumeValue = &value.add_component<mw::Text>();
   soundVolumeValue->font_size = 32;
   soundVolumeValue->align = mw::TextAlign::Left;
