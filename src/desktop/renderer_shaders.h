@@ -241,11 +241,8 @@ void main() {}
 // shaded per pixel with a sun disc. The cheap one (no disc, cheaper curves) is a grid of cells
 // over the window lit at their corners, so a pixel only passes on its colour; the cells wholly
 // below the horizon are left out, as the ground covers them and the window is cleared to the
-// fog's colour, which the sky has there. Both lie on the far plane itself (depth 1, what the
-// depth buffer is cleared to), so the depth test lets the sky through only where no mesh was
-// drawn. Any nearer and it paints over whatever stands above the horizon towards the far end
-// of the draw distance (the top of a far mountain, the crowns of far trees), as the depth
-// buffer gives that whole stretch depths between it and 1.
+// fog's colour, which the sky has there. Both get SKY_Z (gl_math.h: kSkyClipZ) in front, the
+// depth they lie at.
 inline const char* kSkyVs = R"(
 out vec2 v_ndc;
 #if CHEAP
@@ -272,13 +269,13 @@ void main() {
   float top = max(max(dir_at(lo).y, dir_at(lo + cell).y), max(dir_at(lo + vec2(cell.x, 0.0)).y, dir_at(lo + vec2(0.0, cell.y)).y));
   v_ndc = p;
   v_color = sky_at(dir_at(p));
-  gl_Position = top < 0.0 ? vec4(2.0, 2.0, 2.0, 1.0) : vec4(p, 1.0, 1.0);
+  gl_Position = top < 0.0 ? vec4(2.0, 2.0, 2.0, 1.0) : vec4(p, SKY_Z, 1.0);
 }
 #else
 void main() {
   vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
   v_ndc = p;
-  gl_Position = vec4(p, 1.0, 1.0);
+  gl_Position = vec4(p, SKY_Z, 1.0);
 }
 #endif
 )";
