@@ -437,7 +437,6 @@ uniform vec2 u_depth;     // the projection's depth terms: z_ndc = x - y / w
 uniform vec3 u_eye, u_sun_dir, u_sun_color, u_ambient, u_fog_color, u_emission;
 uniform vec4 u_color;
 uniform float u_fog_k;
-uniform float u_reach;  // outlines farther than this are left as they are
 flat out vec4 v_line;   // a point of the edge in window pixels, its slope, 0: it runs along x, 1: along y
 flat out vec4 v_color;  // the face's colour, and the side of the edge the face lies on (+1, -1)
 vec4 cut_at_near(vec4 p, vec4 q) {
@@ -478,8 +477,10 @@ void main() {
   vec3 col = u_color.rgb * (u_ambient + u_sun_color * lit) + u_emission;
   vec3 to_eye = u_eye - (a + b) * 0.5;
   float clear = exp2(-u_fog_k * dot(to_eye, to_eye));
-  // Far away or deep in the fog an outline hardly shows: left as it is.
-  if (clear < 0.4 || dot(to_eye, to_eye) > u_reach * u_reach) return;
+  // Deep in the fog an outline hardly shows: left as it is. Elsewhere it reaches as far as
+  // the meshes are drawn: far off, it is what keeps a lamp arm or a sign pole thinner than a
+  // pixel from breaking up or vanishing where it misses the pixels' centres.
+  if (clear < 0.4) return;
   col = mix(u_fog_color, col, clear);
   v_color = vec4(col, face_side);
   v_line = vec4(sa, slope, along_x ? 0.0 : 1.0);
