@@ -66,12 +66,6 @@ inline Mat4 perspective(float fov_y_deg, float aspect, float n, float f) {
   return m;
 }
 
-// The clip-space depth the sky is drawn at (z over w): on the far plane itself, where the
-// depth buffer is cleared to, so the depth test lets the sky through only where no mesh was
-// drawn. Any nearer and it covers what stands above the horizon towards the far end of the
-// draw distance; any farther and it is clipped away.
-inline constexpr float kSkyClipZ = 1.0f;
-
 inline Mat4 ortho(float l, float r, float b, float t, float n, float f) {
   Mat4 m;
   m.at(0, 0) = 2 / (r - l);

@@ -241,7 +241,7 @@ void main() {}
 // shaded per pixel with a sun disc. The cheap one (no disc, cheaper curves) is a grid of cells
 // over the window lit at their corners, so a pixel only passes on its colour; the cells wholly
 // below the horizon are left out, as the ground covers them and the window is cleared to the
-// fog's colour, which the sky has there. Both get SKY_Z (gl_math.h: kSkyClipZ) in front, the
+// fog's colour, which the sky has there. Both get SKY_Z (renderer_gl.h: kSkyClipZ) in front, the
 // depth they lie at.
 inline const char* kSkyVs = R"(
 out vec2 v_ndc;

@@ -9,6 +9,7 @@
 
 #include "desktop/gl_math.h"
 #include "desktop/renderer.h"
+#include "desktop/renderer_gl.h"
 #include "platform/render/render.h"
 
 namespace mw {
@@ -19,7 +20,7 @@ long depth_step(double ndc_z) { return std::lround((ndc_z * 0.5 + 0.5) * ((1 << 
 
 TEST(SkyDepth, EverythingWithinTheDrawDistanceLiesInFrontOfTheSky) {
   const Camera cam;  // the near plane the game's cameras keep
-  const long sky = depth_step(gl::kSkyClipZ);
+  const long sky = depth_step(kSkyClipZ);
   for (int q = 0; q <= 5; ++q) {
     const float far = QualitySettings::for_level(q).draw_distance;
     const gl::Mat4 proj = gl::perspective(60, 16.0f / 9.0f, cam.near_clip, far);
@@ -32,7 +33,7 @@ TEST(SkyDepth, EverythingWithinTheDrawDistanceLiesInFrontOfTheSky) {
       }
   }
   // Beyond the far plane the sky would be clipped away as well.
-  EXPECT_LE(gl::kSkyClipZ, 1.0f);
+  EXPECT_LE(kSkyClipZ, 1.0f);
 }
 
 }  // namespace
