@@ -443,6 +443,10 @@ vec4 cut_at_near(vec4 p, vec4 q) {
   float dp = p.z + p.w, dq = q.z + q.w;
   return dp >= 0.0 ? p : mix(p, q, dp / (dp - dq));
 }
+vec4 cut_at_far(vec4 p, vec4 q) {
+  float dp = p.w - p.z, dq = q.w - q.z;
+  return dp >= 0.0 ? p : mix(p, q, dp / (dp - dq));
+}
 void main() {
   v_line = vec4(0.0);
   v_color = vec4(0.0);
@@ -458,8 +462,12 @@ void main() {
   if (border && !front1) n = -n;
   vec4 ca = u_view_proj * vec4(a, 1.0), cb = u_view_proj * vec4(b, 1.0);
   if (ca.z + ca.w < 0.0 && cb.z + cb.w < 0.0) return;  // wholly behind the eye
+  if (ca.w < ca.z && cb.w < cb.z) return;  // wholly past the far plane
   ca = cut_at_near(ca, cb);
   cb = cut_at_near(cb, ca);
+  // Cut where the mesh is cut, rather than leave a strip for the clipper to cut.
+  ca = cut_at_far(ca, cb);
+  cb = cut_at_far(cb, ca);
   vec2 sa = (ca.xy / ca.w * 0.5 + 0.5) * u_viewport, sb = (cb.xy / cb.w * 0.5 + 0.5) * u_viewport;
   vec2 d = sb - sa;
   bool along_x = abs(d.x) >= abs(d.y);
@@ -493,7 +501,6 @@ void main() {
   float side = (corner & 2) == 2 ? -0.5 * face_side : 0.0;
   s += along_x ? vec2(ext, ext * slope + side) : vec2(ext * slope + side, ext);
   float z = u_depth.x - u_depth.y / (c.w * 0.998);
-  if (u_depth.x - u_depth.y / c.w > 1.0) z = 2.0;  // beyond the far plane: clipped like the mesh
   gl_Position = vec4(s / u_viewport * 2.0 - 1.0, max(z, -1.0), 1.0);
 }
 )";
