@@ -25,7 +25,6 @@ void Renderer::Impl::smooth_edges(FrameView& f) {
   glUniform3f(loc(p, "u_ambient"), f.env.ambient.r, f.env.ambient.g, f.env.ambient.b);
   glUniform3f(loc(p, "u_fog_color"), f.env.fog_color.r, f.env.fog_color.g, f.env.fog_color.b);
   glUniform1f(loc(p, "u_fog_k"), f.fog_k);
-  glUniform1f(loc(p, "u_reach"), f.far_clip * 0.6f);
   const GLint model = loc(p, "u_model"), color = loc(p, "u_color"), emission = loc(p, "u_emission");
   const gl::Mat4 identity;
   for (const Draw& dr : f.opaque) {

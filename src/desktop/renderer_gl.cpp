@@ -432,7 +432,8 @@ Renderer::~Renderer() {
 Status Renderer::init() {
   auto& d = *impl_;
   for (std::size_t cheap = 0; cheap < 2; ++cheap) {
-    const std::string head = std::string("#define CHEAP ") + (cheap ? "1" : "0") + "\n";
+    const std::string head =
+        std::string("#define CHEAP ") + (cheap ? "1" : "0") + "\n#define SKY_Z " + std::to_string(kSkyClipZ) + "\n";
     auto r = compile((head + shaders::kSkyVs).c_str(), (head + shaders::kSkyFs).c_str());
     if (!r) return Error{r.error()};
     d.sky_progs[cheap] = *r;

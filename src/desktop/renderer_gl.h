@@ -53,6 +53,12 @@ struct MeshProg {
   bool batched = false;
 };
 
+// The clip-space depth the sky is drawn at (z over w): on the far plane itself, where the
+// depth buffer is cleared to, so the depth test lets the sky through only where no mesh was
+// drawn. Any nearer and it covers what stands above the horizon towards the far end of the
+// draw distance; any farther and it is clipped away.
+constexpr float kSkyClipZ = 1.0f;
+
 // The height of the game's flat ground and road tops, where low quality draws lamp light.
 constexpr float kGroundY = 0.02f;
 // The ground patches lie a centimetre above it: the depth test keeps them over every road.

@@ -241,7 +241,8 @@ void main() {}
 // shaded per pixel with a sun disc. The cheap one (no disc, cheaper curves) is a grid of cells
 // over the window lit at their corners, so a pixel only passes on its colour; the cells wholly
 // below the horizon are left out, as the ground covers them and the window is cleared to the
-// fog's colour, which the sky has there.
+// fog's colour, which the sky has there. Both get SKY_Z (renderer_gl.h: kSkyClipZ) in front, the
+// depth they lie at.
 inline const char* kSkyVs = R"(
 out vec2 v_ndc;
 #if CHEAP
@@ -268,13 +269,13 @@ void main() {
   float top = max(max(dir_at(lo).y, dir_at(lo + cell).y), max(dir_at(lo + vec2(cell.x, 0.0)).y, dir_at(lo + vec2(0.0, cell.y)).y));
   v_ndc = p;
   v_color = sky_at(dir_at(p));
-  gl_Position = top < 0.0 ? vec4(2.0, 2.0, 2.0, 1.0) : vec4(p, 0.9999, 1.0);
+  gl_Position = top < 0.0 ? vec4(2.0, 2.0, 2.0, 1.0) : vec4(p, SKY_Z, 1.0);
 }
 #else
 void main() {
   vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
   v_ndc = p;
-  gl_Position = vec4(p, 0.9999, 1.0);
+  gl_Position = vec4(p, SKY_Z, 1.0);
 }
 #endif
 )";
@@ -436,11 +437,14 @@ uniform vec2 u_depth;     // the projection's depth terms: z_ndc = x - y / w
 uniform vec3 u_eye, u_sun_dir, u_sun_color, u_ambient, u_fog_color, u_emission;
 uniform vec4 u_color;
 uniform float u_fog_k;
-uniform float u_reach;  // outlines farther than this are left as they are
 flat out vec4 v_line;   // a point of the edge in window pixels, its slope, 0: it runs along x, 1: along y
 flat out vec4 v_color;  // the face's colour, and the side of the edge the face lies on (+1, -1)
 vec4 cut_at_near(vec4 p, vec4 q) {
   float dp = p.z + p.w, dq = q.z + q.w;
+  return dp >= 0.0 ? p : mix(p, q, dp / (dp - dq));
+}
+vec4 cut_at_far(vec4 p, vec4 q) {
+  float dp = p.w - p.z, dq = q.w - q.z;
   return dp >= 0.0 ? p : mix(p, q, dp / (dp - dq));
 }
 void main() {
@@ -458,8 +462,12 @@ void main() {
   if (border && !front1) n = -n;
   vec4 ca = u_view_proj * vec4(a, 1.0), cb = u_view_proj * vec4(b, 1.0);
   if (ca.z + ca.w < 0.0 && cb.z + cb.w < 0.0) return;  // wholly behind the eye
+  if (ca.w < ca.z && cb.w < cb.z) return;  // wholly past the far plane
   ca = cut_at_near(ca, cb);
   cb = cut_at_near(cb, ca);
+  // Cut where the mesh is cut, rather than leave a strip for the clipper to cut.
+  ca = cut_at_far(ca, cb);
+  cb = cut_at_far(cb, ca);
   vec2 sa = (ca.xy / ca.w * 0.5 + 0.5) * u_viewport, sb = (cb.xy / cb.w * 0.5 + 0.5) * u_viewport;
   vec2 d = sb - sa;
   bool along_x = abs(d.x) >= abs(d.y);
@@ -477,8 +485,10 @@ void main() {
   vec3 col = u_color.rgb * (u_ambient + u_sun_color * lit) + u_emission;
   vec3 to_eye = u_eye - (a + b) * 0.5;
   float clear = exp2(-u_fog_k * dot(to_eye, to_eye));
-  // Far away or deep in the fog an outline hardly shows: left as it is.
-  if (clear < 0.4 || dot(to_eye, to_eye) > u_reach * u_reach) return;
+  // Deep in the fog an outline hardly shows: left as it is. Elsewhere it reaches as far as
+  // the meshes are drawn: far off, it is what keeps a lamp arm or a sign pole thinner than a
+  // pixel from breaking up or vanishing where it misses the pixels' centres.
+  if (clear < 0.4) return;
   col = mix(u_fog_color, col, clear);
   v_color = vec4(col, face_side);
   v_line = vec4(sa, slope, along_x ? 0.0 : 1.0);
@@ -491,7 +501,6 @@ void main() {
   float side = (corner & 2) == 2 ? -0.5 * face_side : 0.0;
   s += along_x ? vec2(ext, ext * slope + side) : vec2(ext * slope + side, ext);
   float z = u_depth.x - u_depth.y / (c.w * 0.998);
-  if (u_depth.x - u_depth.y / c.w > 1.0) z = 2.0;  // beyond the far plane: clipped like the mesh
   gl_Position = vec4(s / u_viewport * 2.0 - 1.0, max(z, -1.0), 1.0);
 }
 )";
