@@ -193,14 +193,8 @@ void upload_edges(Mesh& m, const std::vector<MeshEdge>& edges) {
   }
   m.edges = static_cast<GLsizei>(idx.size());
   if (edges.empty()) return;
-  glGenVertexArrays(1, &m.edge_vao);
-  glBindVertexArray(m.edge_vao);
-  glGenBuffers(1, &m.edge_vbo);
-  glBindBuffer(GL_ARRAY_BUFFER, m.edge_vbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(EdgeCorner)), v.data(), GL_STATIC_DRAW);
-  glGenBuffers(1, &m.edge_ebo);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.edge_ebo);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint32_t)), idx.data(), GL_STATIC_DRAW);
+  const Mesh strips = upload_buffers(v, idx);
+  m.edge_vao = strips.vao, m.edge_vbo = strips.vbo, m.edge_ebo = strips.ebo;
   // the two ends, each face's corner with its winding, and which corner of the strip
   const std::size_t offsets[] = {offsetof(MeshEdge, a), offsetof(MeshEdge, b), offsetof(MeshEdge, corner1),
                                  offsetof(MeshEdge, corner2), offsetof(EdgeCorner, corner)};
