@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <initializer_list>
 #include <tuple>
 
 #include "desktop/renderer_shaders.h"
@@ -119,6 +120,20 @@ GLuint target_texture(GLint internal_format, int w, int h, GLenum format, GLenum
 namespace {
 
 // A vertex array with its vertex and index buffers filled, left bound for the attributes.
+// Attributes 0, 1, ... of the bound vertex array read consecutive floats of the bound buffer,
+// `sizes` floats each, in vertices laid out one after another.
+void interleaved_floats(std::initializer_list<GLint> sizes) {
+  GLsizei stride = 0;
+  for (GLint n : sizes) stride += n * static_cast<GLsizei>(sizeof(float));
+  GLuint a = 0;
+  std::size_t at = 0;
+  for (GLint n : sizes) {
+    glEnableVertexAttribArray(a);
+    glVertexAttribPointer(a++, n, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(at * sizeof(float)));
+    at += static_cast<std::size_t>(n);
+  }
+}
+
 template <typename V>
 Mesh upload_buffers(const std::vector<V>& v, const std::vector<std::uint32_t>& idx) {
   Mesh m;
@@ -139,10 +154,8 @@ Mesh upload_buffers(const std::vector<V>& v, const std::vector<std::uint32_t>& i
 
 Mesh upload(const std::vector<Vertex>& v, const std::vector<std::uint32_t>& idx) {
   Mesh m = upload_buffers(v, idx);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(3 * sizeof(float)));
+  static_assert(sizeof(Vertex) == 6 * sizeof(float));
+  interleaved_floats({3, 3});  // position, normal
   float r = 0;
   if (!v.empty()) m.lo = m.hi = {v[0].px, v[0].py, v[0].pz};
   for (auto& p : v) {
@@ -157,10 +170,8 @@ Mesh upload(const std::vector<Vertex>& v, const std::vector<std::uint32_t>& idx)
 
 Mesh upload(const std::vector<BatchVertex>& v, const std::vector<std::uint32_t>& idx) {
   Mesh m = upload_buffers(v, idx);
-  for (GLuint a = 0; a < 4; ++a) {
-    glEnableVertexAttribArray(a);
-    glVertexAttribPointer(a, 3, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), reinterpret_cast<void*>(a * 3 * sizeof(float)));
-  }
+  static_assert(sizeof(BatchVertex) == 12 * sizeof(float));
+  interleaved_floats({3, 3, 3, 3});  // world position and normal, local position, extent
   glBindVertexArray(0);
   return m;
 }
@@ -466,24 +477,12 @@ Status Renderer::init() {
   glBindVertexArray(d.particle_vao);
   glGenBuffers(1, &d.particle_vbo);
   glBindBuffer(GL_ARRAY_BUFFER, d.particle_vbo);
-  const GLsizei stride = 9 * sizeof(float);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(5 * sizeof(float)));
+  interleaved_floats({3, 2, 4});  // position, corner, colour
   glGenVertexArrays(1, &d.patch_vao);
   glBindVertexArray(d.patch_vao);
   glGenBuffers(1, &d.patch_vbo);
   glBindBuffer(GL_ARRAY_BUFFER, d.patch_vbo);
-  const GLsizei patch_stride = 7 * sizeof(float);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, patch_stride, nullptr);
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, patch_stride, reinterpret_cast<void*>(3 * sizeof(float)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, patch_stride, reinterpret_cast<void*>(5 * sizeof(float)));
+  interleaved_floats({3, 2, 2});  // position, corner, rounding and strength
   glBindVertexArray(0);
   return {};
 }

@@ -19,27 +19,16 @@ MessageSettings& MessageSettings::Attach(mw::GameObject& panel) {
 void MessageSettings::on_create() {
   game::claim(world(), *this);
   if (toggleLongMessages) return;
-  auto& o = world().create_object("toggleLongMessages", &game_object());
-  auto& r = o.add_component<mw::RectTransform>();
-  r.anchor = {0.5f, 0};
-  r.offset = {-200, 620};
-  r.size = {90, 90};
+  auto& o = mw::ui_part(world(), "toggleLongMessages", game_object(), {0.5f, 0}, {-200, 620}, {90, 90});
   toggleLongMessages = &o.add_component<mw::Toggle>();
-  auto& l = world().create_object("Label", &o);
-  auto& lr = l.add_component<mw::RectTransform>();
-  lr.anchor = {1, 0.5f};
-  lr.offset = {280, 0};
-  lr.size = {460, 60};
+  auto& l = mw::ui_part(world(), "Label", o, {1, 0.5f}, {280, 0}, {460, 60});
   auto& t = l.add_component<mw::Text>();
   t.text = "MESSAGES STAY LONGER";
   t.font_size = 38;
   t.align = mw::TextAlign::Left;
   toggleLongMessages->on_value_changed.add_listener([this](bool on) { ToggleLongMessages(on); });
-  auto& b = world().create_object("showTipsAgain", &game_object());
-  auto& br = b.add_component<mw::RectTransform>();
-  br.anchor = {0.5f, 0};
-  br.offset = {0, 720};  // under the toggles, above the panel's bottom row
-  br.size = {420, 80};
+  // under the toggles, above the panel's bottom row
+  auto& b = mw::ui_part(world(), "showTipsAgain", game_object(), {0.5f, 0}, {0, 720}, {420, 80});
   b.add_component<mw::Image>().color = {0.12f, 0.3f, 0.55f, 0.95f};
   auto& bt = b.add_component<mw::Text>();
   bt.text = "SHOW TIPS AGAIN";

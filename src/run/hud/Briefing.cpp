@@ -43,11 +43,7 @@ const char* kind_name(ControlKind k) {
 mw::Text& Briefing::Label(const std::string& name, mw::Vec2 offset, mw::Vec2 size, float font, bool left) {
   mw::GameObject* o = game_object().find_child(name);
   if (!o) {
-    o = &world().create_object(name, &game_object());
-    auto& r = o->add_component<mw::RectTransform>();
-    r.anchor = {0.5f, 0.5f};
-    r.offset = offset;
-    r.size = size;
+    o = &mw::ui_part(world(), name, game_object(), {0.5f, 0.5f}, offset, size);
   }
   auto* t = o->get_component<mw::Text>();
   if (!t) t = &o->add_component<mw::Text>();
@@ -70,11 +66,7 @@ void Briefing::on_create() {
   Label("briefingRules", {-290, 20}, {540, 380}, 25, true).text = Rules();
   Label("briefingControls", {290, 15}, {540, 380}, 22, true).text = Controls();
   Label("briefingHint", {0, 215}, {1120, 40}, 24, false).text = "Fasten the belt first. GO, Enter or any driving control starts the clock.";
-  auto& go = world().create_object(kGoButton, &game_object());
-  auto& r = go.add_component<mw::RectTransform>();
-  r.anchor = {0.5f, 0.5f};
-  r.offset = {0, 282};
-  r.size = {300, 80};
+  auto& go = mw::ui_part(world(), kGoButton, game_object(), {0.5f, 0.5f}, {0, 282}, {300, 80});
   go.add_component<mw::Image>().color = {0.15f, 0.6f, 0.25f, 0.95f};
   auto& t = go.add_component<mw::Text>();
   t.text = "GO";

@@ -32,11 +32,7 @@ void RouteGuide::start() {
 
 void RouteGuide::MakeSign() {
   if (sign) return;
-  auto& o = world().create_object("turnSign", &game_object());
-  auto& r = o.add_component<mw::RectTransform>();
-  r.anchor = {1, 0};
-  r.offset = {-180, 575};
-  r.size = {330, 90};
+  auto& o = mw::ui_part(world(), "turnSign", game_object(), {1, 0}, {-180, 575}, {330, 90});
   sign = &o.add_component<mw::Text>();
   sign->font_size = 30;
   sign->color = mw::Color::white();
@@ -44,11 +40,7 @@ void RouteGuide::MakeSign() {
   sign->plate_padding = 16;
   sign->min_pixel_size = 18;
   sign->raycast_target = false;
-  auto& a = world().create_object("turnArrow", &o);
-  auto& ar = a.add_component<mw::RectTransform>();
-  ar.anchor = {0, 0.5f};
-  ar.offset = {-40, 0};
-  ar.size = {64, 64};
+  auto& a = mw::ui_part(world(), "turnArrow", o, {0, 0.5f}, {-40, 0}, {64, 64});
   arrow = &a.add_component<mw::Image>();
   o.set_active(false);
 }

@@ -53,11 +53,7 @@ void RuleMessageLine::MakeReasonLine() {
   if (!monitor_ || !monitor_->warningStatus) return;
   mw::GameObject& parent = monitor_->warningStatus->game_object();
   if (!monitor_->reasonStatus) {
-    auto& line = world().create_object("reasonStatus", &parent);
-    auto& rect = line.add_component<mw::RectTransform>();
-    rect.anchor = {0.5f, 1.0f};
-    rect.offset = {0, 40};
-    rect.size = {1000, 60};
+    auto& line = mw::ui_part(world(), "reasonStatus", parent, {0.5f, 1.0f}, {0, 40}, {1000, 60});
     auto& reason = line.add_component<mw::Text>();
     reason.font_size = 40;
     reason.color = mw::Color::white();
@@ -70,11 +66,7 @@ void RuleMessageLine::MakeReasonLine() {
     monitor_->reasonStatus = &reason;
   }
   if (!monitor_->messageIcon) {
-    auto& icon = world().create_object("messageIcon", &parent);
-    auto& at = icon.add_component<mw::RectTransform>();
-    at.anchor = {0, 0.5f};
-    at.offset = {70, 0};
-    at.size = {96, 96};
+    auto& icon = mw::ui_part(world(), "messageIcon", parent, {0, 0.5f}, {70, 0}, {96, 96});
     monitor_->messageIcon = &icon.add_component<mw::Image>();
   }
 }
