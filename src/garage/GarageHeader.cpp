@@ -12,10 +12,6 @@
 
 namespace {
 
-mw::GameObject& part(mw::World& w, const char* name, mw::GameObject& parent, mw::Vec2 anchor, mw::Vec2 offset, mw::Vec2 size) {
-  return mw::ui_part(w, name, parent, anchor, offset, size);
-}
-
 mw::Text& text(mw::GameObject& o, float size, mw::TextAlign align, mw::Color c) {
   auto& t = o.add_component<mw::Text>();
   t.font_size = size;
@@ -40,17 +36,17 @@ void GarageHeader::start() {
   auto& w = world();
   // Otherwise its own: a cash plate top-left in the garage, left of the title on customize (whose
   // categories fill the left edge), and the name under the title.
-  auto& plate = customizing ? part(w, "cashPlate", game_object(), {0.5f, 0}, {-480, 60}, {300, 80})
-                            : part(w, "cashPlate", game_object(), {0, 0}, {170, 60}, {300, 80});
+  auto& plate = customizing ? mw::ui_part(w, "cashPlate", game_object(), {0.5f, 0}, {-480, 60}, {300, 80})
+                            : mw::ui_part(w, "cashPlate", game_object(), {0, 0}, {170, 60}, {300, 80});
   auto& bg = plate.add_component<mw::Image>();
   bg.sprite = "button";
   bg.color = {0.05f, 0.07f, 0.12f, 0.75f};
-  auto& icon = part(w, "cashIcon", plate, {0, 0.5f}, {42, 0}, {52, 52}).add_component<mw::Image>();
+  auto& icon = mw::ui_part(w, "cashIcon", plate, {0, 0.5f}, {42, 0}, {52, 52}).add_component<mw::Image>();
   icon.sprite = "icon:cash:glyph";
   icon.color = {0.45f, 0.9f, 0.45f, 1};
   icon.raycast_target = false;
-  cash_ = &text(part(w, "cashText", plate, {0, 0.5f}, {80 + 105, 0}, {210, 60}), 40, mw::TextAlign::Left, {1, 0.85f, 0.2f, 1});
-  vehicle_ = &text(part(w, "vehicleName", game_object(), {0.5f, 0}, {0, 150}, {700, 50}), 34, mw::TextAlign::Center,
+  cash_ = &text(mw::ui_part(w, "cashText", plate, {0, 0.5f}, {80 + 105, 0}, {210, 60}), 40, mw::TextAlign::Left, {1, 0.85f, 0.2f, 1});
+  vehicle_ = &text(mw::ui_part(w, "vehicleName", game_object(), {0.5f, 0}, {0, 150}, {700, 50}), 34, mw::TextAlign::Center,
                    {0.85f, 0.9f, 1, 1});
 }
 

@@ -132,10 +132,6 @@ class TrackHud : public Component {
   }
 };
 
-GameObject& ui(World& w, GameObject& parent, const std::string& name, Vec2 anchor, Vec2 offset, Vec2 size) {
-  return ui_part(w, name, parent, anchor, offset, size);
-}
-
 // Sky light and fog, the sun.
 void build_light(World& w) {
   auto env = w.service<Environment>();
@@ -230,19 +226,19 @@ void build_car(World& w, const TrackData& d, std::shared_ptr<const VehicleCatalo
 void build_hud(World& w, TrackGate& gate) {
   auto& canvas = w.create_object("HUD");
   canvas.add_component<Canvas>();
-  auto& panel = ui(w, canvas, "SpeedPanel", {0, 0}, {190, 80}, {340, 110});
+  auto& panel = ui_part(w, "SpeedPanel", canvas, {0, 0}, {190, 80}, {340, 110});
   panel.add_component<Image>().color = {0.05f, 0.07f, 0.1f, 0.6f};
-  auto& speed = ui(w, panel, "Speed", {0.5f, 0.5f}, {}, {340, 110});
+  auto& speed = ui_part(w, "Speed", panel, {0.5f, 0.5f}, {}, {340, 110});
   auto& st = speed.add_component<Text>();
   st.text = "0 km/h";
   st.font_size = 64;
-  auto& gl = ui(w, canvas, "GateLabel", {0.5f, 0}, {0, 70}, {700, 80});
+  auto& gl = ui_part(w, "GateLabel", canvas, {0.5f, 0}, {0, 70}, {700, 80});
   auto& gt = gl.add_component<Text>();
   gt.text = "Drive through the gate";
   gt.font_size = 48;
   gt.color = {1, 0.95f, 0.6f, 1};
   gate.label = &gt;
-  auto& map = ui(w, canvas, "Minimap", {1, 0}, {-170, 170}, {280, 280}).add_component<Minimap>();
+  auto& map = ui_part(w, "Minimap", canvas, {1, 0}, {-170, 170}, {280, 280}).add_component<Minimap>();
   if (auto* car = VehicleRegistry::of(w).active_player_vehicle()) map.set_target(&car->game_object());
   map.set_marker(&gate.game_object());
   build_dashboard(w, canvas);

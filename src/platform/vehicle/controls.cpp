@@ -247,18 +247,10 @@ void VehicleDemoSpawner::spawn_at(Vec3 position, Quat rotation) {
   spawn_vehicle(world(), selected_vehicle_index, position, rotation, true, true, true);
 }
 
-namespace {
-
-GameObject& ui_object(World& world, GameObject& parent, const std::string& name, Vec2 anchor, Vec2 offset, Vec2 size) {
-  return ui_part(world, name, parent, anchor, offset, size);
-}
-
-}  // namespace
-
 GameObject& build_dashboard(World& world, GameObject& canvas,
                             const std::function<DashboardButton&(GameObject&)>& add_button) {
   constexpr float kStep = 136, kCount = 7;
-  auto& root = ui_object(world, canvas, "Dashboard", {0.5f, 1}, {0, -66}, {kStep * kCount, 112});
+  auto& root = ui_part(world, "Dashboard", canvas, {0.5f, 1}, {0, -66}, {kStep * kCount, 112});
   struct Def {
     const char* name;
     const char* label;
@@ -276,11 +268,11 @@ GameObject& build_dashboard(World& world, GameObject& canvas,
   float x = -kStep * (kCount - 1) / 2;
   for (const Def& d : kDefs) {
     // A key of the dashboard: its picture (or the gear's letter) above a caption.
-    auto& b = ui_object(world, root, d.name, {0.5f, 0.5f}, {x, 0}, {124, 104});
+    auto& b = ui_part(world, d.name, root, {0.5f, 0.5f}, {x, 0}, {124, 104});
     b.add_component<Image>().color = {0.1f, 0.1f, 0.12f, 0.8f};
     b.add_component<Button>();
     b.add_component<ButtonShortcut>().input = d.input;
-    auto& icon = ui_object(world, b, "Icon", {0.5f, 0}, {0, 38}, {60, 60});
+    auto& icon = ui_part(world, "Icon", b, {0.5f, 0}, {0, 38}, {60, 60});
     if (*d.icon) {
       auto& img = icon.add_component<Image>();
       img.sprite = "icon:";
@@ -293,7 +285,7 @@ GameObject& build_dashboard(World& world, GameObject& canvas,
       letter.font_size = 52;
       letter.raycast_target = false;
     }
-    auto& label = ui_object(world, b, "Label", {0.5f, 1}, {0, -17}, {124, 30});
+    auto& label = ui_part(world, "Label", b, {0.5f, 1}, {0, -17}, {124, 30});
     auto& txt = label.add_component<Text>();
     txt.text = d.label;
     txt.font_size = 21;
@@ -305,18 +297,18 @@ GameObject& build_dashboard(World& world, GameObject& canvas,
 }
 
 MobileControls& build_mobile_controls(World& world, GameObject& canvas) {
-  auto& root = ui_object(world, canvas, "MobileControls", {0.5f, 0.5f}, {}, {1920, 1080});
+  auto& root = ui_part(world, "MobileControls", canvas, {0.5f, 0.5f}, {}, {1920, 1080});
   root.get_component<RectTransform>()->stretch = true;  // the window's corners, whatever its shape
   // Each drawn as what it is: ribbed pedals with their arrow, a round handbrake, arrow pads.
   auto button = [&](const char* name, Vec2 anchor, Vec2 offset, Vec2 size, const char* sprite, Color c) -> TouchButton& {
-    auto& o = ui_object(world, root, name, anchor, offset, size);
+    auto& o = ui_part(world, name, root, anchor, offset, size);
     auto& img = o.add_component<Image>();
     img.sprite = sprite;
     img.color = c;
     return o.add_component<TouchButton>();
   };
   auto caption = [&](TouchButton& b, const char* text, Vec2 offset, float font) {
-    auto& l = ui_object(world, b.game_object(), "Label", {0.5f, 0.5f}, offset, {200, 60});
+    auto& l = ui_part(world, "Label", b.game_object(), {0.5f, 0.5f}, offset, {200, 60});
     auto& t = l.add_component<Text>();
     t.text = text;
     t.font_size = font;
@@ -332,10 +324,10 @@ MobileControls& build_mobile_controls(World& world, GameObject& canvas) {
   caption(*mc.handbrake, "P", {0, 0}, 64);
   mc.left = &button("Left", {0, 1}, {130, -150}, {180, 180}, "arrow_left", {0.15f, 0.17f, 0.22f, 0.7f});
   mc.right = &button("Right", {0, 1}, {340, -150}, {180, 180}, "arrow_right", {0.15f, 0.17f, 0.22f, 0.7f});
-  auto& wheel = ui_object(world, root, "SteeringWheel", {0, 1}, {250, -230}, {380, 380});
+  auto& wheel = ui_part(world, "SteeringWheel", root, {0, 1}, {250, -230}, {380, 380});
   wheel.add_component<Image>().sprite = "steering_wheel";
   mc.wheel = &wheel.add_component<SteeringWheelControl>();
-  auto& stick = ui_object(world, root, "Joystick", {0, 1}, {250, -230}, {320, 320});
+  auto& stick = ui_part(world, "Joystick", root, {0, 1}, {250, -230}, {320, 320});
   stick.add_component<Image>().sprite = "joystick";
   mc.joystick = &stick.add_component<JoystickControl>();
   mc.show_kind(VehicleRegistry::of(world).control_kind());

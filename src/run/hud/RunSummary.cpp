@@ -16,10 +16,6 @@
 
 namespace {
 
-mw::GameObject& part(mw::World& w, const char* name, mw::GameObject& parent, mw::Vec2 anchor, mw::Vec2 offset, mw::Vec2 size) {
-  return mw::ui_part(w, name, parent, anchor, offset, size);
-}
-
 mw::Image& icon(mw::GameObject& o, const char* sprite, mw::Color c) {
   auto& img = o.add_component<mw::Image>();
   img.sprite = sprite;
@@ -46,15 +42,15 @@ void RunSummary::on_create() { Build(); }
 // A row of three stars above a row of the run's figures, each figure behind its icon.
 void RunSummary::Build() {
   auto& w = world();
-  starRow_ = &part(w, "stars", game_object(), {0.5f, 0}, {0, kStarSize / 2}, {3 * kStarSize + 80, kStarSize});
+  starRow_ = &mw::ui_part(w, "stars", game_object(), {0.5f, 0}, {0, kStarSize / 2}, {3 * kStarSize + 80, kStarSize});
   for (int i = 0; i < kStars; ++i) {
-    star_[i] = &part(w, "star", *starRow_, {0.5f, 0.5f}, {static_cast<float>(i - 1) * (kStarSize + 40), 0}, {kStarSize, kStarSize});
+    star_[i] = &mw::ui_part(w, "star", *starRow_, {0.5f, 0.5f}, {static_cast<float>(i - 1) * (kStarSize + 40), 0}, {kStarSize, kStarSize});
     icon(*star_[i], "icon:star_empty:glyph", kDim);
   }
   auto figure = [&](const char* name, const char* sprite, float x) {
-    auto& o = part(w, name, game_object(), {0.5f, 1}, {x, -35}, {330, 70});
-    icon(part(w, "icon", o, {0, 0.5f}, {35, 0}, {56, 56}), sprite, {0.8f, 0.85f, 0.95f, 1});
-    auto& t = part(w, "value", o, {0, 0.5f}, {75 + 125, 0}, {250, 60}).add_component<mw::Text>();
+    auto& o = mw::ui_part(w, name, game_object(), {0.5f, 1}, {x, -35}, {330, 70});
+    icon(mw::ui_part(w, "icon", o, {0, 0.5f}, {35, 0}, {56, 56}), sprite, {0.8f, 0.85f, 0.95f, 1});
+    auto& t = mw::ui_part(w, "value", o, {0, 0.5f}, {75 + 125, 0}, {250, 60}).add_component<mw::Text>();
     t.font_size = 38;
     t.align = mw::TextAlign::Left;
     t.raycast_target = false;
