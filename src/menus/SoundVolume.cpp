@@ -30,7 +30,7 @@ void SoundVolume::on_create() {
   game::claim(world(), *this);
   if (soundVolume) return;
   // Right of the SOUND label, within the panel's right edge.
-  soundVolume = &placed(world(), "soundVolume", game_object(), {320, 420}, {210, 60}).add_component<mw::Slider>();
+  soundVolume = &placed(world(), "soundVolume", game_object(), {305, 420}, {180, 60}).add_component<mw::Slider>();
   soundVolume->whole_numbers = true;
   soundVolume->set_range(0, 100);
   auto& value = placed(world(), "soundVolumeValue", game_object(), {485, 420}, {100, 60});
