@@ -271,6 +271,12 @@ void ScriptRunner::update_touches() {
   }
 }
 
+bool ScriptRunner::dragging() const {
+  for (const ScriptTouch& t : touches_)
+    if (t.drag) return true;
+  return false;
+}
+
 Status ScriptRunner::before_frame() {
   auto& in = world_.input();
   for (Key k : tapped_) in.set_key(k, false);
@@ -278,6 +284,7 @@ Status ScriptRunner::before_frame() {
   for (auto [pad, b] : tapped_pad_) in.set_pad_button(pad, b, false);
   tapped_pad_.clear();
   while (!done_) {
+    if (dragging()) break;
     if (wait_frames_ > 0) {
       --wait_frames_;
       break;
@@ -356,7 +363,7 @@ Status ScriptRunner::run_step(const ScriptStep& s) {
       auto c = touch_point(s);
       if (!c) return Error{c.error()};
       Vec2 step{s.dx / static_cast<float>(s.frames), s.dy / static_cast<float>(s.frames)};
-      touches_.push_back({next_touch_id_++, s.name, *c, step, s.frames, true, false});
+      touches_.push_back({next_touch_id_++, s.name, *c, step, s.frames, true, false, true});
       break;
     }
     case K::WaitFrames: wait_frames_ = s.frames; break;

@@ -18,7 +18,8 @@
 //   release NAME          lifts the touch of an earlier press
 //   drag NAME DX DY [N]   a touch from the centre of NAME moved by DX, DY reference pixels
 //                         (1920x1080 layout) over N frames (default 10), then lifted (a slider
-//                         follows it)
+//                         follows it); the following steps run once it has been lifted, a frame
+//                         after the frame that saw it end
 //   scroll NAME N         the mouse wheel turned N notches (forward positive, fractions too)
 //                         with the pointer on the centre of NAME
 //   pad down BUTTON [P]   hold a game controller's button (BUTTON: A, B, X, Y, LeftShoulder,
@@ -108,7 +109,9 @@ class ScriptRunner {
     Vec2 pos, step;
     int frames_left = -1;  // drags: moves still to make; -1: held until released
     bool began = true, ending = false;
+    bool drag = false;  // the steps after it wait until it is lifted
   };
+  bool dragging() const;
   World& world_;
   std::vector<ScriptStep> steps_;
   std::string file_;

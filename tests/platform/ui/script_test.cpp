@@ -160,6 +160,29 @@ TEST_F(ScriptWorld, KeysAndTouchesReachTheFrame) {
   for (const auto& s : seen) EXPECT_EQ(s.touches, 1u);
 }
 
+// A drag is a step of its own frames, as a wait is: the step after it runs once it has been lifted.
+TEST_F(ScriptWorld, ADragEndsBeforeTheNextStepRuns) {
+  auto& probe = world.create_object("Probe").add_component<InputProbe>();
+  EXPECT_EQ(run("drag Pad 40 0 4\nkey tap Space\ndrag Pad -40 0 2\ndrag Pad 0 10 1"), "");
+  const std::vector<TouchPhase> drag = {TouchPhase::Began, TouchPhase::Moved, TouchPhase::Moved, TouchPhase::Moved,
+                                        TouchPhase::Moved, TouchPhase::Ended};
+  const auto& seen = probe.seen;
+  ASSERT_GE(seen.size(), drag.size() + 1);
+  for (std::size_t i = 0; i < drag.size(); ++i) {
+    EXPECT_EQ(seen[i].phase, drag[i]) << "frame " << i;
+    EXPECT_FALSE(seen[i].space) << "frame " << i << ": the key came while the drag was under way";
+  }
+  EXPECT_TRUE(seen[drag.size()].space) << "the key's step runs in the frame after the drag ended";
+  // Two drags in a row follow each other: the second begins after the first has ended (the
+  // first with the key, which takes no frame of its own).
+  std::vector<TouchPhase> rest;
+  for (std::size_t i = drag.size(); i < seen.size(); ++i)
+    if (seen[i].touches) rest.push_back(seen[i].phase);
+  const std::vector<TouchPhase> two = {TouchPhase::Began, TouchPhase::Moved, TouchPhase::Moved, TouchPhase::Ended,
+                                       TouchPhase::Began, TouchPhase::Moved, TouchPhase::Ended};
+  EXPECT_EQ(rest, two);
+}
+
 // What each controller held in every frame, as "number:LeftX:A" per plugged-in pad.
 class PadProbe : public Component {
  public:
