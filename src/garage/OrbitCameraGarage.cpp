@@ -1,6 +1,7 @@
 #include "garage/OrbitCameraGarage.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/game_object.h"
 #include "platform/core/input.h"
@@ -8,6 +9,8 @@
 #include "platform/core/time.h"
 #include "platform/core/world.h"
 #include "platform/physics/physics.h"
+#include "platform/render/render.h"
+#include "platform/ui/ui_screen.h"
 #include "platform/vehicle/vehicle.h"
 #include "state/world_instance.h"
 
@@ -23,6 +26,7 @@ void OrbitCameraGarage::start() {
   rotationYAxis = e.y;
   rotationXAxis = e.x;
   if (auto* rb = game_object().get_component<mw::Rigidbody>()) rb->set_freeze_rotation(true);
+  if (auto* cam = game_object().get_component<mw::Camera>()) designedFieldOfView_ = cam->field_of_view;
 }
 
 void OrbitCameraGarage::update() {
@@ -57,6 +61,21 @@ void OrbitCameraGarage::late_update() {
   const float t = std::min(1.0f, time().delta_time * smoothTime);
   velocityX = mw::lerp(velocityX, 0.0f, t);
   velocityY = mw::lerp(velocityY, 0.0f, t);
+  FitViewToWindow();
+}
+
+float OrbitCameraGarage::FieldOfViewFor(float designed, float aspect) {
+  constexpr float kDesignedAspect = mw::UiScreen::kReferenceWidth / mw::UiScreen::kReferenceHeight;
+  if (!(aspect > 0) || aspect >= kDesignedAspect) return designed;
+  const float half = std::tan(designed * mw::kDegToRad / 2) * kDesignedAspect / aspect;
+  return 2 * std::atan(half) * mw::kRadToDeg;
+}
+
+void OrbitCameraGarage::FitViewToWindow() {
+  auto* cam = game_object().get_component<mw::Camera>();
+  const mw::UiScreen* screen = mw::UiScreen::find(world());
+  if (!cam || designedFieldOfView_ <= 0 || !screen || screen->window_height() <= 0) return;
+  cam->field_of_view = FieldOfViewFor(designedFieldOfView_, screen->window_width() / screen->window_height());
 }
 
 float OrbitCameraGarage::PinchScroll(const mw::InputState& in) {

@@ -1,7 +1,9 @@
 #pragma once
 // The menu scene's camera: circles the garage stage at a yaw and pitch, turned by drags (through
 // the garage's drag surface) and optionally by itself, zoomed by the scroll axis, every turn
-// damped so a flick coasts to a stop.
+// damped so a flick coasts to a stop. The camera's field of view is the designer's for a 16:9
+// window and any wider one; a narrower window (4:3) sees as wide as 16:9 does, taller, as the
+// screens' layout keeps its 16:9 width there, so the vehicle keeps its place between them.
 #include "platform/core/component.h"
 #include "platform/vehicle/controls.h"
 #include "state/MConstants.h"
@@ -43,10 +45,17 @@ class OrbitCameraGarage : public mw::Component {
   void late_update() override;
   void OnDrag(const mw::DragEvent& e);
   static float ClampAngle(float angle, float min, float max);
+  // The vertical field of view, in degrees, that shows a window of `aspect` (width / height)
+  // what `designed` shows a 16:9 one across.
+  static float FieldOfViewFor(float designed, float aspect);
   // Two fingers moving apart zoom in as the wheel turned forward does: this many reference
   // pixels of spread make one notch (0.1 of the scroll axis).
   static constexpr float kPinchPixelsPerNotch = 60;
   static float PinchScroll(const mw::InputState& in);
+
+ private:
+  void FitViewToWindow();
+  float designedFieldOfView_ = 0;  // the camera's own, taken at the first run
 };
 
 // The vehicle package's drag surface, sending drags to the driving camera or, in the menu

@@ -1,8 +1,10 @@
 // The menu scene file: it loads with the game's components, every menu and pop-up is a real
 // screen with the names scripts use, and the player's journeys work by clicking through it.
+#include <cmath>
 #include <set>
 
 #include "menu_fixture.h"
+#include "garage/OrbitCameraGarage.h"
 #include "menus/LevelSelectionMenuManager.h"
 #include "menus/menus_components.h"
 #include "monetisation/AdsManager.h"
@@ -10,9 +12,11 @@
 #include "platform/ads/test_network.h"
 #include "platform/analytics/analytics.h"
 #include "platform/scene/registry.h"
+#include "platform/render/render.h"
 #include "platform/scene/scene_file.h"
 #include "platform/ui/ui_driver.h"
 #include "platform/ui/ui_focus.h"
+#include "platform/ui/ui_layout.h"
 #include "platform/ui/ui_screen.h"
 #include "platform/vehicle/vehicle.h"
 #include "scenes/components.h"
@@ -505,6 +509,122 @@ TEST_F(UISceneTest, TheMenusShowTheStageAndItsVehicleWhileTheCameraCircles) {
       EXPECT_FALSE(covers && img->color.a > 0.7f) << img->game_object().name() << " hides the stage";
     }
   }
+}
+
+// The vehicle on the stage as the menu camera shows it in a window of w x h: the rectangle, in
+// window pixels, around its meshes (a built mesh's vertices, a primitive's box corners).
+mw::Rect car_on_screen(const mw::Camera& cam, const mw::GameObject& car, float w, float h) {
+  const float ty = std::tan(cam.field_of_view * mw::kDegToRad / 2), tx = ty * w / h;
+  float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+  auto add = [&](mw::Vec3 p) {
+    const mw::Vec3 q = cam.game_object().inverse_transform_point(p);
+    const float x = (q.x / (q.z * tx) + 1) / 2 * w, y = (1 - q.y / (q.z * ty)) / 2 * h;
+    x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+  };
+  for (const mw::MeshRenderer* m : car.get_components_in_children<mw::MeshRenderer>()) {
+    const mw::GameObject& o = m->game_object();
+    if (m->shape == mw::MeshShape::Custom) {
+      for (mw::Vec3 v : m->vertices) add(o.transform_point(v));
+      continue;
+    }
+    for (int i = 0; i < 8; ++i)
+      add(o.transform_point({(i & 1 ? 0.5f : -0.5f) * m->size.x, (i & 2 ? 0.5f : -0.5f) * m->size.y, (i & 4 ? 0.5f : -0.5f) * m->size.z}));
+  }
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// What of `screen` covers the vehicle on the stage while the camera circles it once, one line
+// per part with the first yaw it covers at.
+std::string covering_while_circling(mw::World& world, OrbitCameraGarage& orbit, const std::string& screen, float w, float h) {
+  const auto* cam = orbit.game_object().get_component<mw::Camera>();
+  std::string faults;
+  for (float yaw = 0; yaw < 360; yaw += 15) {
+    orbit.rotationYAxis = yaw;
+    orbit.velocityX = orbit.velocityY = 0;
+    world.step(1.0f / 60);
+    const auto* car = mw::VehicleRegistry::of(world).active_player_vehicle();
+    if (!car || !cam) return "no vehicle or no camera";
+    const mw::Rect r = car_on_screen(*cam, car->game_object(), w, h);
+    for (const mw::LayoutEntry& e : mw::ui_layout(world)) {
+      const float across = std::min(r.x + r.w, e.rect.x + e.rect.w) - std::max(r.x, e.rect.x);
+      const float down = std::min(r.y + r.h, e.rect.y + e.rect.h) - std::max(r.y, e.rect.y);
+      if (e.path.find(screen + "/") != std::string::npos && across > 1 && down > 1 && faults.find(e.path) == std::string::npos)
+        faults += "  " + e.path + " at yaw " + std::to_string(int(yaw)) + " (" + std::to_string(int(across)) + " px)\n";
+    }
+  }
+  return faults;
+}
+
+// The garage frames each vehicle where nothing of its screen covers it, whichever way the camera
+// has circled, at every window shape a player brings (a narrower window than 16:9 sees as wide
+// as 16:9 does); so does the customize screen with a shop open.
+TEST_F(UISceneTest, TheGarageFramesEveryVehicleClearOfItsScreenAtEveryShape) {
+  auto catalogue = mw::VehicleCatalogue::load(std::string(MARROWIND_SOURCE_DIR) + "/data");
+  ASSERT_TRUE(catalogue.ok()) << catalogue.error();
+  const std::size_t vehicles = catalogue->vehicles.size();
+  mw::VehicleRegistry::of(world).catalogue = std::make_shared<const mw::VehicleCatalogue>(std::move(*catalogue));
+  open();
+  click("OnClick_Garage");
+  auto* orbit = OrbitCameraGarage::of(world);
+  ASSERT_NE(orbit, nullptr);
+  orbit->autoRotateOn = false;
+  const std::pair<float, float> shapes[] = {{1920, 1080}, {2340, 1080}, {2400, 1080}, {800, 600}, {1024, 768}, {2520, 1080}};
+  for (std::size_t v = 0; v < vehicles; ++v) {
+    for (auto [w, h] : shapes) {
+      mw::UiScreen::of(world).set_window(w, h);
+      EXPECT_EQ(covering_while_circling(world, *orbit, "GARAGE_MENU", w, h), "")
+          << text_of("GARAGE_MENU/header/vehicleName") << " at " << w << "x" << h;
+    }
+    click("OnClick_LoadNextCar");
+  }
+  click("OnClick_CustomizeFromGarage");
+  click("wheelsButton");
+  ASSERT_TRUE(shown_named("wheelsStore"));
+  for (auto [w, h] : shapes) {
+    mw::UiScreen::of(world).set_window(w, h);
+    EXPECT_EQ(covering_while_circling(world, *orbit, "CUSTOMIZE_MENU", w, h), "") << w << "x" << h;
+  }
+}
+
+// A shop shows a price only on what buys: a fitted wheel set, a colour already owned, a setting
+// already saved show their mark and no figure; a locked set shows its price on its BUY button.
+TEST_F(UISceneTest, EveryShopShowsAPriceOnlyWithTheButtonThatPaysIt) {
+  auto catalogue = mw::VehicleCatalogue::load(std::string(MARROWIND_SOURCE_DIR) + "/data");
+  ASSERT_TRUE(catalogue.ok()) << catalogue.error();
+  mw::VehicleRegistry::of(world).catalogue = std::make_shared<const mw::VehicleCatalogue>(std::move(*catalogue));
+  open();
+  click("OnClick_Customize");
+  const struct {
+    const char* store;
+    const char* price;
+    const char* pays;
+  } shops[] = {{"wheels", "buyPrice", "buyButton"},           {"suspension", "buyCoinText", "unlockWithCoins"},
+               {"camber", "buyCoinText", "unlockWithCoins"},  {"speed", "nextUpgradePrice", "upgradeButton"},
+               {"paint", "buyPrice", "buyButton"},            {"brakes", "nextUpgradePrice", "upgradeButton"},
+               {"engineTorque", "nextUpgradePrice", "upgradeButton"}, {"headlightColor", "buyPrice", "buyButton"},
+               {"wheelSmokeColor", "buyPrice", "buyButton"}};
+  for (const auto& s : shops) {
+    SCOPED_TRACE(s.store);
+    const std::string panel = std::string(s.store) + "Store";
+    click(std::string(s.store) + "Button");
+    ASSERT_TRUE(shown_named(panel));
+    auto price = ui.find(panel + "/" + s.price);
+    ASSERT_TRUE(price.ok()) << price.error();
+    bool under_button = false;
+    for (auto* p = (*price)->parent(); p; p = p->parent()) under_button = under_button || p->name() == s.pays;
+    EXPECT_TRUE(under_button) << s.price << " shows and hides with " << s.pays;
+    EXPECT_EQ(shown_named(panel + "/" + s.price), shown_named(panel + "/" + s.pays));
+  }
+  // The fitted set: its mark, no price; the next one is locked: its price, on BUY.
+  click("wheelsButton");
+  const PlayerCar& car = rec().CarsList[static_cast<std::size_t>(rec().CurrentSelectedVehicle)];
+  ASSERT_FALSE(car.wheels[0].isLocked);
+  ASSERT_TRUE(car.wheels[1].isLocked);
+  EXPECT_TRUE(shown_named("wheelsStore/selectedButton"));
+  EXPECT_FALSE(shown_named("wheelsStore/buyPrice"));
+  click("OnClick_NextWheel");
+  EXPECT_TRUE(shown_named("wheelsStore/buyPrice"));
+  EXPECT_EQ(text_of("wheelsStore/buyPrice"), std::to_string(car.wheels[1].UnlockPrice));
 }
 
 // The main menu reads from its logo down to PLAY: no control under the logo, PLAY the largest
