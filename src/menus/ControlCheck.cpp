@@ -172,9 +172,28 @@ void ControlCheck::on_destroy() {
   game::release(world(), *this);
 }
 
+namespace {
+
+// The screen the settings panel is part of: its highest object under the canvas.
+mw::GameObject& screen_of(mw::GameObject& o) {
+  mw::GameObject* s = &o;
+  while (s->parent() && !s->get_component<mw::Canvas>() && !s->parent()->get_component<mw::Canvas>()) s = s->parent();
+  return *s;
+}
+
+}  // namespace
+
+// A dialog over the settings: the whole window dimmed behind an opaque plate, so nothing of the
+// screen under it reads through; the dim takes the presses and the focus meant for what it covers.
 void ControlCheck::BuildPanel() {
-  controlCheckPanel = &ui(world(), "controlCheckPanel", &game_object(), {0, 0}, {1700, 920});
-  controlCheckPanel->add_component<mw::Image>().color = {0.04f, 0.05f, 0.08f, 0.97f};
+  auto& dim = world().create_object("controlCheckDim", &screen_of(game_object()));
+  dim.add_component<mw::RectTransform>().stretch = true;
+  dim.add_component<mw::Image>().color = {0, 0, 0, 0.7f};
+  controlCheckDim_ = &dim;
+  controlCheckPanel = &ui(world(), "controlCheckPanel", &dim, {0, 0}, {1700, 920});
+  auto& plate = controlCheckPanel->add_component<mw::Image>();
+  plate.sprite = "panel";  // the pop-ups' rounded plate, a shade darker for the pictures' greys
+  plate.color = {0.07f, 0.11f, 0.18f, 1};
   // The readings in words, for scripts and tests: the rows of pictures show them.
   auto& words = ui(world(), "readings", controlCheckPanel, {0, -210}, {1600, 460});
   readings = &words.add_component<mw::Text>();
@@ -312,11 +331,13 @@ ControlReading ControlCheck::ReadOnScreen(int kind) const {
 void ControlCheck::Open() {
   mw::VehicleRegistry::of(world());  // follows which device was used last, as in a level
   if (!controlCheckPanel) BuildPanel();
+  controlCheckDim_->set_active(true);
   controlCheckPanel->set_active(true);
   update();
 }
 
 void ControlCheck::Close() {
+  if (controlCheckDim_) controlCheckDim_->set_active(false);
   if (controlCheckPanel) controlCheckPanel->set_active(false);
 }
 

@@ -9,6 +9,7 @@
 // wheel turning with the steering, the brake and gas pedals lit as far as they are pressed, the
 // handbrake and the blinker arrows lit while on; the same readings in words are the hidden
 // `readings` text (what scripts print).
+// It opens as a dialog: the whole window dimmed (controlCheckDim) behind an opaque panel.
 // Names a script can reach: controlCheckButton, controlCheckPanel, readings, checkKind (the
 // kind and any note over the rows), checkRow1.. (each with device, wheel, brake, gas,
 // handbrake, leftBlinker, rightBlinker), keyList (the keys of a level), closeControlCheck, and
@@ -75,6 +76,7 @@ class ControlCheck : public mw::Component {
     mw::ControlPicture *wheel = nullptr, *brake = nullptr, *gas = nullptr, *handbrake = nullptr, *left = nullptr,
                        *right = nullptr;
   };
+  mw::GameObject* controlCheckDim_ = nullptr;  // the window's dim behind the panel
   std::vector<Row> rows_;
   mw::Text* kindLine_ = nullptr;
   // What the chosen kind's on-screen controls give the car (tilt steering included).

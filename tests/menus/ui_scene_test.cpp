@@ -627,6 +627,48 @@ TEST_F(UISceneTest, EveryShopShowsAPriceOnlyWithTheButtonThatPaysIt) {
   EXPECT_EQ(text_of("wheelsStore/buyPrice"), std::to_string(car.wheels[1].UnlockPrice));
 }
 
+// The control check opens as a dialog at every window shape: the whole window dimmed behind an
+// opaque panel that holds all of the check, and nothing of the settings under it reachable.
+TEST_F(UISceneTest, TheControlCheckIsADialogOverTheDimmedSettingsAtEveryShape) {
+  open();
+  click("OnClick_Settings");
+  click("controlCheckButton");
+  ASSERT_TRUE(shown_named("controlCheckPanel"));
+  auto image_of = [&](const std::string& name) { return (*ui.find(name))->get_component<mw::Image>(); };
+  auto rect_of = [](const mw::GameObject& o) { return o.get_component<mw::RectTransform>()->screen_rect(); };
+  auto inside = [](mw::Rect in, mw::Rect out) {
+    return in.x >= out.x - 0.5f && in.y >= out.y - 0.5f && in.x + in.w <= out.x + out.w + 0.5f && in.y + in.h <= out.y + out.h + 0.5f;
+  };
+  ASSERT_NE(image_of("controlCheckDim"), nullptr);
+  ASSERT_NE(image_of("controlCheckPanel"), nullptr);
+  EXPECT_GE(image_of("controlCheckDim")->color.a, 0.6f);
+  EXPECT_EQ(image_of("controlCheckPanel")->color.a, 1.0f) << "the settings read through the panel";
+  const std::vector<mw::Button*> settings = ui.find("SETTING_MENU/Panel").value()->get_components_in_children<mw::Button>();
+  ASSERT_GE(settings.size(), 8u);
+  for (auto [w, h] : {std::pair{1920.f, 1080.f}, {2340.f, 1080.f}, {2400.f, 1080.f}, {800.f, 600.f}, {2520.f, 1080.f}}) {
+    SCOPED_TRACE(std::to_string(int(w)) + "x" + std::to_string(int(h)));
+    mw::UiScreen::of(world).set_window(w, h);
+    frame();
+    const mw::Rect window = mw::UiScreen::of(world).rect();
+    EXPECT_TRUE(inside(window, rect_of(*ui.find("controlCheckDim").value()))) << "the dim covers the window";
+    const mw::Rect panel = rect_of(*ui.find("controlCheckPanel").value());
+    EXPECT_TRUE(inside(panel, window));
+    for (const mw::RectTransform* part : ui.find("controlCheckPanel").value()->get_components_in_children<mw::RectTransform>()) {
+      const bool shown = part->game_object().active_in_hierarchy();
+      EXPECT_TRUE(!shown || inside(part->screen_rect(), panel)) << part->game_object().name();
+    }
+    const auto reach = mw::UiFocus::reachable(world);
+    for (mw::Button* b : settings) {
+      if (!b->game_object().active_in_hierarchy()) continue;
+      EXPECT_FALSE(ui.click(b->game_object().name()).ok()) << b->game_object().name() << " takes a press under the check";
+      EXPECT_EQ(std::count(reach.begin(), reach.end(), &b->game_object()), 0) << b->game_object().name() << " takes the focus";
+    }
+  }
+  click("closeControlCheck");
+  EXPECT_FALSE(shown_named("controlCheckDim"));
+  EXPECT_TRUE(ui.click("SETTING_MENU/Panel/CloseSubMenu").ok());
+}
+
 // The main menu reads from its logo down to PLAY: no control under the logo, PLAY the largest
 // control, and the top bar, the side column and the main column on one grid (the side column
 // starts where the cash does, the main column ends where SETTINGS does) at every window shape.
