@@ -168,6 +168,9 @@ void ControlCheck::on_create() {
   controlCheckButton->on_click.add_listener([this] { Open(); });
 }
 
+// Leaving the settings (back, Escape) closes the check with them: they open on their own panel.
+void ControlCheck::on_disable() { Close(); }
+
 void ControlCheck::on_destroy() {
   game::release(world(), *this);
 }

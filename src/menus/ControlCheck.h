@@ -60,6 +60,7 @@ class ControlCheck : public mw::Component {
   static constexpr std::size_t kRows = 7;  // keyboard, four controllers, mouse / touch, the car
 
   void on_create() override;
+  void on_disable() override;
   void on_destroy() override;
   void update() override;
   void Open();

@@ -667,6 +667,15 @@ TEST_F(UISceneTest, TheControlCheckIsADialogOverTheDimmedSettingsAtEveryShape) {
   click("closeControlCheck");
   EXPECT_FALSE(shown_named("controlCheckDim"));
   EXPECT_TRUE(ui.click("SETTING_MENU/Panel/CloseSubMenu").ok());
+  frame();
+  // Back with the check open leaves the settings; they open again on their own panel.
+  click("OnClick_Settings");
+  click("controlCheckButton");
+  frame(mw::kBackKey);
+  EXPECT_FALSE(shown_named("SETTING_MENU"));
+  click("OnClick_Settings");
+  EXPECT_FALSE(shown_named("controlCheckPanel"));
+  EXPECT_FALSE(shown_named("controlCheckDim"));
 }
 
 // The main menu reads from its logo down to PLAY: no control under the logo, PLAY the largest
