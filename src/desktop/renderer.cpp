@@ -216,6 +216,7 @@ MeshProg* Renderer::Impl::use_mesh_prog(FrameView& f, int pattern, int lights, b
   glUniform3f(m->ambient, f.env.ambient.r, f.env.ambient.g, f.env.ambient.b);
   glUniform3f(m->fog_color, f.env.fog_color.r, f.env.fog_color.g, f.env.fog_color.b);
   glUniform1f(m->fog_k, f.fog_k);
+  glUniform2f(m->far_fade, f.far_clip, 1.0f / (kFarFade * f.far_clip));
   glUniform3f(m->eye, f.eye.x, f.eye.y, f.eye.z);
   glUniform1i(m->shadow_map, 0);
   // Always four lights, unused ones black: one variant per pattern to compile, not five.

@@ -184,6 +184,7 @@ void destroy_mesh(Mesh& m) {
   glDeleteBuffers(1, &m.edge_ebo);
   glDeleteVertexArrays(1, &m.edge_vao);
   m.edge_vbo = m.edge_ebo = m.edge_vao = 0, m.edges = 0;
+  m.edge_sides.clear();
 }
 
 void upload_edges(Mesh& m, const std::vector<MeshEdge>& edges) {
@@ -193,18 +194,19 @@ void upload_edges(Mesh& m, const std::vector<MeshEdge>& edges) {
     MeshEdge edge;
     float corner;
   };
+  // Which strips a frame draws is picked on the CPU (outline_strips): the strips' own indices
+  // come with each frame.
   std::vector<EdgeCorner> v;
-  std::vector<std::uint32_t> idx;
   v.reserve(edges.size() * 4);
-  idx.reserve(edges.size() * 6);
+  m.edge_sides.clear();
+  m.edge_sides.reserve(edges.size());
   for (const MeshEdge& e : edges) {
-    const auto base = static_cast<std::uint32_t>(v.size());
     for (int c = 0; c < 4; ++c) v.push_back({e, static_cast<float>(c)});
-    idx.insert(idx.end(), {base, base + 1, base + 2, base + 2, base + 1, base + 3});
+    m.edge_sides.push_back(edge_sides(e));
   }
-  m.edges = static_cast<GLsizei>(idx.size());
+  m.edges = static_cast<GLsizei>(edges.size() * 6);
   if (edges.empty()) return;
-  const Mesh strips = upload_buffers(v, idx);
+  const Mesh strips = upload_buffers(v, {});
   m.edge_vao = strips.vao, m.edge_vbo = strips.vbo, m.edge_ebo = strips.ebo;
   // the two ends, each face's corner with its winding, and which corner of the strip
   const std::size_t offsets[] = {offsetof(MeshEdge, a), offsetof(MeshEdge, b), offsetof(MeshEdge, corner1),
@@ -293,7 +295,8 @@ Result<MeshProg> compile_mesh(int pattern, int shadows, int lights, int cheap, b
   m.pattern = u("u_pattern"), m.model = u("u_model"), m.view_proj = u("u_view_proj"), m.light_vp = u("u_light_vp"), m.size = u("u_size");
   m.color = u("u_color"), m.emission = u("u_emission"), m.roughness = u("u_roughness");
   m.sun_dir = u("u_sun_dir"), m.sun_color = u("u_sun_color"), m.ambient = u("u_ambient");
-  m.fog_color = u("u_fog_color"), m.fog_k = u("u_fog_k"), m.eye = u("u_eye"), m.shadow_map = u("u_shadow_map");
+  m.fog_color = u("u_fog_color"), m.fog_k = u("u_fog_k"), m.far_fade = u("u_far_fade");
+  m.eye = u("u_eye"), m.shadow_map = u("u_shadow_map");
   for (std::size_t i = 0; i < 4; ++i) {
     auto n = [&](const char* base) { return u(base + std::string("[") + std::to_string(i) + "]"); };
     m.light_pos[i] = n("u_light_pos"), m.light_dir[i] = n("u_light_dir"), m.light_color[i] = n("u_light_color");
@@ -432,6 +435,7 @@ Renderer::~Renderer() {
   glDeleteVertexArrays(1, &impl_->particle_vao);
   glDeleteBuffers(1, &impl_->upscale_vbo);
   glDeleteVertexArrays(1, &impl_->upscale_vao);
+  glDeleteBuffers(1, &impl_->edge_pick_ebo);
 }
 
 Status Renderer::init() {
@@ -465,6 +469,7 @@ Status Renderer::init() {
     d.shape_data[s] = {std::move(v), std::move(idx)};
   }
   glGenVertexArrays(1, &d.empty_vao);
+  glGenBuffers(1, &d.edge_pick_ebo);
   glGenVertexArrays(1, &d.upscale_vao);
   glBindVertexArray(d.upscale_vao);
   glGenBuffers(1, &d.upscale_vbo);
