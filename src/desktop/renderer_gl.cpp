@@ -42,6 +42,18 @@ void add_gable(std::vector<Vertex>& v, std::vector<std::uint32_t>& idx) {
   add_triangle(v, idx, {0.5f, -0.5f, -0.5f}, {-0.5f, -0.5f, -0.5f}, {0, 0.5f, -0.5f}, {0, 0, -1});
 }
 
+// Turns every triangle of a unit shape outwards, as its normals point: the cross product of
+// its first two edges along the normal. The shapes are built face by face, not all the same
+// way round; the renderer leaves out faces turned from the eye by their winding.
+void wind_outwards(const std::vector<Vertex>& v, std::vector<std::uint32_t>& idx) {
+  auto at = [&](std::uint32_t i) { return Vec3{v[i].px, v[i].py, v[i].pz}; };
+  auto normal = [&](std::uint32_t i) { return Vec3{v[i].nx, v[i].ny, v[i].nz}; };
+  for (std::size_t t = 0; t + 2 < idx.size(); t += 3) {
+    const Vec3 c = Vec3::cross(at(idx[t + 1]) - at(idx[t]), at(idx[t + 2]) - at(idx[t]));
+    if (Vec3::dot(c, normal(idx[t]) + normal(idx[t + 1]) + normal(idx[t + 2])) < 0) std::swap(idx[t + 1], idx[t + 2]);
+  }
+}
+
 void build_shape(MeshShape shape, std::vector<Vertex>& v, std::vector<std::uint32_t>& idx) {
   const int seg = 20;
   switch (shape) {
@@ -100,6 +112,7 @@ void build_shape(MeshShape shape, std::vector<Vertex>& v, std::vector<std::uint3
     case MeshShape::Gable: add_gable(v, idx); break;
     case MeshShape::Custom: break;
   }
+  wind_outwards(v, idx);
 }
 
 // An empty texture to draw into, clamped at its edges.
@@ -464,6 +477,7 @@ Status Renderer::init() {
     std::vector<std::uint32_t> idx;
     build_shape(s, v, idx);
     d.shapes[s] = upload(v, idx);
+    d.shapes[s].closed = closed_shape(s);
     d.shape_edges[s] = mesh_edges(positions_of(v), idx);
     upload_edges(d.shapes[s], d.shape_edges[s]);
     d.shape_data[s] = {std::move(v), std::move(idx)};

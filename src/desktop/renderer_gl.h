@@ -38,7 +38,15 @@ struct Mesh {
   GLsizei edges = 0;  // indices
   std::vector<EdgeSides> edge_sides;
   Vec3 lo{-0.5f, -0.5f, -0.5f}, hi{0.5f, 0.5f, 0.5f};  // its box in its own frame
+  // A closed solid wound outwards (the cross product of a triangle's first two edges points
+  // out of it): its faces turned away from the eye are never seen, and are not drawn.
+  bool closed = false;
 };
+
+// Whether a unit shape is a closed solid (a plane and a custom mesh need not be).
+inline bool closed_shape(MeshShape s) { return s != MeshShape::Plane && s != MeshShape::Custom; }
+// A placement that mirrors (an odd number of negative scales) turns the winding round.
+inline bool mirrors(Vec3 size) { return ((size.x < 0) != (size.y < 0)) != (size.z < 0); }
 
 // The bounding radius of a mesh drawn at `size`.
 inline float mesh_radius(const Mesh& mesh, Vec3 size) {
@@ -183,7 +191,7 @@ struct Renderer::Impl {
   void shadow_pass(FrameView& f);
   void begin_scene_pass(FrameView& f);
   MeshProg* use_mesh_prog(FrameView& f, int pattern, int lights, bool batched = false, bool vertex_fog = false);
-  void draw_mesh(FrameView& f, const Draw& dr, Stats& stats);
+  void draw_mesh(FrameView& f, const Draw& dr, Stats& stats, bool opaque = true);
   void ground_patches(FrameView& f);
   void sky_pass(const FrameView& f);
   void lamp_pools(FrameView& f);
