@@ -6,6 +6,7 @@
 #include <string>
 
 #include "desktop/imgui_convert.h"
+#include "desktop/ui_extras.h"
 #include "platform/ads/test_network.h"
 
 namespace mw {
@@ -24,10 +25,10 @@ struct Painter {
     float px = size * s();
     ImVec2 ts = p.font->CalcTextSizeA(px, 1e9f, 0, t.c_str());
     ImVec2 a = at(cx, y);
-    p.draw_list->AddText(p.font, px, {a.x - ts.x / 2, a.y}, c, t.c_str());
+    overlay_text(p.draw_list, p.font, px, {a.x - ts.x / 2, a.y}, c, t.c_str());
   }
   void text_left(float x, float y, const std::string& t, float size, ImU32 c) const {
-    p.draw_list->AddText(p.font, size * s(), at(x, y), c, t.c_str());
+    overlay_text(p.draw_list, p.font, size * s(), at(x, y), c, t.c_str());
   }
   // A round button with a cross.
   void close_button(Rect r) const {

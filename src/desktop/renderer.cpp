@@ -54,7 +54,7 @@ void Renderer::render(World& world, int fb_w, int fb_h) {
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
   for (auto& dr : f.transparent)
-    if (dr.in_view) d.draw_mesh(f, dr, stats_);
+    if (dr.in_view) d.draw_mesh(f, dr, stats_, false);
   d.lamp_pools(f);
   d.headlight_cones(world, f);
   d.particles(world, f, stats_);
@@ -195,6 +195,10 @@ void Renderer::Impl::begin_scene_pass(FrameView& f) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
+  // The view turns the world's frame (x right, y up, z ahead) into OpenGL's, which mirrors it:
+  // a face wound anticlockwise seen from outside shows clockwise in the window.
+  glFrontFace(GL_CW);
+  glCullFace(GL_BACK);
   ++frame;
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, shadow_tex);
@@ -216,6 +220,7 @@ MeshProg* Renderer::Impl::use_mesh_prog(FrameView& f, int pattern, int lights, b
   glUniform3f(m->ambient, f.env.ambient.r, f.env.ambient.g, f.env.ambient.b);
   glUniform3f(m->fog_color, f.env.fog_color.r, f.env.fog_color.g, f.env.fog_color.b);
   glUniform1f(m->fog_k, f.fog_k);
+  glUniform2f(m->far_fade, f.far_clip, 1.0f / (kFarFade * f.far_clip));
   glUniform3f(m->eye, f.eye.x, f.eye.y, f.eye.z);
   glUniform1i(m->shadow_map, 0);
   // Always four lights, unused ones black: one variant per pattern to compile, not five.
@@ -230,7 +235,7 @@ MeshProg* Renderer::Impl::use_mesh_prog(FrameView& f, int pattern, int lights, b
   return m;
 }
 
-void Renderer::Impl::draw_mesh(FrameView& f, const Draw& dr, Stats& stats) {
+void Renderer::Impl::draw_mesh(FrameView& f, const Draw& dr, Stats& stats, bool opaque) {
   const Material& m = dr.material();
   // Low quality compiles a program per pattern; the others share one.
   const int pattern = pattern_id(m.pattern);
@@ -246,8 +251,15 @@ void Renderer::Impl::draw_mesh(FrameView& f, const Draw& dr, Stats& stats) {
   glUniform4f(mp->color, m.color.r, m.color.g, m.color.b, m.color.a);
   glUniform3f(mp->emission, m.emission.r, m.emission.g, m.emission.b);
   glUniform1f(mp->roughness, m.roughness);
+  // A solid's far side is hidden by its near side; a transparent one shows it. A mirrored
+  // placement shows its outside the other way round (merged ones are turned back when built).
+  const bool cull = opaque && dr.mesh->closed, mirrored = !dr.batch && mirrors(dr.size);
+  if (cull) glEnable(GL_CULL_FACE);
+  if (mirrored) glFrontFace(GL_CCW);
   glBindVertexArray(dr.mesh->vao);
   glDrawElements(GL_TRIANGLES, dr.mesh->count, GL_UNSIGNED_INT, nullptr);
+  if (cull) glDisable(GL_CULL_FACE);
+  if (mirrored) glFrontFace(GL_CW);
   ++stats.drawn;
 }
 
@@ -429,6 +441,7 @@ void Renderer::Impl::finish_frame(const FrameView& f) {
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, f.scene_fbo);
     glBlitFramebuffer(0, 0, f.vw, f.vh, 0, 0, f.vw, f.vh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   }
+  glFrontFace(GL_CCW);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, f.fb_w, f.fb_h);
   if (!scaled_fbo) return;

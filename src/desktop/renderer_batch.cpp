@@ -28,7 +28,10 @@ void append_member(const MeshPlacement& p, const std::vector<Vertex>& v, const s
     out.push_back({w.x, w.y, w.z, wn.x, wn.y, wn.z, a.px * p.size.x, a.py * p.size.y, a.pz * p.size.z, p.size.x,
                    p.size.y, p.size.z});
   }
-  for (std::uint32_t i : idx) out_idx.push_back(base + i);
+  // A mirroring placement turns the winding round: each triangle is turned back.
+  const bool flip = mirrors(p.size);
+  for (std::size_t t = 0; t + 2 < idx.size(); t += 3)
+    out_idx.insert(out_idx.end(), {base + idx[t], base + idx[t + (flip ? 2 : 1)], base + idx[t + (flip ? 1 : 2)]});
 }
 
 // A member's edges placed in the world.
@@ -47,8 +50,10 @@ Mesh Renderer::Impl::build_batch(const StaticBatches::Batch& b) {
   std::vector<MeshEdge> edges;
   std::vector<Vertex> cv;
   std::vector<std::uint32_t> cidx;
+  bool closed = true;
   for (std::size_t i = 0; i < b.members.size(); ++i) {
     const MeshRenderer& mr = *b.members[i];
+    closed = closed && closed_shape(mr.shape);
     if (mr.shape == MeshShape::Custom) {
       cv.clear(), cidx.clear();
       flat_shaded(mr, cv, cidx);
@@ -61,6 +66,7 @@ Mesh Renderer::Impl::build_batch(const StaticBatches::Batch& b) {
     }
   }
   Mesh m = upload(v, idx);
+  m.closed = closed;
   upload_edges(m, edges);
   return m;
 }

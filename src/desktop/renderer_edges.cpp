@@ -63,4 +63,22 @@ std::vector<MeshEdge> mesh_edges(const std::vector<Vec3>& positions, const std::
   return out;
 }
 
+EdgeSides edge_sides(const MeshEdge& e) {
+  auto normal = [&](Vec3 corner, float wind) { return Vec3::cross(e.b - e.a, corner - e.a) * wind; };
+  return {(e.a + e.b) * 0.5f, normal(e.corner1, e.wind1), e.wind2 == 0 ? Vec3{} : normal(e.corner2, e.wind2)};
+}
+
+void outline_strips(const std::vector<EdgeSides>& edges, Vec3 eye, float max_dist, std::vector<std::uint32_t>& out) {
+  const float max_d2 = max_dist * max_dist;
+  std::uint32_t base = 0;
+  for (const EdgeSides& e : edges) {
+    const Vec3 to = eye - e.mid;
+    const bool border = e.n2.x == 0 && e.n2.y == 0 && e.n2.z == 0;
+    const bool shows = border || (Vec3::dot(e.n1, to) > 0) != (Vec3::dot(e.n2, to) > 0);
+    if (shows && Vec3::dot(to, to) <= max_d2)
+      out.insert(out.end(), {base, base + 1, base + 2, base + 2, base + 1, base + 3});
+    base += 4;
+  }
+}
+
 }  // namespace mw

@@ -22,6 +22,20 @@ struct MeshEdge {
   float wind2 = 0;
 };
 
+// What the outline test needs of an edge, in the mesh's own frame: its middle and the
+// outward normals of the faces beside it (a border's second is zero).
+struct EdgeSides {
+  Vec3 mid, n1, n2;
+};
+EdgeSides edge_sides(const MeshEdge& e);
+
+// The indices of the strips (four corners an edge, in the edges' order, two triangles each) of
+// the edges on the outline seen from `eye`, in the edges' frame: one face turned towards the
+// eye and the other away, or a border. The test holds in any frame the mesh is placed from,
+// mirrored or not, so the eye can be taken into the mesh's frame instead of each edge out of
+// it. Edges whose middle lies farther than `max_dist` from the eye are left out as well.
+void outline_strips(const std::vector<EdgeSides>& edges, Vec3 eye, float max_dist, std::vector<std::uint32_t>& out);
+
 // The edges of the triangles `idx` over `positions`. Faces meet where their corners lie at the
 // same place (a box's faces keep vertices of their own), so corners are matched by position.
 std::vector<MeshEdge> mesh_edges(const std::vector<Vec3>& positions, const std::vector<std::uint32_t>& idx);

@@ -42,6 +42,18 @@ void add_gable(std::vector<Vertex>& v, std::vector<std::uint32_t>& idx) {
   add_triangle(v, idx, {0.5f, -0.5f, -0.5f}, {-0.5f, -0.5f, -0.5f}, {0, 0.5f, -0.5f}, {0, 0, -1});
 }
 
+// Turns every triangle of a unit shape outwards, as its normals point: the cross product of
+// its first two edges along the normal. The shapes are built face by face, not all the same
+// way round; the renderer leaves out faces turned from the eye by their winding.
+void wind_outwards(const std::vector<Vertex>& v, std::vector<std::uint32_t>& idx) {
+  auto at = [&](std::uint32_t i) { return Vec3{v[i].px, v[i].py, v[i].pz}; };
+  auto normal = [&](std::uint32_t i) { return Vec3{v[i].nx, v[i].ny, v[i].nz}; };
+  for (std::size_t t = 0; t + 2 < idx.size(); t += 3) {
+    const Vec3 c = Vec3::cross(at(idx[t + 1]) - at(idx[t]), at(idx[t + 2]) - at(idx[t]));
+    if (Vec3::dot(c, normal(idx[t]) + normal(idx[t + 1]) + normal(idx[t + 2])) < 0) std::swap(idx[t + 1], idx[t + 2]);
+  }
+}
+
 void build_shape(MeshShape shape, std::vector<Vertex>& v, std::vector<std::uint32_t>& idx) {
   const int seg = 20;
   switch (shape) {
@@ -100,6 +112,7 @@ void build_shape(MeshShape shape, std::vector<Vertex>& v, std::vector<std::uint3
     case MeshShape::Gable: add_gable(v, idx); break;
     case MeshShape::Custom: break;
   }
+  wind_outwards(v, idx);
 }
 
 // An empty texture to draw into, clamped at its edges.
@@ -184,6 +197,7 @@ void destroy_mesh(Mesh& m) {
   glDeleteBuffers(1, &m.edge_ebo);
   glDeleteVertexArrays(1, &m.edge_vao);
   m.edge_vbo = m.edge_ebo = m.edge_vao = 0, m.edges = 0;
+  m.edge_sides.clear();
 }
 
 void upload_edges(Mesh& m, const std::vector<MeshEdge>& edges) {
@@ -193,18 +207,19 @@ void upload_edges(Mesh& m, const std::vector<MeshEdge>& edges) {
     MeshEdge edge;
     float corner;
   };
+  // Which strips a frame draws is picked on the CPU (outline_strips): the strips' own indices
+  // come with each frame.
   std::vector<EdgeCorner> v;
-  std::vector<std::uint32_t> idx;
   v.reserve(edges.size() * 4);
-  idx.reserve(edges.size() * 6);
+  m.edge_sides.clear();
+  m.edge_sides.reserve(edges.size());
   for (const MeshEdge& e : edges) {
-    const auto base = static_cast<std::uint32_t>(v.size());
     for (int c = 0; c < 4; ++c) v.push_back({e, static_cast<float>(c)});
-    idx.insert(idx.end(), {base, base + 1, base + 2, base + 2, base + 1, base + 3});
+    m.edge_sides.push_back(edge_sides(e));
   }
-  m.edges = static_cast<GLsizei>(idx.size());
+  m.edges = static_cast<GLsizei>(edges.size() * 6);
   if (edges.empty()) return;
-  const Mesh strips = upload_buffers(v, idx);
+  const Mesh strips = upload_buffers(v, {});
   m.edge_vao = strips.vao, m.edge_vbo = strips.vbo, m.edge_ebo = strips.ebo;
   // the two ends, each face's corner with its winding, and which corner of the strip
   const std::size_t offsets[] = {offsetof(MeshEdge, a), offsetof(MeshEdge, b), offsetof(MeshEdge, corner1),
@@ -293,7 +308,8 @@ Result<MeshProg> compile_mesh(int pattern, int shadows, int lights, int cheap, b
   m.pattern = u("u_pattern"), m.model = u("u_model"), m.view_proj = u("u_view_proj"), m.light_vp = u("u_light_vp"), m.size = u("u_size");
   m.color = u("u_color"), m.emission = u("u_emission"), m.roughness = u("u_roughness");
   m.sun_dir = u("u_sun_dir"), m.sun_color = u("u_sun_color"), m.ambient = u("u_ambient");
-  m.fog_color = u("u_fog_color"), m.fog_k = u("u_fog_k"), m.eye = u("u_eye"), m.shadow_map = u("u_shadow_map");
+  m.fog_color = u("u_fog_color"), m.fog_k = u("u_fog_k"), m.far_fade = u("u_far_fade");
+  m.eye = u("u_eye"), m.shadow_map = u("u_shadow_map");
   for (std::size_t i = 0; i < 4; ++i) {
     auto n = [&](const char* base) { return u(base + std::string("[") + std::to_string(i) + "]"); };
     m.light_pos[i] = n("u_light_pos"), m.light_dir[i] = n("u_light_dir"), m.light_color[i] = n("u_light_color");
@@ -432,6 +448,7 @@ Renderer::~Renderer() {
   glDeleteVertexArrays(1, &impl_->particle_vao);
   glDeleteBuffers(1, &impl_->upscale_vbo);
   glDeleteVertexArrays(1, &impl_->upscale_vao);
+  glDeleteBuffers(1, &impl_->edge_pick_ebo);
 }
 
 Status Renderer::init() {
@@ -460,11 +477,13 @@ Status Renderer::init() {
     std::vector<std::uint32_t> idx;
     build_shape(s, v, idx);
     d.shapes[s] = upload(v, idx);
+    d.shapes[s].closed = closed_shape(s);
     d.shape_edges[s] = mesh_edges(positions_of(v), idx);
     upload_edges(d.shapes[s], d.shape_edges[s]);
     d.shape_data[s] = {std::move(v), std::move(idx)};
   }
   glGenVertexArrays(1, &d.empty_vao);
+  glGenBuffers(1, &d.edge_pick_ebo);
   glGenVertexArrays(1, &d.upscale_vao);
   glBindVertexArray(d.upscale_vao);
   glGenBuffers(1, &d.upscale_vbo);

@@ -33,10 +33,20 @@ struct Mesh {
   GLsizei count = 0;
   float radius = 0.87f;  // of the unit shape, for culling
   // Its edges that can show (renderer_edges.h) as thin strips, two triangles each.
+  // The outline test on the CPU picks which of the strips a frame draws.
   GLuint edge_vao = 0, edge_vbo = 0, edge_ebo = 0;
   GLsizei edges = 0;  // indices
+  std::vector<EdgeSides> edge_sides;
   Vec3 lo{-0.5f, -0.5f, -0.5f}, hi{0.5f, 0.5f, 0.5f};  // its box in its own frame
+  // A closed solid wound outwards (the cross product of a triangle's first two edges points
+  // out of it): its faces turned away from the eye are never seen, and are not drawn.
+  bool closed = false;
 };
+
+// Whether a unit shape is a closed solid (a plane and a custom mesh need not be).
+inline bool closed_shape(MeshShape s) { return s != MeshShape::Plane && s != MeshShape::Custom; }
+// A placement that mirrors (an odd number of negative scales) turns the winding round.
+inline bool mirrors(Vec3 size) { return ((size.x < 0) != (size.y < 0)) != (size.z < 0); }
 
 // The bounding radius of a mesh drawn at `size`.
 inline float mesh_radius(const Mesh& mesh, Vec3 size) {
@@ -47,7 +57,7 @@ inline float mesh_radius(const Mesh& mesh, Vec3 size) {
 struct MeshProg {
   GLuint id = 0;
   GLint pattern = -1, model = -1, view_proj = -1, light_vp = -1, size = -1, color = -1, emission = -1, roughness = -1;
-  GLint sun_dir = -1, sun_color = -1, ambient = -1, fog_color = -1, fog_k = -1, eye = -1, shadow_map = -1;
+  GLint sun_dir = -1, sun_color = -1, ambient = -1, fog_color = -1, fog_k = -1, far_fade = -1, eye = -1, shadow_map = -1;
   std::array<GLint, 4> light_pos{}, light_dir{}, light_color{}, light_cos{}, light_inv_range{};
   unsigned frame = 0;  // the frame whose shared uniforms it holds
   bool batched = false;
@@ -58,6 +68,9 @@ struct MeshProg {
 // drawn. Any nearer and it covers what stands above the horizon towards the far end of the
 // draw distance; any farther and it is clipped away.
 constexpr float kSkyClipZ = 1.0f;
+
+// The share of the draw distance over which the meshes fade into the fog before it.
+constexpr float kFarFade = 0.15f;
 
 // The height of the game's flat ground and road tops, where low quality draws lamp light.
 constexpr float kGroundY = 0.02f;
@@ -149,6 +162,8 @@ struct Renderer::Impl {
   GLuint upscale_prog = 0, upscale_vao = 0, upscale_vbo = 0, pool_prog = 0;
   GLuint patch_prog = 0, patch_vao = 0, patch_vbo = 0, edge_prog = 0;
   GLuint edge_line_prog = 0;
+  GLuint edge_pick_ebo = 0;                  // the strips on this frame's outlines, every mesh's
+  std::vector<std::uint32_t> edge_pick;      // reused
   std::map<MeshShape, std::vector<MeshEdge>> shape_edges;  // of the unit shapes, for batches
   std::vector<float> patch_verts;  // this frame's, reused
   std::map<std::string, GLint> locs;
@@ -176,7 +191,7 @@ struct Renderer::Impl {
   void shadow_pass(FrameView& f);
   void begin_scene_pass(FrameView& f);
   MeshProg* use_mesh_prog(FrameView& f, int pattern, int lights, bool batched = false, bool vertex_fog = false);
-  void draw_mesh(FrameView& f, const Draw& dr, Stats& stats);
+  void draw_mesh(FrameView& f, const Draw& dr, Stats& stats, bool opaque = true);
   void ground_patches(FrameView& f);
   void sky_pass(const FrameView& f);
   void lamp_pools(FrameView& f);
@@ -184,6 +199,11 @@ struct Renderer::Impl {
   void particles(World& world, const FrameView& f, Stats& stats);
   // Softens the stair steps along the outlines of the meshes in view (renderer_edge_pass.cpp).
   void smooth_edges(FrameView& f);
+  struct EdgeRun {
+    const Draw* draw;
+    std::size_t first, count;  // in edge_pick
+  };
+  std::vector<EdgeRun> pick_outline_strips(const FrameView& f);
   void finish_frame(const FrameView& f);
 };
 

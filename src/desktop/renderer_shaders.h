@@ -37,6 +37,7 @@ out vec3 v_world;
 #if VERTEX_FOG
 uniform vec3 u_eye;
 uniform float u_fog_k;
+uniform vec2 u_far_fade;  // the draw distance, and one over the depth over which things fade out before it
 out float v_fog;
 #endif
 #if CHEAP
@@ -69,11 +70,11 @@ void main() {
 #if SHADOWS != 0
   v_light = u_light_vp * w;
 #endif
+  gl_Position = u_view_proj * w;
 #if VERTEX_FOG
   vec3 e = u_eye - w.xyz;
-  v_fog = exp2(-u_fog_k * dot(e, e));
+  v_fog = exp2(-u_fog_k * dot(e, e)) * clamp((u_far_fade.x - gl_Position.w) * u_far_fade.y, 0.0, 1.0);
 #endif
-  gl_Position = u_view_proj * w;
 }
 )";
 
@@ -109,6 +110,9 @@ uniform vec3 u_sun_color;
 uniform vec3 u_ambient;
 uniform vec3 u_fog_color;
 uniform float u_fog_k;  // density squared over ln 2: fog = 2^(-k d^2)
+// Towards the draw distance everything fades into the fog, so that nothing is cut off flat
+// where it crosses it: the distance, and one over the depth of the fade.
+uniform vec2 u_far_fade;
 uniform vec3 u_eye;
 uniform vec3 u_light_pos[4];
 uniform vec3 u_light_dir[4];
@@ -222,7 +226,7 @@ void main() {
 #if VERTEX_FOG
   float fog = v_fog;
 #else
-  float fog = exp2(-u_fog_k * dot(to_eye, to_eye));
+  float fog = exp2(-u_fog_k * dot(to_eye, to_eye)) * clamp((u_far_fade.x - 1.0 / gl_FragCoord.w) * u_far_fade.y, 0.0, 1.0);
 #endif
   o_color = vec4(mix(u_fog_color, col, fog), u_color.a);
 }
@@ -437,6 +441,7 @@ uniform vec2 u_depth;     // the projection's depth terms: z_ndc = x - y / w
 uniform vec3 u_eye, u_sun_dir, u_sun_color, u_ambient, u_fog_color, u_emission;
 uniform vec4 u_color;
 uniform float u_fog_k;
+uniform vec2 u_far_fade;  // as in the mesh shaders
 flat out vec4 v_line;   // a point of the edge in window pixels, its slope, 0: it runs along x, 1: along y
 flat out vec4 v_color;  // the face's colour, and the side of the edge the face lies on (+1, -1)
 vec4 cut_at_near(vec4 p, vec4 q) {
@@ -484,7 +489,7 @@ void main() {
   float lit = kFill + (1.0 - kFill) * max(dot(n, -u_sun_dir), 0.0);
   vec3 col = u_color.rgb * (u_ambient + u_sun_color * lit) + u_emission;
   vec3 to_eye = u_eye - (a + b) * 0.5;
-  float clear = exp2(-u_fog_k * dot(to_eye, to_eye));
+  float clear = exp2(-u_fog_k * dot(to_eye, to_eye)) * clamp((u_far_fade.x - cm.w) * u_far_fade.y, 0.0, 1.0);
   // Deep in the fog an outline hardly shows: left as it is. Elsewhere it reaches as far as
   // the meshes are drawn: far off, it is what keeps a lamp arm or a sign pole thinner than a
   // pixel from breaking up or vanishing where it misses the pixels' centres.

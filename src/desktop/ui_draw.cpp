@@ -6,6 +6,7 @@
 #include <backends/imgui_impl_sdl.h>
 
 #include <algorithm>
+#include <cstdint>
 
 #include "desktop/ad_draw.h"
 #include "desktop/gl_api.h"
@@ -22,6 +23,8 @@ const char* kFontPaths[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.tt
 
 UiDraw::~UiDraw() {
   if (!ready_) return;
+  const GLuint plain = plain_texture_;
+  glDeleteTextures(1, &plain);
   ImGui_ImplOpenGL3_Shutdown();
   ImGui_ImplSDL2_Shutdown();
   ImGui::DestroyContext();
@@ -44,6 +47,19 @@ Status UiDraw::init(SDL_Window* window, void* gl_context, float pixel_ratio) {
   font_ = font;
   if (!ImGui_ImplSDL2_InitForOpenGL(window, gl_context)) return Error{"ImGui could not start its SDL backend"};
   if (!ImGui_ImplOpenGL3_Init(gl::kUiShaderVersion)) return Error{"ImGui could not start its OpenGL backend"};
+  // Plates, rims and lines take the white of a texture of their own, sampled without filtering:
+  // on a software rasteriser the filtered read of the font's texture is most of what an overlay
+  // pixel costs. Thick lines then get their soft edges from geometry, not from the font's texture.
+  GLuint plain = 0;
+  const unsigned char white[4] = {255, 255, 255, 255};
+  glGenTextures(1, &plain);
+  glBindTexture(GL_TEXTURE_2D, plain);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  plain_texture_ = plain;
+  ImGui::GetStyle().AntiAliasedLinesUseTex = false;
   ready_ = true;
   return {};
 }
@@ -57,12 +73,14 @@ void UiDraw::draw(World& world, const Layout& layout, int window_w, int window_h
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplSDL2_NewFrame();
   ImGui::NewFrame();
+  ImGui::GetForegroundDrawList()->PushTextureID(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(plain_texture_)));
   const UiCanvasPaint paint{ImGui::GetForegroundDrawList(), static_cast<ImFont*>(font_), layout,
                             static_cast<float>(window_w), static_cast<float>(window_h)};
   draw_ui_model(world, paint);
   draw_notice(ImGui::GetForegroundDrawList(), static_cast<ImFont*>(font_), Notice::of(world),
               world.time().realtime_since_startup, layout);
   draw_ads(world, paint);  // an advert covers everything of the game
+  ImGui::GetForegroundDrawList()->PopTextureID();
   ImGui::Render();
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }

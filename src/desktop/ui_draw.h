@@ -26,6 +26,7 @@ class UiDraw {
  private:
   bool ready_ = false;
   void* font_ = nullptr;  // ImFont*
+  unsigned plain_texture_ = 0;  // one white texel, for all but text (overlay_text)
 };
 
 }  // namespace mw

@@ -45,7 +45,7 @@ bool draw_icon(ImDrawList* dl, ImFont* font, const Image& img, const ImVec2& a, 
   const std::string text = icon_utf8(code);
   const float size = std::min(b.x - a.x, b.y - a.y) * 0.62f;
   ImVec2 ts = font->CalcTextSizeA(size, 1e9f, 0, text.c_str());
-  dl->AddText(font, size, {(a.x + b.x - ts.x) / 2, (a.y + b.y - ts.y) / 2}, glyph, text.c_str());
+  overlay_text(dl, font, size, {(a.x + b.x - ts.x) / 2, (a.y + b.y - ts.y) / 2}, glyph, text.c_str());
   return true;
 }
 
@@ -60,8 +60,15 @@ void draw_notice(ImDrawList* dl, ImFont* font, const Notice& notice, double now,
   const float px = 36 * layout.scale, py = 16 * layout.scale;
   ImVec2 a(c.x - ts.x / 2 - px, c.y - ts.y / 2 - py), b(c.x + ts.x / 2 + px, c.y + ts.y / 2 + py);
   fill_round_rect(dl, a, b, IM_COL32(20, 22, 28, static_cast<int>(215 * alpha)), (b.y - a.y) / 2);
-  dl->AddText(font, size, {c.x - ts.x / 2, c.y - ts.y / 2}, IM_COL32(255, 255, 255, static_cast<int>(255 * alpha)),
-              text.c_str());
+  overlay_text(dl, font, size, {c.x - ts.x / 2, c.y - ts.y / 2}, IM_COL32(255, 255, 255, static_cast<int>(255 * alpha)),
+            text.c_str());
+}
+
+void overlay_text(ImDrawList* dl, ImFont* font, float size, const ImVec2& at, unsigned col, const char* begin,
+               const char* end) {
+  dl->PushTextureID(font->ContainerAtlas->TexID);
+  dl->AddText(font, size, at, col, begin, end);
+  dl->PopTextureID();
 }
 
 void fill_round_rect(ImDrawList* dl, const ImVec2& a, const ImVec2& b, unsigned col, float rounding) {

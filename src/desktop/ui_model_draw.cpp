@@ -31,7 +31,7 @@ class ImGuiPainter : public OverlayPainter {
   void label(Rect r, const std::string& text, float size, Color c, TextAlign align) override {
     ImVec2 ts = font_->CalcTextSizeA(size, 1e9f, 0, text.c_str());
     float x = align == TextAlign::Left ? r.x : align == TextAlign::Center ? r.x + (r.w - ts.x) / 2 : r.x + r.w - ts.x;
-    dl_->AddText(font_, size, ImVec2(x, r.y), to_imgui(c), text.c_str());
+    overlay_text(dl_, font_, size, ImVec2(x, r.y), to_imgui(c), text.c_str());
   }
 
  private:
@@ -258,11 +258,11 @@ void draw_text(const Box& x, ImFont* font, const Text& tx) {
     if (ow > 0) {
       // Four copies on the diagonals: their union rings the letters as eight would, at half the fill.
       for (const ImVec2 d : {ImVec2(-ow, -ow), ImVec2(ow, -ow), ImVec2(-ow, ow), ImVec2(ow, ow)})
-        x.dl->AddText(font, size, {l.at.x + d.x, l.at.y + d.y}, to_imgui(tx.outline_color), l.begin, l.end);
+        overlay_text(x.dl, font, size, {l.at.x + d.x, l.at.y + d.y}, to_imgui(tx.outline_color), l.begin, l.end);
     } else {
-      x.dl->AddText(font, size, {l.at.x + 2 * x.s, l.at.y + 2 * x.s}, IM_COL32(0, 0, 0, 140), l.begin, l.end);
+      overlay_text(x.dl, font, size, {l.at.x + 2 * x.s, l.at.y + 2 * x.s}, IM_COL32(0, 0, 0, 140), l.begin, l.end);
     }
-    x.dl->AddText(font, size, l.at, to_imgui(tx.color), l.begin, l.end);
+    overlay_text(x.dl, font, size, l.at, to_imgui(tx.color), l.begin, l.end);
   }
 }
 

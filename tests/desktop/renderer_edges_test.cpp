@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace mw {
 namespace {
 
@@ -78,4 +80,63 @@ TEST(MeshEdges, FacesBesideAnEdgeFaceOutwards) {
 }
 
 }  // namespace
+// The strips one frame draws: the edges between a face turned to the eye and one turned away,
+// every border, none past the distance. A box seen square on from the front shows the four
+// edges round that face; seen from a corner, the six round its silhouette.
+TEST(MeshEdges, OutlineStripsAreTheEdgesBetweenFacesTurnedToAndAwayFromTheEye) {
+  const float inf = std::numeric_limits<float>::infinity();
+  struct Case {
+    const char* what;
+    Mesh mesh;
+    Vec3 eye;
+    float max_dist;
+    std::size_t strips;
+  } cases[] = {
+      {"a box square on", box(), {0, 0, 5}, inf, 4},
+      {"a box from a corner", box(), {5, 5, 5}, inf, 6},
+      {"a box from inside: every face turned away", box(), {0, 0, 0}, inf, 0},
+      {"a square from either side: its border", square(), {0, -3, 0}, inf, 4},
+      {"a box farther than the cut", box(), {0, 0, 5}, 4, 0},
+  };
+  for (const auto& c : cases) {
+    std::vector<EdgeSides> sides;
+    for (const auto& e : mesh_edges(c.mesh.p, c.mesh.idx)) sides.push_back(edge_sides(e));
+    std::vector<std::uint32_t> idx;
+    outline_strips(sides, c.eye, c.max_dist, idx);
+    ASSERT_EQ(idx.size() % 6, 0u) << c.what;
+    EXPECT_EQ(idx.size() / 6, c.strips) << c.what;
+    for (std::size_t i = 0; i < idx.size(); i += 6) {
+      const std::uint32_t base = idx[i];
+      EXPECT_EQ(base % 4, 0u) << c.what << ": a strip starts at its edge's first corner";
+      EXPECT_LT(base / 4, sides.size()) << c.what;
+    }
+  }
+}
+
+// The outline is the same whether the eye is taken into a mesh's frame or the mesh out into
+// the world, for a placement that stretches and mirrors it too.
+TEST(MeshEdges, OutlineStripsDoNotDependOnTheFrame) {
+  const Mesh m = box();
+  const auto edges = mesh_edges(m.p, m.idx);
+  const Vec3 scale{2, -0.5f, 3};  // mirrored in y
+  const Vec3 shift{10, 1, -4};
+  std::vector<EdgeSides> local, placed;
+  for (const auto& e : edges) {
+    local.push_back(edge_sides(e));
+    auto put = [&](Vec3 p) { return Vec3{p.x * scale.x, p.y * scale.y, p.z * scale.z} + shift; };
+    const MeshEdge w{put(e.a), put(e.b), put(e.corner1), e.wind1, put(e.corner2), e.wind2};
+    placed.push_back(edge_sides(w));
+  }
+  const float inf = std::numeric_limits<float>::infinity();
+  for (Vec3 eye : {Vec3{4, 3, 9}, Vec3{-7, 0.2f, -2}, Vec3{10.5f, 8, -4}}) {
+    const Vec3 d = eye - shift;
+    const Vec3 in_frame{d.x / scale.x, d.y / scale.y, d.z / scale.z};
+    std::vector<std::uint32_t> a, b;
+    outline_strips(local, in_frame, inf, a);
+    outline_strips(placed, eye, inf, b);
+    EXPECT_EQ(a, b);
+    EXPECT_FALSE(a.empty());
+  }
+}
+
 }  // namespace mw
