@@ -59,6 +59,7 @@ Status UiDraw::init(SDL_Window* window, void* gl_context, float pixel_ratio) {
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
   glBindTexture(GL_TEXTURE_2D, 0);
   plain_texture_ = plain;
+  if (auto st = overlay_gl_.init(); !st) return st;
   ImGui::GetStyle().AntiAliasedLinesUseTex = false;
   ready_ = true;
   return {};
@@ -82,7 +83,7 @@ void UiDraw::draw(World& world, const Layout& layout, int window_w, int window_h
   draw_ads(world, paint);  // an advert covers everything of the game
   ImGui::GetForegroundDrawList()->PopTextureID();
   ImGui::Render();
-  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  overlay_gl_.render(*ImGui::GetDrawData(), plain_texture_);
 }
 
 }  // namespace mw

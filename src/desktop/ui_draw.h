@@ -3,6 +3,7 @@
 // passes it the window's events, and draws the world's UI model (ui_model_draw.h) each frame.
 // What the pointer does to the UI is decided inside the frame (platform/ui/ui_input.h).
 #include "desktop/layout.h"
+#include "desktop/ui_gl.h"
 #include "platform/core/result.h"
 #include "platform/core/world.h"
 
@@ -27,6 +28,7 @@ class UiDraw {
   bool ready_ = false;
   void* font_ = nullptr;  // ImFont*
   unsigned plain_texture_ = 0;  // one white texel, for all but text (overlay_text)
+  OverlayGl overlay_gl_;
 };
 
 }  // namespace mw
