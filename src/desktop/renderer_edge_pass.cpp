@@ -26,11 +26,11 @@ Vec3 into_frame(const gl::Mat4& m, Vec3 p) {
 }  // namespace
 
 // Each mesh's strips on this frame's outlines, into one index buffer; the meshes with any.
-std::vector<Renderer::Impl::EdgeRun> Renderer::Impl::pick_outline_strips(const FrameView& f) {
+void Renderer::Impl::pick_outline_strips(const FrameView& f) {
   // The shader leaves an outline out once the fog hides more than three fifths of it
   // (kEdgeLineVs): the same test by distance, a little wider, for edges placed in the world.
   const float fog_cut = f.fog_k > 0 ? std::sqrt(std::log2(1 / 0.4f) / f.fog_k) * 1.05f : std::numeric_limits<float>::infinity();
-  std::vector<EdgeRun> runs;
+  edge_runs.clear();
   edge_pick.clear();
   for (const Draw& dr : f.opaque) {
     if (!dr.in_view || dr.mesh->edge_sides.empty()) continue;
@@ -39,9 +39,8 @@ std::vector<Renderer::Impl::EdgeRun> Renderer::Impl::pick_outline_strips(const F
       outline_strips(dr.mesh->edge_sides, f.eye, fog_cut, edge_pick);
     else
       outline_strips(dr.mesh->edge_sides, into_frame(dr.model, f.eye), std::numeric_limits<float>::infinity(), edge_pick);
-    if (edge_pick.size() > from) runs.push_back({&dr, from, edge_pick.size() - from});
+    if (edge_pick.size() > from) edge_runs.push_back({&dr, from, edge_pick.size() - from});
   }
-  return runs;
 }
 
 void Renderer::Impl::smooth_edges(FrameView& f) {
@@ -66,14 +65,14 @@ void Renderer::Impl::smooth_edges(FrameView& f) {
   glUniform2f(loc(p, "u_far_fade"), f.far_clip, 1.0f / (kFarFade * f.far_clip));
   const GLint model = loc(p, "u_model"), color = loc(p, "u_color"), emission = loc(p, "u_emission");
   const gl::Mat4 identity;
-  const std::vector<EdgeRun> runs = pick_outline_strips(f);
-  if (runs.empty()) return glDisable(GL_BLEND);
+  pick_outline_strips(f);
+  if (edge_runs.empty()) return glDisable(GL_BLEND);
   // The element buffer is part of a vertex array's state: each mesh's takes the shared one.
-  glBindVertexArray(runs.front().draw->mesh->edge_vao);
+  glBindVertexArray(edge_runs.front().draw->mesh->edge_vao);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, edge_pick_ebo);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(edge_pick.size() * sizeof(std::uint32_t)),
                edge_pick.data(), GL_STREAM_DRAW);
-  for (const EdgeRun& run : runs) {
+  for (const EdgeRun& run : edge_runs) {
     const Draw& dr = *run.draw;
     const Material& m = dr.material();
     glUniformMatrix4fv(model, 1, GL_FALSE, (dr.batch ? identity : dr.model).m.data());

@@ -196,7 +196,7 @@ void destroy_mesh(Mesh& m) {
   glDeleteBuffers(1, &m.edge_vbo);
   glDeleteBuffers(1, &m.edge_ebo);
   glDeleteVertexArrays(1, &m.edge_vao);
-  m.edge_vbo = m.edge_ebo = m.edge_vao = 0, m.edges = 0;
+  m.edge_vbo = m.edge_ebo = m.edge_vao = 0;
   m.edge_sides.clear();
 }
 
@@ -217,7 +217,6 @@ void upload_edges(Mesh& m, const std::vector<MeshEdge>& edges) {
     for (int c = 0; c < 4; ++c) v.push_back({e, static_cast<float>(c)});
     m.edge_sides.push_back(edge_sides(e));
   }
-  m.edges = static_cast<GLsizei>(edges.size() * 6);
   if (edges.empty()) return;
   const Mesh strips = upload_buffers(v, {});
   m.edge_vao = strips.vao, m.edge_vbo = strips.vbo, m.edge_ebo = strips.ebo;

@@ -32,10 +32,9 @@ struct Mesh {
   GLuint vao = 0, vbo = 0, ebo = 0;
   GLsizei count = 0;
   float radius = 0.87f;  // of the unit shape, for culling
-  // Its edges that can show (renderer_edges.h) as thin strips, two triangles each.
-  // The outline test on the CPU picks which of the strips a frame draws.
+  // Its edges that can show (renderer_edges.h) as thin strips, four corners each; the outline
+  // test on the CPU picks from edge_sides which strips a frame draws (Impl::edge_pick).
   GLuint edge_vao = 0, edge_vbo = 0, edge_ebo = 0;
-  GLsizei edges = 0;  // indices
   std::vector<EdgeSides> edge_sides;
   Vec3 lo{-0.5f, -0.5f, -0.5f}, hi{0.5f, 0.5f, 0.5f};  // its box in its own frame
   // A closed solid wound outwards (the cross product of a triangle's first two edges points
@@ -164,6 +163,11 @@ struct Renderer::Impl {
   GLuint edge_line_prog = 0;
   GLuint edge_pick_ebo = 0;                  // the strips on this frame's outlines, every mesh's
   std::vector<std::uint32_t> edge_pick;      // reused
+  struct EdgeRun {
+    const Draw* draw;
+    std::size_t first, count;  // in edge_pick
+  };
+  std::vector<EdgeRun> edge_runs;  // the meshes with strips in edge_pick, reused
   std::map<MeshShape, std::vector<MeshEdge>> shape_edges;  // of the unit shapes, for batches
   std::vector<float> patch_verts;  // this frame's, reused
   std::map<std::string, GLint> locs;
@@ -199,11 +203,8 @@ struct Renderer::Impl {
   void particles(World& world, const FrameView& f, Stats& stats);
   // Softens the stair steps along the outlines of the meshes in view (renderer_edge_pass.cpp).
   void smooth_edges(FrameView& f);
-  struct EdgeRun {
-    const Draw* draw;
-    std::size_t first, count;  // in edge_pick
-  };
-  std::vector<EdgeRun> pick_outline_strips(const FrameView& f);
+  // Fills edge_pick and edge_runs for this frame.
+  void pick_outline_strips(const FrameView& f);
   void finish_frame(const FrameView& f);
 };
 

@@ -47,9 +47,9 @@ Status UiDraw::init(SDL_Window* window, void* gl_context, float pixel_ratio) {
   font_ = font;
   if (!ImGui_ImplSDL2_InitForOpenGL(window, gl_context)) return Error{"ImGui could not start its SDL backend"};
   if (!ImGui_ImplOpenGL3_Init(gl::kUiShaderVersion)) return Error{"ImGui could not start its OpenGL backend"};
-  // Plates, rims and lines take the white of a texture of their own, sampled without filtering:
-  // on a software rasteriser the filtered read of the font's texture is most of what an overlay
-  // pixel costs. Thick lines then get their soft edges from geometry, not from the font's texture.
+  // Plates, rims and lines are drawn with a white texel of their own, which tells the overlay's
+  // plain program (ui_gl.h) from the textured one: only text and pictures read a texture. Thick
+  // lines then get their soft edges from geometry, not from the font's texture.
   GLuint plain = 0;
   const unsigned char white[4] = {255, 255, 255, 255};
   glGenTextures(1, &plain);

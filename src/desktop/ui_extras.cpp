@@ -61,11 +61,11 @@ void draw_notice(ImDrawList* dl, ImFont* font, const Notice& notice, double now,
   ImVec2 a(c.x - ts.x / 2 - px, c.y - ts.y / 2 - py), b(c.x + ts.x / 2 + px, c.y + ts.y / 2 + py);
   fill_round_rect(dl, a, b, IM_COL32(20, 22, 28, static_cast<int>(215 * alpha)), (b.y - a.y) / 2);
   overlay_text(dl, font, size, {c.x - ts.x / 2, c.y - ts.y / 2}, IM_COL32(255, 255, 255, static_cast<int>(255 * alpha)),
-            text.c_str());
+               text.c_str());
 }
 
 void overlay_text(ImDrawList* dl, ImFont* font, float size, const ImVec2& at, unsigned col, const char* begin,
-               const char* end) {
+                  const char* end) {
   dl->PushTextureID(font->ContainerAtlas->TexID);
   dl->AddText(font, size, at, col, begin, end);
   dl->PopTextureID();

@@ -23,10 +23,10 @@ void draw_notice(ImDrawList* dl, ImFont* font, const Notice& notice, double now,
 // A filled rectangle with round corners: anti-aliased along its corners' curves, crisp along its
 // straight sides. The sides lie on (or within half a pixel of) the pixel grid, where a fringe
 // shows nothing but costs a software rasteriser a sliver of partly covered pixels all round.
-// Text in the font's own texture. Everything else of the overlay draws from a plain white one,
-// which a software rasteriser samples far more cheaply than the font's filtered glyphs (UiDraw).
+// Text in the font's own texture. Everything else of the overlay is drawn with UiDraw's plain
+// white texel, which the overlay draws without reading any texture (ui_gl.h).
 void overlay_text(ImDrawList* dl, ImFont* font, float size, const ImVec2& at, unsigned col, const char* begin,
-               const char* end = nullptr);
+                  const char* end = nullptr);
 
 void fill_round_rect(ImDrawList* dl, const ImVec2& a, const ImVec2& b, unsigned col, float rounding);
 // Where the animator on the object or one of its UI ancestors puts the rectangle now.
